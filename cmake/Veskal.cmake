@@ -1,0 +1,50 @@
+# Module helpers. A module is one folder: its *.cpp files (but tests, benchmarks and
+# fuzz targets) make one library; its *_test.cpp files make one test program.
+
+# Adds DIR itself (when it has a CMakeLists.txt) and then every sub-folder that has one.
+function(veskal_add_subdirectories dir)
+  set(full ${CMAKE_CURRENT_SOURCE_DIR}/${dir})
+  if(NOT IS_DIRECTORY ${full})
+    return()
+  endif()
+  if(EXISTS ${full}/CMakeLists.txt)
+    add_subdirectory(${dir})
+    return()
+  endif()
+  file(GLOB children RELATIVE ${full} CONFIGURE_DEPENDS ${full}/*)
+  list(SORT children)
+  foreach(child IN LISTS children)
+    if(IS_DIRECTORY ${full}/${child})
+      veskal_add_subdirectories(${dir}/${child})
+    endif()
+  endforeach()
+endfunction()
+
+# veskal_module(NAME target LABEL label [DEPS lib...] [TEST_DEPS lib...] [SOURCES extra...])
+# Headers are included as "<folder>/<file>.hpp" from the repository root.
+function(veskal_module)
+  cmake_parse_arguments(M "" "NAME;LABEL" "DEPS;TEST_DEPS;SOURCES" ${ARGN})
+  file(GLOB srcs CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*.cpp)
+  list(FILTER srcs EXCLUDE REGEX "_(test|bench|fuzz)\\.cpp$")
+  list(APPEND srcs ${M_SOURCES})
+  if(srcs)
+    add_library(${M_NAME} STATIC ${srcs})
+    target_include_directories(${M_NAME} PUBLIC ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${M_NAME} PUBLIC ${M_DEPS})
+  else()
+    add_library(${M_NAME} INTERFACE)
+    target_include_directories(${M_NAME} INTERFACE ${PROJECT_SOURCE_DIR} ${PROJECT_BINARY_DIR}/generated)
+    target_link_libraries(${M_NAME} INTERFACE ${M_DEPS})
+  endif()
+  set_property(GLOBAL APPEND PROPERTY VESKAL_LIBRARIES ${M_NAME})
+
+  file(GLOB tests CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp)
+  if(VESKAL_TESTS AND tests)
+    add_executable(${M_NAME}_tests ${tests})
+    target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+    target_compile_definitions(${M_NAME}_tests PRIVATE VESKAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
+    gtest_discover_tests(${M_NAME}_tests
+      PROPERTIES LABELS ${M_LABEL}
+      DISCOVERY_TIMEOUT 60)
+  endif()
+endfunction()
