@@ -1,0 +1,56 @@
+// The entity-encoded 8-bit text form ("SGML form") the engine works on: ASCII bytes
+// for plain characters, named or hexadecimal character references for the rest.
+#pragma once
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vantil {
+
+// One record of the constant entity table: a NUL-padded name and its code points,
+// 0-terminated (the third slot is always 0).
+struct sgml_entity {
+  char name[12];
+  std::uint32_t code_points[3];
+};
+
+inline constexpr std::size_t sgml_entity_count = 1535;
+
+// Sorted by name in byte order; of two records with one name the first is the one
+// decoding yields.
+extern const sgml_entity sgml_entities[sgml_entity_count];
+
+// Record numbers ordered by code-point sequence, equal sequences in record order.
+extern const std::array<std::uint16_t, sgml_entity_count> sgml_entity_index;
+
+// Appends the entity form of at most count UTF-16 units of text, stopping at a NUL
+// (count SIZE_MAX reads to the NUL).
+void utf16_to_sgml_append(std::string& out, const char16_t* text, std::size_t count);
+
+inline std::string utf16_to_sgml(const std::u16string& text) {
+  std::string out;
+  utf16_to_sgml_append(out, text.data(), text.size());
+  return out;
+}
+
+// The name whose code-point sequence equals the count units at units (a surrogate pair
+// is one code point, a NUL ends the sequence), the one first in byte order; null when
+// the table has none.
+const char* sgml_entity_name(const char16_t* units, std::size_t count);
+
+// Appends the UTF-16 form of at most len bytes of entity text, stopping at a NUL
+// (len SIZE_MAX reads to the NUL).
+void sgml_to_utf16_append(std::u16string& out, const char* text, std::size_t len);
+
+std::u16string sgml_to_utf16(const char* text, std::size_t len);
+
+// Resolves the len bytes between "&" and ";" to 0-terminated code points: a numeric
+// reference is written into scratch, a name points into the table; null when unknown.
+// Numeric values that are no Unicode scalar value (above U+10FFFF, negative, surrogates)
+// give U+FFFD.
+const std::uint32_t* sgml_entity_code_points(const char* name, std::size_t len,
+                                             std::array<std::uint32_t, 2>& scratch);
+
+}  // namespace vantil
