@@ -59,19 +59,20 @@ std::optional<msd_code> msd_table::intern(std::string_view text, msd_search_hint
   if (marker == 'Y' && hints.first_upper_y) off = *hints.first_upper_y;
   if (marker == 'y' && hints.first_lower_y) off = *hints.first_lower_y;
 
+  const auto note_marker = [&hints](char m, std::size_t at) {
+    auto& first = m == 'y' ? hints.first_lower_y : hints.first_upper_y;
+    if ((m == 'y' || m == 'Y') && !first) first = static_cast<std::uint32_t>(at);
+  };
   char* const base = bytes_.get();
   for (; off < last_slot && base[off] != '\0'; off += msd_entry_size) {
-    const char m = base[off + msd_marker];
-    if (m == 'y' && !hints.first_lower_y) hints.first_lower_y = static_cast<std::uint32_t>(off);
-    if (m == 'Y' && !hints.first_upper_y) hints.first_upper_y = static_cast<std::uint32_t>(off);
+    note_marker(base[off + msd_marker], off);
     if (std::memcmp(base + off, wanted.data(), msd_entry_size) == 0) return static_cast<msd_code>(off);
   }
   if (off >= last_slot) return std::nullopt;
 
   std::memcpy(base + off, wanted.data(), msd_entry_size);
   base[off + msd_entry_size] = '\0';
-  if (marker == 'y' && !hints.first_lower_y) hints.first_lower_y = static_cast<std::uint32_t>(off);
-  if (marker == 'Y' && !hints.first_upper_y) hints.first_upper_y = static_cast<std::uint32_t>(off);
+  note_marker(marker, off);
   return static_cast<msd_code>(off);
 }
 
