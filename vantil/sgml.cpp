@@ -235,16 +235,19 @@ const std::uint32_t* sgml_entity_code_points(const char* name, std::size_t len,
   std::size_t klen = 0;
   while (klen < len && name[klen] != '\0') ++klen;
   if (klen == 0 || klen > 11) return nullptr;
-  const std::string_view key(name, klen);
+  // The names are NUL-padded and the key holds no NUL, so comparing klen bytes orders a
+  // shorter name first just as a string comparison would.
   std::size_t lo = 0, hi = sgml_entity_count;
   while (lo < hi) {
     const std::size_t mid = (lo + hi) / 2;
-    if (record_name(sgml_entities[mid]) < key)
+    if (std::memcmp(sgml_entities[mid].name, name, klen) < 0)
       lo = mid + 1;
     else
       hi = mid;
   }
-  if (lo < sgml_entity_count && record_name(sgml_entities[lo]) == key) return sgml_entities[lo].code_points;
+  if (lo < sgml_entity_count && std::memcmp(sgml_entities[lo].name, name, klen) == 0 &&
+      sgml_entities[lo].name[klen] == '\0')
+    return sgml_entities[lo].code_points;
   return nullptr;
 }
 
