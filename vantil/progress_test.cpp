@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <limits>
 #include <mutex>
 #include <string>
@@ -35,6 +36,11 @@ class recorder : public progress {
     shown_ = flag;
   }
   bool cancel() override { return stop; }
+  // Last range start, range end and value.
+  std::array<unsigned long, 3> state() {
+    std::lock_guard lock(mutex_);
+    return {start_, end_, value_};
+  }
 
   bool stop = false;
   std::string text_;
@@ -178,9 +184,7 @@ TEST(AggregateProgress, AnnouncesZeroToTheParent) {
   recorder parent;
   vantil::aggregate_progress<unsigned long> a(3, &parent);
   EXPECT_EQ(a.size(), 3u);
-  EXPECT_EQ(parent.start_, 0u);
-  EXPECT_EQ(parent.end_, 0u);
-  EXPECT_EQ(parent.value_, 0u);
+  EXPECT_EQ(parent.state(), (std::array<unsigned long, 3>{0, 0, 0}));
 }
 
 TEST(AggregateProgress, SumsTheChildren) {
@@ -190,15 +194,11 @@ TEST(AggregateProgress, SumsTheChildren) {
   a.child(1).set_range(0, 100);
   a.child(0).set(30);
   a.child(1).set(50);
-  EXPECT_EQ(parent.start_, 0u);
-  EXPECT_EQ(parent.end_, 200u);
-  EXPECT_EQ(parent.value_, 80u);
+  EXPECT_EQ(parent.state(), (std::array<unsigned long, 3>{0, 200, 80}));
   // Reporting again replaces the child's own share, also when it shrinks.
   a.child(0).set_range(10, 40);
   a.child(0).set(20);
-  EXPECT_EQ(parent.start_, 10u);
-  EXPECT_EQ(parent.end_, 140u);
-  EXPECT_EQ(parent.value_, 70u);
+  EXPECT_EQ(parent.state(), (std::array<unsigned long, 3>{10, 140, 70}));
 }
 
 TEST(AggregateProgress, ChildrenForwardAndAsk) {

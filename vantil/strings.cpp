@@ -137,43 +137,45 @@ void vswprintf_append(std::wstring& out, const wchar_t* format, locale_t locale,
   });
 }
 
+namespace {
+
+// Formats without throwing, so the variadic callers can end their argument list first.
+std::exception_ptr try_vappendf(std::string& out, const char* format, locale_t locale, std::va_list args) noexcept {
+  try {
+    vappendf(out, format, locale, args);
+  } catch (...) {
+    return std::current_exception();
+  }
+  return nullptr;
+}
+
+}  // namespace
+
 void sprintf(std::string& out, const char* format, locale_t locale, ...) {
   out.clear();
   std::va_list args;
   va_start(args, locale);
-  try {
-    vappendf(out, format, locale, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
+  const std::exception_ptr failure = try_vappendf(out, format, locale, args);
   va_end(args);
+  if (failure) std::rethrow_exception(failure);
 }
 
 std::string sprintf(const char* format, locale_t locale, ...) {
   std::string out;
   std::va_list args;
   va_start(args, locale);
-  try {
-    vappendf(out, format, locale, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
+  const std::exception_ptr failure = try_vappendf(out, format, locale, args);
   va_end(args);
+  if (failure) std::rethrow_exception(failure);
   return out;
 }
 
 void appendf(std::string& out, const char* format, locale_t locale, ...) {
   std::va_list args;
   va_start(args, locale);
-  try {
-    vappendf(out, format, locale, args);
-  } catch (...) {
-    va_end(args);
-    throw;
-  }
+  const std::exception_ptr failure = try_vappendf(out, format, locale, args);
   va_end(args);
+  if (failure) std::rethrow_exception(failure);
 }
 
 int strnicmp(const char* a, std::size_t a_length, const char* b, std::size_t b_length) {
