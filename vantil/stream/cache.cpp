@@ -174,6 +174,10 @@ std::uint64_t cache::write(const void* data, std::uint64_t length) {
     if (rest >= block_size_ - head) {
       std::uint64_t direct = rest - (head + rest % block_size_) % block_size_;
       if (!move_source(offset_)) return done;
+      // The block (clean by now) may lie under the bytes written past it; drop it so that
+      // it neither answers reads nor is written back with its old content.
+      if (block_state_ != block_state::none && block_start_ < offset_ + direct && offset_ < block_start_ + block_size_)
+        block_state_ = block_state::none;
       std::uint64_t put = source_->write(in + done, direct);
       offset_ += put;
       done += put;

@@ -159,6 +159,20 @@ TEST(Cache, LargeWritesGoStraightToTheSource) {
   EXPECT_EQ(source.tell(), 10100u);  // the destructor moved the source to the cache's offset
 }
 
+TEST(Cache, ALargeWriteOverTheLoadedBlockReplacesIt) {
+  recording_source source(pattern(10000));
+  cache c(&source);
+  read_at(c, 5000, 1);  // block 4096..8191
+  const std::string fresh(8192, 'N');
+  c.seek(0, seek_t::beg);
+  EXPECT_EQ(c.write(fresh.data(), fresh.size()), fresh.size());
+  EXPECT_EQ(read_at(c, 5000, 2), "NN");
+  c.seek(6000, seek_t::beg);
+  c.write("w", 1);
+  c.flush();
+  EXPECT_EQ(source.text(), std::string(6000, 'N') + "w" + std::string(2191, 'N') + pattern(10000).substr(8192));
+}
+
 TEST(Cache, SizeCountsADirtyBlockBeyondTheEnd) {
   recording_source source(pattern(50));
   cache c(&source);
