@@ -9,12 +9,15 @@
 
 #include <gtest/gtest.h>
 
+#include "vantil/stream/test_support.hpp"
+
 #include "vantil/stream/memory_file.hpp"
 
 namespace {
 
 using vantil::stream::basic;
 using vantil::stream::memory_file;
+using vantil::stream::testing::raises;
 using vantil::stream::state_t;
 
 // A read-only stream that hands out at most `step` bytes per read, like a pipe.
@@ -79,18 +82,12 @@ TEST(ReadData, ReadsLittleEndianValuesInAChain) {
   EXPECT_EQ(t.state(), state_t::ok);
 }
 
-TEST(ReadData, AtTheEndGivesZeroAndEof) {
+TEST(ReadData, AtTheEndGivesZeroAndEofThenStopsReading) {
   trickle t("", 4);
   std::uint32_t value = 7;
   t.read_data(value);
   EXPECT_EQ(value, 0u);
   EXPECT_EQ(t.state(), state_t::eof);
-}
-
-TEST(ReadData, AfterEofGivesZeroWithoutReading) {
-  trickle t("", 4);
-  std::uint32_t value = 7;
-  t.read_data(value);
   int reads = t.reads;
   value = 7;
   t.read_data(value);
@@ -125,12 +122,7 @@ TEST(WriteSprintf, FormatsInTheGivenLocaleAndWritesItAll) {
 TEST(Skip, RefusesAmountsBeyondTheSignedRange) {
   memory_file m;
   EXPECT_EQ(m.skip(10), 10u);
-  try {
-    m.skip(std::uint64_t{1} << 63);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "file offset too big");
-  }
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.skip(std::uint64_t{1} << 63); }, "file offset too big"));
   EXPECT_EQ(m.tell(), 10u);
 }
 

@@ -22,6 +22,7 @@ using vantil::stream::seek_t;
 using vantil::stream::state_t;
 using vantil::stream::testing::get_file;
 using vantil::stream::testing::put_file;
+using vantil::stream::testing::raises;
 using vantil::stream::testing::scratch_dir;
 
 std::string pattern(std::size_t length) {
@@ -231,18 +232,8 @@ TEST(Cache, SeekMovesOnlyTheCache) {
 TEST(Cache, SeekFailures) {
   recording_source source;
   cache c(&source);
-  try {
-    c.seek(0, static_cast<seek_t>(7));
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "unknown seek origin");
-  }
-  try {
-    c.seek(~std::uint64_t{0}, seek_t::beg);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "negative file offset");
-  }
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { c.seek(0, static_cast<seek_t>(7)); }, "unknown seek origin"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { c.seek(~std::uint64_t{0}, seek_t::beg); }, "negative file offset"));
   file closed;
   cache over_closed(&closed);
   EXPECT_EQ(over_closed.seek(0, seek_t::end), npos);
@@ -257,12 +248,7 @@ TEST(Cache, AFailedWriteBackIsReported) {
   cache c(&small);
   EXPECT_EQ(c.write(pattern(20).data(), 20), 20u);
   EXPECT_EQ(c.flush(), state_t::fail);
-  try {
-    c.close();
-    FAIL();
-  } catch (const std::system_error& e) {
-    EXPECT_EQ(std::string(e.what()).rfind("failed to flush cache", 0), 0u);
-  }
+  EXPECT_TRUE(raises<std::system_error>([&] { c.close(); }, "failed to flush cache"));
 }
 
 TEST(Cache, CloseWritesBackAndClosesTheSource) {

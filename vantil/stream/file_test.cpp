@@ -27,6 +27,7 @@ using vantil::stream::state_t;
 using vantil::stream::unknown_time;
 using vantil::stream::testing::get_file;
 using vantil::stream::testing::put_file;
+using vantil::stream::testing::raises;
 using vantil::stream::testing::scratch_dir;
 
 constexpr std::uint64_t too_big = std::uint64_t{1} << 63;
@@ -89,12 +90,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileTest, InvalidDispositionRaisesBeforeOpening) {
   for (unsigned disposition : {5u, 6u, 7u}) {
     file f;
-    try {
-      f.open(dir / "f", 0x2 | disposition << 3);
-      FAIL() << "disposition " << disposition;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "invalid mode");
-    }
+    EXPECT_TRUE(raises<std::invalid_argument>([&] { f.open(dir / "f", 0x2 | disposition << 3); }, "invalid mode"))
+        << disposition;
     EXPECT_FALSE(std::filesystem::exists(dir / "f"));
   }
 }
@@ -242,12 +239,7 @@ TEST_F(FileTest, TellAndSizeLeaveStateAndOffsetAlone) {
 TEST_F(FileTest, SkipRefusesAmountsBeyondTheSignedRange) {
   file f(existing(), 0x1);
   EXPECT_EQ(f.skip(3), 3u);
-  try {
-    f.skip(too_big);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "file offset too big");
-  }
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { f.skip(too_big); }, "file offset too big"));
 }
 
 TEST_F(FileTest, TruncateCutsOrExtendsAtTheOffset) {
@@ -279,12 +271,7 @@ TEST_F(FileTest, TimesAreReadAndSetInWholeSeconds) {
 
 TEST_F(FileTest, TimeFailures) {
   file f(existing(), 0x1);
-  try {
-    f.set_ctime(0);
-    FAIL();
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "not supported");
-  }
+  EXPECT_TRUE(raises<std::runtime_error>([&] { f.set_ctime(0); }, "not supported"));
   file closed;
   EXPECT_EQ(closed.atime(), unknown_time);
   EXPECT_EQ(closed.mtime(), unknown_time);
@@ -356,18 +343,8 @@ TEST_F(FileTest, LockFailures) {
   file reader(existing(), 0x1);
   EXPECT_EQ(reader.lock(0, 1), state_t::fail);  // a write lock needs write access
   file f(dir / "existing", 0x3);
-  try {
-    f.lock(too_big, 1);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "file offset too big");
-  }
-  try {
-    f.unlock(0, too_big);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "file section length too big");
-  }
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { f.lock(too_big, 1); }, "file offset too big"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { f.unlock(0, too_big); }, "file section length too big"));
   file closed;  // the offset is read first: no exception
   EXPECT_EQ(closed.lock(too_big, 1), state_t::fail);
 }

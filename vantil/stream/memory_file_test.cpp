@@ -7,9 +7,12 @@
 
 #include <gtest/gtest.h>
 
+#include "vantil/stream/test_support.hpp"
+
 namespace {
 
 using vantil::stream::memory_file;
+using vantil::stream::testing::raises;
 using vantil::stream::seek_t;
 using vantil::stream::state_t;
 using vantil::stream::unknown_time;
@@ -71,18 +74,8 @@ TEST(MemoryFile, SeekOrigins) {
 
 TEST(MemoryFile, SeekRefusesBadOriginsAndNegativeOffsets) {
   memory_file m;
-  try {
-    m.seek(0, static_cast<seek_t>(7));
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "unknown seek origin");
-  }
-  try {
-    m.seek(~std::uint64_t{0}, seek_t::beg);
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "negative file offset");
-  }
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.seek(0, static_cast<seek_t>(7)); }, "unknown seek origin"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.seek(~std::uint64_t{0}, seek_t::beg); }, "negative file offset"));
   EXPECT_EQ(m.tell(), 0u);
 }
 
@@ -137,20 +130,10 @@ TEST(MemoryFile, OverflowingSizesRaise) {
   memory_file m;
   // The quarter overflows; or the sum fits but cannot be rounded up to 64 KiB.
   for (std::uint64_t size : {~std::uint64_t{0}, std::uint64_t{0xE000000000000000}, std::uint64_t{0xCCCCCCCCCCCCCCCC}}) {
-    try {
-      m.reserve(size);
-      FAIL() << size;
-    } catch (const std::invalid_argument& e) {
-      EXPECT_STREQ(e.what(), "add overflow");
-    }
+    EXPECT_TRUE(raises<std::invalid_argument>([&] { m.reserve(size); }, "add overflow")) << size;
   }
   m.seek(std::numeric_limits<std::int64_t>::max(), seek_t::beg);
-  try {
-    m.write("x", ~std::uint64_t{0});
-    FAIL();
-  } catch (const std::invalid_argument& e) {
-    EXPECT_STREQ(e.what(), "add overflow");
-  }
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.write("x", ~std::uint64_t{0}); }, "add overflow"));
 }
 
 TEST(MemoryFile, CallersBufferIsUsedButNeverGrownOrFreed) {
@@ -195,16 +178,11 @@ TEST(MemoryFile, NoLocksAndNoTimes) {
   EXPECT_EQ(m.ctime(), unknown_time);
   EXPECT_EQ(m.atime(), unknown_time);
   EXPECT_EQ(m.mtime(), unknown_time);
-  EXPECT_THROW(m.lock(0, 1), std::domain_error);
-  EXPECT_THROW(m.unlock(0, 1), std::domain_error);
-  EXPECT_THROW(m.set_ctime(0), std::domain_error);
-  EXPECT_THROW(m.set_atime(0), std::domain_error);
-  try {
-    m.set_mtime(0);
-    FAIL();
-  } catch (const std::domain_error& e) {
-    EXPECT_STREQ(e.what(), "not implemented");
-  }
+  EXPECT_TRUE(raises<std::domain_error>([&] { m.lock(0, 1); }, "not implemented"));
+  EXPECT_TRUE(raises<std::domain_error>([&] { m.unlock(0, 1); }, "not implemented"));
+  EXPECT_TRUE(raises<std::domain_error>([&] { m.set_ctime(0); }, "not implemented"));
+  EXPECT_TRUE(raises<std::domain_error>([&] { m.set_atime(0); }, "not implemented"));
+  EXPECT_TRUE(raises<std::domain_error>([&] { m.set_mtime(0); }, "not implemented"));
 }
 
 }  // namespace

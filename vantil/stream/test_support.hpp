@@ -7,6 +7,9 @@
 #include <iterator>
 #include <stdexcept>
 #include <string>
+#include <string_view>
+
+#include <gtest/gtest.h>
 
 namespace vantil::stream::testing {
 
@@ -39,6 +42,21 @@ inline void put_file(const std::filesystem::path& path, const std::string& conte
 inline std::string get_file(const std::filesystem::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// Whether action raises Error with exactly this text (a system error: this text, ": "
+// and the system's words for the error number).
+template <class Error, class Action>
+::testing::AssertionResult raises(Action&& action, std::string_view text) {
+  try {
+    action();
+  } catch (const Error& e) {
+    std::string_view what = e.what();
+    if (what == text || (what.starts_with(text) && what.substr(text.size()).starts_with(": ")))
+      return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "raised \"" << what << "\"";
+  }
+  return ::testing::AssertionFailure() << "raised nothing";
 }
 
 }  // namespace vantil::stream::testing
