@@ -38,7 +38,8 @@ void BM_EncodeSlovenian(benchmark::State& state) {
 BENCHMARK(BM_EncodeSlovenian);
 
 void BM_DecodeSlovenian(benchmark::State& state) {
-  const std::string sgml = vantil::utf16_to_sgml(slovenian_text());
+  std::string sgml;
+  vantil::utf16_to_sgml_append(sgml, slovenian_text().data(), slovenian_text().size());
   std::u16string out;
   for (auto _ : state) {
     out.clear();

@@ -29,12 +29,6 @@ extern const std::array<std::uint16_t, sgml_entity_count> sgml_entity_index;
 // (count SIZE_MAX reads to the NUL).
 void utf16_to_sgml_append(std::string& out, const char16_t* text, std::size_t count);
 
-inline std::string utf16_to_sgml(const std::u16string& text) {
-  std::string out;
-  utf16_to_sgml_append(out, text.data(), text.size());
-  return out;
-}
-
 // The name whose code-point sequence equals the count units at units (a surrogate pair
 // is one code point, a NUL ends the sequence), the one first in byte order; null when
 // the table has none.

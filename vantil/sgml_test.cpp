@@ -12,7 +12,11 @@ namespace {
 using vantil::sgml_entities;
 using vantil::sgml_entity_count;
 
-std::string encode(const std::u16string& text) { return vantil::utf16_to_sgml(text); }
+std::string encode(const std::u16string& text) {
+  std::string out;
+  vantil::utf16_to_sgml_append(out, text.data(), text.size());
+  return out;
+}
 
 std::u16string decode(std::string_view text) { return vantil::sgml_to_utf16(text.data(), text.size()); }
 
