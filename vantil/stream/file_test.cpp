@@ -10,6 +10,7 @@
 #include <cerrno>
 #include <iterator>
 #include <limits>
+#include <ostream>
 #include <stdexcept>
 #include <string>
 #include <system_error>
@@ -51,6 +52,8 @@ struct open_case {
   bool exists;
   state_t state;
   const char* content_after;  // null: the file must not exist
+
+  friend void PrintTo(const open_case& c, std::ostream* out) { *out << c.name; }
 };
 
 class OpenModes : public FileTest, public ::testing::WithParamInterface<open_case> {};
