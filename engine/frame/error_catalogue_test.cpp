@@ -55,8 +55,7 @@ TEST(ErrorCatalogue, CategoriesOfEveryKind) {
             (std::set<int>{0, 20, 21, 51, 140, 169, 176, 179, 180}));
   EXPECT_EQ(kinds_where(ErrorKindCategories, 1),
             (std::set<int>{3, 29, 30, 31, 60, 70, 71, 72, 126}));
-  EXPECT_EQ(kinds_where(ErrorKindCategories, 2),
-            (std::set<int>{27, 28, 36, 37, 38, 63, 68, 69}));
+  EXPECT_EQ(kinds_where(ErrorKindCategories, 2), (std::set<int>{27, 28, 36, 37, 38, 63, 68, 69}));
   EXPECT_EQ(kinds_where(ErrorKindCategories, 3), (std::set<int>{127, 128, 159, 161, 170, 175}));
   EXPECT_TRUE(kinds_where(ErrorKindCategories, 4).empty());
   EXPECT_EQ(kinds_where(ErrorKindCategories, 6), (std::set<int>{56, 57, 58, 59}));
@@ -76,8 +75,9 @@ TEST(ErrorCatalogue, SwitchSets) {
                  {72, 126, 127, 128, 140, 159, 169, 170}));
   EXPECT_EQ(kinds_where(PickyDisabledKinds, 1),
             join(join({0, 20, 21, 51}, range(56, 59)), {140, 169}));
-  EXPECT_EQ(kinds_where(DefaultDisabledKinds, 0).size() + kinds_where(DefaultDisabledKinds, 1).size(),
-            lxt::error_kind_count);
+  EXPECT_EQ(
+      kinds_where(DefaultDisabledKinds, 0).size() + kinds_where(DefaultDisabledKinds, 1).size(),
+      lxt::error_kind_count);
   EXPECT_EQ(kinds_where(PickyDisabledKinds, 0).size() + kinds_where(PickyDisabledKinds, 1).size(),
             lxt::error_kind_count);
   // Kind 3 is reported at level "picky" only; a picky kind is never off where the default is on.
@@ -90,7 +90,8 @@ TEST(ErrorCatalogue, SwitchSets) {
 
 TEST(ErrorCatalogue, SupportedList) {
   EXPECT_EQ(SupportedErrorKinds.back(), 0);
-  EXPECT_EQ(std::count(SupportedErrorKinds.begin(), SupportedErrorKinds.end(), supported_group_end), 12);
+  EXPECT_EQ(std::count(SupportedErrorKinds.begin(), SupportedErrorKinds.end(), supported_group_end),
+            12);
   const auto groups = supported_groups();
   ASSERT_EQ(groups.size(), 13u);
   const std::vector<std::size_t> sizes{31, 39, 4, 4, 5, 17, 22, 3, 6, 6, 7, 4, 4};
@@ -132,7 +133,8 @@ TEST(ErrorCatalogue, ShortNames) {
       {178, L"Popravek UI"},
       {180, L"Glavni \u0161tevnik pri mno\u017Einskem samostalniku"},
   };
-  for (const auto& row : rows) EXPECT_EQ(std::wstring(ErrorKindTexts[row.kind].short_name), row.name);
+  for (const auto& row : rows)
+    EXPECT_EQ(std::wstring(ErrorKindTexts[row.kind].short_name), row.name);
 }
 
 TEST(ErrorCatalogue, DescriptionsGivenInFull) {
@@ -140,15 +142,20 @@ TEST(ErrorCatalogue, DescriptionsGivenInFull) {
     int kind;
     const wchar_t* text;
   } rows[] = {
-      {1, L"Predloga z in k imata razli\u010Dici s in h, ki morata stati pred dolo\u010Denimi "
-          L"\u010Drkami.\r\n\r\n\u2022 Namesto: Z tem je kar nekaj te\u017Eav.\r\n"
-          L"\u2022 Poskusite: S tem je kar nekaj te\u017Eav."},
-      {5, L"Na tem mestu najbr\u017E manjka vejica.\r\n\r\n\u2022 Namesto: Program pove kje manjka "
-          L"vejica.\r\n\u2022 Poskusite: Program pove, kje manjka vejica."},
+      {1,
+       L"Predloga z in k imata razli\u010Dici s in h, ki morata stati pred dolo\u010Denimi "
+       L"\u010Drkami.\r\n\r\n\u2022 Namesto: Z tem je kar nekaj te\u017Eav.\r\n"
+       L"\u2022 Poskusite: S tem je kar nekaj te\u017Eav."},
+      {5,
+       L"Na tem mestu najbr\u017E manjka vejica.\r\n\r\n\u2022 Namesto: Program pove kje manjka "
+       L"vejica.\r\n\u2022 Poskusite: Program pove, kje manjka vejica."},
       {35, L"Nekateri vezniki lahko nastopajo le v paru."},
-      {140, L"Analiza povedi ni bila uspe\u0161na, kar morda ka\u017Ee na to, da je v povedi kaj narobe."},
-      {173, L"Beseda je morda po pomoti podvojena.\r\n\r\n\u2022 Namesto: Sem bo bo pri\u0161el.\r\n"
-            L"\u2022 Poskusite: Sem bo pri\u0161el."},
+      {140,
+       L"Analiza povedi ni bila uspe\u0161na, kar morda ka\u017Ee na to, da je v povedi kaj "
+       L"narobe."},
+      {173,
+       L"Beseda je morda po pomoti podvojena.\r\n\r\n\u2022 Namesto: Sem bo bo pri\u0161el.\r\n"
+       L"\u2022 Poskusite: Sem bo pri\u0161el."},
       {178, L"Ta popravek je javila umetna inteligenca."},
   };
   for (const auto& row : rows) {

@@ -16,30 +16,24 @@ constexpr std::size_t record_step = 100;
 // Body of a JSON string: the texts come from the checker or from the caller's consistency
 // data, so quotes, backslashes and control characters must not end up raw in the report.
 void append_json_escaped(std::string& out, const char* text) {
+  static constexpr std::string_view controls = "\b\t\n\f\r";
+  static constexpr char letters[] = "btnfr";
   static constexpr char hex[] = "0123456789abcdef";
   if (!text) return;
   for (const char* p = text; *p; ++p) {
     const auto c = static_cast<unsigned char>(*p);
-    switch (c) {
-      case '\b': out += "\\b"; break;
-      case '\t': out += "\\t"; break;
-      case '\n': out += "\\n"; break;
-      case '\f': out += "\\f"; break;
-      case '\r': out += "\\r"; break;
-      case '"':
-      case '/':
-      case '\\':
-        out += '\\';
-        out += static_cast<char>(c);
-        break;
-      default:
-        if (c < 0x20) {
-          out += "\\u00";
-          out += hex[c >> 4];
-          out += hex[c & 0xf];
-        } else {
-          out += static_cast<char>(c);
-        }
+    if (const std::size_t k = controls.find(*p); k != std::string_view::npos) {
+      out += '\\';
+      out += letters[k];
+    } else if (c == '"' || c == '/' || c == '\\') {
+      out += '\\';
+      out += *p;
+    } else if (c < 0x20) {
+      out += "\\u00";
+      out += hex[c >> 4];
+      out += hex[c & 0xf];
+    } else {
+      out += *p;
     }
   }
 }
@@ -112,7 +106,8 @@ int PrRazlikeBesedila::store_text(std::string_view text) {
   return offset;
 }
 
-int PrRazlikeBesedila::Add(std::uint32_t paragraph, int kind, int word, int length, const char* text) {
+int PrRazlikeBesedila::Add(std::uint32_t paragraph, int kind, int word, int length,
+                           const char* text) {
   if (kind < 0 || kind >= variant_kind::count) return -1;
   try {
     if (count_ == capacity()) {
@@ -146,14 +141,12 @@ int PrRazlikeBesedila::Add(std::uint32_t paragraph, int kind, int word, int leng
 
 void PrRazlikeBesedila::WriteConsistencyText(std::string& out) const {
   for (int i = 0; i < count_; ++i) {
-    append_number(out, paragraph(i));
-    out += '\t';
-    append_number(out, kind(i));
-    out += '\t';
-    append_number(out, word(i));
-    out += '\t';
-    append_number(out, length(i));
-    out += '\t';
+    // The paragraph is unsigned, the other three signed; all fit a 64-bit int.
+    for (const std::int64_t field : {std::int64_t{paragraph(i)}, std::int64_t{kind(i)},
+                                     std::int64_t{word(i)}, std::int64_t{length(i)}}) {
+      append_number(out, field);
+      out += '\t';
+    }
     if (const char* t = text(i)) out += t;
     out += '\n';
   }
@@ -163,7 +156,8 @@ int PrRazlikeBesedila::AddConsistencyText(std::string_view text) {
   std::size_t pos = 0;
   while (pos < text.size()) {
     const std::size_t lf = text.find('\n', pos);
-    std::string_view line = text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
+    std::string_view line =
+        text.substr(pos, lf == std::string_view::npos ? std::string_view::npos : lf - pos);
     pos = lf == std::string_view::npos ? text.size() : lf + 1;
     if (!line.empty() && line.back() == '\r') line.remove_suffix(1);
     if (line.empty()) continue;
@@ -206,12 +200,12 @@ void PrRazlikeBesedila::WriteSamplesJson(std::string& out, int kind) const {
   out += ']';
 }
 
-void PrRazlikeBesedila::WriteVariantsJson(std::string& out, const char* group, const char* name1, int kind1,
-                                          const char* name2, int kind2, const char* name3,
-                                          int kind3) const {
+void PrRazlikeBesedila::WriteVariantsJson(std::string& out, const char* group, const char* name1,
+                                          int kind1, const char* name2, int kind2,
+                                          const char* name3, int kind3) const {
   const bool has_third = name3 != nullptr;
-  const int present = (kind_count(kind1) != 0) + (kind_count(kind2) != 0) +
-                      (has_third && kind_count(kind3) != 0);
+  const int present =
+      (kind_count(kind1) != 0) + (kind_count(kind2) != 0) + (has_third && kind_count(kind3) != 0);
   if (present == 0) return;
   if (!out.empty() && out.back() == '}') out += ',';
   out += "{\"type\":\"";
@@ -236,7 +230,8 @@ void PrRazlikeBesedila::WriteVariantsJson(std::string& out, const char* group, c
   out += "]}";
 }
 
-bool PrRazlikeBesedila::SameVariant(const SampleGroup& a, const SampleGroup& b, const std::locale& loc) {
+bool PrRazlikeBesedila::SameVariant(const SampleGroup& a, const SampleGroup& b,
+                                    const std::locale& loc) {
   if (a.key == b.key) return a.label != b.label;
   // The group with fewer words is compared word by word with the other; on a tie the
   // second one is.
@@ -247,7 +242,8 @@ bool PrRazlikeBesedila::SameVariant(const SampleGroup& a, const SampleGroup& b, 
   for (const std::string_view w : fewer.words) {
     int best = 100;
     for (const std::string_view o : other.words) {
-      const int d = WordDistance(w.data(), static_cast<int>(w.size()), o.data(), static_cast<int>(o.size()), loc);
+      const int d = WordDistance(w.data(), static_cast<int>(w.size()), o.data(),
+                                 static_cast<int>(o.size()), loc);
       if (d < best) best = d;
     }
     if (best > 12) return false;

@@ -15,19 +15,19 @@
 
 // Variant kinds of a difference record.
 namespace variant_kind {
-inline constexpr int person_name = 1;      // the text is the name as written
-inline constexpr int formal = 2;           // "vikanje"
-inline constexpr int informal = 3;         // "tikanje"
-inline constexpr int first_person = 4;     // "prva"
-inline constexpr int second_person = 5;    // "druga"
-inline constexpr int third_person = 6;     // "tretja"
-inline constexpr int koli_together = 7;    // "skupaj"
-inline constexpr int koli_apart = 8;       // "narazen"
-inline constexpr int masculine_a = 9;      // "mo&scaron;ka": masculine noun in -a declined as masculine
-inline constexpr int feminine_a = 10;      // "&zcaron;enska": ... declined as feminine
+inline constexpr int person_name = 1;    // the text is the name as written
+inline constexpr int formal = 2;         // "vikanje"
+inline constexpr int informal = 3;       // "tikanje"
+inline constexpr int first_person = 4;   // "prva"
+inline constexpr int second_person = 5;  // "druga"
+inline constexpr int third_person = 6;   // "tretja"
+inline constexpr int koli_together = 7;  // "skupaj"
+inline constexpr int koli_apart = 8;     // "narazen"
+inline constexpr int masculine_a = 9;  // "mo&scaron;ka": masculine noun in -a declined as masculine
+inline constexpr int feminine_a = 10;  // "&zcaron;enska": ... declined as feminine
 inline constexpr int rasel = 11;
 inline constexpr int rastel = 12;
-inline constexpr int count = 15;           // kinds 0 to 14 are accepted
+inline constexpr int count = 15;  // kinds 0 to 14 are accepted
 }  // namespace variant_kind
 
 class PrRazlikeBesedila : public RSgml {

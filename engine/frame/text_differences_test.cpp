@@ -17,7 +17,8 @@ struct Record {
 };
 
 void add_all(PrRazlikeBesedila& d, std::initializer_list<Record> records) {
-  for (const Record& r : records) ASSERT_EQ(d.Add(r.paragraph, r.kind, r.word, r.length, r.text), 0);
+  for (const Record& r : records)
+    ASSERT_EQ(d.Add(r.paragraph, r.kind, r.word, r.length, r.text), 0);
 }
 
 std::string lines_of(const PrRazlikeBesedila& d) {
@@ -37,7 +38,10 @@ TEST(TextDifferences, StartsEmpty) {
 
 TEST(TextDifferences, EqualTextsShareOneEntry) {
   PrRazlikeBesedila d;
-  add_all(d, {{3, 7, 10, 1, "kdor koli"}, {4, 8, 2, 2, nullptr}, {5, 7, 20, 1, "kdor koli"}, {6, 9, 1, 1, ""}});
+  add_all(d, {{3, 7, 10, 1, "kdor koli"},
+              {4, 8, 2, 2, nullptr},
+              {5, 7, 20, 1, "kdor koli"},
+              {6, 9, 1, 1, ""}});
   EXPECT_EQ(d.count(), 4);
   EXPECT_EQ(d.text_offset(0), 1);
   EXPECT_EQ(d.text_offset(2), 1);
@@ -54,7 +58,8 @@ TEST(TextDifferences, EqualTextsShareOneEntry) {
 
 TEST(TextDifferences, RecordArraysGrowByHundred) {
   PrRazlikeBesedila d;
-  for (int i = 0; i < 101; ++i) ASSERT_EQ(d.Add(static_cast<std::uint32_t>(i), 2, i, 1, i % 2 ? "vi" : nullptr), 0);
+  for (int i = 0; i < 101; ++i)
+    ASSERT_EQ(d.Add(static_cast<std::uint32_t>(i), 2, i, 1, i % 2 ? "vi" : nullptr), 0);
   EXPECT_EQ(d.capacity(), 200);
   EXPECT_EQ(d.count(), 101);
   for (int i = 0; i < 101; ++i) {
@@ -105,7 +110,9 @@ TEST(TextDifferences, ResetEmptiesRecordsButKeepsKindCounts) {
 
 TEST(TextDifferences, ConsistencyLines) {
   PrRazlikeBesedila d;
-  add_all(d, {{0, 7, 12, 1, "kar koli"}, {4294967295u, 2, -3, 2, nullptr}, {7, 10, 5, 1, "vodja&scaron;"}});
+  add_all(d, {{0, 7, 12, 1, "kar koli"},
+              {4294967295u, 2, -3, 2, nullptr},
+              {7, 10, 5, 1, "vodja&scaron;"}});
   EXPECT_EQ(lines_of(d),
             "0\t7\t12\t1\tkar koli\n"
             "4294967295\t2\t-3\t2\t\n"
@@ -157,7 +164,8 @@ TEST(TextDifferences, VariantGroups) {
   d.WriteVariantsJson(out, "koli", "skupaj", 7, "narazen", 8);
   EXPECT_EQ(out,
             "{\"type\":\"koli\",\"warning\":false,\"variant\":["
-            "{\"name\":\"skupaj\",\"samples\":[{\"paragraph\":1,\"word\":4,\"length\":1,\"change\":\"kdor koli\"}]},"
+            "{\"name\":\"skupaj\",\"samples\":[{\"paragraph\":1,\"word\":4,\"length\":1,\"change\":"
+            "\"kdor koli\"}]},"
             "{\"name\":\"narazen\",\"samples\":[]}]}");
 
   // A group with no record is not written at all; nor is its separator.
@@ -171,7 +179,8 @@ TEST(TextDifferences, VariantGroups) {
   EXPECT_EQ(out,
             "{\"block\":[{\"type\":\"tikanje\\/vikanje\",\"warning\":true,\"variant\":["
             "{\"name\":\"tikanje\",\"samples\":[{\"paragraph\":2,\"word\":0,\"length\":1}]},"
-            "{\"name\":\"vikanje\",\"samples\":[{\"paragraph\":3,\"word\":6,\"length\":1,\"change\":\"vi\"}]}]}");
+            "{\"name\":\"vikanje\",\"samples\":[{\"paragraph\":3,\"word\":6,\"length\":1,"
+            "\"change\":\"vi\"}]}]}");
 
   // A third variant with records is enough for the group; a second one makes it a warning.
   PrRazlikeBesedila persons;
@@ -218,13 +227,28 @@ TEST(TextDifferences, SameVariant) {
     Group b;
     bool same;
   } cases[] = {
-      {"same key, same label", {"Janez Novak", {"Janez", "Novak"}, "k"}, {"Janez Novak", {"Janez"}, "k"}, false},
-      {"same key, labels differ", {"Janez Novak", {"Janez"}, "k"}, {"janez novak", {"x"}, "k"}, true},
+      {"same key, same label",
+       {"Janez Novak", {"Janez", "Novak"}, "k"},
+       {"Janez Novak", {"Janez"}, "k"},
+       false},
+      {"same key, labels differ",
+       {"Janez Novak", {"Janez"}, "k"},
+       {"janez novak", {"x"}, "k"},
+       true},
       {"one word at distance 10", {"a", {"Ana", "miza"}, "1"}, {"b", {"Ana", "mize"}, "2"}, true},
-      {"two words at distance 10", {"a", {"Ana", "miza", "kosa"}, "1"}, {"b", {"Ana", "mize", "kose"}, "2"}, false},
+      {"two words at distance 10",
+       {"a", {"Ana", "miza", "kosa"}, "1"},
+       {"b", {"Ana", "mize", "kose"}, "2"},
+       false},
       {"nothing changed", {"a", {"Ana", "miza"}, "1"}, {"b", {"miza", "Ana"}, "2"}, false},
-      {"one word at distance 13", {"a", {"Ana", "abc"}, "1"}, {"b", {"Ana", "abcd", "Ana"}, "2"}, false},
-      {"fewer words compared with more", {"a", {"Ana", "abc", "Ana"}, "1"}, {"b", {"Ana", "abcd"}, "2"}, true},
+      {"one word at distance 13",
+       {"a", {"Ana", "abc"}, "1"},
+       {"b", {"Ana", "abcd", "Ana"}, "2"},
+       false},
+      {"fewer words compared with more",
+       {"a", {"Ana", "abc", "Ana"}, "1"},
+       {"b", {"Ana", "abcd"}, "2"},
+       true},
       {"no words", {"a", {}, "1"}, {"b", {"Ana"}, "2"}, false},
   };
   // The distances the cases rely on.

@@ -36,7 +36,8 @@ std::vector<std::string> split_tabs(const std::string& line) {
   std::size_t start = 0;
   for (;;) {
     const std::size_t tab = line.find('\t', start);
-    fields.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
+    fields.push_back(
+        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
     if (tab == std::string::npos) return fields;
     start = tab + 1;
   }
@@ -140,7 +141,8 @@ std::vector<Row> read_table(std::istream& in) {
     row.default_off = parse_number(f[2], 0, 1, line, "default switch") != 0;
     row.picky_off = parse_number(f[3], 0, 1, line, "picky switch") != 0;
     row.short_name = decode(f[4], line);
-    row.description = compose_description(decode(f[5], line), decode(f[6], line), decode(f[7], line), line);
+    row.description =
+        compose_description(decode(f[5], line), decode(f[6], line), decode(f[7], line), line);
     if (row.short_name.empty() != row.description.empty()) {
       fail(line, "a kind has either both texts or none");
     }
@@ -180,7 +182,8 @@ std::string wide_literal(const std::u32string& text) {
 }
 
 template <class Value>
-void write_int_table(std::ostream& out, const char* name, const std::vector<Row>& rows, Value value) {
+void write_int_table(std::ostream& out, const char* name, const std::vector<Row>& rows,
+                     Value value) {
   out << "const std::array<std::int32_t, lxt::error_kind_count> " << name << " = {{";
   for (std::size_t k = 0; k < rows.size(); ++k) {
     out << (k % 20 == 0 ? "\n    " : " ") << value(rows[k]) << (k + 1 < rows.size() ? "," : "");
@@ -193,8 +196,10 @@ std::string generate(const std::vector<Row>& rows) {
   out << "// Generated from data/error_catalogue.tsv by tools/error_catalogue; do not edit.\n"
          "#include \"engine/frame/error_catalogue.hpp\"\n\n";
   write_int_table(out, "ErrorKindCategories", rows, [](const Row& r) { return r.category; });
-  write_int_table(out, "DefaultDisabledKinds", rows, [](const Row& r) { return r.default_off ? 1 : 0; });
-  write_int_table(out, "PickyDisabledKinds", rows, [](const Row& r) { return r.picky_off ? 1 : 0; });
+  write_int_table(out, "DefaultDisabledKinds", rows,
+                  [](const Row& r) { return r.default_off ? 1 : 0; });
+  write_int_table(out, "PickyDisabledKinds", rows,
+                  [](const Row& r) { return r.picky_off ? 1 : 0; });
   out << "const std::array<ErrorKindText, lxt::error_kind_count> ErrorKindTexts = {{\n";
   for (std::size_t k = 0; k < rows.size(); ++k) {
     out << "    {" << k << ", " << wide_literal(rows[k].short_name) << ",\n     "
