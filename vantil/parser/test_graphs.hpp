@@ -8,6 +8,7 @@
 
 #include "vantil/parser/basic.hpp"
 #include "vantil/parser/host.hpp"
+#include "vantil/parser/sgml_parsers.hpp"
 #include "vantil/parser/url.hpp"
 
 namespace vantil::parser::testing {
@@ -101,5 +102,67 @@ inline std::shared_ptr<basic_json_string<char>> plain_json_string(const std::loc
       cu('"'), make<basic_any_cu<char>>(loc), cu('\\'), cu('/'), cu('b'), cu('f'), cu('n'),
       cu('r'), cu('t'), cu('u'), std::make_shared<basic_integer16<char>>(hex_digits(loc), loc), loc);
 }
+
+// The host, URL and e-mail recognisers over entity-text parts, configured as the tokenizer
+// configures them (international DNS names, "%25" before the scope id of a URL's IPv6 host).
+struct sgml_graph {
+  explicit sgml_graph(const std::locale& loc = std::locale()) {
+    const char* hex_letters[] = {"aA", "bB", "cC", "dD", "eE", "fF"};
+    const char* digit_forms[] = {
+        "0&#x24ea;&#xff10;", "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
+        "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
+        "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
+        "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
+        "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
+        "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
+        "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
+        "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
+        "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
+    std::array<part<char>, 16> hex;
+    for (int i = 0; i < 10; ++i) {
+      const char d[2] = {static_cast<char>('0' + i), '\0'};
+      ascii_digits[i] = hex[i] = make<sgml_cp>(d, loc);
+      digits[i] = make<sgml_cp_set>(digit_forms[i], loc);
+    }
+    for (int i = 0; i < 6; ++i) hex[10 + i] = make<sgml_cp_set>(hex_letters[i], loc);
+    auto cp = [&loc](const char* c) { return make<sgml_cp>(c, loc); };
+    dot = cp(".");
+    colon = cp(":");
+    auto scope_id = std::make_shared<basic_iterations<char>>(make<sgml_ipv6_scope_id_char>(loc), 0,
+                                                             no_hit, true, loc);
+    ipv4 = std::make_shared<basic_ipv4_address<char>>(ascii_digits, dot, loc);
+    ipv6 = std::make_shared<basic_ipv6_address<char>>(hex, colon, cp("%"), scope_id, loc);
+    url_ipv6 = std::make_shared<basic_ipv6_address<char>>(
+        hex, colon, make<sgml_string>("%25", no_hit, loc), scope_id, loc);
+    domain_char = std::make_shared<sgml_dns_domain_char>(true, loc);
+    dns = std::make_shared<basic_dns_name<char>>(0, domain_char, dot, loc);
+    integer = std::make_shared<basic_integer10<char>>(digits, loc);
+    auto username = std::make_shared<basic_iterations<char>>(make<sgml_url_username_char>(loc), 1,
+                                                             no_hit, true, loc);
+    auto password = std::make_shared<basic_iterations<char>>(make<sgml_url_password_char>(loc), 1,
+                                                             no_hit, true, loc);
+    path = std::make_shared<basic_url_path<char>>(make<sgml_url_path_char>(loc), cp("?"), cp("#"), loc);
+    auto at = cp("@"), left_bracket = cp("["), right_bracket = cp("]");
+    url = std::make_shared<basic_url<char>>(
+        std::make_shared<basic_string_branch<char, sgml_string>>("https\0http\0", loc),
+        make<sgml_string>("ftp", no_hit, loc), make<sgml_string>("mailto", no_hit, loc),
+        make<sgml_string>("file", no_hit, loc), colon, cp("/"), username, password, at,
+        left_bracket, right_bracket, ipv4, url_ipv6, dns,
+        std::make_shared<basic_integer10<char>>(ascii_digits, loc), path, loc);
+    email = std::make_shared<basic_email_address<char>>(username, ipv4, ipv6, dns, at, left_bracket,
+                                                        right_bracket, loc);
+  }
+
+  std::array<part<char>, 10> ascii_digits, digits;
+  part<char> dot, colon;
+  std::shared_ptr<basic_ipv4_address<char>> ipv4;
+  std::shared_ptr<basic_ipv6_address<char>> ipv6, url_ipv6;
+  std::shared_ptr<sgml_dns_domain_char> domain_char;
+  std::shared_ptr<basic_dns_name<char>> dns;
+  std::shared_ptr<basic_integer10<char>> integer;
+  std::shared_ptr<basic_url_path<char>> path;
+  std::shared_ptr<basic_url<char>> url;
+  std::shared_ptr<basic_email_address<char>> email;
+};
 
 }  // namespace vantil::parser::testing

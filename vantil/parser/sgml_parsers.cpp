@@ -1,0 +1,289 @@
+#include "vantil/parser/sgml_parsers.hpp"
+
+#include <cstring>
+#include <string_view>
+
+#include "vantil/parser/url_chars.hpp"
+#include "vantil/sgml.hpp"
+
+namespace vantil {
+namespace {
+
+// Bytes that end the search for a reference's ";" (as the entity decoder has them).
+constexpr bool ends_reference(char b) {
+  return b == '\0' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == ' ' ||
+         b == '&';
+}
+
+}  // namespace
+
+const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position,
+                                           std::size_t limit, std::size_t& next,
+                                           std::array<std::uint32_t, 2>& scratch) {
+  if (text[position] == '&') {
+    std::size_t k = position + 1;
+    while (k < limit && text[k] != ';' && !ends_reference(text[k])) ++k;
+    if (k < limit && text[k] == ';') {
+      if (const std::uint32_t* cps = sgml_entity_code_points(text + position + 1, k - position - 1, scratch)) {
+        next = k + 1;
+        return cps;
+      }
+    }
+  }
+  scratch[0] = static_cast<unsigned char>(text[position]);
+  scratch[1] = 0;
+  next = position + 1;
+  return scratch.data();
+}
+
+std::wstring sgml_to_wstring(const char* text, std::size_t count) {
+  std::wstring out;
+  if (text == nullptr) return out;
+  std::size_t n = 0;
+  while (n < count && text[n] != '\0') ++n;
+  std::array<std::uint32_t, 2> scratch;
+  for (std::size_t pos = 0; pos < n;) {
+    for (const std::uint32_t* cp = sgml_char_code_points(text, pos, n, pos, scratch); *cp != 0; ++cp)
+      out += static_cast<wchar_t>(*cp);
+  }
+  return out;
+}
+
+}  // namespace vantil
+
+namespace vantil::parser {
+namespace {
+
+// One decoded character: at most two code points (no entity has more).
+struct character {
+  std::array<std::uint32_t, 2> cp{};
+  std::size_t size = 0;
+  std::size_t next = 0;
+
+  bool single(std::uint32_t c) const { return size == 1 && cp[0] == c; }
+  // True when the character has code points and pred holds for each.
+  template <class Pred>
+  bool every(Pred pred) const {
+    if (size == 0) return false;
+    for (std::size_t i = 0; i < size; ++i)
+      if (!pred(cp[i])) return false;
+    return true;
+  }
+};
+
+character decode(const char* text, std::size_t pos, std::size_t end) {
+  character c;
+  std::array<std::uint32_t, 2> scratch;
+  const std::uint32_t* p = sgml_char_code_points(text, pos, end, c.next, scratch);
+  while (c.size < c.cp.size() && p[c.size] != 0) {
+    c.cp[c.size] = p[c.size];
+    ++c.size;
+  }
+  return c;
+}
+
+const std::ctype<wchar_t>* wide_ctype(const std::locale& loc) {
+  return &std::use_facet<std::ctype<wchar_t>>(loc);
+}
+
+std::uint32_t fold(const std::ctype<wchar_t>& ctype, std::uint32_t c, match_flags flags) {
+  if ((flags & match_case_insensitive) == 0) return c;
+  return static_cast<std::uint32_t>(ctype.tolower(static_cast<wchar_t>(c)));
+}
+
+bool is(const std::ctype<wchar_t>& ctype, std::ctype_base::mask m, std::uint32_t c) {
+  return ctype.is(m, static_cast<wchar_t>(c));
+}
+
+// A single code point from others, or a character of letters and digits.
+bool url_char(const std::ctype<wchar_t>& ctype, std::string_view others, const character& c) {
+  if (c.size == 1 && c.cp[0] < 0x80 && c.cp[0] != 0 && others.find(static_cast<char>(c.cp[0])) != others.npos)
+    return true;
+  return c.every([&ctype](std::uint32_t v) { return is(ctype, std::ctype_base::alnum, v); });
+}
+
+// Space test shared by the space classes: a line break is white space only with match_multiline.
+template <class Pred>
+bool space_like(const character& c, match_flags flags, Pred pred) {
+  if ((flags & match_multiline) == 0 && c.size > 0 && (c.cp[0] == '\n' || c.cp[0] == '\r'))
+    return false;
+  return c.every(pred);
+}
+
+}  // namespace
+
+// sgml_cp
+
+sgml_cp::sgml_cp(const char* character, const std::locale& loc)
+    : basic_parser<char>(loc), wctype_(wide_ctype(this->locale)) {
+  if (character != nullptr && *character != '\0') {
+    const auto c = decode(character, 0, std::strlen(character));
+    for (std::size_t i = 0; i < c.size; ++i) cp += static_cast<wchar_t>(c.cp[i]);
+  }
+}
+
+bool sgml_cp::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  bool equal = c.size == cp.size();
+  for (std::size_t i = 0; equal && i < c.size; ++i)
+    equal = fold(*wctype_, c.cp[i], flags) == fold(*wctype_, static_cast<std::uint32_t>(cp[i]), flags);
+  if (equal == invert) return fail();
+  return accept(start, c.next);
+}
+
+// sgml_cp_set
+
+sgml_cp_set::sgml_cp_set(const char* m, const std::locale& loc)
+    : basic_set<char>(false, loc), members(sgml_to_wstring(m)), wctype_(wide_ctype(this->locale)) {
+  lower_members_ = members;
+  for (auto& c : lower_members_) c = wctype_->tolower(c);
+}
+
+bool sgml_cp_set::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  const bool icase = (flags & match_case_insensitive) != 0;
+  const std::wstring& set = icase ? lower_members_ : members;
+  std::size_t found = no_hit;
+  // The first index where the whole character occurs as a run of members.
+  for (std::size_t d = 0; c.size > 0 && d + c.size <= set.size() && found == no_hit; ++d) {
+    bool equal = true;
+    for (std::size_t i = 0; equal && i < c.size; ++i)
+      equal = static_cast<std::uint32_t>(set[d + i]) == fold(*wctype_, c.cp[i], flags);
+    if (equal) found = d;
+  }
+  if ((found != no_hit) == invert) return fail();
+  hit = found;
+  return accept(start, c.next);
+}
+
+// sgml_string
+
+sgml_string::sgml_string(const char* l, std::size_t count, const std::locale& loc)
+    : basic_parser<char>(loc), literal(sgml_to_wstring(l, count)), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_string::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+  std::size_t pos = start;
+  std::size_t k = 0;
+  while (k < literal.size()) {
+    if (!has_unit(text, pos, end)) return fail();
+    const auto c = decode(text, pos, end);
+    for (std::size_t i = 0; i < c.size; ++i, ++k) {
+      // The literal may not end inside a character.
+      if (k == literal.size() ||
+          fold(*wctype_, c.cp[i], flags) != fold(*wctype_, static_cast<std::uint32_t>(literal[k]), flags))
+        return fail();
+    }
+    pos = c.next;
+  }
+  return accept(start, pos);
+}
+
+// white space and punctuation
+
+sgml_space_cp::sgml_space_cp(const std::locale& loc) : basic_space_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_space_cp::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  const auto& ct = *wctype_;
+  const bool space = space_like(c, flags, [&ct](std::uint32_t v) {
+    return v == 0xA0 || is(ct, std::ctype_base::space, v);
+  });
+  if (space == invert) return fail();
+  return accept(start, c.next);
+}
+
+sgml_punct_cp::sgml_punct_cp(const std::locale& loc) : basic_punct_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_punct_cp::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  const auto& ct = *wctype_;
+  const bool punct = c.every([&ct](std::uint32_t v) { return is(ct, std::ctype_base::punct, v); });
+  if (punct == invert) return fail();
+  return accept(start, c.next);
+}
+
+sgml_space_or_punct_cp::sgml_space_or_punct_cp(const std::locale& loc)
+    : basic_space_or_punct_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_space_or_punct_cp::match(const char* text, std::size_t start, std::size_t end,
+                                   match_flags flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  const auto& ct = *wctype_;
+  const bool result = space_like(c, flags, [&ct](std::uint32_t v) {
+    return v == 0xA0 || is(ct, std::ctype_base::space | std::ctype_base::punct, v);
+  });
+  if (result == invert) return fail();
+  return accept(start, c.next);
+}
+
+// host and URL characters
+
+sgml_ipv6_scope_id_char::sgml_ipv6_scope_id_char(const std::locale& loc)
+    : basic_parser<char>(loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_ipv6_scope_id_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  const auto& ct = *wctype_;
+  if (!c.single('-') && !c.single(':') && !c.single('_') &&
+      !c.every([&ct](std::uint32_t v) { return is(ct, std::ctype_base::alnum, v); }))
+    return fail();
+  return accept(start, c.next);
+}
+
+sgml_dns_domain_char::sgml_dns_domain_char(bool international_, const std::locale& loc)
+    : basic_dns_domain_char<char>(international_, loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_dns_domain_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  const auto& ct = *wctype_;
+  const std::uint32_t v = c.cp[0];
+  if (c.size == 1 && ((v >= '0' && v <= '9') || (v >= 'a' && v <= 'z') || (v >= 'A' && v <= 'Z'))) {
+    not_hyphen = true;
+  } else if (c.single('-')) {
+    not_hyphen = false;
+  } else if (international && c.every([&ct](std::uint32_t x) { return is(ct, std::ctype_base::alnum, x); })) {
+    not_hyphen = true;
+  } else {
+    return fail();
+  }
+  return accept(start, c.next);
+}
+
+sgml_url_username_char::sgml_url_username_char(const std::locale& loc)
+    : basic_url_username_char<char>(loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_url_username_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  if (!url_char(*wctype_, url_chars::username, c)) return fail();
+  return accept(start, c.next);
+}
+
+sgml_url_password_char::sgml_url_password_char(const std::locale& loc)
+    : basic_url_password_char<char>(loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_url_password_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  if (!url_char(*wctype_, url_chars::password, c)) return fail();
+  return accept(start, c.next);
+}
+
+sgml_url_path_char::sgml_url_path_char(const std::locale& loc)
+    : basic_url_path_char<char>(loc), wctype_(wide_ctype(this->locale)) {}
+
+bool sgml_url_path_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!has_unit(text, start, end)) return fail();
+  const auto c = decode(text, start, end);
+  if (!url_char(*wctype_, url_chars::path, c)) return fail();
+  return accept(start, c.next);
+}
+
+}  // namespace vantil::parser

@@ -1,0 +1,153 @@
+#pragma once
+// Parsers over entity-encoded text: they read one character at a time, a whole reference
+// ("&ccaron;", "&#x2460;") or a single byte, and compare or classify its code points through
+// the locale's ctype<wchar_t>. A match always covers whole references.
+//
+// A character whose reference decodes to no code point at all ("&#0;") belongs to no class
+// and equals no member of a set.
+
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <locale>
+#include <string>
+
+#include "vantil/parser/basic.hpp"
+#include "vantil/parser/host.hpp"
+#include "vantil/parser/parser.hpp"
+#include "vantil/parser/url.hpp"
+
+namespace vantil {
+
+// The character at position (below limit): the code points of a resolvable reference, next
+// after its ";", or else the single byte as a code point, next after it. The result is
+// 0-terminated; scratch holds it for a byte or a numeric reference.
+const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position,
+                                           std::size_t limit, std::size_t& next,
+                                           std::array<std::uint32_t, 2>& scratch);
+
+// Entity text decoded to code points, up to count bytes or the first NUL (count all ones reads
+// to the NUL).
+std::wstring sgml_to_wstring(const char* text, std::size_t count = static_cast<std::size_t>(-1));
+
+}  // namespace vantil
+
+namespace vantil::parser {
+
+// One character equal to a given one (its entity text, e.g. "&minus;" or "-").
+class sgml_cp : public basic_parser<char> {
+ public:
+  explicit sgml_cp(const char* character, const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+  std::wstring cp;
+  bool invert = false;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+// One character out of a set; hit is the member's index in code points.
+class sgml_cp_set : public basic_set<char> {
+ public:
+  explicit sgml_cp_set(const char* members, const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+  std::wstring members;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+  std::wstring lower_members_;
+};
+
+// A literal given as entity text; it matches the same characters however they are written.
+class sgml_string : public basic_parser<char> {
+ public:
+  explicit sgml_string(const char* literal, std::size_t count = no_hit,
+                       const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+  std::wstring literal;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+// U+00A0 or a space per the locale; line feed and carriage return only with match_multiline.
+class sgml_space_cp : public basic_space_cu<char> {
+ public:
+  explicit sgml_space_cp(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+class sgml_punct_cp : public basic_punct_cu<char> {
+ public:
+  explicit sgml_punct_cp(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+class sgml_space_or_punct_cp : public basic_space_or_punct_cu<char> {
+ public:
+  explicit sgml_space_or_punct_cp(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+// "-", ":", "_" or a letter or digit per the locale.
+class sgml_ipv6_scope_id_char : public basic_parser<char> {
+ public:
+  explicit sgml_ipv6_scope_id_char(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+// ASCII letter, digit or hyphen; with international, any letter or digit per the locale.
+class sgml_dns_domain_char : public basic_dns_domain_char<char> {
+ public:
+  explicit sgml_dns_domain_char(bool international_ = false, const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+// The URL character classes over whole characters: letters and digits beyond ASCII count
+// when the locale says so.
+class sgml_url_username_char : public basic_url_username_char<char> {
+ public:
+  explicit sgml_url_username_char(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+class sgml_url_password_char : public basic_url_password_char<char> {
+ public:
+  explicit sgml_url_password_char(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+class sgml_url_path_char : public basic_url_path_char<char> {
+ public:
+  explicit sgml_url_path_char(const std::locale& loc = std::locale());
+  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+
+ private:
+  const std::ctype<wchar_t>* wctype_;
+};
+
+}  // namespace vantil::parser
