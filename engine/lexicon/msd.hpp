@@ -19,6 +19,8 @@
 #include <string_view>
 #include <vector>
 
+class PrZbirka0;
+
 namespace lxt {
 
 using msd_code = std::uint32_t;
@@ -110,5 +112,9 @@ struct msd_variables {
 // "-". Then the reading's marker is unified with the marker slot. On failure `v` is left
 // as it was.
 bool unify_msd(const char* m, const char* t, msd_variables& v) noexcept;
+
+// The MSD string of a code for the outer layers (result assembly, inflection); throws
+// std::invalid_argument "unknown MSD code" when the collection gives no string.
+const char* msd_string(PrZbirka0* collection, msd_code code);
 
 }  // namespace lxt

@@ -1,5 +1,7 @@
 #include "engine/lexicon/msd.hpp"
 
+#include "engine/lexicon/collection.hpp"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -339,6 +341,20 @@ TEST(SharedMsdTable, IsOneObjectForTheProcess) {
   msd_code code = 0;
   std::thread([&] { code = *shared_msd_table().intern("Is"); }).join();
   EXPECT_EQ(shared_msd_table().intern(pad("Is")), code);
+}
+
+TEST(MsdString, GivesTheCollectionsStringOrThrows) {
+  engine_settings settings;
+  settings.collection_folder = "/nonexistent/";
+  PrZbirka2SLSL collection(&settings, nullptr, 0, nullptr, nullptr);
+  const msd_code code = collection.MsdCode("Sozei---e");
+  EXPECT_STREQ(msd_string(&collection, code | msd_switched_off), pad("Sozei---e").c_str());
+  try {
+    msd_string(nullptr, code);
+    FAIL() << "no exception";
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "unknown MSD code");
+  }
 }
 
 }  // namespace
