@@ -236,10 +236,19 @@ class basic_integer : public basic_parser<CharT> {
 
  protected:
   explicit basic_integer(const std::locale& loc) : basic_parser<CharT>(loc) {}
+};
 
-  template <std::size_t Radix>
-  bool match_radix(const std::array<part<CharT>, Radix>& digits, const CharT* text,
-                   std::size_t start, std::size_t end, match_flags flags) {
+// An integer over Radix digit parts, for the digits 0 to Radix - 1 in that order. A digit part
+// may span several code units (an entity-text digit); only which part matched counts.
+template <class CharT, std::size_t Radix>
+class basic_radix_integer : public basic_integer<CharT> {
+ public:
+  explicit basic_radix_integer(std::array<part<CharT>, Radix> digit_parts,
+                               const std::locale& loc = std::locale())
+      : basic_integer<CharT>(loc), digits(std::move(digit_parts)) {}
+
+  bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override {
+    auto& value = this->value;
     value = 0;
     std::size_t pos = start;
     while (this->has_unit(text, pos, end)) {
@@ -252,35 +261,16 @@ class basic_integer : public basic_parser<CharT> {
     if (pos == start) return this->fail();
     return this->accept(start, pos);
   }
+
+  std::array<part<CharT>, Radix> digits;
 };
 
-// Decimal integer over ten digit parts (0 to 9). A digit part may span several code units.
+// Decimal integer over digit parts 0 to 9.
 template <class CharT>
-class basic_integer10 : public basic_integer<CharT> {
- public:
-  explicit basic_integer10(std::array<part<CharT>, 10> digit_parts,
-                           const std::locale& loc = std::locale())
-      : basic_integer<CharT>(loc), digits(std::move(digit_parts)) {}
-  bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override {
-    return this->match_radix(digits, text, start, end, flags);
-  }
-
-  std::array<part<CharT>, 10> digits;
-};
-
-// Hexadecimal integer over sixteen digit parts (0 to 15).
+using basic_integer10 = basic_radix_integer<CharT, 10>;
+// Hexadecimal integer over digit parts 0 to 15.
 template <class CharT>
-class basic_integer16 : public basic_integer<CharT> {
- public:
-  explicit basic_integer16(std::array<part<CharT>, 16> digit_parts,
-                           const std::locale& loc = std::locale())
-      : basic_integer<CharT>(loc), digits(std::move(digit_parts)) {}
-  bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override {
-    return this->match_radix(digits, text, start, end, flags);
-  }
-
-  std::array<part<CharT>, 16> digits;
-};
+using basic_integer16 = basic_radix_integer<CharT, 16>;
 
 // A JSON string literal; value is its decoded text in UTF-8 (\u escapes of surrogate halves
 // are encoded one by one). Char only.

@@ -95,13 +95,6 @@ bool is(const std::ctype<wchar_t>& ctype, std::ctype_base::mask m, std::uint32_t
   return ctype.is(m, static_cast<wchar_t>(c));
 }
 
-// A single code point from others, or a character of letters and digits.
-bool url_char(const std::ctype<wchar_t>& ctype, std::string_view others, const character& c) {
-  if (c.size == 1 && c.cp[0] < 0x80 && c.cp[0] != 0 && others.find(static_cast<char>(c.cp[0])) != others.npos)
-    return true;
-  return c.every([&ctype](std::uint32_t v) { return is(ctype, std::ctype_base::alnum, v); });
-}
-
 // Space test shared by the space classes: a line break is white space only with match_multiline.
 template <class Pred>
 bool space_like(const character& c, match_flags flags, Pred pred) {
@@ -256,34 +249,25 @@ bool sgml_dns_domain_char::match(const char* text, std::size_t start, std::size_
   return accept(start, c.next);
 }
 
-sgml_url_username_char::sgml_url_username_char(const std::locale& loc)
-    : basic_url_username_char<char>(loc), wctype_(wide_ctype(this->locale)) {}
+template <url_char_kind Kind>
+sgml_url_char<Kind>::sgml_url_char(const std::locale& loc)
+    : basic_url_char<char, Kind>(loc), wctype_(wide_ctype(this->locale)) {}
 
-bool sgml_url_username_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
-  if (!has_unit(text, start, end)) return fail();
+template <url_char_kind Kind>
+bool sgml_url_char<Kind>::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+  if (!this->has_unit(text, start, end)) return this->fail();
   const auto c = decode(text, start, end);
-  if (!url_char(*wctype_, url_chars::username, c)) return fail();
-  return accept(start, c.next);
+  const std::string_view others = url_char_punctuation(Kind);
+  const auto& ct = *wctype_;
+  const bool punctuation = c.size == 1 && c.cp[0] < 0x80 && c.cp[0] != 0 &&
+                           others.find(static_cast<char>(c.cp[0])) != std::string_view::npos;
+  if (!punctuation && !c.every([&ct](std::uint32_t v) { return is(ct, std::ctype_base::alnum, v); }))
+    return this->fail();
+  return this->accept(start, c.next);
 }
 
-sgml_url_password_char::sgml_url_password_char(const std::locale& loc)
-    : basic_url_password_char<char>(loc), wctype_(wide_ctype(this->locale)) {}
-
-bool sgml_url_password_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
-  if (!has_unit(text, start, end)) return fail();
-  const auto c = decode(text, start, end);
-  if (!url_char(*wctype_, url_chars::password, c)) return fail();
-  return accept(start, c.next);
-}
-
-sgml_url_path_char::sgml_url_path_char(const std::locale& loc)
-    : basic_url_path_char<char>(loc), wctype_(wide_ctype(this->locale)) {}
-
-bool sgml_url_path_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
-  if (!has_unit(text, start, end)) return fail();
-  const auto c = decode(text, start, end);
-  if (!url_char(*wctype_, url_chars::path, c)) return fail();
-  return accept(start, c.next);
-}
+template class sgml_url_char<url_char_kind::username>;
+template class sgml_url_char<url_char_kind::password>;
+template class sgml_url_char<url_char_kind::path>;
 
 }  // namespace vantil::parser

@@ -123,31 +123,22 @@ class sgml_dns_domain_char : public basic_dns_domain_char<char> {
 
 // The URL character classes over whole characters: letters and digits beyond ASCII count
 // when the locale says so.
-class sgml_url_username_char : public basic_url_username_char<char> {
+template <url_char_kind Kind>
+class sgml_url_char : public basic_url_char<char, Kind> {
  public:
-  explicit sgml_url_username_char(const std::locale& loc = std::locale());
+  explicit sgml_url_char(const std::locale& loc = std::locale());
   bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
 
  private:
   const std::ctype<wchar_t>* wctype_;
 };
 
-class sgml_url_password_char : public basic_url_password_char<char> {
- public:
-  explicit sgml_url_password_char(const std::locale& loc = std::locale());
-  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
+using sgml_url_username_char = sgml_url_char<url_char_kind::username>;
+using sgml_url_password_char = sgml_url_char<url_char_kind::password>;
+using sgml_url_path_char = sgml_url_char<url_char_kind::path>;
 
- private:
-  const std::ctype<wchar_t>* wctype_;
-};
-
-class sgml_url_path_char : public basic_url_path_char<char> {
- public:
-  explicit sgml_url_path_char(const std::locale& loc = std::locale());
-  bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
-
- private:
-  const std::ctype<wchar_t>* wctype_;
-};
+extern template class sgml_url_char<url_char_kind::username>;
+extern template class sgml_url_char<url_char_kind::password>;
+extern template class sgml_url_char<url_char_kind::path>;
 
 }  // namespace vantil::parser

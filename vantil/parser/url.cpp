@@ -3,19 +3,9 @@
 #include <initializer_list>
 #include <string_view>
 
-#include "vantil/parser/url_chars.hpp"
 
 namespace vantil::parser {
 namespace {
-
-template <class CharT>
-bool one_char_of(const std::ctype<CharT>& ctype, std::string_view others, const CharT* text,
-                 std::size_t start, std::size_t end) {
-  if (start >= end || text[start] == CharT(0)) return false;
-  const auto u = static_cast<unsigned char>(text[start]);
-  if (u >= 0x80) return false;
-  return ctype.is(std::ctype_base::alnum, text[start]) || others.find(static_cast<char>(u)) != others.npos;
-}
 
 // Matches the parts one after another from pos; on success pos is after the last one.
 template <class CharT>
@@ -51,38 +41,20 @@ bool bracketed_or_dns_host(bool bracketed_ipv4, basic_parser<CharT>& left, basic
 
 }  // namespace
 
-// character classes
+// basic_url_char
 
-template <class CharT>
-basic_url_username_char<CharT>::basic_url_username_char(const std::locale& loc)
+template <class CharT, url_char_kind Kind>
+basic_url_char<CharT, Kind>::basic_url_char(const std::locale& loc)
     : basic_parser<CharT>(loc), ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
-template <class CharT>
-bool basic_url_username_char<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
-                                           match_flags) {
-  if (!one_char_of(*ctype_, url_chars::username, text, start, end)) return this->fail();
-  return this->accept(start, start + 1);
-}
-
-template <class CharT>
-basic_url_password_char<CharT>::basic_url_password_char(const std::locale& loc)
-    : basic_parser<CharT>(loc), ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
-
-template <class CharT>
-bool basic_url_password_char<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
-                                           match_flags) {
-  if (!one_char_of(*ctype_, url_chars::password, text, start, end)) return this->fail();
-  return this->accept(start, start + 1);
-}
-
-template <class CharT>
-basic_url_path_char<CharT>::basic_url_path_char(const std::locale& loc)
-    : basic_parser<CharT>(loc), ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
-
-template <class CharT>
-bool basic_url_path_char<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
-                                       match_flags) {
-  if (!one_char_of(*ctype_, url_chars::path, text, start, end)) return this->fail();
+template <class CharT, url_char_kind Kind>
+bool basic_url_char<CharT, Kind>::match(const CharT* text, std::size_t start, std::size_t end,
+                                        match_flags) {
+  if (!this->has_unit(text, start, end)) return this->fail();
+  const auto u = static_cast<unsigned char>(text[start]);
+  if (u >= 0x80 || (!ctype_->is(std::ctype_base::alnum, text[start]) &&
+                    url_char_punctuation(Kind).find(static_cast<char>(u)) == std::string_view::npos))
+    return this->fail();
   return this->accept(start, start + 1);
 }
 
@@ -308,9 +280,9 @@ bool basic_email_address<CharT>::match(const CharT* text, std::size_t start, std
   return this->accept(start, p);
 }
 
-template class basic_url_username_char<char>;
-template class basic_url_password_char<char>;
-template class basic_url_path_char<char>;
+template class basic_url_char<char, url_char_kind::username>;
+template class basic_url_char<char, url_char_kind::password>;
+template class basic_url_char<char, url_char_kind::path>;
 template class basic_url_path<char>;
 template class basic_url<char>;
 template class basic_email_address<char>;

@@ -9,41 +9,31 @@
 
 #include "vantil/parser/basic.hpp"
 #include "vantil/parser/parser.hpp"
+#include "vantil/parser/url_chars.hpp"
 
 namespace vantil::parser {
 
-// One user-name character: ASCII letter or digit per the locale, or ! $ % & ' * + , - . ; = _ ~
-template <class CharT>
-class basic_url_username_char : public basic_parser<CharT> {
+// One character of a URL's user name, password or path: a letter or digit (a byte below 0x80
+// the locale classifies so) or one of the kind's punctuation:
+//   user name  ! $ % & ' * + , - . ; = _ ~
+//   password   the user-name set and ( ) :
+//   path       ! # $ % & ' ( ) * + , - . / : ; = ? @ _ ~
+template <class CharT, url_char_kind Kind>
+class basic_url_char : public basic_parser<CharT> {
  public:
-  explicit basic_url_username_char(const std::locale& loc = std::locale());
+  explicit basic_url_char(const std::locale& loc = std::locale());
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 
  protected:
   const std::ctype<CharT>* ctype_;
 };
 
-// One password character: the user-name set plus ( ) :
 template <class CharT>
-class basic_url_password_char : public basic_parser<CharT> {
- public:
-  explicit basic_url_password_char(const std::locale& loc = std::locale());
-  bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
-
- protected:
-  const std::ctype<CharT>* ctype_;
-};
-
-// One path character: letter or digit, or ! # $ % & ' ( ) * + , - . / : ; = ? @ _ ~
+using basic_url_username_char = basic_url_char<CharT, url_char_kind::username>;
 template <class CharT>
-class basic_url_path_char : public basic_parser<CharT> {
- public:
-  explicit basic_url_path_char(const std::locale& loc = std::locale());
-  bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
-
- protected:
-  const std::ctype<CharT>* ctype_;
-};
+using basic_url_password_char = basic_url_char<CharT, url_char_kind::password>;
+template <class CharT>
+using basic_url_path_char = basic_url_char<CharT, url_char_kind::path>;
 
 // Path with optional "?" query and "#" fragment; query and fragment may be empty.
 template <class CharT>
@@ -106,9 +96,9 @@ class basic_email_address : public basic_parser<CharT> {
   part<CharT> at, left_bracket, right_bracket;
 };
 
-extern template class basic_url_username_char<char>;
-extern template class basic_url_password_char<char>;
-extern template class basic_url_path_char<char>;
+extern template class basic_url_char<char, url_char_kind::username>;
+extern template class basic_url_char<char, url_char_kind::password>;
+extern template class basic_url_char<char, url_char_kind::path>;
 extern template class basic_url_path<char>;
 extern template class basic_url<char>;
 extern template class basic_email_address<char>;

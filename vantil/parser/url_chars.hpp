@@ -3,10 +3,20 @@
 
 #include <string_view>
 
-namespace vantil::parser::url_chars {
+namespace vantil::parser {
 
-inline constexpr std::string_view username = "!$%&'*+,-.;=_~";
-inline constexpr std::string_view password = "!$%&'()*+,-.:;=_~";
-inline constexpr std::string_view path = "!#$%&'()*+,-./:;=?@_~";
+enum class url_char_kind { username, password, path };
 
-}  // namespace vantil::parser::url_chars
+constexpr std::string_view url_char_punctuation(url_char_kind kind) {
+  switch (kind) {
+    case url_char_kind::username:
+      return "!$%&'*+,-.;=_~";
+    case url_char_kind::password:
+      return "!$%&'()*+,-.:;=_~";
+    case url_char_kind::path:
+      break;
+  }
+  return "!#$%&'()*+,-./:;=?@_~";
+}
+
+}  // namespace vantil::parser
