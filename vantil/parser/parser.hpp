@@ -1,6 +1,21 @@
 #pragma once
 // Base of the composable parsers: every parser answers whether its construct starts at a
 // position of a text and where it ends, and keeps what it found until the next match.
+//
+// Writing a parser:
+// - match(text, start, end, flags) reads nothing at or beyond end and, unless the class says
+//   otherwise, treats a NUL unit as the end of the text; it never throws on input.
+// - On success it sets interval to [start, where the construct ends) and its recorded values
+//   (accept); on failure it resets them and returns false (fail). Override invalidate when the
+//   class records more than the interval, and call the base from it.
+// - A composite holds its parts as shared pointers (part<CharT>, or a typed pointer when it
+//   reads a subclass's fields: basic_set's hit, basic_integer's value), passes its flags on
+//   unchanged, and reads a part's interval right after calling it. Builders usually lend
+//   parts they own (borrow); a composite must not outlive such parts.
+// - Loops over parts go through step, so that a part matching empty cannot stall them.
+// - A graph of parsers is stateful: one thread at a time.
+// The basic parsers are in basic.hpp, hosts in host.hpp, URLs in url.hpp and the entity-text
+// leaves in sgml_parsers.hpp.
 
 #include <cstddef>
 #include <cstdint>
