@@ -348,7 +348,7 @@ class PrZbirka2 : public PrZbirka0 {
   bool GenerateForm(const lemma_head& head, const char* pattern, bool lenient,
                     std::string& form, lxt::msd_code* msd_out);
   int CollectForms(std::int32_t code, const char* pattern, std::vector<generated>& out,
-                   int depth);
+                   int depth, std::size_t limit);
   std::uint64_t EntryBody(std::int32_t code, std::uint8_t* flag_byte);
 
   std::unique_ptr<vantil::stream::basic_file> stream_;

@@ -6,17 +6,7 @@ int PrZbirka2::MultiWordUnits(int, const PrReading*, const std::int32_t*, const 
   return 0;
 }
 const char* PrZbirka2::MeaningName(std::uint32_t) { return "*"; }
-const char* PrZbirka2::LemmaForm(std::int32_t, const char*, lxt::msd_code*, int) { return nullptr; }
-int PrZbirka2::LemmaForms(std::int32_t, const char*, char*, int, lxt::msd_code*, int) { return -1; }
-int PrZbirka2::LemmaPairs(std::int32_t, std::uint32_t*, std::uint32_t*) { return 0; }
-std::int32_t PrZbirka2::FindLemma(const char*, char) { return 0; }
 int PrZbirka2::LexemeCodes(std::uint32_t, std::uint32_t*, int) { return 0; }
-int PrZbirka2::LemmaClosingList(std::int32_t, std::uint32_t*, std::uint32_t*, int) { return 0; }
-int PrZbirka2::LemmaComponents(std::int32_t, lxt::msd_code*, std::int32_t*, lxt::msd_code*, int) {
-  return 0;
-}
-int PrZbirka2::FormFrames(std::int32_t, PrFrame*) { return -1; }
-int PrZbirka2::LemmaFrames(std::int32_t, PrFrame*) { return -1; }
 int PrZbirka2::LexemeInfo(std::uint32_t, std::uint32_t*, std::uint8_t*, char*, std::uint32_t*,
                           std::uint32_t*, std::uint32_t*) {
   return -1;
