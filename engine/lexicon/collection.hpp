@@ -349,7 +349,9 @@ class PrZbirka2 : public PrZbirka0 {
                     std::string& form, lxt::msd_code* msd_out);
   int CollectForms(std::int32_t code, const char* pattern, std::vector<generated>& out,
                    int depth, std::size_t limit);
-  std::uint64_t EntryBody(std::int32_t code, std::uint8_t* flag_byte);
+  // Position after the head and label of an entry record, 0 when there is none.
+  std::uint64_t EntryBody(std::int32_t code, std::uint8_t* flag_byte,
+                          std::uint16_t* units = nullptr);
 
   std::unique_ptr<vantil::stream::basic_file> stream_;
   const std::uint8_t* image_ = nullptr;

@@ -1,10 +1,6 @@
 // Neutral answers of the operations whose readers land in the following changes.
 #include "engine/lexicon/collection.hpp"
 
-int PrZbirka2::MultiWordUnits(int, const PrReading*, const std::int32_t*, const std::int32_t*,
-                              PrReading*, int, int, const PrTokenArrays&, const char*) {
-  return 0;
-}
 const char* PrZbirka2::MeaningName(std::uint32_t) { return "*"; }
 int PrZbirka2::LexemeCodes(std::uint32_t, std::uint32_t*, int) { return 0; }
 int PrZbirka2::LexemeInfo(std::uint32_t, std::uint32_t*, std::uint8_t*, char*, std::uint32_t*,
@@ -12,11 +8,6 @@ int PrZbirka2::LexemeInfo(std::uint32_t, std::uint32_t*, std::uint8_t*, char*, s
   return -1;
 }
 int PrZbirka2::LexemeCodeLists(std::uint32_t, std::uint32_t*, std::uint32_t*, int) { return 0; }
-int PrZbirka2::SplitFusedForm(const char*, PrFusedForm*, const PrReading*, int) { return 0; }
-const char* PrZbirka2::FindFusedForm(const char*, const char*) { return nullptr; }
-const char* PrZbirka2::FusedFormAt(const PrTokenArrays&, const char*, int, int, int*) {
-  return nullptr;
-}
 int PrZbirka2::LexemeExtraCodes(std::uint32_t, std::uint32_t*, int) { return 0; }
 int PrZbirka2::LexemePairCodes(std::uint32_t, std::uint32_t*, std::uint32_t*, int) { return 0; }
 std::uint32_t PrZbirka2::FindMeaning(const char*) { return 0; }

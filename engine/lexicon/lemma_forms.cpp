@@ -559,19 +559,6 @@ int ReadFrame(Cursor& c, PrFrame* frame) {
 
 }  // namespace
 
-std::uint64_t PrZbirka2::EntryBody(std::int32_t code, std::uint8_t* flag_byte) {
-  if (code <= 0) return 0;
-  cursor c(*this, RecordAt(fmt::kSectionEntries, static_cast<std::uint32_t>(code)));
-  const std::uint8_t f = c.u8();
-  const std::uint8_t length = c.u8();
-  if (f & fmt::kEntryExtra) c.skip(5);
-  if (f & fmt::kEntryUnits) c.skip(2);
-  if (flags_ & fmt::kFlagEntryLemmaCodes) c.skip(4);
-  c.skip(length);
-  if (!c.ok()) return 0;
-  if (flag_byte) *flag_byte = f;
-  return c.at();
-}
 
 int PrZbirka2::FormFrames(std::int32_t entry, PrFrame* frame) {
   std::uint8_t f = 0;

@@ -299,6 +299,22 @@ const char* PrZbirka2::LemmaOf(std::int32_t code, const char* word, int word_len
   return t;
 }
 
+std::uint64_t PrZbirka2::EntryBody(std::int32_t code, std::uint8_t* flag_byte,
+                                   std::uint16_t* units) {
+  if (code <= 0) return 0;
+  cursor c(*this, RecordAt(fmt::kSectionEntries, static_cast<std::uint32_t>(code)));
+  const std::uint8_t f = c.u8();
+  const std::uint8_t length = c.u8();
+  if (f & fmt::kEntryExtra) c.skip(5);
+  const std::uint16_t n = (f & fmt::kEntryUnits) ? c.u16() : 0;
+  if (flags_ & fmt::kFlagEntryLemmaCodes) c.skip(4);
+  c.skip(length);
+  if (!c.ok()) return 0;
+  if (flag_byte) *flag_byte = f;
+  if (units) *units = n;
+  return c.at();
+}
+
 std::int32_t PrZbirka2::LemmaCode(std::int32_t entry) {
   if (entry <= 0) return entry;
   if ((flags_ & fmt::kFlagEntryLemmaCodes) == 0) return 0;
