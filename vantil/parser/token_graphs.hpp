@@ -1,0 +1,163 @@
+#pragma once
+// The number, identifier and special-token recognisers over entity-text parts, configured as
+// the tokenizer configures them; shared by the tests and the fuzz targets. The graph owns its
+// parts (make_shared).
+
+#include <array>
+#include <cstdint>
+#include <locale>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "vantil/parser/identifiers.hpp"
+#include "vantil/parser/numbers.hpp"
+#include "vantil/parser/sgml_parsers.hpp"
+#include "vantil/parser/special_tokens.hpp"
+
+namespace vantil::parser::testing {
+
+inline bool run(basic_parser<char>& p, std::string_view text, match_flags flags = 0,
+                std::size_t start = 0) {
+  return p.match(text.data(), start, text.size(), flags);
+}
+
+// The matched text, or "-" for no match.
+inline std::string_view cut(std::string_view text, const match_interval& i) {
+  return i.valid() ? text.substr(i.start, i.end - i.start) : std::string_view("-");
+}
+
+// The element symbols as a literal list ("H\0He\0...\0\0"), longer symbols first so that the
+// first-match branch does not stop at "N" in "Na".
+inline std::string element_symbol_list() {
+  const char* symbols =
+      "H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As "
+      "Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd "
+      "Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am "
+      "Cm Bk Cf Es Fm Md No Lr Rf Db Sg Bh Hs Mt Ds Rg Uub Uut Uuq Uup Uuh Uus Uuo D J T";
+  std::vector<std::string_view> by_length[4];
+  std::string_view rest(symbols);
+  while (!rest.empty()) {
+    const auto blank = rest.find(' ');
+    const auto symbol = rest.substr(0, blank);
+    by_length[symbol.size()].push_back(symbol);
+    rest = blank == rest.npos ? std::string_view() : rest.substr(blank + 1);
+  }
+  std::string list;
+  for (int n = 3; n >= 1; --n)
+    for (auto symbol : by_length[n]) (list += symbol) += '\0';
+  return list += '\0';
+}
+
+struct token_graph {
+  explicit token_graph(std::int32_t date_formats = dmy | ymd,
+                       const std::locale& loc = std::locale::classic()) {
+    auto set = [&loc](const char* members) { return std::make_shared<sgml_cp_set>(members, loc); };
+    auto cp = [&loc](const char* c) { return std::make_shared<sgml_cp>(c, loc); };
+    auto integer_over = [&loc](const std::array<part<char>, 10>& digits) {
+      return std::make_shared<basic_integer10<char>>(digits, loc);
+    };
+    const char* digit_forms[] = {
+        "0&#x24ea;&#xff10;", "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
+        "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
+        "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
+        "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
+        "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
+        "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
+        "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
+        "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
+        "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
+    for (int i = 0; i < 10; ++i) {
+      const char d[2] = {static_cast<char>('0' + i), '\0'};
+      ascii_digit[i] = cp(d);
+      digit[i] = set(digit_forms[i]);
+    }
+    space = std::make_shared<sgml_space_cp>(loc);
+    plus_sign = set("+");
+    minus_sign = set("-&minus;");
+    plus_minus_sign = set("&plusmn;&mnplus;");
+    thousands_separator = set(".&#x066c; ");
+    decimal_separator = set(",&#x066b;");
+    integer = integer_over(digit);
+    grouped_integer = std::make_shared<basic_integer10ts<char>>(integer, thousands_separator, loc);
+
+    const char* roman_forms[] = {"Ii&#x2160;&#x2170;", "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
+                                 "Ll&#x216c;&#x217c;", "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
+                                 "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;", "&#x2182;"};
+    std::array<part<char>, 9> roman_digits;
+    for (int i = 0; i < 9; ++i) roman_digits[i] = set(roman_forms[i]);
+    roman_numeral = std::make_shared<basic_roman_numeral<char>>(roman_digits, loc);
+
+    date_day = integer_over(ascii_digit);
+    date_month = integer_over(ascii_digit);
+    date_year = integer_over(ascii_digit);
+    date = std::make_shared<basic_date<char>>(date_formats, date_day, date_month, date_year,
+                                              set(".-/"), space, loc);
+
+    numerator = integer_over(digit);
+    denominator = integer_over(digit);
+    fraction = std::make_shared<basic_fraction<char>>(numerator, set("/&divide;&#x2215;"),
+                                                      denominator, loc);
+    mixed_numeral = std::make_shared<basic_mixed_numeral<char>>(
+        plus_sign, minus_sign, plus_minus_sign, integer, fraction, space, loc);
+
+    hour = integer_over(digit);
+    minute = integer_over(digit);
+    second = integer_over(digit);
+    second_fraction = integer_over(digit);
+    time_separator = set(":");
+    time = std::make_shared<basic_time<char>>(hour, minute, second, second_fraction,
+                                              time_separator, decimal_separator, loc);
+
+    phone_left_paren = set("(");
+    phone_right_paren = set(")");
+    phone_number = std::make_shared<basic_phone_number<char>>(
+        set("0123456789*#"), cp("+"), phone_left_paren, phone_right_paren,
+        set("-&shy;&dash;&ndash;&mdash;/"), space, loc);
+    iban = std::make_shared<basic_iban<char>>(space, loc);
+    creditor_reference = std::make_shared<basic_creditor_reference<char>>(space, loc);
+    si_reference = std::make_shared<basic_si_reference<char>>(space, loc);
+    vat_id = std::make_shared<basic_vat_id<char>>(space, loc);
+    bic = std::make_shared<basic_bic<char>>(loc);
+    licence_plate = std::make_shared<basic_si_license_plate<char>>(space, loc);
+
+    const std::string symbols = element_symbol_list();
+    element_symbol = std::make_shared<basic_string_branch<char, sgml_string>>(symbols.c_str(), loc);
+    chemical_formula = std::make_shared<basic_chemical_formula<char>>(
+        element_symbol, set("0123456789"), set("+-&minus;"), loc);
+
+    emoticon_mouth = set("[(\\|/)]pdPD");
+    emoticon = std::make_shared<basic_emoticon<char>>(set("&#x2639;&#x263a;&#x263b;"), set("O0"),
+                                                      set(":&semi;=>|8P"), set("-'oxOX"),
+                                                      emoticon_mouth, loc);
+  }
+
+  std::array<part<char>, 10> ascii_digit, digit;
+  part<char> space, plus_sign, minus_sign, plus_minus_sign;
+  std::shared_ptr<sgml_cp_set> thousands_separator, decimal_separator, time_separator;
+  std::shared_ptr<basic_integer10<char>> integer;
+  std::shared_ptr<basic_integer10ts<char>> grouped_integer;
+  std::shared_ptr<basic_roman_numeral<char>> roman_numeral;
+  std::shared_ptr<basic_integer10<char>> date_day, date_month, date_year;
+  std::shared_ptr<basic_date<char>> date;
+  std::shared_ptr<basic_integer10<char>> numerator, denominator;
+  std::shared_ptr<basic_fraction<char>> fraction;
+  std::shared_ptr<basic_mixed_numeral<char>> mixed_numeral;
+  std::shared_ptr<basic_integer10<char>> hour, minute, second, second_fraction;
+  std::shared_ptr<basic_time<char>> time;
+  std::shared_ptr<sgml_cp_set> phone_left_paren, phone_right_paren;
+  std::shared_ptr<basic_phone_number<char>> phone_number;
+  std::shared_ptr<basic_iban<char>> iban;
+  std::shared_ptr<basic_creditor_reference<char>> creditor_reference;
+  std::shared_ptr<basic_si_reference<char>> si_reference;
+  std::shared_ptr<basic_vat_id<char>> vat_id;
+  std::shared_ptr<basic_bic<char>> bic;
+  std::shared_ptr<basic_si_license_plate<char>> licence_plate;
+  std::shared_ptr<basic_string_branch<char, sgml_string>> element_symbol;
+  std::shared_ptr<basic_chemical_formula<char>> chemical_formula;
+  std::shared_ptr<sgml_cp_set> emoticon_mouth;
+  std::shared_ptr<basic_emoticon<char>> emoticon;
+};
+
+}  // namespace vantil::parser::testing
