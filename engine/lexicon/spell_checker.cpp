@@ -208,13 +208,17 @@ unsigned spell_checker::find_word(word_forms& forms) const {
     unsigned flags = next_word(word.c_str(), start, end, found);
     if (flags == 0) return 0;
     forms.word.assign(found);
-    char16_t lower[longest_word + 1];
-    lower_case_word(found, lower);
-    forms.lower.assign(lower);
-    forms.cp1250 = utf16_to_cp1250(forms.word);
-    forms.cp1250_lower = utf16_to_cp1250(forms.lower);
+    utf16_to_cp1250(forms.word, forms.cp1250);
     forms.case_class = case_class_of(flags);
     return flags;
+}
+
+// The lower-cased forms, needed only when a supplementary list is consulted.
+void spell_checker::complete_forms(word_forms& forms) {
+    char16_t lower[longest_word + 1];
+    lower_case_word(forms.word.c_str(), lower);
+    forms.lower.assign(lower);
+    utf16_to_cp1250(forms.lower, forms.cp1250_lower);
 }
 
 namespace {
@@ -244,6 +248,7 @@ bool spell_checker::check(const char16_t* text, std::size_t count) {
         if (found == 2 && (forms.case_class == initial_capital || forms.case_class == all_capitals)) return true;
     }
     if (handle->supplementary_slot >= 0) {
+        complete_forms(forms);
         int m = match_word_list(handle->supplementary_slot, forms, nullptr);
         if (m == word_list_busy) throw std::runtime_error("failed to check spelling");
         return m == 1;

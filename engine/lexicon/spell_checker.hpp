@@ -69,6 +69,7 @@ unsigned next_word(const char16_t* text, std::size_t& start, std::size_t& end, c
 int lower_case_word(const char16_t* word, char16_t* output);
 // Windows-1250 form, unit by unit; units that windows-1250 lacks are dropped.
 std::string utf16_to_cp1250(std::u16string_view word);
+void utf16_to_cp1250(std::u16string_view word, std::string& out);
 // Windows-1250 text in the 7-bit form of the word list; output always ends with a zero.
 void to_iso646_yu(const char* text, char* output, std::size_t size);
 // Upper-cases at most n units in place.
@@ -114,6 +115,7 @@ public:
 private:
     void store_word(const char16_t* text, std::size_t count);
     unsigned find_word(word_forms& forms) const;
+    static void complete_forms(word_forms& forms);
 };
 
 // The engine's word list, set up by engine start-up and read by every speller.

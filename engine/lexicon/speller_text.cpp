@@ -1,4 +1,5 @@
 // Word finding, case, conversions and list helpers of the word-list speller.
+#include <array>
 #include <cwctype>
 #include <stdexcept>
 
@@ -46,13 +47,37 @@ const std::ctype<char16_t>& facet() {
 
 bool is_hyphen(char16_t c) { return c == 0x2D || (c >= 0x2011 && c <= 0x2015) || c == 0x2212; }
 
+// Classes of the ASCII characters, the same answers as the general tests give them.
+enum : std::uint8_t { ascii_separator = 1, ascii_letter = 2, ascii_digit = 4, ascii_control = 8, ascii_upper = 16,
+                      ascii_lower = 32 };
+constexpr std::array<std::uint8_t, 128> ascii_classes = [] {
+    std::array<std::uint8_t, 128> t{};
+    for (int c = 0; c < 128; ++c) {
+        bool lower = c >= 'a' && c <= 'z', upper = c >= 'A' && c <= 'Z', digit = c >= '0' && c <= '9';
+        bool control = (c < 32 || c == 127) && c != '\n' && c != 0x0B && c != '\r';
+        bool punct = c > 32 && c < 127 && !lower && !upper && !digit;
+        bool space = c == ' ' || (c >= 9 && c <= 13);
+        t[c] = static_cast<std::uint8_t>((punct || space || control || c == '-' ? ascii_separator : 0) |
+                                         (lower || upper ? ascii_letter : 0) | (digit ? ascii_digit : 0) |
+                                         (control ? ascii_control : 0) | (upper ? ascii_upper : 0) |
+                                         (lower ? ascii_lower : 0));
+    }
+    return t;
+}();
+
 bool is_separator(char16_t c) {
-    if (c == u'\n' || c == 0x0B || c == u'\r') return true;
+    if (c < 128) return ascii_classes[c] & ascii_separator;
     if (std::iswpunct(c) || std::iswspace(c)) return true;
     return is_hyphen(c) || vantil::sl_iscntrl(c);
 }
+bool is_control(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_control : vantil::sl_iscntrl(c); }
+bool is_alpha(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_letter : vantil::sl_isalpha(c); }
+bool is_digit(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_digit : vantil::sl_isdigit(c); }
+bool is_alphabet(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_letter : vantil::sl_isalphabet(c); }
+bool is_lower(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_lower : vantil::sl_islower(c); }
+bool is_upper(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_upper : vantil::sl_isupper(c); }
 
-bool letter_or_digit(char16_t c) { return vantil::sl_isalpha(c) || vantil::sl_isdigit(c); }
+bool letter_or_digit(char16_t c) { return is_alpha(c) || is_digit(c); }
 
 template <typename Char>
 bool one_edit(std::basic_string_view<Char> a, std::basic_string_view<Char> b, int allowance) {
@@ -76,17 +101,57 @@ char16_t to_upper_unit(char16_t c) { return c < 0x80 ? (c >= 'a' && c <= 'z' ? c
 
 int word_case_class(std::u16string_view w) {
     if (w.empty()) return mixed_case;
-    bool first_lower = vantil::sl_islower(w[0]), first_upper = vantil::sl_isupper(w[0]);
+    bool first_lower = is_lower(w[0]), first_upper = is_upper(w[0]);
     bool later_upper = false, later_lower = false;
     for (std::size_t i = 1; i < w.size(); ++i) {
-        later_upper = later_upper || vantil::sl_isupper(w[i]);
-        later_lower = later_lower || vantil::sl_islower(w[i]);
+        later_upper = later_upper || is_upper(w[i]);
+        later_lower = later_lower || is_lower(w[i]);
     }
     if (first_lower && !later_upper) return lower_case;
     if (first_upper && !later_upper) return initial_capital;
     if (first_upper && !later_lower) return all_capitals;
     return mixed_case;
 }
+
+namespace {
+
+bool url_sign(char16_t c) { return c == u'.' || c == u'/' || c == u':' || c == u'@' || c == u'\\'; }
+
+// The run that looks like a web or e-mail address, from text[i]; its length in output (0
+// when it is none) and its end in k.
+std::size_t url_run(const char16_t* text, std::size_t i, std::size_t end, char16_t* output, std::size_t& k) {
+    auto at_end = [&](std::size_t p) { return p >= end || text[p] == 0; };
+    std::size_t n = 0, letters = 0, signs = 0, ats = 0;
+    for (k = i; !at_end(k); ++k) {
+        char16_t c = text[k];
+        if (is_control(c)) continue;
+        char16_t next = at_end(k + 1) ? 0 : text[k + 1];
+        if (is_alpha(c)) {
+            ++letters;
+        } else if (is_digit(c)) {
+        } else if (c == u'.') {
+            if (!letter_or_digit(next)) return 0;
+            ++signs;
+        } else if (c == u':') {
+            if (!(n >= 4 && output[n - 4] == u'h' && output[n - 3] == u't' && output[n - 2] == u't' &&
+                  output[n - 1] == u'p'))
+                return 0;
+            ++signs;
+        } else if (c == u'/' || c == u'\\') {
+            bool after_colon = n > 0 && output[n - 1] == u':' && next == c;
+            if (!(after_colon || letter_or_digit(next) || at_end(k + 1))) return 0;
+        } else if (c == u'@') {
+            if (++ats > 1) return 0;
+        } else {
+            break;
+        }
+        if (n < longest_word) output[n++] = c;
+    }
+    output[n] = 0;
+    return signs > 0 && letters > 0 ? n : 0;
+}
+
+}  // namespace
 
 unsigned next_word(const char16_t* text, std::size_t& start, std::size_t& end, char16_t* output) {
     std::size_t i = start;
@@ -97,63 +162,47 @@ unsigned next_word(const char16_t* text, std::size_t& start, std::size_t& end, c
         return 0;
     }
     start = i;
-    auto at_end = [&](std::size_t k) { return k >= end || text[k] == 0; };
 
-    // A run that looks like a web or e-mail address.
-    {
-        std::size_t n = 0, letters = 0, signs = 0, ats = 0, k = i;
-        bool url = true;
-        for (; !at_end(k); ++k) {
-            char16_t c = text[k];
-            if (vantil::sl_iscntrl(c)) continue;
-            char16_t next = at_end(k + 1) ? 0 : text[k + 1];
-            if (vantil::sl_isalpha(c)) {
-                ++letters;
-            } else if (vantil::sl_isdigit(c)) {
-            } else if (c == u'.') {
-                if (!letter_or_digit(next)) url = false;
-                ++signs;
-            } else if (c == u':') {
-                if (n >= 4 && output[n - 4] == u'h' && output[n - 3] == u't' && output[n - 2] == u't' &&
-                    output[n - 1] == u'p')
-                    ++signs;
-                else
-                    url = false;
-            } else if (c == u'/' || c == u'\\') {
-                bool after_colon = n > 0 && output[n - 1] == u':' && next == c;
-                if (!(after_colon || letter_or_digit(next) || at_end(k + 1))) url = false;
-            } else if (c == u'@') {
-                if (++ats > 1) url = false;
-            } else {
-                break;
-            }
-            if (!url) break;
-            if (n < longest_word) output[n++] = c;
-        }
-        if (url && signs > 0 && letters > 0) {
-            output[n] = 0;
-            end = k;
-            return word_flag::found | word_flag::url_like;
-        }
-    }
-
+    // The run of letters and digits (controls inside it skipped), with its case class.
     unsigned flags = word_flag::found | word_flag::all_letters | word_flag::all_digits;
     std::size_t n = 0, k = i;
-    for (; !at_end(k); ++k) {
+    bool first_lower = false, first_upper = false, later_upper = false, later_lower = false;
+    for (; k < end && text[k] != 0; ++k) {
         char16_t c = text[k];
-        if (vantil::sl_iscntrl(c)) continue;
-        bool digit = vantil::sl_isdigit(c);
-        if (!digit && !vantil::sl_isalpha(c)) break;
+        if (is_control(c)) continue;
+        bool digit = is_digit(c);
+        if (!digit && !is_alpha(c)) break;
         if (n < longest_word) {
+            bool lower = is_lower(c), upper = is_upper(c);
+            if (n == 0)
+                first_lower = lower, first_upper = upper;
+            else
+                later_upper |= upper, later_lower |= lower;
             output[n++] = c;
-            if (!vantil::sl_isalphabet(c)) flags &= ~word_flag::all_letters;
+            if (!is_alphabet(c)) flags &= ~word_flag::all_letters;
             if (!digit) flags &= ~word_flag::all_digits;
         }
+    }
+    // A run that stops at one of the address signs may be a web or e-mail address.
+    if (k < end && url_sign(text[k])) {
+        std::size_t url_end;
+        if (url_run(text, i, end, output, url_end) > 0) {
+            end = url_end;
+            return word_flag::found | word_flag::url_like;
+        }
+        // not an address: the word again
+        std::size_t m = 0;
+        for (std::size_t p = i; p < k && m < longest_word; ++p)
+            if (!is_control(text[p])) output[m++] = text[p];
     }
     output[n] = 0;
     end = k;
     if (n == longest_word) flags |= word_flag::long_word;
-    return flags | static_cast<unsigned>(word_case_class({output, n})) << word_flag::case_shift;
+    int cls = first_lower && !later_upper   ? lower_case
+              : first_upper && !later_upper ? initial_capital
+              : first_upper && !later_lower ? all_capitals
+                                            : mixed_case;
+    return flags | static_cast<unsigned>(cls) << word_flag::case_shift;
 }
 
 int lower_case_word(const char16_t* word, char16_t* output) {
@@ -164,14 +213,20 @@ int lower_case_word(const char16_t* word, char16_t* output) {
 }
 
 std::string utf16_to_cp1250(std::u16string_view word) {
-    const auto& t = cp1250_tables::get();
     std::string out;
-    out.reserve(word.size());
+    utf16_to_cp1250(word, out);
+    return out;
+}
+
+void utf16_to_cp1250(std::u16string_view word, std::string& out) {
+    const auto& t = cp1250_tables::get();
+    out.resize(word.size());
+    std::size_t n = 0;
     for (char16_t c : word) {
         if (c == 0) break;
-        if (auto b = t.from_utf16(c)) out += static_cast<char>(b);
+        if (auto b = t.from_utf16(c)) out[n++] = static_cast<char>(b);
     }
-    return out;
+    out.resize(n);
 }
 
 void to_iso646_yu(const char* text, char* output, std::size_t size) {

@@ -172,6 +172,7 @@ void spell_checker::suggest(char16_t* output, std::size_t capacity, const char16
 
     word_forms forms;
     unsigned flags = find_word(forms);
+    complete_forms(forms);
     suggestion_target target{&forms, handle.get(), output, std::min<std::size_t>(capacity, 0xFFFFFFFF)};
     if (flags == 0 || !handle->loaded || (flags & word_flag::url_like)) return;
 

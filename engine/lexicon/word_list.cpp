@@ -23,6 +23,14 @@ std::uint32_t get32(const std::uint8_t* p) {
     return p[0] | (p[1] << 8) | (p[2] << 16) | (static_cast<std::uint32_t>(p[3]) << 24);
 }
 
+constexpr bool endings_fit() {
+    for (const auto& c : fmt::ending_classes)
+        for (int i = 0; i < c.count; ++i)
+            if (c.endings[i].empty() || c.endings[i].size() > 4) return false;
+    return true;
+}
+static_assert(endings_fit(), "ending tests assume endings of one to four letters");
+
 }  // namespace
 
 // Reads the file's bytes with bounds checks: a walk never leaves the file.
@@ -120,15 +128,26 @@ bool word_list::supplementary_offset(std::uint32_t& offset) const {
 bool word_list::match_ending_class(cursor& at, int cls, std::string_view rest) const {
     const auto& ec = fmt::ending_classes[cls];
     std::uint32_t mask = at.partial(ec.width);
-    for (int i = 0; i < ec.count; ++i)
-        if ((mask >> i & 1) && rest == ec.endings[i]) return true;
+    for (; mask != 0; mask &= mask - 1) {
+        int i = __builtin_ctz(mask);
+        if (i >= ec.count) break;
+        auto e = ec.endings[i];
+        if (e.size() == rest.size() && e[0] == rest[0] && e == rest) return true;
+    }
     return false;
 }
 
 bool word_list::match_classes(cursor& at, int first, int second_byte, std::string_view rest) const {
     if (first == 0) return false;
-    if (match_ending_class(at, first, rest)) return true;
     int second = second_byte & 15, third = second_byte >> 4;
+    if (rest.empty() || rest.size() > 4) {
+        // No ending can match: step over the mask bytes of the classes in force.
+        at.skip(fmt::ending_classes[first].width);
+        if (second) at.skip(fmt::ending_classes[second].width);
+        if (second && third) at.skip(fmt::ending_classes[third].width);
+        return false;
+    }
+    if (match_ending_class(at, first, rest)) return true;
     if (second == 0) return false;
     if (match_ending_class(at, second, rest)) return true;
     return third != 0 && match_ending_class(at, third, rest);
@@ -170,20 +189,15 @@ bool word_list::find_in_trie(std::uint32_t root, std::string_view rest) const {
             }
             std::uint8_t g = b;
             int ge = (g & fmt::has_second_class) ? at.byte() : 0;
-            std::string_view t(text, length);
-            int order = t.compare(rest);
-            if (order == 0) return g & fmt::is_word;
-            if (order > 0) return false;
-            bool stem = length < rest.size() && rest.substr(0, length) == t;
+            std::size_t common = 0, shorter = std::min(length, rest.size());
+            while (common < shorter && text[common] == rest[common]) ++common;
+            if (common == length && common == rest.size()) return g & fmt::is_word;
+            if (common == rest.size()) return false;  // the rest is a proper prefix of the text
+            if (common < length && static_cast<unsigned char>(text[common]) > static_cast<unsigned char>(rest[common]))
+                return false;
+            bool stem = common == length;  // the text is a proper prefix of the rest
             std::string_view ending = stem ? rest.substr(length) : std::string_view{};
-            if (match_classes(at, stem ? (g & 15) : 0, ge, ending)) return true;
-            if (!stem) {
-                // Step over the mask bytes of the classes in force.
-                int c1 = g & 15, c2 = ge & 15, c3 = ge >> 4;
-                if (c1) at.skip(fmt::ending_classes[c1].width);
-                if (c1 && c2) at.skip(fmt::ending_classes[c2].width);
-                if (c1 && c2 && c3) at.skip(fmt::ending_classes[c3].width);
-            }
+            if (match_classes(at, g & 15, ge, ending)) return true;
             if (!(g & fmt::more_entries)) return false;
         }
     }
