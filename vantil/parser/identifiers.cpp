@@ -9,27 +9,27 @@ namespace {
 // Countries with their IBAN length and, where every IBAN carries the same ones, check digits.
 // Sorted by code (bisection).
 constexpr iban_country iban_countries[] = {
-    {"AD", "", 24},   {"AE", "", 23},   {"AL", "", 28},   {"AO", "", 25},   {"AT", "", 20},
-    {"AZ", "", 28},   {"BA", "39", 20}, {"BE", "", 16},   {"BF", "", 28},   {"BG", "", 22},
-    {"BH", "", 22},   {"BI", "", 27},   {"BJ", "", 28},   {"BR", "", 29},   {"BY", "", 28},
-    {"CF", "", 27},   {"CG", "", 27},   {"CH", "", 21},   {"CI", "", 28},   {"CM", "", 27},
-    {"CR", "", 22},   {"CV", "", 25},   {"CY", "", 28},   {"CZ", "", 24},   {"DE", "", 22},
-    {"DJ", "", 27},   {"DK", "", 18},   {"DO", "", 28},   {"DZ", "", 26},   {"EE", "", 20},
-    {"EG", "", 29},   {"ES", "", 24},   {"FI", "", 18},   {"FO", "", 18},   {"FR", "", 27},
-    {"GA", "", 27},   {"GB", "", 22},   {"GE", "", 22},   {"GI", "", 23},   {"GL", "", 18},
-    {"GQ", "", 27},   {"GR", "", 27},   {"GT", "", 28},   {"GW", "", 25},   {"HN", "", 28},
-    {"HR", "", 21},   {"HU", "", 28},   {"IE", "", 22},   {"IL", "", 23},   {"IQ", "", 23},
-    {"IR", "", 26},   {"IS", "", 26},   {"IT", "", 27},   {"JO", "", 30},   {"KM", "", 27},
-    {"KW", "", 30},   {"KZ", "", 20},   {"LB", "", 28},   {"LC", "", 32},   {"LI", "", 21},
-    {"LT", "", 20},   {"LU", "", 20},   {"LV", "", 21},   {"LY", "", 25},   {"MA", "", 28},
-    {"MC", "", 27},   {"MD", "", 24},   {"ME", "25", 22}, {"MG", "", 27},   {"MK", "07", 19},
-    {"ML", "", 28},   {"MR", "13", 27}, {"MT", "", 31},   {"MU", "", 30},   {"MZ", "", 25},
-    {"NE", "", 28},   {"NI", "", 32},   {"NL", "", 18},   {"NO", "", 15},   {"PK", "", 24},
-    {"PL", "", 28},   {"PS", "", 29},   {"PT", "50", 25}, {"QA", "", 29},   {"RO", "", 24},
-    {"RS", "35", 22}, {"RU", "", 33},   {"SA", "", 24},   {"SC", "", 31},   {"SD", "", 18},
-    {"SE", "", 24},   {"SI", "56", 19}, {"SK", "", 24},   {"SM", "", 27},   {"SN", "", 28},
-    {"ST", "", 25},   {"SV", "", 28},   {"TD", "", 27},   {"TG", "", 28},   {"TL", "38", 23},
-    {"TN", "59", 24}, {"TR", "", 26},   {"UA", "", 29},   {"VA", "", 22},   {"VG", "", 24},
+    {"AD", "", 24},   {"AE", "", 23},   {"AL", "", 28},   {"AO", "", 25}, {"AT", "", 20},
+    {"AZ", "", 28},   {"BA", "39", 20}, {"BE", "", 16},   {"BF", "", 28}, {"BG", "", 22},
+    {"BH", "", 22},   {"BI", "", 27},   {"BJ", "", 28},   {"BR", "", 29}, {"BY", "", 28},
+    {"CF", "", 27},   {"CG", "", 27},   {"CH", "", 21},   {"CI", "", 28}, {"CM", "", 27},
+    {"CR", "", 22},   {"CV", "", 25},   {"CY", "", 28},   {"CZ", "", 24}, {"DE", "", 22},
+    {"DJ", "", 27},   {"DK", "", 18},   {"DO", "", 28},   {"DZ", "", 26}, {"EE", "", 20},
+    {"EG", "", 29},   {"ES", "", 24},   {"FI", "", 18},   {"FO", "", 18}, {"FR", "", 27},
+    {"GA", "", 27},   {"GB", "", 22},   {"GE", "", 22},   {"GI", "", 23}, {"GL", "", 18},
+    {"GQ", "", 27},   {"GR", "", 27},   {"GT", "", 28},   {"GW", "", 25}, {"HN", "", 28},
+    {"HR", "", 21},   {"HU", "", 28},   {"IE", "", 22},   {"IL", "", 23}, {"IQ", "", 23},
+    {"IR", "", 26},   {"IS", "", 26},   {"IT", "", 27},   {"JO", "", 30}, {"KM", "", 27},
+    {"KW", "", 30},   {"KZ", "", 20},   {"LB", "", 28},   {"LC", "", 32}, {"LI", "", 21},
+    {"LT", "", 20},   {"LU", "", 20},   {"LV", "", 21},   {"LY", "", 25}, {"MA", "", 28},
+    {"MC", "", 27},   {"MD", "", 24},   {"ME", "25", 22}, {"MG", "", 27}, {"MK", "07", 19},
+    {"ML", "", 28},   {"MR", "13", 27}, {"MT", "", 31},   {"MU", "", 30}, {"MZ", "", 25},
+    {"NE", "", 28},   {"NI", "", 32},   {"NL", "", 18},   {"NO", "", 15}, {"PK", "", 24},
+    {"PL", "", 28},   {"PS", "", 29},   {"PT", "50", 25}, {"QA", "", 29}, {"RO", "", 24},
+    {"RS", "35", 22}, {"RU", "", 33},   {"SA", "", 24},   {"SC", "", 31}, {"SD", "", 18},
+    {"SE", "", 24},   {"SI", "56", 19}, {"SK", "", 24},   {"SM", "", 27}, {"SN", "", 28},
+    {"ST", "", 25},   {"SV", "", 28},   {"TD", "", 27},   {"TG", "", 28}, {"TL", "38", 23},
+    {"TN", "59", 24}, {"TR", "", 26},   {"UA", "", 29},   {"VA", "", 22}, {"VG", "", 24},
     {"XK", "", 20},
 };
 
@@ -62,7 +62,8 @@ constexpr vat_country vat_countries[] = {
     {"NL", {"#########B##"}},
     {"PL", {"##########"}},
     {"PT", {"#########"}},
-    {"RO", {"##########", "#########", "########", "#######", "######", "#####", "####", "###", "##"}},
+    {"RO",
+     {"##########", "#########", "########", "#######", "######", "#####", "####", "###", "##"}},
     {"SE", {"############"}},
     {"SI", {"########"}},
     {"SK", {"##########"}},
@@ -85,8 +86,9 @@ static_assert(std::size(vat_countries) == 29 && sorted(vat_countries));
 
 template <class Table>
 auto find_code(const Table& table, std::string_view code) -> decltype(&table[0]) {
-  const auto it = std::lower_bound(std::begin(table), std::end(table), code,
-                                   [](const auto& e, std::string_view c) { return code_of(e) < c; });
+  const auto it =
+      std::lower_bound(std::begin(table), std::end(table), code,
+                       [](const auto& e, std::string_view c) { return code_of(e) < c; });
   return it != std::end(table) && code_of(*it) == code ? &*it : nullptr;
 }
 
@@ -103,8 +105,9 @@ char capital(const std::ctype<CharT>* ctype, const CharT* text, std::size_t pos,
 
 template <class CharT>
 char digit(const CharT* text, std::size_t pos, std::size_t end) {
-  return pos < end && text[pos] >= CharT('0') && text[pos] <= CharT('9') ? static_cast<char>(text[pos])
-                                                                          : 0;
+  return pos < end && text[pos] >= CharT('0') && text[pos] <= CharT('9')
+             ? static_cast<char>(text[pos])
+             : 0;
 }
 
 template <class CharT>
@@ -136,7 +139,8 @@ class mod97 {
 template <class CharT>
 std::size_t skip_separator(basic_parser<CharT>* separator, const CharT* text, std::size_t pos,
                            std::size_t end, match_flags flags) {
-  if (separator != nullptr && separator->match(text, pos, end, flags)) return separator->interval.end;
+  if (separator != nullptr && separator->match(text, pos, end, flags))
+    return separator->interval.end;
   return pos;
 }
 
@@ -234,11 +238,13 @@ bool basic_bic<CharT>::match(const CharT* text, std::size_t start, std::size_t e
     if ((code[n] = capital(capitals_only, text, start + n, end, 0)) == 0) return this->fail();
   if (!known_country(std::string_view(code.data() + 4, 2))) return this->fail();
   for (; n < 8; ++n)
-    if ((code[n] = digit_or_capital(capitals_only, text, start + n, end, 0)) == 0) return this->fail();
+    if ((code[n] = digit_or_capital(capitals_only, text, start + n, end, 0)) == 0)
+      return this->fail();
   // The branch code counts only when all three characters are there.
   std::array<char, 3> branch{};
   std::size_t b = 0;
-  while (b < 3 && (branch[b] = digit_or_capital(capitals_only, text, start + n + b, end, 0)) != 0) ++b;
+  while (b < 3 && (branch[b] = digit_or_capital(capitals_only, text, start + n + b, end, 0)) != 0)
+    ++b;
   if (b == 3)
     for (char ch : branch) code[n++] = ch;
   code[n] = '\0';
@@ -356,41 +362,37 @@ bool basic_si_reference<CharT>::keeps_model_rules(const CharT* text) const {
 
   const int m = (model[0] - '0') * 10 + (model[1] - '0');
   switch (m) {
-    case 0:
-      return has1 && limits;
+    case 0: return has1 && limits;
     case 1:
       if (has3) return limits && k({p1, p2, p3});
       [[fallthrough]];
-    case 9:
-      return has1 && limits && (has2 ? k({p1, p2}) : k({p1}));
-    case 2:
-      return has3 && limits && k({p2}) && k({p3});
-    case 3:
-      return has3 && limits && k({p1}) && k({p2}) && k({p3});
-    case 4:
-      return has3 && limits && k({p1}) && k({p3});
+    case 9: return has1 && limits && (has2 ? k({p1, p2}) : k({p1}));
+    case 2: return has3 && limits && k({p2}) && k({p3});
+    case 3: return has3 && limits && k({p1}) && k({p2}) && k({p3});
+    case 4: return has3 && limits && k({p1}) && k({p3});
     case 5:
-    case 55:
-      return has1 && limits && k({p1});
+    case 55: return has1 && limits && k({p1});
     case 6:
       if (has3) return limits && k({p2, p3});
       [[fallthrough]];
-    case 7:
-      return has2 && limits && k({p2});
-    case 8:
-      return has3 && limits && k({p1, p2}) && k({p3});
-    case 10:
-      return has2 && limits && k({p1}) && (has3 ? k({p2, p3}) : k({p2}));
-    case 11: case 18: case 19: case 28: case 38: case 40:
-    case 41: case 48: case 49: case 51: case 58:
-      return has2 && limits && k({p1}) && k({p2});
-    case 12:
-      return has1 && !has2 && !has3 && p1.size() <= 13 && k({p1});
+    case 7: return has2 && limits && k({p2});
+    case 8: return has3 && limits && k({p1, p2}) && k({p3});
+    case 10: return has2 && limits && k({p1}) && (has3 ? k({p2, p3}) : k({p2}));
+    case 11:
+    case 18:
+    case 19:
+    case 28:
+    case 38:
+    case 40:
+    case 41:
+    case 48:
+    case 49:
+    case 51:
+    case 58: return has2 && limits && k({p1}) && k({p2});
+    case 12: return has1 && !has2 && !has3 && p1.size() <= 13 && k({p1});
     case 21:
-    case 31:
-      return has1 && has2 && !has3 && limits && k({p1});
-    default:
-      return true;
+    case 31: return has1 && has2 && !has3 && limits && k({p1});
+    default: return true;
   }
 }
 
@@ -465,7 +467,10 @@ bool basic_vat_id<CharT>::match_pattern(std::string_view pattern, const CharT* t
       case 'F': got = d != 0 ? d : (letter != 'I' && letter != 'O' ? letter : 0); break;
       case 'X': got = d != 0 ? d : letter; break;
       case 'Y':
-        got = letter != 0 ? letter : p < end && (text[p] == CharT('*') || text[p] == CharT('+')) ? static_cast<char>(text[p]) : 0;
+        got = letter != 0 ? letter
+              : p < end && (text[p] == CharT('*') || text[p] == CharT('+'))
+                  ? static_cast<char>(text[p])
+                  : 0;
         break;
       default: {
         // A literal; a letter in the text is compared after the case rule.

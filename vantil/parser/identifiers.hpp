@@ -162,8 +162,8 @@ class basic_vat_id : public basic_parser<CharT> {
  private:
   // Reads one pattern from pos; on success pos is after its last character and out holds the
   // characters (NUL-terminated).
-  bool match_pattern(std::string_view pattern, const CharT* text, std::size_t& pos,
-                     std::size_t end, match_flags flags, std::array<char, 15>& out);
+  bool match_pattern(std::string_view pattern, const CharT* text, std::size_t& pos, std::size_t end,
+                     match_flags flags, std::array<char, 15>& out);
 
   const std::ctype<CharT>* ctype_;
 };

@@ -32,7 +32,8 @@ TEST(IbanCountries, TableLookups) {
   ASSERT_NE(iban::find_country("XK"), nullptr);
   EXPECT_EQ(iban::find_country("RU")->length, 33);
   EXPECT_STREQ(iban::find_country("DE")->check_digits, "");
-  for (std::string_view absent : {"AA", "US", "ZZ", "EL", "si"}) EXPECT_EQ(iban::find_country(absent), nullptr) << absent;
+  for (std::string_view absent : {"AA", "US", "ZZ", "EL", "si"})
+    EXPECT_EQ(iban::find_country(absent), nullptr) << absent;
 }
 
 struct iban_case {
@@ -45,24 +46,32 @@ struct iban_case {
 
 TEST(Iban, ShapeAndCheckDigits) {
   const iban_case cases[] = {
-      {"SI56 1910 0000 0123 438", 0, "SI56 1910 0000 0123 438", true, "SI", "56", "191000000123438"},
+      {"SI56 1910 0000 0123 438", 0, "SI56 1910 0000 0123 438", true, "SI", "56",
+       "191000000123438"},
       {"SI56191000000123438", 0, "SI56191000000123438", true, "SI", "56", "191000000123438"},
-      {"SI56  1910 0000 0123 438.", 0, "SI56  1910 0000 0123 438", true, "SI", "56", "191000000123438"},
+      {"SI56  1910 0000 0123 438.", 0, "SI56  1910 0000 0123 438", true, "SI", "56",
+       "191000000123438"},
       {"SI56&nbsp;1910&nbsp;0000&nbsp;0123&nbsp;438", 0,
        "SI56&nbsp;1910&nbsp;0000&nbsp;0123&nbsp;438", true, "SI", "56", "191000000123438"},
       // One BBAN digit changed: still an IBAN, but not a valid one.
-      {"SI56 1910 0000 0123 439", 0, "SI56 1910 0000 0123 439", false, "SI", "56", "191000000123439"},
+      {"SI56 1910 0000 0123 439", 0, "SI56 1910 0000 0123 439", false, "SI", "56",
+       "191000000123439"},
       // A longer text leaves the rest outside; trailing blanks are not part of it.
-      {"SI56 1910 0000 0123 4381", 0, "SI56 1910 0000 0123 438", true, "SI", "56", "191000000123438"},
-      {"DE89 3704 0044 0532 0130 00 ", 0, "DE89 3704 0044 0532 0130 00", true, "DE", "89", "370400440532013000"},
-      {"GB82 WEST 1234 5698 7654 32", 0, "GB82 WEST 1234 5698 7654 32", true, "GB", "82", "WEST12345698765432"},
-      {"gb82 west 1234 5698 7654 32", match_case_insensitive, "gb82 west 1234 5698 7654 32", true, "GB", "82", "WEST12345698765432"},
+      {"SI56 1910 0000 0123 4381", 0, "SI56 1910 0000 0123 438", true, "SI", "56",
+       "191000000123438"},
+      {"DE89 3704 0044 0532 0130 00 ", 0, "DE89 3704 0044 0532 0130 00", true, "DE", "89",
+       "370400440532013000"},
+      {"GB82 WEST 1234 5698 7654 32", 0, "GB82 WEST 1234 5698 7654 32", true, "GB", "82",
+       "WEST12345698765432"},
+      {"gb82 west 1234 5698 7654 32", match_case_insensitive, "gb82 west 1234 5698 7654 32", true,
+       "GB", "82", "WEST12345698765432"},
       {"BA391290079401028494", 0, "BA391290079401028494", true, "BA", "39", "1290079401028494"},
-      {"RU0204452560040702810412345678901", 0, "RU0204452560040702810412345678901", true, "RU", "02", "04452560040702810412345678901"},
+      {"RU0204452560040702810412345678901", 0, "RU0204452560040702810412345678901", true, "RU",
+       "02", "04452560040702810412345678901"},
       {"NO9386011117947", 0, "NO9386011117947", true, "NO", "93", "86011117947"},
-      {"SI57 1910 0000 0123 438", 0, "-", false, "", "", ""},   // SI always has 56
-      {"BA381290079401028494", 0, "-", false, "", "", ""},      // BA always has 39
-      {"SI56 1910 0000 0123 43", 0, "-", false, "", "", ""},    // one short
+      {"SI57 1910 0000 0123 438", 0, "-", false, "", "", ""},  // SI always has 56
+      {"BA381290079401028494", 0, "-", false, "", "", ""},     // BA always has 39
+      {"SI56 1910 0000 0123 43", 0, "-", false, "", "", ""},   // one short
       {"SI56 1910 0000 0123 43-", 0, "-", false, "", "", ""},
       {"si56 1910 0000 0123 438", 0, "-", false, "", "", ""},   // capitals only without the flag
       {"SI 56 1910 0000 0123 438", 0, "-", false, "", "", ""},  // no blank before the check digits
@@ -100,9 +109,9 @@ TEST(Bic, EightOrElevenCharacters) {
       {"LJBASI2X", 0, "LJBASI2X"},
       {"LJBASI2XXXX", 0, "LJBASI2XXXX"},
       {"DEUTDEFF500 ", 0, "DEUTDEFF500"},
-      {"LJBASI2XAB", 0, "LJBASI2X"},   // two more are no branch code
+      {"LJBASI2XAB", 0, "LJBASI2X"},  // two more are no branch code
       {"LJBASI2XA-B", 0, "LJBASI2X"},
-      {"BNPAFRPP", 0, "-"},            // FR is not on the list
+      {"BNPAFRPP", 0, "-"},                       // FR is not on the list
       {"ljbasi2x", match_case_insensitive, "-"},  // capitals only, whatever the flags
       {"LJB1SI2X", 0, "-"},
       {"LJBASI2", 0, "-"},
@@ -130,14 +139,18 @@ TEST(CreditorReference, GroupsAndCheckDigits) {
       {"RF18 5390 0754 7034", 0, "RF18 5390 0754 7034", true, "18", "000000000539007547034"},
       {"RF18539007547034", 0, "RF18539007547034", true, "18", "000000000539007547034"},
       {"RF19 5390 0754 7034", 0, "RF19 5390 0754 7034", false, "19", "000000000539007547034"},
-      {"rf18 5390 0754 7034", match_case_insensitive, "rf18 5390 0754 7034", true, "18", "000000000539007547034"},
-      {"RF28ABCD1234EFGH5678IJKL9", 0, "RF28ABCD1234EFGH5678IJKL9", true, "28", "ABCD1234EFGH5678IJKL9"},
-      {"RF28 ABCD 1234 EFGH 5678 IJKL 9", 0, "RF28 ABCD 1234 EFGH 5678 IJKL 9", true, "28", "ABCD1234EFGH5678IJKL9"},
-      {"RF18 539 0754", 0, "RF18 539", false, "18", "000000000000000000539"},  // a short group ends it
+      {"rf18 5390 0754 7034", match_case_insensitive, "rf18 5390 0754 7034", true, "18",
+       "000000000539007547034"},
+      {"RF28ABCD1234EFGH5678IJKL9", 0, "RF28ABCD1234EFGH5678IJKL9", true, "28",
+       "ABCD1234EFGH5678IJKL9"},
+      {"RF28 ABCD 1234 EFGH 5678 IJKL 9", 0, "RF28 ABCD 1234 EFGH 5678 IJKL 9", true, "28",
+       "ABCD1234EFGH5678IJKL9"},
+      {"RF18 539 0754", 0, "RF18 539", false, "18",
+       "000000000000000000539"},  // a short group ends it
       // A blank after the last full group with nothing behind it stays outside.
       {"RF18 5390 0754 7034 ", 0, "RF18 5390 0754 7034", true, "18", "000000000539007547034"},
       {"RF18 5390 0754 7034 .", 0, "RF18 5390 0754 7034", true, "18", "000000000539007547034"},
-      {"RF28ABCD1234EFGH5678IJKL9X", 0, "-", false, "", ""},         // 22 characters
+      {"RF28ABCD1234EFGH5678IJKL9X", 0, "-", false, "", ""},  // 22 characters
       {"RF28 ABCD 1234 EFGH 5678 IJKL 9X", 0, "-", false, "", ""},
       {"RF18", 0, "-", false, "", ""},
       {"RF18 ", 0, "-", false, "", ""},
@@ -160,10 +173,10 @@ TEST(SiReference, ModulusElevenCheck) {
   using ref = vp::basic_si_reference<char>;
   EXPECT_TRUE(ref::mod11_check({"12343"}));
   EXPECT_FALSE(ref::mod11_check({"12344"}));
-  EXPECT_TRUE(ref::mod11_check({"0"}));   // one digit passes only as 0
+  EXPECT_TRUE(ref::mod11_check({"0"}));  // one digit passes only as 0
   EXPECT_FALSE(ref::mod11_check({"5"}));
-  EXPECT_TRUE(ref::mod11_check({"1090"}));  // remainder 0 gives 0
-  EXPECT_TRUE(ref::mod11_check({"1040"}));  // remainder 1 gives 0 too
+  EXPECT_TRUE(ref::mod11_check({"1090"}));       // remainder 0 gives 0
+  EXPECT_TRUE(ref::mod11_check({"1040"}));       // remainder 1 gives 0 too
   EXPECT_TRUE(ref::mod11_check({"123", "43"}));  // the weights run on across parts
   EXPECT_TRUE(ref::mod11_check({"1", "2", "343"}));
   EXPECT_FALSE(ref::mod11_check({}));
@@ -184,7 +197,8 @@ TEST(SiReference, ModelsAndParts) {
       {"SI00 123", "SI00 123", true, "123", "-", "-"},
       {"SI00", "SI00", false, "-", "-", "-"},  // P1 is required
       {"SI00 ", "SI00", false, "-", "-", "-"},
-      {"SI00 12345678-12345678-12345678", "SI00 12345678-12345678-12345678", false, "12345678", "12345678", "12345678"},
+      {"SI00 12345678-12345678-12345678", "SI00 12345678-12345678-12345678", false, "12345678",
+       "12345678", "12345678"},
       {"SI00 1234567890123", "SI00 1234567890123", false, "1234567890123", "-", "-"},
       {"SI00 1-2-3-4", "SI00 1-2-3", true, "1", "2", "3"},
       {"SI00 1-2-", "SI00 1-2", true, "1", "2", "-"},

@@ -29,8 +29,8 @@ void invalidate_present(std::initializer_list<basic_parser<CharT>*> parts) {
 // basic_integer10ts
 
 template <class CharT>
-basic_integer10ts<CharT>::basic_integer10ts(integer_part<CharT> integer_, set_part<CharT> separator_,
-                                            const std::locale& loc)
+basic_integer10ts<CharT>::basic_integer10ts(integer_part<CharT> integer_,
+                                            set_part<CharT> separator_, const std::locale& loc)
     : basic_integer<CharT>(loc), integer(std::move(integer_)), separator(std::move(separator_)) {}
 
 template <class CharT>
@@ -96,9 +96,9 @@ bool basic_roman_numeral<CharT>::match(const CharT* text, std::size_t start, std
       prev2 = prev;
       prev = v;
     } else {
-      const bool pair = (prev == 1 && (v == 5 || v == 10)) || (prev == 10 && (v == 50 || v == 100)) ||
-                        (prev == 100 && (v == 500 || v == 1000)) ||
-                        (prev == 1000 && (v == 5000 || v == 10000));
+      const bool pair =
+          (prev == 1 && (v == 5 || v == 10)) || (prev == 10 && (v == 50 || v == 100)) ||
+          (prev == 100 && (v == 500 || v == 1000)) || (prev == 1000 && (v == 5000 || v == 10000));
       if (!pair || (prev2 != 0 && prev2 < v)) break;
       // prev was already added; the pair stands for v - prev.
       value = value - prev + (v - prev);
@@ -141,10 +141,11 @@ bool basic_fraction<CharT>::match(const CharT* text, std::size_t start, std::siz
 
 template <class CharT>
 basic_mixed_numeral<CharT>::basic_mixed_numeral(part<CharT> first_sign, part<CharT> second_sign,
-                                                part<CharT> third_sign, integer_part<CharT> integer_,
-                                                part<CharT> fraction_, part<CharT> space_,
-                                                const std::locale& loc)
-    : basic_parser<CharT>(loc), signs{std::move(first_sign), std::move(second_sign), std::move(third_sign)},
+                                                part<CharT> third_sign,
+                                                integer_part<CharT> integer_, part<CharT> fraction_,
+                                                part<CharT> space_, const std::locale& loc)
+    : basic_parser<CharT>(loc), signs{std::move(first_sign), std::move(second_sign),
+                                      std::move(third_sign)},
       integer(std::move(integer_)), fraction(std::move(fraction_)), space(std::move(space_)) {}
 
 template <class CharT>
@@ -243,7 +244,8 @@ bool basic_time<CharT>::match(const CharT* text, std::size_t start, std::size_t 
 template <class CharT>
 basic_date<CharT>::basic_date(std::int32_t formats_, integer_part<CharT> day_,
                               integer_part<CharT> month_, part<CharT> year_,
-                              set_part<CharT> separator_, part<CharT> space_, const std::locale& loc)
+                              set_part<CharT> separator_, part<CharT> space_,
+                              const std::locale& loc)
     : basic_parser<CharT>(loc), day(std::move(day_)), month(std::move(month_)),
       year(std::move(year_)), formats(formats_), separator(std::move(separator_)),
       space(std::move(space_)) {}

@@ -76,15 +76,15 @@ TEST(RomanNumeral, ValuesAndStops) {
       {"XCIX", "XCIX", 99},
       {"MCMXCIV", "MCMXCIV", 1994},
       {"xiv", "xiv", 14},
-      {"IIII", "IIII", 4},        // four alike only for the first value
+      {"IIII", "IIII", 4},  // four alike only for the first value
       {"MMMM", "MMMM", 4000},
       {"XXXXX", "XXXXX", 50},
       {"XIIII", "XIII", 13},
       {"CXXXX", "CXXX", 130},
-      {"IXC", "IX", 9},           // C is more than the pair's nine
-      {"IIV", "II", 2},           // the symbol before the pair is smaller than V
-      {"VX", "V", 5},             // V never starts a pair
-      {"IL", "I", 1},             // I pairs only with V and X
+      {"IXC", "IX", 9},  // C is more than the pair's nine
+      {"IIV", "II", 2},  // the symbol before the pair is smaller than V
+      {"VX", "V", 5},    // V never starts a pair
+      {"IL", "I", 1},    // I pairs only with V and X
       {"DM", "D", 500},
       {"CMC", "CMC", 1000},
       {"M&#x2182;", "M&#x2182;", 9000},
@@ -261,6 +261,12 @@ TEST(Date, FormatsAndRanges) {
       {"12/31", md, "12/31", md, "31", "12", "-"},
       {"15.5.2024", dmy | dm, "15.5.2024", dmy, "15", "5", "2024"},  // formats in fixed order
       {"15.5.99999", dm | dmy, "15.5.99999", dmy, "15", "5", "99999"},
+      // A part value of all ones (here wrapped from more digits) counts as 1.
+      {"31.18446744073709551615.2024", tokenizer, "31.18446744073709551615.2024", dmy, "31",
+       "18446744073709551615", "2024"},
+      {"18446744073709551615/2024", my, "18446744073709551615/2024", my, "-",
+       "18446744073709551615", "2024"},
+      {"18446744073709551614/2024", my, "-", 0, "-", "-", "-"},
   };
   for (const auto& c : cases) {
     vp::testing::token_graph g(c.formats);
@@ -296,10 +302,12 @@ TEST(Date, MissingPartsOnlyDisableTheirFormats) {
 // Every composite fails cleanly at the end of the text, before it and at a NUL.
 TEST(Numbers, NothingMatchesAtTheEndOrAtANul) {
   vp::testing::token_graph g(0x7f);
-  vp::basic_parser<char>* parsers[] = {g.grouped_integer.get(), g.roman_numeral.get(),
-                                       g.fraction.get(),        g.mixed_numeral.get(),
-                                       g.time.get(),            g.date.get()};
-  const char text[] = "12:30\0" "1";
+  vp::basic_parser<char>* parsers[] = {
+      g.grouped_integer.get(), g.roman_numeral.get(), g.fraction.get(),
+      g.mixed_numeral.get(),   g.time.get(),          g.date.get()};
+  const char text[] =
+      "12:30\0"
+      "1";
   for (auto* p : parsers) {
     EXPECT_FALSE(p->match(text, 5, 7, 0));
     EXPECT_EQ(p->interval, none);

@@ -31,7 +31,8 @@ void invalidate_present(std::initializer_list<basic_parser<CharT>*> parts) {
 // basic_si_license_plate
 
 template <class CharT>
-basic_si_license_plate<CharT>::basic_si_license_plate(part<CharT> separator_, const std::locale& loc)
+basic_si_license_plate<CharT>::basic_si_license_plate(part<CharT> separator_,
+                                                      const std::locale& loc)
     : basic_parser<CharT>(loc), separator(std::move(separator_)) {}
 
 template <class CharT>
@@ -56,7 +57,8 @@ bool basic_si_license_plate<CharT>::match(const CharT* text, std::size_t start, 
 
   std::size_t pos = start + 2;
   auto skip_separator = [&] {
-    if (separator != nullptr && separator->match(text, pos, end, flags)) pos = separator->interval.end;
+    if (separator != nullptr && separator->match(text, pos, end, flags))
+      pos = separator->interval.end;
   };
   skip_separator();
   if (pos < end && text[pos] == CharT('-')) ++pos;

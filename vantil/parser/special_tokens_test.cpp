@@ -77,19 +77,19 @@ TEST(PhoneNumber, DigitsBracketsSeparatorsBlanks) {
       {"+386 1 234 56 78", "+386 1 234 56 78", "+38612345678"},
       {"(01) 234-5678", "(01) 234-5678", "(01)2345678"},
       {"01 (234) 567", "01 (234) 567", "01(234)567"},
-      {"(01 2) 3", "(01 2) 3", "(012)3"},       // a blank may follow a digit inside brackets
+      {"(01 2) 3", "(01 2) 3", "(012)3"},  // a blank may follow a digit inside brackets
       {"01&ndash;234/56", "01&ndash;234/56", "0123456"},
       {"*123#", "*123#", "*123#"},
-      {"01-/2", "01", "01"},                    // no separator after a separator
-      {"01 234-", "01 234", "01234"},           // a trailing separator stays outside
+      {"01-/2", "01", "01"},           // no separator after a separator
+      {"01 234-", "01 234", "01234"},  // a trailing separator stays outside
       {"01 234 ", "01 234", "01234"},
-      {"01  234", "01", "01"},                  // no blank after a blank
+      {"01  234", "01", "01"},  // no blank after a blank
       {"01 - 234", "01", "01"},
-      {"01 (234", "01", "01"},                  // a bracket never closed
-      {"01 (23-4) 5", "01", "01"},              // no separator inside brackets
-      {"(01) (02) 3", "-", ""},                 // one pair of brackets only
-      {"(01)", "-", ""},                        // only a bracketed group
-      {"(01)-234", "-", ""},                    // a separator follows only a digit
+      {"01 (234", "01", "01"},      // a bracket never closed
+      {"01 (23-4) 5", "01", "01"},  // no separator inside brackets
+      {"(01) (02) 3", "-", ""},     // one pair of brackets only
+      {"(01)", "-", ""},            // only a bracketed group
+      {"(01)-234", "-", ""},        // a separator follows only a digit
       {"+", "-", ""},
       {"+ 386", "-", ""},
       {"-01", "-", ""},
@@ -120,7 +120,8 @@ TEST(PhoneNumber, ClosingBracketMustPairWithTheOpeningOne) {
   ASSERT_TRUE(run(p, "0 [00) 0"));
   EXPECT_EQ(p.number, "0");
   // Without both brackets a bracket is just another character that ends the number.
-  vp::basic_phone_number<char> no_brackets(g.digit[0], nullptr, left, nullptr, nullptr, g.space, loc);
+  vp::basic_phone_number<char> no_brackets(g.digit[0], nullptr, left, nullptr, nullptr, g.space,
+                                           loc);
   ASSERT_TRUE(run(no_brackets, "0 (0)"));
   EXPECT_EQ(no_brackets.interval, (match_interval{0, 1}));
 }
@@ -181,10 +182,10 @@ TEST(Emoticon, EyesNoseMouth) {
       {":\\", ":\\", "-", "-", ":", "-", "\\"},
       {"&#x263a;", "&#x263a;", "&#x263a;", "-", "-", "-", "-"},
       {"&#x263a;:)", "&#x263a;", "&#x263a;", "-", "-", "-", "-"},
-      {":-", "-", "-", "-", "-", "-", "-"},    // a nose without a mouth
+      {":-", "-", "-", "-", "-", "-", "-"},  // a nose without a mouth
       {":-x", "-", "-", "-", "-", "-", "-"},
       {":--)", "-", "-", "-", "-", "-", "-"},
-      {"O)", "-", "-", "-", "-", "-", "-"},    // the apex is not retried as eyes
+      {"O)", "-", "-", "-", "-", "-", "-"},  // the apex is not retried as eyes
       {"x)", "-", "-", "-", "-", "-", "-"},
       {":", "-", "-", "-", "-", "-", "-"},
   };
@@ -217,7 +218,9 @@ TEST(SpecialTokens, NothingMatchesAtTheEndOrAtANul) {
   vp::testing::token_graph g;
   vp::basic_parser<char>* parsers[] = {g.licence_plate.get(), g.phone_number.get(),
                                        g.chemical_formula.get(), g.emoticon.get()};
-  const char text[] = "LJ\0" "12";
+  const char text[] =
+      "LJ\0"
+      "12";
   for (auto* p : parsers) {
     EXPECT_FALSE(p->match(text, 2, 5, 0));
     EXPECT_EQ(p->interval, none);

@@ -58,16 +58,16 @@ struct token_graph {
     auto integer_over = [&loc](const std::array<part<char>, 10>& digits) {
       return std::make_shared<basic_integer10<char>>(digits, loc);
     };
-    const char* digit_forms[] = {
-        "0&#x24ea;&#xff10;", "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
-        "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
-        "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
-        "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
-        "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
-        "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
-        "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
-        "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
-        "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
+    const char* digit_forms[] = {"0&#x24ea;&#xff10;",
+                                 "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
+                                 "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
+                                 "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
+                                 "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
+                                 "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
+                                 "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
+                                 "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
+                                 "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
+                                 "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
     for (int i = 0; i < 10; ++i) {
       const char d[2] = {static_cast<char>('0' + i), '\0'};
       ascii_digit[i] = cp(d);
@@ -82,9 +82,10 @@ struct token_graph {
     integer = integer_over(digit);
     grouped_integer = std::make_shared<basic_integer10ts<char>>(integer, thousands_separator, loc);
 
-    const char* roman_forms[] = {"Ii&#x2160;&#x2170;", "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
-                                 "Ll&#x216c;&#x217c;", "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
-                                 "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;", "&#x2182;"};
+    const char* roman_forms[] = {
+        "Ii&#x2160;&#x2170;",         "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
+        "Ll&#x216c;&#x217c;",         "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
+        "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;",           "&#x2182;"};
     std::array<part<char>, 9> roman_digits;
     for (int i = 0; i < 9; ++i) roman_digits[i] = set(roman_forms[i]);
     roman_numeral = std::make_shared<basic_roman_numeral<char>>(roman_digits, loc);
@@ -107,8 +108,8 @@ struct token_graph {
     second = integer_over(digit);
     second_fraction = integer_over(digit);
     time_separator = set(":");
-    time = std::make_shared<basic_time<char>>(hour, minute, second, second_fraction,
-                                              time_separator, decimal_separator, loc);
+    time = std::make_shared<basic_time<char>>(hour, minute, second, second_fraction, time_separator,
+                                              decimal_separator, loc);
 
     phone_left_paren = set("(");
     phone_right_paren = set(")");
