@@ -23,68 +23,43 @@ Converted convert(const std::u16string& s, std::uint64_t start = 0, std::uint64_
   return {d.text, d.position_map};
 }
 
-TEST(EntityConversion, AsciiAndEscapedCharacters) {
-  Converted c = convert(u"a&b");
-  EXPECT_EQ(c.text, "a&amp;b");
-  EXPECT_EQ(c.map, (P{{2, 6}}));
-  c = convert(u"\u010d");
-  EXPECT_EQ(c.text, "&ccaron;");
-  EXPECT_EQ(c.map, (P{{1, 8}}));
-  c = convert(u"x \"$%");
-  EXPECT_EQ(c.text, "x &quot;&dollar;&percnt;");
-  EXPECT_EQ(c.map, (P{{3, 8}, {4, 16}, {5, 24}}));
-  c = convert(u"plain text, no pairs.");
-  EXPECT_EQ(c.text, "plain text, no pairs.");
-  EXPECT_TRUE(c.map.empty());
-}
+struct ConversionCase {
+  const char* what;
+  std::u16string input;
+  std::string text;
+  P map;
+};
 
-TEST(EntityConversion, CombiningMarks) {
-  // A letter and its mark have one name.
-  Converted c = convert(u"ce\u0301");
-  EXPECT_EQ(c.text, "c&eacute;");
-  EXPECT_EQ(c.map, (P{{3, 9}}));
-  // Without a name for the pair, the base and the mark go one by one.
-  c = convert(u"(\u0301x");
-  EXPECT_EQ(c.text, "&lpar;&#x301;x");
-  EXPECT_EQ(c.map, (P{{1, 6}, {2, 13}}));
-  c = convert(u"7\u0301\u0302");
-  EXPECT_EQ(c.text, "7&#x301;&#x302;");
-  EXPECT_EQ(c.map, (P{{1, 1}, {2, 8}, {3, 15}}));
-}
-
-TEST(EntityConversion, SurrogatesStayOneCodePoint) {
-  Converted c = convert(u"a\U0001F600b");
-  EXPECT_EQ(c.text, "a&#x1f600;b");
-  EXPECT_EQ(c.map, (P{{3, 10}}));
-  // With a combining mark after it the pair still gives one reference.
-  c = convert(u"\U0001F600\u0301");
-  EXPECT_EQ(c.text, "&#x1f600;&#x301;");
-  EXPECT_EQ(c.map, (P{{2, 9}, {3, 16}}));
-  // A lone surrogate is written as its own value.
-  c = convert(std::u16string(u"x") + char16_t(0xd83d) + u"y");
-  EXPECT_EQ(c.text, "x&#xd83d;y");
-  EXPECT_EQ(c.map, (P{{2, 9}}));
-}
-
-TEST(EntityConversion, OnlyWholeMarkersKeepTheirControlUnits) {
-  Converted c = convert(u"a\u00121F\u0013b");
-  EXPECT_EQ(c.text, "a\x12" "1F\x13" "b");
-  EXPECT_TRUE(c.map.empty());
-  // A marker start without its end, or with other units inside, is the caller's own text.
-  c = convert(u"a\u0012ABC");
-  EXPECT_EQ(c.text, "a&#x12;ABC");
-  EXPECT_EQ(c.map, (P{{2, 7}}));
-  c = convert(u"\u0012ab\u0013");
-  EXPECT_EQ(c.text, "&#x12;ab&#x13;");
-  c = convert(u"\u00120\u0013");  // leading zero
-  EXPECT_EQ(c.text, "&#x12;0&#x13;");
-  c = convert(u"\u001212345678901234567\u0013");  // 17 digits
-  EXPECT_EQ(c.text.substr(0, 6), "&#x12;");
-  c = convert(u"\u00121234567890ABCDEF\u0013");  // 16 digits
-  EXPECT_EQ(c.text, "\x12" "1234567890ABCDEF\x13");
+TEST(EntityConversion, Cases) {
+  const ConversionCase cases[] = {
+      {"escaped ASCII", u"a&b", "a&amp;b", {{2, 6}}},
+      {"named letter", u"\u010d", "&ccaron;", {{1, 8}}},
+      {"the other escapes", u"x \"$%", "x &quot;&dollar;&percnt;", {{3, 8}, {4, 16}, {5, 24}}},
+      {"plain text has no pairs", u"plain text, no pairs.", "plain text, no pairs.", {}},
+      {"letter and mark with one name", u"ce\u0301", "c&eacute;", {{3, 9}}},
+      {"no name for the pair: one by one", u"(\u0301x", "&lpar;&#x301;x", {{1, 6}, {2, 13}}},
+      {"plain base and two marks", u"7\u0301\u0302", "7&#x301;&#x302;", {{1, 1}, {2, 8}, {3, 15}}},
+      {"surrogate pair", u"a\U0001F600b", "a&#x1f600;b", {{3, 10}}},
+      {"surrogate pair with a mark stays one code point", u"\U0001F600\u0301",
+       "&#x1f600;&#x301;", {{2, 9}, {3, 16}}},
+      {"lone surrogate", std::u16string(u"x") + char16_t(0xd83d) + u"y", "x&#xd83d;y", {{2, 9}}},
+      {"whole marker", u"a\u00121F\u0013b", "a\x12" "1F\x13" "b", {}},
+      {"16-digit marker", u"\u00121234567890ABCDEF\u0013", "\x12" "1234567890ABCDEF\x13", {}},
+      // The caller's own control units: a start without its end, other units inside,
+      // a leading zero, too many digits.
+      {"marker start without end", u"a\u0012ABC", "a&#x12;ABC", {{2, 7}}},
+      {"not hexadecimal", u"\u0012ab\u0013", "&#x12;ab&#x13;", {{1, 6}, {4, 14}}},
+      {"leading zero", u"\u00120\u0013", "&#x12;0&#x13;", {{1, 6}, {3, 13}}},
+      {"17 digits", u"\u001212345678901234567\u0013", "&#x12;12345678901234567&#x13;",
+       {{1, 6}, {19, 29}}},
+  };
+  for (const ConversionCase& c : cases) {
+    const Converted got = convert(c.input);
+    EXPECT_EQ(got.text, c.text) << c.what;
+    EXPECT_EQ(got.map, c.map) << c.what;
+  }
   // A block end inside a marker leaves no unterminated marker.
-  c = convert(u"\u00121F\u0013", 0, 3);
-  EXPECT_EQ(c.text, "&#x12;1F");
+  EXPECT_EQ(convert(u"\u00121F\u0013", 0, 3).text, "&#x12;1F");
 }
 
 TEST(EntityConversion, ZeroUnitAndRangeEndTheBlock) {
