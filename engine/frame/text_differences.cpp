@@ -7,36 +7,12 @@
 #include <new>
 
 #include "engine/frame/sgml_chars.hpp"
+#include "vantil/json/escape.hpp"
 
 namespace {
 
 constexpr std::size_t pool_step = 500;
 constexpr std::size_t record_step = 100;
-
-// Body of a JSON string: the texts come from the checker or from the caller's consistency
-// data, so quotes, backslashes and control characters must not end up raw in the report.
-void append_json_escaped(std::string& out, const char* text) {
-  static constexpr std::string_view controls = "\b\t\n\f\r";
-  static constexpr char letters[] = "btnfr";
-  static constexpr char hex[] = "0123456789abcdef";
-  if (!text) return;
-  for (const char* p = text; *p; ++p) {
-    const auto c = static_cast<unsigned char>(*p);
-    if (const std::size_t k = controls.find(*p); k != std::string_view::npos) {
-      out += '\\';
-      out += letters[k];
-    } else if (c == '"' || c == '/' || c == '\\') {
-      out += '\\';
-      out += *p;
-    } else if (c < 0x20) {
-      out += "\\u00";
-      out += hex[c >> 4];
-      out += hex[c & 0xf];
-    } else {
-      out += *p;
-    }
-  }
-}
 
 template <class Int>
 void append_number(std::string& out, Int value) {
@@ -192,7 +168,7 @@ void PrRazlikeBesedila::WriteSamplesJson(std::string& out, int kind) const {
     append_number(out, length(i));
     if (const char* t = text(i)) {
       out += ",\"change\":\"";
-      append_json_escaped(out, t);
+      vantil::json_escape(out, t);
       out += '"';
     }
     out += '}';
@@ -209,13 +185,13 @@ void PrRazlikeBesedila::WriteVariantsJson(std::string& out, const char* group, c
   if (present == 0) return;
   if (!out.empty() && out.back() == '}') out += ',';
   out += "{\"type\":\"";
-  append_json_escaped(out, group);
+  vantil::json_escape(out, group);
   out += "\",\"warning\":";
   out += present >= 2 ? "true" : "false";
   out += ",\"variant\":[";
   const auto variant = [&](const char* name, int kind) {
     out += "{\"name\":\"";
-    append_json_escaped(out, name);
+    vantil::json_escape(out, name);
     out += "\",";
     WriteSamplesJson(out, kind);
     out += '}';
