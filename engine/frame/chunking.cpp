@@ -142,7 +142,7 @@ std::uint64_t find_chunk_end(const chunk_text& source, std::uint64_t start, int 
     pos += n;
     consumed += n;
   }
-  if (pos >= end) return end;
+  if (pos >= end) return pos;
   if (after_sentence_end) return *after_sentence_end;
   if (after_space) return *after_space;
   return pos;

@@ -24,9 +24,9 @@ std::uint64_t chunk_end(const std::u16string& s, std::uint64_t start, int mode,
   return lxt::find_chunk_end(t, start, mode, utf16_locale());
 }
 
-std::u16string repeat(const std::u16string& piece, int n) {
+std::u16string repeat(const std::u16string& part, int n) {
   std::u16string s;
-  for (int i = 0; i < n; ++i) s += piece;
+  for (int i = 0; i < n; ++i) s += part;
   return s;
 }
 
@@ -93,7 +93,7 @@ TEST(Chunking, CallersControlUnitsStartNoMarker) {
   EXPECT_EQ(chunk_end(u"a\u0013\nb", 0, 0), 3u);
   EXPECT_EQ(chunk_end(u"\u0012ab\nc\u0013", 0, 0), 4u);
   EXPECT_EQ(chunk_end(u"a \u0012A\n.\u0013 b", 0, 0), 5u);
-  // A whole marker hides nothing from the limits either: it is taken as one piece.
+  // A whole marker hides nothing from the limits either: it is taken whole.
   EXPECT_EQ(chunk_end(u"a \u00121F\u0013\nb", 0, 0), 7u);
   // Sentence ends after an unterminated start still count.
   const std::u16string stops = u"\u0012" + repeat(u"A. ", 60);
@@ -119,7 +119,7 @@ TEST(Chunking, MarkedSpansGoWhole) {
   const std::u16string s(6000, u'a');
   EXPECT_EQ(chunk_end(s, 0, 2, {span(4990, 5020)}), 4990u);
   EXPECT_EQ(chunk_end(s, 4990, 2, {span(4990, 5020)}), 6000u);
-  // A span longer than a block is still one piece.
+  // A span longer than a block is still taken whole.
   EXPECT_EQ(chunk_end(s, 0, 2, {span(0, 5500)}), 5500u);
   // Overlapping spans chain; a line feed inside a span ends nothing.
   std::u16string lines = u"ab\ncd\nef\ngh";
