@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/lexicon/collection.hpp"
+
 template <std::size_t N, bool HasFlags>
 bool PrPodatkiBesedila::level<N, HasFlags>::resize(int n) {
   const auto size = static_cast<std::size_t>(n);

@@ -13,8 +13,10 @@
 #include <vector>
 
 #include "engine/frame/stage.hpp"
-#include "engine/lexicon/collection.hpp"
 #include "engine/lexicon/reading.hpp"
+
+class PrZbirka0;
+struct PrTokenArrays;
 
 class PrPodatkiBesedila : public RSgml {
  public:
@@ -115,7 +117,8 @@ class PrPodatkiBesedila : public RSgml {
   std::span<PrReading> readings() { return readings_; }
   std::span<const PrReading> readings() const { return readings_; }
 
-  // The token level as the collection's cross-token operations read it.
+  // The token level as the collection's cross-token operations read it
+  // (engine/lexicon/collection.hpp).
   PrTokenArrays token_arrays() const;
 
  private:

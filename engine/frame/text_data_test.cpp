@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "engine/lexicon/collection.hpp"
+
 namespace {
 
 using D = PrPodatkiBesedila;
