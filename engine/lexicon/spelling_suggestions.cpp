@@ -69,6 +69,7 @@ public:
     bool test(std::string_view a, std::string_view b = {}, std::string_view c = {}) {
         std::size_t n = 0;
         for (auto part : {a, b, c}) {
+            if (part.empty()) continue;
             std::memcpy(area_ + n, part.data(), part.size());
             n += part.size();
         }
