@@ -346,8 +346,8 @@ class PrZbirka2 : public PrZbirka0 {
   struct generated;
   struct lexeme_record;
   bool ReadLexeme(std::uint32_t code, lexeme_record& record);
-  bool ReadLexemeExtras(std::uint32_t code, std::vector<std::uint32_t>& extra,
-                        std::vector<std::uint32_t>& first, std::vector<std::uint32_t>& second);
+  struct lexeme_extras;
+  bool LexemeExtras(std::uint32_t code, lexeme_extras& extras);
   bool ReadLemmaHead(std::int32_t code, lemma_head& head);
   bool GenerateForm(const lemma_head& head, const char* pattern, bool lenient,
                     std::string& form, lxt::msd_code* msd_out);

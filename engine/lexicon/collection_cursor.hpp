@@ -3,10 +3,35 @@
 // failed; callers test ok() before they trust what they read.
 #pragma once
 
+#include <algorithm>
+#include <array>
 #include <cstring>
+#include <string_view>
+#include <vector>
 
 #include "engine/lexicon/collection.hpp"
 #include "engine/lexicon/collection_format.hpp"
+
+namespace lxt::collection {
+
+// An MSD string or pattern as 19 letters and a NUL. A code read from a file may point into
+// the middle of a table entry, whose string is then shorter: NULs fill the rest, so that
+// every letter position can be read.
+struct msd_letters {
+  std::array<char, 20> c{};
+  msd_letters() = default;
+  explicit msd_letters(const char* s) {
+    if (s != nullptr) std::strncpy(c.data(), s, 19);
+  }
+  char& operator[](std::size_t i) { return c[i]; }
+  char operator[](std::size_t i) const { return c[i]; }
+  const char* data() const { return c.data(); }
+  std::string_view view() const { return {c.data(), 19}; }
+  // Replaces the variable digit d by a letter everywhere.
+  void bind(char d, char letter) { std::replace(c.begin(), c.begin() + 19, d, letter); }
+};
+
+}  // namespace lxt::collection
 
 class PrZbirka2::cursor {
  public:
@@ -61,6 +86,25 @@ class PrZbirka2::cursor {
     } else {
       ok_ = false;
     }
+  }
+
+  // Reads a list of n u32 values; a list longer than the rest of the collection fails the
+  // cursor at once instead of reading it value by value.
+  bool u32s(std::vector<std::uint32_t>& out, std::size_t n) {
+    out.clear();
+    if (!ok_ || n > (c_.size_ - at_) / 4) {
+      ok_ = false;
+      return false;
+    }
+    if (n == 0) return true;
+    out.resize(n);
+    if (!take(out.data(), 4 * n)) return false;
+    for (auto& v : out) {
+      std::uint8_t b[4];
+      std::memcpy(b, &v, 4);
+      v = lxt::collection::LoadU32(b);
+    }
+    return true;
   }
 
   // Reads n bytes XORed with mask into out (room for n + 1) and terminates them.

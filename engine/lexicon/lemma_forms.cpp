@@ -14,6 +14,7 @@
 #include "engine/lexicon/collection_scramble.hpp"
 
 namespace fmt = lxt::collection;
+using lxt::collection::msd_letters;
 
 namespace {
 
@@ -23,25 +24,11 @@ constexpr int kFormsCodes = 1024;
 constexpr int kMaxNesting = 4;               // multi-word lemmas inside multi-word lemmas
 constexpr long kMaxCombinationSteps = 1000000;
 
-// An MSD or pattern as 19 letters and a NUL; a shorter text keeps NULs after its end.
-struct msd_text {
-  std::array<char, 20> c{};
-  msd_text() = default;
-  explicit msd_text(const char* s) {
-    if (s != nullptr) std::strncpy(c.data(), s, 19);
-  }
-  char& operator[](std::size_t i) { return c[i]; }
-  char operator[](std::size_t i) const { return c[i]; }
-  const char* data() const { return c.data(); }
-  // Replaces the variable digit d by a letter everywhere.
-  void bind(char d, char letter) { std::replace(c.begin(), c.begin() + 19, d, letter); }
-};
-
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 // Position-by-position test of a form's MSD against a pattern: digits and "-" in the pattern
 // match anything; in lenient mode a "-" of the form matches any pattern letter.
-bool PatternMatches(const msd_text& pattern, const char* msd, bool lenient) {
+bool PatternMatches(const msd_letters& pattern, const char* msd, bool lenient) {
   for (std::size_t i = 0; i < 20; ++i) {
     const char p = pattern[i];
     const char m = msd[i];
@@ -148,12 +135,12 @@ bool PrZbirka2::GenerateForm(const lemma_head& head, const char* pattern, bool l
     form = pattern[1] == 'v' ? "," : pattern[1] == 's' ? "/" : pattern[1] == 'e' ? "-" : "*";
     return true;
   }
-  const msd_text p(pattern);
+  const msd_letters p(pattern);
   cursor c(*this, head.body);
   bool found = false;
   ForEachForm(c, head.text, [&](const std::string& f, lxt::msd_code msd) {
-    const char* m = MsdString(msd);
-    if ((m[18] == '-' || m[18] == p[18]) && PatternMatches(p, m, lenient)) {
+    const msd_letters m(MsdString(msd));
+    if ((m[18] == '-' || m[18] == p[18]) && PatternMatches(p, m.data(), lenient)) {
       form = f;
       if (msd_out) *msd_out = msd;
       found = true;
@@ -195,7 +182,7 @@ const char* PrZbirka2::LemmaForm(std::int32_t lemma_code, const char* pattern,
         }
       }
       if (!GenerateForm(base, pattern, lenient, form, msd_out)) {
-        return msd_text(pattern)[8] == 'd' ? nullptr : Keep(form_, lemma);
+        return msd_letters(pattern)[8] == 'd' ? nullptr : Keep(form_, lemma);
       }
       if (const auto blank = head.text.find(' '); blank != std::string::npos) {
         if (form != std::string_view(head.text).substr(blank + 1)) form += head.text.substr(blank);
@@ -207,24 +194,24 @@ const char* PrZbirka2::LemmaForm(std::int32_t lemma_code, const char* pattern,
       if (star) return Keep(form_, lemma);
       cursor c(*this, head.body);
       const unsigned n = c.u8();
-      msd_text whole(MsdString(c.u32()));
+      msd_letters whole(MsdString(c.u32()));
       struct part {
         std::int32_t lemma;
         std::uint32_t capitalise;
-        msd_text pattern;
+        msd_letters pattern;
       };
       std::vector<part> parts(n);
       for (auto& p : parts) {
         p.lemma = static_cast<std::int32_t>(c.u32());
         p.capitalise = c.u32();
-        p.pattern = msd_text(MsdString(c.u32()));
+        p.pattern = msd_letters(MsdString(c.u32()));
       }
       if (!c.ok()) return nullptr;
       auto bind = [&](char d, char letter) {
         whole.bind(d, letter);
         for (auto& p : parts) p.pattern.bind(d, letter);
       };
-      const msd_text wanted(pattern);
+      const msd_letters wanted(pattern);
       for (std::size_t i = 0; i < 19; ++i) {
         const char p = wanted[i];
         if (!std::isalpha(static_cast<unsigned char>(p))) continue;
@@ -241,8 +228,8 @@ const char* PrZbirka2::LemmaForm(std::int32_t lemma_code, const char* pattern,
             !GenerateForm(component, parts[j].pattern.data(), lenient, form, &msd)) {
           return nullptr;
         }
-        const char* m = MsdString(msd);
-        const msd_text own = parts[j].pattern;
+        const msd_letters m(MsdString(msd));
+        const msd_letters own = parts[j].pattern;
         for (std::size_t q = 0; q < 19; ++q) {
           if (IsDigit(own[q]) && m[q] != '-') bind(own[q], m[q]);
         }
@@ -291,18 +278,18 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
   struct part {
     std::int32_t lemma;
     std::uint32_t capitalise;
-    msd_text pattern;
+    msd_letters pattern;
   };
   std::vector<part> parts;
-  msd_text whole;
+  msd_letters whole;
   if (u >= fmt::kPhraseCode) {
     const PrPhraseEntry* e = PhraseEntry(code);
     if (e == nullptr) return -7;
-    whole = msd_text(MsdString(e->msd));
+    whole = msd_letters(MsdString(e->msd));
     for (std::int32_t i = 0; i < e->word_count; ++i) {
       parts.push_back({LemmaCode(e->entries[static_cast<std::size_t>(i)]),
                        static_cast<std::uint32_t>(e->capitalise[static_cast<std::size_t>(i)]),
-                       msd_text(MsdString(e->msds[static_cast<std::size_t>(i)]))});
+                       msd_letters(MsdString(e->msds[static_cast<std::size_t>(i)]))});
     }
   } else if (code < 0) {
     return -6;
@@ -310,10 +297,10 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
     lemma_head head;
     if (!ReadLemmaHead(code, head)) return -7;
     if (head.kind == 0) {
-      const msd_text p(pattern);
+      const msd_letters p(pattern);
       cursor c(*this, head.body);
       ForEachForm(c, head.text, [&](const std::string& f, lxt::msd_code msd) {
-        if (pattern == nullptr || PatternMatches(p, MsdString(msd), false)) {
+        if (pattern == nullptr || PatternMatches(p, msd_letters(MsdString(msd)).data(), false)) {
           out.push_back({std::string(fmt::LemmaSpelling(f)), msd});
         }
         return out.size() >= limit;
@@ -323,12 +310,12 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
     if (head.kind != 1) return -4;
     cursor c(*this, head.body);
     const unsigned n = c.u8();
-    whole = msd_text(MsdString(c.u32()));
+    whole = msd_letters(MsdString(c.u32()));
     for (unsigned i = 0; i < n; ++i) {
       part p;
       p.lemma = static_cast<std::int32_t>(c.u32());
       p.capitalise = c.u32();
-      p.pattern = msd_text(MsdString(c.u32()));
+      p.pattern = msd_letters(MsdString(c.u32()));
       parts.push_back(p);
     }
     if (!c.ok()) return -7;
@@ -339,7 +326,7 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
 
   std::vector<std::vector<generated>> lists(parts.size());
   for (std::size_t i = 0; i < parts.size(); ++i) {
-    msd_text free = parts[i].pattern;
+    msd_letters free = parts[i].pattern;
     for (std::size_t q = 0; q < 19; ++q) {
       if (IsDigit(free[q])) free[q] = '-';
     }
@@ -360,12 +347,12 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
   // must agree: a digit's letters are compared over all components that carry it.
   std::array<char, 10> bound{};
   std::vector<std::size_t> choice(parts.size());
-  std::vector<const char*> msd(parts.size());
+  std::vector<msd_letters> msd(parts.size());
   long steps = 0;
   bool exhausted = false;
 
-  auto fits = [&](std::size_t i, const char* m, std::array<char, 10>& vars) {
-    const msd_text& t = parts[i].pattern;
+  auto fits = [&](std::size_t i, const msd_letters& m, std::array<char, 10>& vars) {
+    const msd_letters& t = parts[i].pattern;
     for (std::size_t q = 0; q < 18; ++q) {
       const char d = t[q];
       if (IsDigit(d)) {
@@ -383,14 +370,14 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
   };
 
   auto emit = [&]() {
-    msd_text result = whole;
+    msd_letters result = whole;
     for (std::size_t q = 0; q < 18; ++q) {
       if (IsDigit(result[q]) && bound[static_cast<std::size_t>(result[q] - '0')] != 0) {
         result[q] = bound[static_cast<std::size_t>(result[q] - '0')];
       }
     }
     char m = 0;
-    for (const char* x : msd) {
+    for (const msd_letters& x : msd) {
       if (m == 'n') break;
       if (x[18] != '-') m = x[18];
     }
@@ -434,7 +421,7 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
         return;
       }
       auto saved = bound;
-      const char* m = MsdString(lists[i][k].msd);
+      const msd_letters m(MsdString(lists[i][k].msd));
       if (fits(i, m, bound)) {
         choice[i] = k;
         msd[i] = m;

@@ -86,6 +86,12 @@ struct PrZbirka2::lexeme_record {
   std::uint64_t after_lists = 0;  // position of the meaning name
 };
 
+struct PrZbirka2::lexeme_extras {
+  std::uint16_t extra = 0;
+  std::uint16_t pairs = 0;
+  std::uint64_t at = 0;  // position of the extra list
+};
+
 bool PrZbirka2::ReadLexeme(std::uint32_t code, lexeme_record& x) {
   if (code == 0) return false;
   cursor c(*this, RecordAt(fmt::kSectionLexemes, code));
@@ -97,12 +103,9 @@ bool PrZbirka2::ReadLexeme(std::uint32_t code, lexeme_record& x) {
   x.last = (flags_ & fmt::kFlagLexemeFourthValue) ? c.u32() : x.third;
   const unsigned relations = c.u8();
   const unsigned lemmas = c.u8();
-  x.lemmas.resize(lemmas);
-  for (auto& v : x.lemmas) v = c.u32();
-  x.relation_types.resize(relations);
-  for (auto& v : x.relation_types) v = c.u32();
-  x.relations.resize(relations);
-  for (auto& v : x.relations) v = c.u32();
+  c.u32s(x.lemmas, lemmas);
+  c.u32s(x.relation_types, relations);
+  c.u32s(x.relations, relations);
   x.after_lists = c.at();
   return c.ok();
 }
@@ -154,39 +157,42 @@ int PrZbirka2::LexemeCodeLists(std::uint32_t code, std::uint32_t* types, std::ui
   return std::max(n, 0);
 }
 
-// Reads the two lists after the meaning name: the extra list and the pair lists.
-bool PrZbirka2::ReadLexemeExtras(std::uint32_t code, std::vector<std::uint32_t>& extra,
-                                 std::vector<std::uint32_t>& first,
-                                 std::vector<std::uint32_t>& second) {
+// Finds the lists after the meaning name: the extra list and the two pair lists.
+bool PrZbirka2::LexemeExtras(std::uint32_t code, lexeme_extras& extras) {
   lexeme_record x;
   if ((flags_ & fmt::kFlagLexemeExtraLists) == 0 || !ReadLexeme(code, x)) return false;
   cursor c(*this, x.after_lists);
   if (flags_ & fmt::kFlagMeaningNames) c.skip(c.u8());
-  extra.resize(c.u16());
-  first.resize(c.u16());
-  second.resize(first.size());
-  for (auto& v : extra) v = c.u32();
-  for (auto& v : first) v = c.u32();
-  for (auto& v : second) v = c.u32();
+  extras.extra = c.u16();
+  extras.pairs = c.u16();
+  extras.at = c.at();
   return c.ok();
 }
 
 int PrZbirka2::LexemeExtraCodes(std::uint32_t code, std::uint32_t* codes, int capacity) {
-  std::vector<std::uint32_t> extra, a, b;
-  if (!ReadLexemeExtras(code, extra, a, b)) return 0;
-  const int n = std::min(static_cast<int>(extra.size()), capacity);
-  std::copy_n(extra.begin(), std::max(n, 0), codes);
-  return std::max(n, 0);
+  lexeme_extras x;
+  if (!LexemeExtras(code, x)) return 0;
+  const auto n = static_cast<std::size_t>(std::clamp<int>(x.extra, 0, std::max(capacity, 0)));
+  std::vector<std::uint32_t> list;
+  cursor c(*this, x.at);
+  if (!c.u32s(list, n)) return 0;
+  std::copy(list.begin(), list.end(), codes);
+  return static_cast<int>(n);
 }
 
 int PrZbirka2::LexemePairCodes(std::uint32_t code, std::uint32_t* first, std::uint32_t* second,
                                int capacity) {
-  std::vector<std::uint32_t> extra, a, b;
-  if (!ReadLexemeExtras(code, extra, a, b)) return 0;
-  const int n = std::max(std::min(static_cast<int>(a.size()), capacity), 0);
-  std::copy_n(a.begin(), n, first);
-  std::copy_n(b.begin(), n, second);
-  return n;
+  lexeme_extras x;
+  if (!LexemeExtras(code, x)) return 0;
+  const auto n = static_cast<std::size_t>(std::clamp<int>(x.pairs, 0, std::max(capacity, 0)));
+  std::vector<std::uint32_t> a, b;
+  cursor c(*this, x.at + 4 * static_cast<std::uint64_t>(x.extra));
+  if (x.at + 4 * static_cast<std::uint64_t>(x.extra) >= size_ || !c.u32s(a, n)) return 0;
+  cursor d(*this, x.at + 4 * (static_cast<std::uint64_t>(x.extra) + x.pairs));
+  if (x.at + 4 * (static_cast<std::uint64_t>(x.extra) + x.pairs) >= size_ || !d.u32s(b, n)) return 0;
+  std::copy(a.begin(), a.end(), first);
+  std::copy(b.begin(), b.end(), second);
+  return static_cast<int>(n);
 }
 
 std::uint32_t PrZbirka2::FindMeaning(const char* name) {

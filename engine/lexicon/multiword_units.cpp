@@ -166,14 +166,14 @@ int PrZbirka2::MultiWordUnits(int tokens_left, const PrReading* readings,
       unit un;
       un.code = static_cast<std::int32_t>(c.u32());
       const std::uint8_t w = c.u8();
-      un.msd = MsdString(c.u32());
+      un.msd = fmt::msd_letters(MsdString(c.u32())).view();
       un.codes.resize(c.u8());
       for (auto& x : un.codes) x = c.u32();
       un.words.resize(w & 0x7f);
       for (auto& x : un.words) {
         x.entry = static_cast<std::int32_t>(c.u32());
         x.capitalise = c.u32();
-        x.pattern = MsdString(c.u32());
+        x.pattern = fmt::msd_letters(MsdString(c.u32())).view();
       }
       if (w & 0x80) {
         un.variants.resize(c.u8());
@@ -266,7 +266,8 @@ int PrZbirka2::MultiWordUnits(int tokens_left, const PrReading* readings,
           if (candidate.entry != un.words[static_cast<std::size_t>(k)].entry) continue;
           if (++steps > kMaxUnitSteps) return;
           vars[static_cast<std::size_t>(k) + 1] = vars[static_cast<std::size_t>(k)];
-          if (UnifyMsd(MsdString(candidate.msd), un.words[static_cast<std::size_t>(k)].pattern.c_str(),
+          const fmt::msd_letters m(MsdString(candidate.msd));
+          if (UnifyMsd(m.data(), un.words[static_cast<std::size_t>(k)].pattern.c_str(),
                        vars[static_cast<std::size_t>(k) + 1])) {
             self(self, k + 1);
           }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection_cursor.hpp"
 
 namespace {
 
@@ -140,9 +141,9 @@ int PrZbirka0::PhraseEntries(const char* text, std::int32_t* entries, int capaci
       if (level == 0) {
         const std::array<char, 26>& bound = vars[0];
         if (pattern.kind == 2) {
-          const char* a = MsdString(kept[0][choice[0]].msd);
-          const char* b = MsdString(kept[1][choice[1]].msd);
-          if (std::strncmp(a, "Rm", 2) != 0 || a[5] != b[2]) return;
+          const lxt::collection::msd_letters a(MsdString(kept[0][choice[0]].msd));
+          const lxt::collection::msd_letters b(MsdString(kept[1][choice[1]].msd));
+          if (std::strncmp(a.data(), "Rm", 2) != 0 || a[5] != b[2]) return;
         }
         std::string whole = Fill(pattern.phrase_template, bound);
         if (pattern.kind == 1) {
@@ -182,7 +183,8 @@ int PrZbirka0::PhraseEntries(const char* text, std::int32_t* entries, int capaci
       for (std::size_t k = 0; k < kept[w].size(); ++k) {
         if (++steps > kMaxCombinationSteps || listed >= capacity) return;
         vars[w] = vars[w + 1];
-        if (WordMatches(pattern.word_patterns[w], pattern.exclusions[w], MsdString(kept[w][k].msd), vars[w])) {
+        const lxt::collection::msd_letters m(MsdString(kept[w][k].msd));
+        if (WordMatches(pattern.word_patterns[w], pattern.exclusions[w], m.data(), vars[w])) {
           choice[w] = k;
           self(self, w);
         }
