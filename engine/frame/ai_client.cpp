@@ -288,21 +288,12 @@ std::optional<std::string> ai_corrected_text(const ai_settings& settings, const 
 
 namespace {
 
-// The value of a "Content-Type" line, or false for any other line.
-bool content_type_of(const char* line, std::size_t length, std::string& value) {
-  static constexpr char name[] = "Content-Type";
-  constexpr std::size_t name_length = sizeof name - 1;
-  std::size_t i = 0;
-  while (i < length && VexStr::is_header_space(line[i])) ++i;
-  if (length - i < name_length || vantil::strnicmp_ascii(line + i, name, name_length) != 0) return false;
-  i += name_length;
-  while (i < length && VexStr::is_header_space(line[i])) ++i;
-  if (i == length || line[i] != ':') return false;
-  ++i;
-  while (i < length && VexStr::is_header_space(line[i])) ++i;
-  value.assign(line + i, ::strnlen(line + i, length - i));
-  vantil::rtrim(value);
-  return true;
+// Records the value of a "Content-Type" line, up to its end or a NUL.
+void take_content_type(const char* line, std::size_t length, std::string& content_type) {
+  const std::optional<std::string_view> value = VexStr::header_value(line, length, "Content-Type");
+  if (!value) return;
+  content_type.assign(value->data(), ::strnlen(value->data(), value->size()));
+  vantil::rtrim(content_type);
 }
 
 }  // namespace
@@ -311,19 +302,13 @@ std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, 
   const std::size_t length = size * count;
   try {
     auto& t = *static_cast<ai_transfer*>(transfer);
-    if (t.progress && t.progress->cancel()) return 0;
+    if (t.cancelled()) return 0;
     if (t.first_line) {
       t.first_line = false;
     } else {
-      content_type_of(data, length, t.content_type);
+      take_content_type(data, length, t.content_type);
     }
-    if (const std::uint64_t announced = VexStr::content_length_of(data, length); announced != 0) {
-      VexStr::reserve_announced(t.body, announced);
-      if (t.progress) {
-        t.expected = announced;
-        t.progress->set_range(0, announced);
-      }
-    }
+    t.take_length(data, length);
     return length;
   } catch (...) {
     return 0;
@@ -331,19 +316,7 @@ std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, 
 }
 
 std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
-  const std::size_t length = size * count;
-  try {
-    auto& t = *static_cast<ai_transfer*>(transfer);
-    if (t.progress && t.progress->cancel()) return 0;
-    t.body.append(data, length);
-    if (t.progress && t.expected != 0) {
-      t.received += length;
-      t.progress->set(t.received);
-    }
-    return length;
-  } catch (...) {
-    return 0;
-  }
+  return VexStr::take_body(*static_cast<ai_transfer*>(transfer), data, size * count);
 }
 
 }  // namespace lxt

@@ -16,6 +16,7 @@
 #include "engine/frame/ai_cache.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/http/connection.hpp"
+#include "vantil/http/transfer.hpp"
 #include "vantil/progress.hpp"
 
 namespace lxt {
@@ -83,14 +84,10 @@ std::string ai_request_body(std::int32_t provider, const std::string& model, con
 std::string ai_answer_text(std::int32_t provider, const std::string& body);
 
 // What the two transfer callbacks of a request fill.
-struct ai_transfer {
+struct ai_transfer : VexStr::body_transfer {
   std::uint16_t status = 0;
   bool first_line = true;     // the next header line is the status line
   std::string content_type;   // recorded only
-  std::string body;
-  vantil::progress<unsigned long>* progress = nullptr;
-  std::uint64_t expected = 0;  // Content-Length, 0 when not given
-  std::uint64_t received = 0;
 };
 
 // libcurl header and write callbacks over an ai_transfer: the bytes accepted, or 0

@@ -428,4 +428,25 @@ TEST(AiAnswer, TheFirstMemberOfTheProviderIsReadAsAJsonString) {
   }
 }
 
+TEST(AiTransfer, HeaderLinesRecordTheTypeAndReserveTheBody) {
+  lxt::ai_transfer t;
+  recording_progress progress;
+  t.progress = &progress;
+  auto line = [&t](std::string text) { return lxt::ai_header_callback(text.data(), 1, text.size(), &t); };
+  // The first line is the status line, whatever it holds.
+  EXPECT_EQ(line("Content-Type: text/html\r\n"), 25u);
+  EXPECT_EQ(t.content_type, "");
+  line("content-type :  application/json; charset=utf-8 \r\n");
+  line("Content-Length: 4096\r\n");
+  EXPECT_EQ(t.content_type, "application/json; charset=utf-8");
+  EXPECT_GE(t.body.capacity(), 4096u);
+  EXPECT_EQ(progress.range_end, 4096u);
+  std::string piece = "{\"a\":1}";
+  EXPECT_EQ(lxt::ai_write_callback(piece.data(), 1, piece.size(), &t), piece.size());
+  EXPECT_EQ(progress.value, piece.size());
+  progress.mode = recording_progress::cancel_mode::answer_true;
+  EXPECT_EQ(line("X-Other: 1\r\n"), 0u);
+  EXPECT_EQ(lxt::ai_write_callback(piece.data(), 1, piece.size(), &t), 0u);
+}
+
 }  // namespace

@@ -1,6 +1,7 @@
 #include "vantil/http/transfer.hpp"
 
 #include <algorithm>
+#include <new>
 #include <sstream>
 
 #include "vantil/strings.hpp"
@@ -30,33 +31,52 @@ std::shared_ptr<upstream_response> make_response(int status, header_map headers,
   return response;
 }
 
-std::uint64_t content_length_of(const char* line, std::size_t length) noexcept {
-  static constexpr char name[] = "Content-Length";
-  constexpr std::size_t name_length = sizeof name - 1;
+std::optional<std::string_view> header_value(const char* line, std::size_t length, std::string_view name) noexcept {
   std::size_t i = 0;
   while (i < length && is_header_space(line[i])) ++i;
-  if (length - i < name_length || vantil::strnicmp_ascii(line + i, name, name_length) != 0) return 0;
-  i += name_length;
+  if (length - i < name.size() || vantil::strnicmp_ascii(line + i, name.data(), name.size()) != 0) return std::nullopt;
+  i += name.size();
   while (i < length && is_header_space(line[i])) ++i;
-  if (i == length || line[i] != ':') return 0;
+  if (i == length || line[i] != ':') return std::nullopt;
   ++i;
   while (i < length && is_header_space(line[i])) ++i;
-  if (i == length) return 0;
-  return vantil::strtoui(line + i, length - i);
+  return std::string_view(line + i, length - i);
 }
 
-void reserve_announced(std::string& body, std::uint64_t length) noexcept {
+std::uint64_t content_length_of(const char* line, std::size_t length) noexcept {
+  const std::optional<std::string_view> value = header_value(line, length, "Content-Length");
+  return value && !value->empty() ? vantil::strtoui(value->data(), value->size()) : 0;
+}
+
+void body_transfer::take_length(const char* line, std::size_t length) {
+  const std::uint64_t announced = content_length_of(line, length);
+  if (announced == 0) return;
   try {
-    body.reserve(static_cast<std::size_t>(std::min(length, body_reserve_limit)));
-  } catch (...) {
+    body.reserve(static_cast<std::size_t>(std::min(announced, body_reserve_limit)));
+  } catch (const std::bad_alloc&) {
     // Only a head start; the body grows as it arrives.
+  }
+  if (progress) {
+    expected = announced;
+    progress->set_range(0, announced);
+  }
+}
+
+std::size_t take_body(body_transfer& t, const char* data, std::size_t length) noexcept {
+  try {
+    if (t.cancelled()) return refused(length);
+    t.body.append(data, length);
+    if (t.progress && t.expected != 0) {
+      t.received += length;
+      t.progress->set(t.received);
+    }
+    return length;
+  } catch (...) {
+    return refused(length);
   }
 }
 
 namespace {
-
-// Cancelling returns a count other than the one offered (0 unless nothing was offered).
-std::size_t refused(std::size_t offered) noexcept { return offered == 0 ? 1 : 0; }
 
 void add_header_line(upstream_transfer& t, const char* line, std::size_t length) {
   std::size_t i = 0;
@@ -82,19 +102,13 @@ std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t c
   const std::size_t length = size * count;
   try {
     auto& t = *static_cast<upstream_transfer*>(transfer);
-    if (t.progress && t.progress->cancel()) return refused(length);
+    if (t.cancelled()) return refused(length);
     if (t.status_line) {
       t.status_line = false;
     } else {
       add_header_line(t, data, length);
     }
-    if (const std::uint64_t announced = content_length_of(data, length); announced != 0) {
-      reserve_announced(t.body, announced);
-      if (t.progress) {
-        t.expected = announced;
-        t.progress->set_range(0, announced);
-      }
-    }
+    t.take_length(data, length);
     return length;
   } catch (...) {
     return refused(length);
@@ -102,19 +116,7 @@ std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t c
 }
 
 std::size_t upstream_body_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
-  const std::size_t length = size * count;
-  try {
-    auto& t = *static_cast<upstream_transfer*>(transfer);
-    if (t.progress && t.progress->cancel()) return refused(length);
-    t.body.append(data, length);
-    if (t.progress && t.expected != 0) {
-      t.received += length;
-      t.progress->set(t.received);
-    }
-    return length;
-  } catch (...) {
-    return refused(length);
-  }
+  return take_body(*static_cast<upstream_transfer*>(transfer), data, size * count);
 }
 
 }  // namespace VexStr
