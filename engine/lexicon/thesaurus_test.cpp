@@ -177,6 +177,29 @@ TEST_F(Thesaurus, DecodingRules) {
     EXPECT_EQ(small[3], 0x55);
 }
 
+TEST_F(Thesaurus, SpaceAfterAReferenceDependsOnWhatFollows) {
+    auto src = sample();
+    src.entries.push_back({"x,y", 0, {{'1', "z", {"reka"}}}});
+    auto bytes = lxt::writer::build_thesaurus(src).bytes;
+    bytes[148] |= 1;  // a space may follow a reference
+    write(bytes);
+    ASSERT_EQ(lxt::thes_open((dir / "MSTH3SL.LEX").string()), lxt::thes_ok);
+    auto lock = lxt::lock_thesaurus();
+    auto after_reference = [&](const char* headword, int codes_to_skip) {
+        EXPECT_TRUE(lxt::thes_seek_entry(find(headword)));
+        EXPECT_EQ(lxt::thes_next_code(), lxt::thes_code::first_field);
+        lxt::thes_read_number();
+        lxt::thes_read_number();
+        for (int i = 0; i < codes_to_skip; ++i) lxt::thes_next_code();
+        unsigned char text[32];
+        auto n = lxt::thes_decode_code(text, 0, 220, sizeof text);  // the most used shared term
+        return std::string(reinterpret_cast<char*>(text), n);
+    };
+    EXPECT_EQ(after_reference("voda", 0), "reka ");  // a letter follows
+    EXPECT_EQ(after_reference("x,y", 1), "reka");    // a comma follows
+    lxt::thes_close();
+}
+
 TEST_F(Thesaurus, HiddenFieldsWriteNothing) {
     open();
     long at = find("lep");
