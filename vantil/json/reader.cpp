@@ -182,17 +182,21 @@ void reader::parse_value(string_context& context, std::size_t depth) {
   }
 }
 
+bool reader::next_member(parser::basic_parser<char>& close, bool first, const char* missing_separator) {
+  skip_space();
+  check_progress();
+  if (take(close)) return false;
+  if (!first) {
+    if (!take(comma_)) throw syntax_error(missing_separator, position);
+    output += ',';
+    skip_space();
+  }
+  return true;
+}
+
 void reader::parse_object(string_context& context, std::size_t depth) {
   output += '{';
-  for (bool first = true;; first = false) {
-    skip_space();
-    check_progress();
-    if (take(close_brace_)) break;
-    if (!first) {
-      if (!take(comma_)) throw syntax_error("Missing object separator at position ", position);
-      output += ',';
-      skip_space();
-    }
+  for (bool first = true; next_member(close_brace_, first, "Missing object separator at position "); first = false) {
     if (!take(string_)) throw syntax_error("Missing or invalid object key at position ", position);
     write_string(context);
     skip_space();
@@ -206,17 +210,8 @@ void reader::parse_object(string_context& context, std::size_t depth) {
 
 void reader::parse_array(string_context& context, std::size_t depth) {
   output += '[';
-  for (bool first = true;; first = false) {
-    skip_space();
-    check_progress();
-    if (take(close_bracket_)) break;
-    if (!first) {
-      if (!take(comma_)) throw syntax_error("Missing array separator at position ", position);
-      output += ',';
-      skip_space();
-    }
+  for (bool first = true; next_member(close_bracket_, first, "Missing array separator at position "); first = false)
     parse_value(context, depth);
-  }
   output += ']';
 }
 

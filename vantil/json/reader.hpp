@@ -56,6 +56,9 @@ class reader {
   void parse_value(string_context& context, std::size_t depth);
   void parse_object(string_context& context, std::size_t depth);
   void parse_array(string_context& context, std::size_t depth);
+  // Steps to the next member or element: false at the closing bracket, else past the separator
+  // that every one but the first needs.
+  bool next_member(parser::basic_parser<char>& close, bool first, const char* missing_separator);
   // Cancellation point; otherwise reports the position.
   void check_progress();
   // Matches p at the position; on success the position moves past it.
