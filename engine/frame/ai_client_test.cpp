@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <functional>
 #include <future>
 #include <memory>
 #include <stdexcept>
@@ -48,6 +49,15 @@ reply answer(const received& r, const std::string& escaped) {
   out.headers = {{"Content-Type", "application/json"}};
   out.body = answer_json(r.target, escaped);
   return out;
+}
+
+// The answer, sent only after the delay.
+std::function<reply(const received&)> answer_after(std::string escaped, std::chrono::milliseconds delay) {
+  return [escaped, delay](const received& r) {
+    reply out = answer(r, escaped);
+    out.delay = delay;
+    return out;
+  };
 }
 
 // One worker slot whose connection reaches the providers' hosts only on the local mock.
@@ -175,11 +185,7 @@ TEST_F(AiClient, OtherLanguagesSendAnEmptySystemPrompt) {
 }
 
 TEST_F(AiClient, TwoConcurrentAsksForOneTextMakeOneRequest) {
-  respond_ = [](const received& r) {
-    reply out = answer(r, "Skupni odgovor.");
-    out.delay = 300ms;
-    return out;
-  };
+  respond_ = answer_after("Skupni odgovor.", 300ms);
   auto first = make_slot();
   auto second = make_slot();
   const std::string text = "Isti blok besedila.";
@@ -197,11 +203,7 @@ TEST_F(AiClient, TwoConcurrentAsksForOneTextMakeOneRequest) {
 }
 
 TEST_F(AiClient, AWaiterThatIsCancelledStopsWaitingAndLeavesTheEntry) {
-  respond_ = [](const received& r) {
-    reply out = answer(r, "Odgovor.");
-    out.delay = 400ms;
-    return out;
-  };
+  respond_ = answer_after("Odgovor.", 400ms);
   auto first = make_slot();
   auto second = make_slot();
   recording_progress cancelling;
@@ -299,11 +301,7 @@ TEST_F(AiClient, RedirectsAreNotFollowed) {
 }
 
 TEST_F(AiClient, ASlowProviderTimesOut) {
-  respond_ = [](const received& r) {
-    reply out = answer(r, "Prepozno.");
-    out.delay = 5s;
-    return out;
-  };
+  respond_ = answer_after("Prepozno.", 5s);
   auto slot = make_slot();
   slot->slot.timeouts.total = 300ms;
   const auto start = std::chrono::steady_clock::now();

@@ -32,6 +32,15 @@ CURLcode perform_get(http_connection& connection, const std::string& url, upstre
   return curl_easy_perform(h);
 }
 
+// A handler that answers 200 with the body.
+server::handler body_reply(std::string body) {
+  return [body](const received&) {
+    reply r;
+    r.body = body;
+    return r;
+  };
+}
+
 long response_code(http_connection& connection) {
   long code = 0;
   curl_easy_getinfo(connection.handle(), CURLINFO_RESPONSE_CODE, &code);
@@ -82,11 +91,7 @@ TEST_F(HttpConnection, ProgressFollowsTheAnnouncedBody) {
 }
 
 TEST_F(HttpConnection, CancelEndsTheTransferWithAWriteError) {
-  server srv([](const received&) {
-    reply r;
-    r.body = "never read";
-    return r;
-  });
+  server srv(body_reply("never read"));
   vantil::http_test::recording_progress progress;
   progress.mode = vantil::http_test::recording_progress::cancel_mode::answer_true;
   upstream_transfer t;
@@ -96,11 +101,7 @@ TEST_F(HttpConnection, CancelEndsTheTransferWithAWriteError) {
 }
 
 TEST_F(HttpConnection, ProxyFromTheEnvironmentWithEncodedCredentials) {
-  server proxy([](const received&) {
-    reply r;
-    r.body = "via proxy";
-    return r;
-  });
+  server proxy(body_reply("via proxy"));
   const std::string setting = "http://us%20er:p%40ss@127.0.0.1:" + std::to_string(proxy.port());
   platx::proxy_test_env env({{"http_proxy", setting.c_str()}});
   upstream_transfer t;
@@ -114,11 +115,7 @@ TEST_F(HttpConnection, ProxyFromTheEnvironmentWithEncodedCredentials) {
 }
 
 TEST_F(HttpConnection, ADirectConnectionClearsAProxyLeftOnTheHandle) {
-  server srv([](const received&) {
-    reply r;
-    r.body = "direct";
-    return r;
-  });
+  server srv(body_reply("direct"));
   vantil::http_test::silent_listener dead_proxy;
   const std::string stale = "127.0.0.1:" + std::to_string(dead_proxy.port());
   curl_easy_setopt(connection_.handle(), CURLOPT_PROXY, stale.c_str());
