@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <string_view>
 
+#include "vantil/parser/part_steps.hpp"
+
 namespace vantil::parser {
 namespace {
 
@@ -135,15 +137,6 @@ class mod97 {
   unsigned rest_ = 0;
 };
 
-// Steps over one separator at pos when there is one and it matches.
-template <class CharT>
-std::size_t skip_separator(basic_parser<CharT>* separator, const CharT* text, std::size_t pos,
-                           std::size_t end, match_flags flags) {
-  if (separator != nullptr && separator->match(text, pos, end, flags))
-    return separator->interval.end;
-  return pos;
-}
-
 // Two characters read one after the other (never past a NUL); false when either fails.
 template <class Read>
 bool read_two(Read read, std::size_t pos, char (&out)[2]) {
@@ -193,10 +186,8 @@ bool basic_iban<CharT>::match(const CharT* text, std::size_t start, std::size_t 
 
   std::size_t pos = start + 4;
   const std::size_t length = entry->length - 4u;
-  std::size_t next;
   for (std::size_t i = 0; i < length; ++i) {
-    if (separator != nullptr)
-      while (step<CharT>(*separator, text, pos, end, flags, next)) pos = next;
+    pos = skip_all<CharT>(separator.get(), text, pos, end, flags);
     const char ch = digit_or_capital(ctype_, text, pos, end, flags);
     if (ch == 0) return this->fail();
     bban[i] = ch;
@@ -282,7 +273,7 @@ bool basic_creditor_reference<CharT>::match(const CharT* text, std::size_t start
   std::size_t pos = start + 4;
   std::size_t match_end = pos;
   for (;;) {
-    pos = skip_separator<CharT>(separator.get(), text, pos, end, flags);
+    pos = skip_once<CharT>(separator.get(), text, pos, end, flags);
     std::size_t in_group = 0;
     for (; in_group < 4; ++in_group, ++pos) {
       const char ch = digit_or_capital(ctype_, text, pos, end, flags);
@@ -416,7 +407,7 @@ bool basic_si_reference<CharT>::match(const CharT* text, std::size_t start, std:
   }
 
   std::size_t match_end = model_end;
-  const std::size_t p = skip_separator<CharT>(separator.get(), text, model_end, end, flags);
+  const std::size_t p = skip_once<CharT>(separator.get(), text, model_end, end, flags);
   if (part1.match(text, p, end, flags)) {
     match_end = part1.interval.end;
     if (delimiter.match(text, match_end, end, flags) &&
@@ -457,7 +448,7 @@ bool basic_vat_id<CharT>::match_pattern(std::string_view pattern, const CharT* t
   std::size_t p = pos;
   std::size_t n = 0;
   for (const char want : pattern) {
-    p = skip_separator<CharT>(separator.get(), text, p, end, flags);
+    p = skip_once<CharT>(separator.get(), text, p, end, flags);
     const char d = digit(text, p, end);
     const char letter = capital(ctype_, text, p, end, flags);
     char got = 0;
@@ -496,7 +487,7 @@ bool basic_vat_id<CharT>::match(const CharT* text, std::size_t start, std::size_
   const vat_country* entry = find_country({c, 2});
   if (entry == nullptr) return this->fail();
 
-  const std::size_t from = skip_separator<CharT>(separator.get(), text, start + 2, end, flags);
+  const std::size_t from = skip_once<CharT>(separator.get(), text, start + 2, end, flags);
   std::size_t best_end = 0;
   bool found = false;
   std::array<char, 15> chars{};

@@ -1,28 +1,13 @@
 #include "vantil/parser/numbers.hpp"
 
-#include <initializer_list>
 #include <limits>
+
+#include "vantil/parser/part_steps.hpp"
 
 namespace vantil::parser {
 namespace {
 
 constexpr match_flags single_line(match_flags flags) { return flags & ~match_multiline; }
-
-// Steps over every blank at pos (blanks never cross a line break here).
-template <class CharT>
-std::size_t skip_spaces(basic_parser<CharT>* space, const CharT* text, std::size_t pos,
-                        std::size_t end, match_flags flags) {
-  std::size_t next;
-  if (space != nullptr)
-    while (step<CharT>(*space, text, pos, end, single_line(flags), next)) pos = next;
-  return pos;
-}
-
-template <class CharT>
-void invalidate_present(std::initializer_list<basic_parser<CharT>*> parts) {
-  for (auto* p : parts)
-    if (p != nullptr) p->invalidate();
-}
 
 }  // namespace
 
@@ -175,7 +160,8 @@ bool basic_mixed_numeral<CharT>::match(const CharT* text, std::size_t start, std
   if (integer->match(text, pos, end, flags)) {
     const std::size_t integer_end = integer->interval.end;
     if (step<CharT>(*space, text, integer_end, end, single_line(flags), after_space)) {
-      const std::size_t p = skip_spaces<CharT>(space.get(), text, after_space, end, flags);
+      const std::size_t p =
+          skip_all<CharT>(space.get(), text, after_space, end, single_line(flags));
       if (fraction->match(text, p, end, flags)) return this->accept(start, fraction->interval.end);
       fraction->invalidate();
       return this->accept(start, integer_end);
@@ -298,13 +284,13 @@ bool basic_date<CharT>::match_format(date_format_t f, const CharT* text, std::si
   std::uint64_t day_value = 0, month_value = 0;
   for (std::size_t i = 0; i < count; ++i) {
     if (i > 0) {
-      pos = skip_spaces<CharT>(space.get(), text, pos, end, flags);
+      pos = skip_all<CharT>(space.get(), text, pos, end, single_line(flags));
       if (!match_at<CharT>(*separator, text, pos, end, flags)) return false;
       if (i == 1)
         hit = separator->hit;
       else if (separator->hit != hit)
         return false;
-      pos = skip_spaces<CharT>(space.get(), text, pos, end, flags);
+      pos = skip_all<CharT>(space.get(), text, pos, end, single_line(flags));
     }
     if (!match_at<CharT>(*parts[order[i]], text, pos, end, flags)) return false;
     // Read each value right after its match, in case the builder shares one integer part.
@@ -321,7 +307,7 @@ bool basic_date<CharT>::match_format(date_format_t f, const CharT* text, std::si
   if (f == dm || f == md) {
     if (year != nullptr) year->invalidate();
     // The dot after "15. 5." belongs to the date.
-    std::size_t p = skip_spaces<CharT>(space.get(), text, pos, end, flags);
+    std::size_t p = skip_all<CharT>(space.get(), text, pos, end, single_line(flags));
     if (match_at<CharT>(*separator, text, p, end, flags) && separator->hit == hit) pos = p;
   }
   this->accept(start, pos);

@@ -1,7 +1,8 @@
 #include "vantil/parser/special_tokens.hpp"
 
 #include <algorithm>
-#include <initializer_list>
+
+#include "vantil/parser/part_steps.hpp"
 
 namespace vantil::parser {
 namespace {
@@ -18,12 +19,6 @@ bool is_capital(CharT c) {
 template <class CharT>
 bool is_digit(CharT c) {
   return c >= CharT('0') && c <= CharT('9');
-}
-
-template <class CharT>
-void invalidate_present(std::initializer_list<basic_parser<CharT>*> parts) {
-  for (auto* p : parts)
-    if (p != nullptr) p->invalidate();
 }
 
 }  // namespace
@@ -56,13 +51,9 @@ bool basic_si_license_plate<CharT>::match(const CharT* text, std::size_t start, 
   if (!known_region({code, 2})) return this->fail();
 
   std::size_t pos = start + 2;
-  auto skip_separator = [&] {
-    if (separator != nullptr && separator->match(text, pos, end, flags))
-      pos = separator->interval.end;
-  };
-  skip_separator();
+  pos = skip_once<CharT>(separator.get(), text, pos, end, flags);
   if (pos < end && text[pos] == CharT('-')) ++pos;
-  skip_separator();
+  pos = skip_once<CharT>(separator.get(), text, pos, end, flags);
 
   std::array<char, 6> chars{};
   std::size_t n = 0;

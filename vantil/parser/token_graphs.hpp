@@ -15,6 +15,7 @@
 #include "vantil/parser/numbers.hpp"
 #include "vantil/parser/sgml_parsers.hpp"
 #include "vantil/parser/special_tokens.hpp"
+#include "vantil/parser/test_graphs.hpp"
 
 namespace vantil::parser::testing {
 
@@ -58,21 +59,10 @@ struct token_graph {
     auto integer_over = [&loc](const std::array<part<char>, 10>& digits) {
       return std::make_shared<basic_integer10<char>>(digits, loc);
     };
-    const char* digit_forms[] = {"0&#x24ea;&#xff10;",
-                                 "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
-                                 "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
-                                 "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
-                                 "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
-                                 "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
-                                 "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
-                                 "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
-                                 "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
-                                 "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
-    for (int i = 0; i < 10; ++i) {
-      const char d[2] = {static_cast<char>('0' + i), '\0'};
-      ascii_digit[i] = cp(d);
-      digit[i] = set(digit_forms[i]);
-    }
+    // The digit leaves as the host and URL graph builds them.
+    const sgml_graph leaves(loc);
+    ascii_digit = leaves.ascii_digits;
+    digit = leaves.digits;
     space = std::make_shared<sgml_space_cp>(loc);
     plus_sign = set("+");
     minus_sign = set("-&minus;");
