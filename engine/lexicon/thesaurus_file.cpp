@@ -250,6 +250,18 @@ bool space_follows(int x) {
 
 void decode(sink& out, int code, source& in);
 
+// The mark (255, code) and the raw data that follows: one byte, four more when its high
+// nibble is 1.
+void copy_raw(sink& out, int code, source& in) {
+    out.mark(code);
+    int b = in.next();
+    if (b < 0) return;
+    out.put(b);
+    if ((b >> 4) == 1)
+        for (int i = 0; i < 4; ++i)
+            if (int r = in.next(); r >= 0) out.put(r);
+}
+
 void decode_span(sink& out, long from, long to) {
     excursion keep;
     if (!seek(from)) return;
@@ -300,13 +312,7 @@ void decode(sink& out, int code, source& in) {
         out.put('\n');
         set_space();
     } else if (code == thes_code::raw_data) {
-        out.mark(thes_code::raw_data);
-        int b = in.next();
-        if (b < 0) return;
-        out.put(b);
-        if ((b >> 4) == 1)
-            for (int i = 0; i < 4; ++i)
-                if (int r = in.next(); r >= 0) out.put(r);
+        copy_raw(out, thes_code::raw_data, in);
     } else if (code == thes_code::previous_style) {
         state.current_style = state.previous_style;
         out.mark(state.current_style);
@@ -340,15 +346,7 @@ void decode(sink& out, int code, source& in) {
         state.previous_style = state.current_style;
         state.current_style = f.end_style;
         out.mark(f.end_style);
-        if (f.flags & 0x0200) {
-            out.mark(code);
-            int b = in.next();
-            if (b < 0) return;
-            out.put(b);
-            if ((b >> 4) == 1)
-                for (int i = 0; i < 4; ++i)
-                    if (int r = in.next(); r >= 0) out.put(r);
-        }
+        if (f.flags & 0x0200) copy_raw(out, code, in);
     } else if (is_short_ref(code)) {
         const auto& r = state.short_refs[220 - code];
         if (is_table_ref(r.table_code)) decode_reference(out, r.table_code, r.size, r.index, in);
