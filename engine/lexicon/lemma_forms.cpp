@@ -132,7 +132,8 @@ bool PrZbirka2::GenerateForm(const lemma_head& head, const char* pattern, bool l
     return true;
   }
   if (pattern[0] == 'I') {
-    form = pattern[1] == 'v' ? "," : pattern[1] == 's' ? "/" : pattern[1] == 'e' ? "-" : "*";
+    const char mark = pattern[1] == 'v' ? ',' : pattern[1] == 's' ? '/' : pattern[1] == 'e' ? '-' : '*';
+    form.assign(1, mark);
     return true;
   }
   const msd_letters p(pattern);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <fstream>
 #include <map>
-#include <span>
 #include <stdexcept>
 #include <string_view>
 #include <unordered_map>
@@ -258,7 +257,7 @@ bytes put_records(const std::vector<Record>& records, std::vector<std::uint32_t>
 
 // Word tree (section 2).
 struct coded_word {
-  std::vector<std::uint8_t> codes;
+  std::string codes;  // letter codes, one byte each
   std::vector<const reading*> readings;
 };
 
@@ -274,9 +273,11 @@ class tree_writer {
   }
 
  private:
-  void entry(std::span<const std::uint8_t> label, const std::vector<const reading*>& rs) {
+  void entry(std::string_view label, const std::vector<const reading*>& rs) {
     put8(out_, label.size(), "label length");
-    for (auto c : label) out_.push_back(static_cast<std::uint8_t>(c + fmt::kLabelBias) ^ fmt::kMaskA);
+    for (char c : label) {
+      out_.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + fmt::kLabelBias) ^ fmt::kMaskA);
+    }
     const bool with_codes =
         std::any_of(rs.begin(), rs.end(), [](const reading* r) { return !r->codes.empty(); });
     const std::uint8_t has = with_codes ? fmt::kEntryHasCodes : 0;
@@ -305,22 +306,22 @@ class tree_writer {
     if (n <= leaf_limit_ && short_tails) {
       out_.push_back(static_cast<std::uint8_t>(n));
       for (std::size_t i = lo; i < hi; ++i) {
-        entry(std::span(w[i].codes).subspan(depth), w[i].readings);
+        entry(std::string_view(w[i].codes).substr(depth), w[i].readings);
       }
       return;
     }
     const bool has_end = w[lo].codes.size() == depth;
     const std::size_t first = has_end ? lo + 1 : lo;
     bool wide = false;
-    for (std::size_t i = first; i < hi; ++i) wide |= w[i].codes[depth] > fmt::kNarrowChildren;
+    for (std::size_t i = first; i < hi; ++i) wide |= static_cast<std::uint8_t>(w[i].codes[depth]) > fmt::kNarrowChildren;
     out_.push_back(fmt::kNodeBranch | (wide ? fmt::kNodeWide : 0) | (has_end ? fmt::kNodeHasEntry : 0));
     const std::size_t table = out_.size();
     out_.resize(table + 4 * (wide ? fmt::kWideChildren : fmt::kNarrowChildren), 0);
     if (has_end) entry({}, w[lo].readings);
     for (std::size_t i = first; i < hi;) {
       std::size_t j = i;
-      const std::uint8_t c = w[i].codes[depth];
-      while (j < hi && w[j].codes[depth] == c) ++j;
+      const auto c = static_cast<std::uint8_t>(w[i].codes[depth]);
+      while (j < hi && static_cast<std::uint8_t>(w[j].codes[depth]) == c) ++j;
       fmt::StoreU32(out_.data() + table + 4 * (c - 1), static_cast<std::uint32_t>(out_.size()));
       node(w, i, j, depth + 1);
       i = j;
@@ -334,13 +335,13 @@ class tree_writer {
 };
 
 std::vector<coded_word> coded_words(const collection& d) {
-  std::map<std::vector<std::uint8_t>, std::vector<const reading*>> merged;
+  std::map<std::string, std::vector<const reading*>> merged;
   for (const auto& w : d.words) {
     if (w.word.empty()) refuse("an empty word");
-    std::vector<std::uint8_t> codes(w.word.size());
-    const int n = fmt::CodeLetters(w.word.data(), w.word.size(), codes.data());
+    std::vector<std::uint8_t> coded(w.word.size());
+    const int n = fmt::CodeLetters(w.word.data(), w.word.size(), coded.data());
     if (n < 0) refuse("the word \"" + w.word + "\" has a byte without a letter code");
-    codes.resize(static_cast<std::size_t>(n));
+    const std::string codes(coded.begin(), coded.begin() + n);
     auto& rs = merged[codes];
     for (const auto& r : w.readings) rs.push_back(&r);
   }
@@ -476,9 +477,10 @@ std::vector<std::uint8_t> build(const collection& d) {
     char letter = d.lemmas[i].index_letter;
     const std::uint8_t pos = fmt::PartOfSpeechCode(letter);
     if (pos == 0) continue;
-    keys.push_back({std::string(1, static_cast<char>(pos)) +
-                        std::string(fmt::LemmaSpelling(d.lemmas[i].text)),
-                    lemma_at[i]});
+    std::string key;
+    key.push_back(static_cast<char>(pos));
+    key.append(fmt::LemmaSpelling(d.lemmas[i].text));
+    keys.push_back({std::move(key), lemma_at[i]});
   }
   const bytes index = index_writer().write(std::move(keys));
 
