@@ -7,9 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/collection.hpp"
-#include "tools/collection_writer/collection_writer.hpp"
-#include "vantil/stream/memory_file.hpp"
+#include "engine/lexicon/collection_test_support.hpp"
 
 namespace {
 
@@ -17,10 +15,7 @@ namespace cw = collection_writer;
 
 // A lexicon of 60,000 word forms of Slovene-like spelling, 1 to 4 readings each.
 struct lexicon {
-  std::vector<std::uint8_t> image;
-  lxt::engine_settings settings;
-  lxt::msd_table msds;
-  std::unique_ptr<PrZbirka2SLSL> collection;
+  collection_test::opened_ptr collection{nullptr};
   std::vector<std::string> words;   // in the lexicon, shuffled
   std::vector<std::string> unknown; // not in it
 
@@ -45,11 +40,7 @@ struct lexicon {
       }
       d.words.push_back(std::move(f));
     }
-    image = cw::build(d);
-    vantil::stream::memory_file file(image.data(), image.size());
-    lxt::collection::LoadMsdSection(file, msds);
-    collection = std::make_unique<PrZbirka2SLSL>(&settings, image.data(), image.size(), nullptr, nullptr);
-    collection->AttachMsdTable(&msds);
+    collection = collection_test::Open(d);
     words.assign(seen.begin(), seen.end());
     std::shuffle(words.begin(), words.end(), random);
     for (const auto& w : words) {
@@ -65,7 +56,7 @@ const lexicon& Lexicon() {
 }
 
 void LookupWords(benchmark::State& state, const std::vector<std::string>& words) {
-  PrZbirka2SLSL& c = *Lexicon().collection;
+  PrZbirka2SLSL& c = *(*Lexicon().collection).collection;
   std::vector<PrReading> readings(64);
   std::size_t i = 0;
   for (auto _ : state) {

@@ -218,12 +218,16 @@ int PrZbirka0::SaveMsdTable(int mode) {
   // reader that has it open.
   const std::string name = CollectionName(settings_, language1_, language2_, mode != 2);
   vantil::stream::cached_file f(kBlockSize);
-  if (mode == 2) {
-    if (f.open(name, kAppendMode) != state_t::ok) return -10;
+  // Section 1 goes at the end; its offset (0 when nothing was written) into the table.
+  auto append_dictionary = [&] {
     f.seek(0, seek_t::end);
     const std::uint32_t at = WriteDictionarySection(f);
     f.seek(fmt::kSectionTableOffset + 4, seek_t::beg);
     WriteU32(f, at);
+  };
+  if (mode == 2) {
+    if (f.open(name, kAppendMode) != state_t::ok) return -10;
+    append_dictionary();
     f.flush();
     return 0;
   }
@@ -244,12 +248,7 @@ int PrZbirka0::SaveMsdTable(int mode) {
   f.write(table.data(), table.size());
   f.seek(fmt::kSectionTableOffset, seek_t::beg);
   WriteU32(f, static_cast<std::uint32_t>(msd_at));
-  if (mode != 1) {
-    f.seek(0, seek_t::end);
-    const std::uint32_t at = WriteDictionarySection(f);
-    f.seek(fmt::kSectionTableOffset + 4, seek_t::beg);
-    WriteU32(f, at);
-  }
+  if (mode != 1) append_dictionary();
   f.flush();
   return 0;
 }
