@@ -1,0 +1,234 @@
+// Components, pools and the idle collector, engine start-up, routing and the JSON mapping.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <future>
+#include <thread>
+
+#include "server/core/app_components.hpp"
+#include "server/core/component_registry.hpp"
+#include "server/core/engine_startup.hpp"
+#include "server/core/garbage_collector.hpp"
+
+namespace {
+
+using namespace VexStr;
+using namespace std::chrono_literals;
+namespace h = VexStr::http;
+
+struct null_exchange : h::exchange {
+  bool send_processing() override { return false; }
+};
+
+// Waits up to a generous limit for a condition that a background thread makes true.
+template <class F>
+bool eventually(F condition, std::chrono::milliseconds limit = 5s) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!condition()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    std::this_thread::sleep_for(2ms);
+  }
+  return true;
+}
+
+TEST(ComponentRegistry, RegistersByTypeAndWithdrawsOnDestruction) {
+  struct thing {
+    int value = 7;
+  };
+  EXPECT_THROW(get_component<thing>(), std::runtime_error);
+  {
+    component<thing> c(std::make_shared<thing>());
+    EXPECT_EQ(get_component<thing>()->value, 7);
+    EXPECT_THROW(component<thing>(std::make_shared<thing>()), std::logic_error);
+    EXPECT_EQ(get_component<thing>()->value, 7);
+  }
+  EXPECT_THROW(get_component<thing>(), std::runtime_error);
+}
+
+struct base_controller : h::api_controller {
+  using h::api_controller::api_controller;
+};
+struct some_controller : base_controller {
+  using base_controller::base_controller;
+  int marker = 42;
+};
+
+TEST(ComponentRegistry, ControllersAreFoundByTheirOwnType) {
+  std::shared_ptr<h::api_controller> c = std::make_shared<some_controller>(nullptr, "x/");
+  component<h::api_controller> registered(c, typeid(*c));
+  EXPECT_EQ(get_component<some_controller>()->marker, 42);
+}
+
+TEST(GarbageCollector, ReleasesOnceAfterAnIdleIntervalAndSleepsUntilTheNextRequest) {
+  std::atomic<int> releases{0};
+  garbage_collector gc([&] { ++releases; }, 30ms);
+  ASSERT_TRUE(eventually([&] { return releases == 1; }));
+  std::this_thread::sleep_for(120ms);
+  EXPECT_EQ(releases, 1);  // never twice without a request in between
+  gc.ping();
+  ASSERT_TRUE(eventually([&] { return releases == 2; }));
+}
+
+TEST(GarbageCollector, RequestsWithinTheIntervalKeepThePools) {
+  std::atomic<int> releases{0};
+  garbage_collector gc([&] { ++releases; }, 400ms);
+  for (int i = 0; i < 12; ++i) {
+    gc.ping();
+    std::this_thread::sleep_for(50ms);
+  }
+  EXPECT_EQ(releases, 0);
+}
+
+TEST(GarbageCollector, StoppingWhileCountingReleasesNothing) {
+  std::atomic<int> releases{0};
+  const auto start = std::chrono::steady_clock::now();
+  { garbage_collector gc([&] { ++releases; }, 1h); }
+  EXPECT_EQ(releases, 0);
+  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+}
+
+TEST(GarbageCollector, AFailingReleaseDoesNotEndTheProcess) {
+  std::atomic<int> calls{0};
+  garbage_collector gc(
+      [&] {
+        ++calls;
+        throw std::runtime_error("release failed");
+      },
+      10ms);
+  ASSERT_TRUE(eventually([&] { return calls == 1; }));
+  gc.ping();
+  ASSERT_TRUE(eventually([&] { return calls == 2; }));
+}
+
+TEST(AppComponents, RegistersEverythingAndReleaseEmptiesEveryPool) {
+  {
+    AppComponents components;
+    auto detectors = get_component<detector_pool>();
+    auto grammar = get_component<gram_checker_pools>();
+    ASSERT_EQ(grammar->size(), engine_language_count);
+    EXPECT_THROW(grammar->at(1), std::out_of_range);
+    EXPECT_THROW(grammar->at(-1), std::out_of_range);
+
+    // Two requests on an empty pool each build their own object; the last returned is lent next.
+    auto first = std::make_unique<gram_checker_object>();
+    auto second = std::make_unique<gram_checker_object>();
+    gram_checker_object* second_address = second.get();
+    grammar->at(0).push(pool_key, std::move(first));
+    grammar->at(0).push(pool_key, std::move(second));
+    auto lent = grammar->at(0).pop(pool_key);
+    EXPECT_EQ(lent.get(), second_address);
+    grammar->at(0).push(pool_key, std::move(lent));
+
+    detectors->push(pool_key, std::make_unique<detector_object>());
+    get_component<upstream_pool>()->push(
+        pool_key, std::make_unique<http_connection_object>(&vantil::global_curl_runtime(), upstream_user_agent));
+
+    garbage_collector::release_all();
+    EXPECT_EQ(detectors->pop(pool_key), nullptr);
+    EXPECT_EQ(grammar->at(0).pop(pool_key), nullptr);
+    EXPECT_EQ(get_component<spell_checker_pools>()->at(0).pop(pool_key), nullptr);
+    EXPECT_EQ(get_component<thesaurus_pools>()->at(0).pop(pool_key), nullptr);
+    EXPECT_EQ(get_component<upstream_pool>()->pop(pool_key), nullptr);
+    EXPECT_NE(get_component<garbage_collector>(), nullptr);
+  }
+  EXPECT_THROW(get_component<detector_pool>(), std::runtime_error);
+  EXPECT_THROW(get_component<h::connection_handler>(), std::runtime_error);
+}
+
+struct check_controller : h::api_controller {
+  explicit check_controller(std::shared_ptr<h::object_mapper> m) : api_controller(std::move(m), "api/v2/") {
+    add_endpoint("POST", "check", h::json{{"summary", "Check a text"}},
+                 [](const h::request&, h::exchange&) { return h::text_response(200, "checked"); });
+    add_endpoint("GET", "synonyms/{language}/{term}", h::json{{"summary", "Synonyms"}},
+                 [](const h::request& r, h::exchange&) { return h::text_response(200, r.path_parameters.at("term")); });
+  }
+};
+
+TEST(AppComponents, RoutesTheControllersAndDescribesThemInTheApiDocument) {
+  h::object_mapper* seen = nullptr;
+  AppComponents components([&](std::shared_ptr<h::object_mapper> mapper) {
+    seen = mapper.get();
+    return api_controllers{std::make_shared<check_controller>(mapper), nullptr, nullptr};
+  });
+  EXPECT_EQ(seen, get_component<h::object_mapper>().get());
+  EXPECT_NE(get_component<check_controller>(), nullptr);
+
+  auto router = get_component<h::router>();
+  std::map<std::string, std::string> parameters;
+  const h::endpoint* e = router->route("GET", "/api/v2/synonyms/sl/hi%C5%A1a", parameters);
+  ASSERT_NE(e, nullptr);
+  null_exchange x;
+  h::request r;
+  r.path_parameters = parameters;
+  EXPECT_EQ(e->run(r, x).body, "hi%C5%A1a");
+  EXPECT_EQ(router->route("GET", "/api/v2/check", parameters), nullptr);
+
+  const h::json& doc = get_component<h::documentation_controller>()->document();
+  EXPECT_EQ(doc["openapi"], "3.0.0");
+  EXPECT_EQ(doc["info"]["title"], "Morvik Veskal Web Service");
+  EXPECT_EQ(doc["info"]["version"], "5.14.0");
+  EXPECT_EQ(doc["paths"]["/api/v2/check"]["post"]["summary"], "Check a text");
+  EXPECT_TRUE(doc["paths"].contains("/api/v2/synonyms/{language}/{term}"));
+  EXPECT_FALSE(doc["paths"].contains("/api-docs/oas-3.0.0.json"));
+
+  const h::endpoint* docs = router->route("GET", "/api-docs/oas-3.0.0.json", parameters);
+  ASSERT_NE(docs, nullptr);
+  EXPECT_EQ(h::json::parse(docs->run(r, x).body), doc);
+}
+
+TEST(JsonMapping, LeavesNullFieldsOutAndReadsUnknownFields) {
+  h::object_mapper mapper;
+  h::json value = {{"a", nullptr}, {"b", {{"c", nullptr}, {"d", 1}}}, {"e", h::json::array({nullptr, {{"f", nullptr}}})}};
+  EXPECT_EQ(mapper.write(value), R"({"b":{"d":1},"e":[null,{}]})");
+  EXPECT_EQ(h::object_mapper(h::object_mapper::serializer_config{true}).write({{"a", nullptr}}), R"({"a":null})");
+
+  const h::json body = mapper.read(R"({"language":"sl","unknownField":[1,2],"level":null})");
+  EXPECT_EQ(h::get_field<std::string>(body, "language"), "sl");
+  EXPECT_EQ(h::get_field<std::string>(body, "level"), std::nullopt);
+  EXPECT_EQ(h::get_field<std::string>(body, "missing"), std::nullopt);
+  EXPECT_THROW(h::get_field<std::string>(body, "unknownField"), std::invalid_argument);
+  EXPECT_THROW(mapper.read("{\"a\":"), std::invalid_argument);
+}
+
+TEST(EngineStartup, RunsTheBodyWithTheSettingsAndKeepsItsFailure) {
+  proofing_settings settings;
+  settings.collection_path = "/Zbirke/";
+  std::string seen;
+  bool stopped = false;
+  {
+    engine_startup engine(settings, {[&](const proofing_settings& s) { seen = s.collection_path; }, [&] { stopped = true; }});
+    engine.wait_ready();
+    EXPECT_EQ(seen, "/Zbirke/");
+    EXPECT_FALSE(stopped);
+  }
+  EXPECT_TRUE(stopped);
+
+  engine_startup failing(settings, {[](const proofing_settings&) { throw std::runtime_error("failed to load"); }, {}});
+  EXPECT_TRUE(failing.wait_for(std::chrono::nanoseconds::max()));
+  EXPECT_THROW(failing.wait_ready(), std::runtime_error);
+}
+
+TEST(EngineStartup, WaitsWithADeadlineAndTheStopWaitsWithout) {
+  std::promise<void> release;
+  auto released = release.get_future().share();
+  bool stopped = false;
+  auto engine = std::make_unique<engine_startup>(
+      proofing_settings{}, engine_bodies{[released](const proofing_settings&) { released.wait(); }, [&] { stopped = true; }});
+  EXPECT_FALSE(engine->wait_for(20ms));
+  std::thread later([&] {
+    std::this_thread::sleep_for(30ms);
+    release.set_value();
+  });
+  engine.reset();  // waits for start-up, then the done step
+  later.join();
+  EXPECT_TRUE(stopped);
+}
+
+TEST(EngineStartup, WithoutAnEngineStartUpEndsAtOnce) {
+  engine_startup engine(proofing_settings{}, {});
+  EXPECT_TRUE(engine.wait_for(5s));
+  EXPECT_NO_THROW(engine.wait_ready());
+}
+
+}  // namespace

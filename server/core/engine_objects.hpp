@@ -1,0 +1,64 @@
+#pragma once
+// The pools of engine objects that the server lends to requests: one pool of language
+// detectors, and per loaded engine language one pool each of spelling checkers, grammar
+// checkers and thesauri, plus the pool of upstream connections. Every pool is used with the
+// key 0 only.
+//
+// The grammar checker of the engine front is not built yet: until it is, its pools hold a
+// stand-in type (its module replaces the alias below).
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <stdexcept>
+
+#include "engine/frame/detector.hpp"
+#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/thesaurus.hpp"
+#include "vantil/http/connection.hpp"
+#include "vantil/pool.hpp"
+
+namespace VexStr {
+
+template <class Tag>
+struct pending_object {};
+
+using detector_object = lxt::detector;
+using spell_checker_object = lxt::spell_checker;
+using gram_checker_object = pending_object<struct gram_checker_tag>;
+using thesaurus_object = lxt::thesaurus;
+using http_connection_object = http_connection;
+
+// The key every server pool is used with.
+inline constexpr std::int32_t pool_key = 0;
+
+// One pool per position of the engine's loaded-language list.
+template <class T>
+class pool_array {
+ public:
+  explicit pool_array(std::size_t count) : count_(count), pools_(std::make_unique<vantil::pool<T>[]>(count)) {}
+
+  std::size_t size() const noexcept { return count_; }
+  // Raises std::out_of_range for a position the engine does not have.
+  vantil::pool<T>& at(std::ptrdiff_t index) {
+    if (index < 0 || static_cast<std::size_t>(index) >= count_) throw std::out_of_range("no pool for this language");
+    return pools_[static_cast<std::size_t>(index)];
+  }
+  void clear() {
+    for (std::size_t i = 0; i < count_; ++i) pools_[i].clear();
+  }
+
+ private:
+  std::size_t count_;
+  std::unique_ptr<vantil::pool<T>[]> pools_;
+};
+
+using detector_pool = vantil::pool<detector_object>;
+using spell_checker_pools = pool_array<spell_checker_object>;
+using gram_checker_pools = pool_array<gram_checker_object>;
+using thesaurus_pools = pool_array<thesaurus_object>;
+using upstream_pool = vantil::pool<http_connection_object>;
+
+// Languages the engine loads: the Slovenian pair.
+inline constexpr std::size_t engine_language_count = 1;
+
+}  // namespace VexStr

@@ -1,0 +1,48 @@
+#include "server/core/http.hpp"
+
+#include <algorithm>
+
+namespace VexStr::http {
+
+bool iequals(std::string_view a, std::string_view b) {
+  auto lower = [](char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c + 32) : c; };
+  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [&](char x, char y) { return lower(x) == lower(y); });
+}
+
+const std::string* header_list::find(std::string_view name) const {
+  for (const field& f : fields_)
+    if (iequals(f.first, name)) return &f.second;
+  return nullptr;
+}
+
+void header_list::set(std::string_view name, std::string value) {
+  std::erase_if(fields_, [&](const field& f) { return iequals(f.first, name); });
+  fields_.emplace_back(std::string(name), std::move(value));
+}
+
+bool header_list::put_if_absent(std::string_view name, std::string_view value) {
+  if (contains(name)) return false;
+  fields_.emplace_back(std::string(name), std::string(value));
+  return true;
+}
+
+std::string_view request::path() const {
+  std::string_view t(target);
+  return t.substr(0, t.find('?'));
+}
+
+std::string_view request::query() const {
+  std::string_view t(target);
+  std::size_t q = t.find('?');
+  return q == std::string_view::npos ? std::string_view() : t.substr(q + 1);
+}
+
+response text_response(int status, std::string body) {
+  response r;
+  r.status = status;
+  r.headers.add("Content-Type", "text/plain; charset=utf-8");
+  r.body = std::move(body);
+  return r;
+}
+
+}  // namespace VexStr::http

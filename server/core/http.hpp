@@ -1,0 +1,87 @@
+#pragma once
+// The server's HTTP vocabulary, free of the network library: requests as read, answers as
+// the endpoints build them, the error an endpoint throws, and the services a request has on
+// its connection while an endpoint works.
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace VexStr::http {
+
+// Header fields in the order they were added; names compare ASCII case-insensitively.
+class header_list {
+ public:
+  using field = std::pair<std::string, std::string>;
+
+  const std::string* find(std::string_view name) const;
+  bool contains(std::string_view name) const { return find(name) != nullptr; }
+  void add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+  // Replaces every field of that name by one.
+  void set(std::string_view name, std::string value);
+  // Adds the field unless one of that name exists; true when added.
+  bool put_if_absent(std::string_view name, std::string_view value);
+
+  const std::vector<field>& fields() const { return fields_; }
+  bool empty() const { return fields_.empty(); }
+
+ private:
+  std::vector<field> fields_;
+};
+
+bool iequals(std::string_view a, std::string_view b);
+
+struct request {
+  std::string method;
+  std::string target;   // as received: path and query
+  std::string version;  // "HTTP/1.1"
+  unsigned version_number = 11;
+  header_list headers;
+  std::string body;
+  // Filled by the router from "{name}" segments of the endpoint's path.
+  std::map<std::string, std::string> path_parameters;
+
+  std::string_view path() const;   // the target up to "?"
+  std::string_view query() const;  // after "?", or empty
+};
+
+struct response {
+  int status = 200;
+  header_list headers;
+  std::string body;
+};
+
+response text_response(int status, std::string body);
+
+// What an endpoint throws to end a request with a status and a message text.
+class error : public std::runtime_error {
+ public:
+  error(int status, const std::string& message) : std::runtime_error(message), status_(status) {}
+  int status() const noexcept { return status_; }
+
+ private:
+  int status_;
+};
+
+// Services of the connection a request came on, usable while its endpoint runs.
+class exchange {
+ public:
+  virtual ~exchange() = default;
+  // Writes the interim answer "102 Processing". False when it cannot be written: the client
+  // speaks HTTP/1.0, has gone away, or the server is stopping.
+  virtual bool send_processing() = 0;
+};
+
+using handler = std::function<response(const request&, exchange&)>;
+
+// Limits on what a client may send.
+struct limits {
+  std::size_t header_bytes = 64 * 1024;
+  std::uint64_t body_bytes = 16 * 1024 * 1024;
+};
+
+}  // namespace VexStr::http

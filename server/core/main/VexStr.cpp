@@ -1,0 +1,3 @@
+#include "server/core/server_main.hpp"
+
+int main() { return VexStr::server_main({}); }

@@ -1,0 +1,292 @@
+#pragma once
+// Test helpers: a raw HTTP client over POSIX sockets (so that tests can also send what no
+// proper client sends), a TLS client over OpenSSL, a self-signed test certificate, temporary
+// folders and free ports. Tests only.
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <openssl/evp.h>
+#include <openssl/ssl.h>
+#include <openssl/x509.h>
+#include <openssl/x509v3.h>
+#include <sys/socket.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <filesystem>
+#include <map>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <utility>
+#include <vector>
+
+namespace VexStr::testing {
+
+namespace fs = std::filesystem;
+
+class temp_dir {
+ public:
+  temp_dir() {
+    std::string pattern = (fs::temp_directory_path() / "vexstr_test_XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+  }
+  ~temp_dir() {
+    std::error_code ec;
+    fs::remove_all(path_, ec);
+  }
+  temp_dir(const temp_dir&) = delete;
+  temp_dir& operator=(const temp_dir&) = delete;
+  const fs::path& path() const { return path_; }
+
+ private:
+  fs::path path_;
+};
+
+class socket_fd {
+ public:
+  explicit socket_fd(int fd = -1) : fd_(fd) {}
+  ~socket_fd() { reset(); }
+  socket_fd(socket_fd&& o) noexcept : fd_(o.release()) {}
+  socket_fd& operator=(socket_fd&& o) noexcept {
+    reset(o.release());
+    return *this;
+  }
+  int get() const { return fd_; }
+  int release() { return std::exchange(fd_, -1); }
+  void reset(int fd = -1) {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = fd;
+  }
+
+ private:
+  int fd_;
+};
+
+inline socket_fd listening_socket(std::uint16_t port = 0) {
+  socket_fd s(::socket(AF_INET, SOCK_STREAM, 0));
+  int one = 1;
+  ::setsockopt(s.get(), SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (::bind(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(s.get(), 64) != 0)
+    throw std::runtime_error("cannot listen");
+  return s;
+}
+
+inline std::uint16_t port_of(int fd) {
+  sockaddr_in a{};
+  socklen_t n = sizeof a;
+  ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &n);
+  return ntohs(a.sin_port);
+}
+
+// A port that was free a moment ago.
+inline std::uint16_t free_port() { return port_of(listening_socket().get()); }
+
+inline socket_fd connect_to(std::uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::seconds(10)) {
+  socket_fd s(::socket(AF_INET, SOCK_STREAM, 0));
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  a.sin_port = htons(port);
+  if (::connect(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return socket_fd();
+  timeval tv{};
+  tv.tv_sec = receive_timeout.count() / 1000;
+  tv.tv_usec = (receive_timeout.count() % 1000) * 1000;
+  ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+  return s;
+}
+
+// Waits until the port accepts connections.
+inline bool wait_for_port(std::uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (connect_to(port).get() >= 0) return true;
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  }
+  return false;
+}
+
+inline void send_all(int fd, const std::string& data) {
+  std::size_t done = 0;
+  while (done < data.size()) {
+    ssize_t n = ::send(fd, data.data() + done, data.size() - done, MSG_NOSIGNAL);
+    if (n <= 0) return;
+    done += static_cast<std::size_t>(n);
+  }
+}
+
+// Everything the peer sends until it closes (or the receive timeout).
+inline std::string receive_all(int fd) {
+  std::string out;
+  char buffer[4096];
+  for (;;) {
+    ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n <= 0) break;
+    out.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+// Sends the raw request text and reads until the server closes.
+inline std::string raw_exchange(std::uint16_t port, const std::string& request) {
+  socket_fd s = connect_to(port);
+  if (s.get() < 0) return {};
+  send_all(s.get(), request);
+  return receive_all(s.get());
+}
+
+struct reply {
+  int status = 0;
+  std::map<std::string, std::string> headers;  // names in lower case
+  std::string body;
+
+  bool has(const std::string& name) const { return headers.count(name) != 0; }
+  std::string header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+};
+
+// The answers in a byte stream, interim ones included; bodies by Content-Length.
+inline std::vector<reply> parse_replies(const std::string& raw) {
+  std::vector<reply> out;
+  std::size_t pos = 0;
+  while (pos < raw.size()) {
+    const std::size_t head_end = raw.find("\r\n\r\n", pos);
+    if (head_end == std::string::npos) break;
+    reply r;
+    const std::string head = raw.substr(pos, head_end - pos);
+    std::size_t line_end = head.find("\r\n");
+    const std::string status_line = head.substr(0, line_end);
+    if (status_line.size() >= 12) r.status = std::stoi(status_line.substr(9, 3));
+    while (line_end != std::string::npos) {
+      const std::size_t next = head.find("\r\n", line_end + 2);
+      const std::string line = head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos) {
+        std::string name = line.substr(0, colon);
+        for (char& c : name) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+        std::size_t v = colon + 1;
+        while (v < line.size() && line[v] == ' ') ++v;
+        r.headers[name] = line.substr(v);
+      }
+      line_end = next;
+    }
+    pos = head_end + 4;
+    if (r.has("content-length")) {
+      const std::size_t length = std::stoul(r.header("content-length"));
+      r.body = raw.substr(pos, length);
+      pos += length;
+    }
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+inline reply single_reply(const std::string& raw) {
+  std::vector<reply> all = parse_replies(raw);
+  return all.empty() ? reply{} : all.back();
+}
+
+inline const char* const cors_headers[] = {
+    "access-control-allow-private-network", "access-control-allow-origin", "access-control-allow-methods",
+    "access-control-allow-headers", "access-control-max-age"};
+
+// A self-signed certificate for localhost and 127.0.0.1 with its key, written in DER.
+struct test_certificate {
+  std::string certificate_der;
+  std::string key_der;
+
+  static test_certificate make() {
+    test_certificate out;
+    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
+    std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
+    X509_set_version(cert.get(), 2);
+    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
+    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
+    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
+    X509_set_pubkey(cert.get(), key.get());
+    X509_NAME* name = X509_get_subject_name(cert.get());
+    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
+    X509_set_issuer_name(cert.get(), name);
+    X509V3_CTX ctx;
+    X509V3_set_ctx_nodb(&ctx);
+    X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
+    if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1")) {
+      X509_add_ext(cert.get(), san, -1);
+      X509_EXTENSION_free(san);
+    }
+    X509_sign(cert.get(), key.get(), EVP_sha256());
+    out.certificate_der = der(cert.get(), i2d_X509);
+    out.key_der = der(key.get(), i2d_PrivateKey);
+    return out;
+  }
+
+  void write(const fs::path& certificate, const fs::path& key) const {
+    write_file(certificate, certificate_der);
+    write_file(key, key_der);
+  }
+
+ private:
+  template <class T, class F>
+  static std::string der(T* object, F encode) {
+    unsigned char* bytes = nullptr;
+    const int n = encode(object, &bytes);
+    std::string out(reinterpret_cast<char*>(bytes), n > 0 ? static_cast<std::size_t>(n) : 0);
+    OPENSSL_free(bytes);
+    return out;
+  }
+  static void write_file(const fs::path& p, const std::string& data) {
+    std::FILE* f = std::fopen(p.c_str(), "wb");
+    if (!f) throw std::runtime_error("cannot write " + p.string());
+    std::fwrite(data.data(), 1, data.size(), f);
+    std::fclose(f);
+  }
+};
+
+// One request over TLS; answers the bytes the server sent and its certificate in DER.
+struct tls_result {
+  bool handshake = false;
+  std::string raw;
+  std::string peer_certificate_der;
+  std::string protocol;
+};
+
+inline tls_result tls_exchange(std::uint16_t port, const std::string& request) {
+  tls_result out;
+  socket_fd s = connect_to(port);
+  if (s.get() < 0) return out;
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+  SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_NONE, nullptr);
+  std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(ctx.get()), SSL_free);
+  SSL_set_fd(ssl.get(), s.get());
+  SSL_set_tlsext_host_name(ssl.get(), "localhost");
+  if (SSL_connect(ssl.get()) != 1) return out;
+  out.handshake = true;
+  out.protocol = SSL_get_version(ssl.get());
+  if (X509* peer = SSL_get1_peer_certificate(ssl.get())) {
+    unsigned char* bytes = nullptr;
+    const int n = i2d_X509(peer, &bytes);
+    if (n > 0) out.peer_certificate_der.assign(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(n));
+    OPENSSL_free(bytes);
+    X509_free(peer);
+  }
+  SSL_write(ssl.get(), request.data(), static_cast<int>(request.size()));
+  char buffer[4096];
+  for (;;) {
+    const int n = SSL_read(ssl.get(), buffer, sizeof buffer);
+    if (n <= 0) break;
+    out.raw.append(buffer, static_cast<std::size_t>(n));
+  }
+  return out;
+}
+
+}  // namespace VexStr::testing
