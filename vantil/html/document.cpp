@@ -103,10 +103,16 @@ void document::load(const char16_t* text, std::size_t length) {
 
   const char16_t* s = source.data();
   const std::size_t n = source.size();
-  // Every tag ends at a ">": past the last one no tag can match, so a text full of "<" and
-  // no ">" is not scanned to its end again and again.
+  // Every tag ends at a ">" and every comment at "-->": past the last of them nothing can
+  // match, so a text full of "<" or "<!--" without an end is not scanned to its end again and
+  // again.
   const std::size_t last_close = source.rfind(u'>');
   const std::size_t tag_limit = last_close == std::u16string::npos ? 0 : last_close + 1;
+  const std::size_t last_comment_close = source.rfind(u"-->");
+  auto may_be_tag = [&](std::size_t at) {
+    if (source.compare(at, 4, u"<!--") != 0) return true;
+    return last_comment_close != std::u16string::npos && last_comment_close >= at + 4;
+  };
 
   while (position < n) {
     if (in_cdata || in_rcdata) {
@@ -151,7 +157,7 @@ void document::load(const char16_t* text, std::size_t length) {
       } else {
         ++position;
       }
-    } else if (tag.match(s, position, tag_limit, 0)) {
+    } else if (may_be_tag(position) && tag.match(s, position, tag_limit, 0)) {
       emit_text(position);
       pending = tag.interval.end;
       read_tag();
