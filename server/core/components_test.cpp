@@ -10,6 +10,7 @@
 #include "server/core/component_registry.hpp"
 #include "server/core/engine_startup.hpp"
 #include "server/core/garbage_collector.hpp"
+#include "server/core/log.hpp"
 
 namespace {
 
@@ -189,6 +190,34 @@ TEST(JsonMapping, LeavesNullFieldsOutAndReadsUnknownFields) {
   EXPECT_EQ(h::get_field<std::string>(body, "missing"), std::nullopt);
   EXPECT_THROW(h::get_field<std::string>(body, "unknownField"), std::invalid_argument);
   EXPECT_THROW(mapper.read("{\"a\":"), std::invalid_argument);
+}
+
+TEST(LogBridge, MapsTheLayersPrioritiesToLogLevels) {
+  struct row {
+    int priority;
+    platx::log_level level;
+  } rows[] = {{h::priority_verbose, platx::log_level::debug}, {h::priority_debug, platx::log_level::debug},
+              {h::priority_info, platx::log_level::info},     {h::priority_warning, platx::log_level::error},
+              {h::priority_error, platx::log_level::fault},   {7, platx::log_level::fault}};
+  for (const row& r : rows) EXPECT_EQ(Logger::level_of(r.priority), r.level) << r.priority;
+}
+
+TEST(LogBridge, MessagesGoToTheInstalledLoggerOnly) {
+  struct recorder : h::logger {
+    void log(int priority, std::string_view tag, std::string_view message) override {
+      seen += std::to_string(priority) + " " + std::string(tag) + ": " + std::string(message) + "\n";
+    }
+    bool is_enabled(int priority) const override { return priority >= h::priority_info; }
+    std::string seen;
+  };
+  h::log(h::priority_error, "[tag]", "before");  // dropped: nothing installed
+  auto r = std::make_shared<recorder>();
+  h::environment_init(r);
+  h::log(h::priority_debug, "[tag]", "not enabled");
+  h::log(h::priority_warning, "[tag]", "kept");
+  h::environment_destroy();
+  h::log(h::priority_error, "[tag]", "after");
+  EXPECT_EQ(r->seen, "3 [tag]: kept\n");
 }
 
 TEST(EngineStartup, RunsTheBodyWithTheSettingsAndKeepsItsFailure) {

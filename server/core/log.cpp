@@ -20,19 +20,19 @@ void log_message(platx::log_level level, std::string_view key, const std::vector
   log_handle().write(level, localized_message(key, arguments));
 }
 
+platx::log_level Logger::level_of(int priority) {
+  if (priority < http::priority_info) return platx::log_level::debug;
+  if (priority == http::priority_info) return platx::log_level::info;
+  if (priority == http::priority_warning) return platx::log_level::error;
+  return platx::log_level::fault;
+}
+
 void Logger::log(int priority, std::string_view tag, std::string_view message) {
   if (!is_enabled(priority)) return;
-  platx::log_level level = platx::log_level::fault;
-  if (priority < http::priority_info)
-    level = platx::log_level::debug;
-  else if (priority == http::priority_info)
-    level = platx::log_level::info;
-  else if (priority == http::priority_warning)
-    level = platx::log_level::error;
   std::string text(tag);
   text += ": ";
   text += message;
-  log_handle().write(level, text);
+  log_handle().write(level_of(priority), text);
 }
 
 bool Logger::is_enabled(int) const { return true; }

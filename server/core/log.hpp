@@ -28,6 +28,8 @@ class Logger : public http::logger {
  public:
   void log(int priority, std::string_view tag, std::string_view message) override;
   bool is_enabled(int priority) const override;
+
+  static platx::log_level level_of(int priority);
 };
 
 }  // namespace VexStr
