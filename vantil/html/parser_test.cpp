@@ -133,28 +133,45 @@ TEST(HtmlWalk, StyleSheets) {
   }
 }
 
+// The position maps of the root (identity -1) or of one token: a pair at the start of every
+// piece of text and on both sides of each decoded reference.
 TEST(HtmlWalk, PositionMaps) {
-  walk w("Tom &amp; Jerry");
-  EXPECT_EQ(w.root->map, (vh::position_map{{0, 0}, {4, 4}, {9, 5}}));
-
-  walk nested("a<p>b &lt;c</p>d");
-  // a, the p tag's marker, the block's marker, the end tag's marker, d.
-  ASSERT_EQ(nested.root->map.size(), 5u);
-  EXPECT_EQ(nested.root->map[0], (std::pair<std::size_t, std::size_t>{0, 0}));
-  EXPECT_EQ(nested.root->map[1], (std::pair<std::size_t, std::size_t>{1, 1}));
-  const std::size_t after_tag = nested.root->text.find(vh::marker_close) + 1;
-  EXPECT_EQ(nested.root->map[2], (std::pair<std::size_t, std::size_t>{4, after_tag}));
-  EXPECT_EQ(nested.root->map[4].first, 15u);
-  // The block's own map, in its own text.
-  const auto& block = static_cast<const vh::text_token<char16_t>&>(*nested.parser->find_token(1));
-  EXPECT_EQ(block.text, u"b <c");
-  EXPECT_EQ(block.map, (vh::position_map{{4, 0}, {6, 2}, {10, 3}}));
-
+  struct map_case {
+    const char* html;
+    int identity;
+    vh::position_map map;
+  } cases[] = {
+      {"Tom &amp; Jerry", -1, {{0, 0}, {4, 4}, {9, 5}}},
+      // Implicit paragraph close: tag, block, tag, block.
+      {"<p>a<p>b", -1, {{0, 0}, {3, 3}, {4, 6}, {7, 9}}},
+      {"<p>a<p>b", 1, {{3, 0}}},
+      {"a<script>x<y</script>b", -1, {{0, 0}, {1, 1}, {9, 4}, {12, 7}, {21, 10}}},
+      {"a<script>x<y</script>b", 1, {{9, 0}}},
+      {"x<![CDATA[<b>]]>y", -1, {{0, 0}, {10, 1}, {16, 4}}},
+      {"a<![IGNORE[ z ]]>b", -1, {{0, 0}, {17, 1}}},
+      {"<img alt='x&amp;y'>", 0, {{10, 0}, {11, 1}, {16, 2}}},
+      {"<a href='u'>t</a>", -1, {{0, 0}, {12, 3}, {13, 4}}},
+      {"<a href='u'>t</a>", 1, {{0, 0}, {9, 9}, {10, 12}}},
+      {"<style>a{b:url(x)}</style>", -1, {{0, 0}, {7, 3}, {18, 6}}},
+      {"<style>a{b:url(x)}</style>", 2, {{7, 0}, {15, 8}, {16, 11}}},
+      // Nested blocks: the div holds a, the p's tag and the p's block.
+      {"<div>a<p>b &lt;c</div>", -1, {{0, 0}, {5, 3}, {16, 6}}},
+      {"<div>a<p>b &lt;c</div>", 3, {{5, 0}, {6, 1}, {9, 4}}},
+      {"<div>a<p>b &lt;c</div>", 2, {{9, 0}, {11, 2}, {15, 3}}},
+  };
+  for (const auto& c : cases) {
+    walk w(c.html);
+    const vh::token* t = c.identity < 0 ? w.root : w.parser->find_token(static_cast<std::uint64_t>(c.identity));
+    ASSERT_NE(t, nullptr) << c.html;
+    ASSERT_NE(t->type, vh::token_url) << c.html;
+    EXPECT_EQ(static_cast<const vh::text_token<char16_t>&>(*t).map, c.map) << c.html << " " << c.identity;
+  }
+  walk nested("<div>a<p>b &lt;c</div>");
+  EXPECT_EQ(static_cast<const vh::text_token<char16_t>&>(*nested.parser->find_token(2)).text, u"b <c");
   walk attribute("<img alt='x&amp;y'>");
   const auto& alt = static_cast<const vh::text_token<char16_t>&>(*attribute.parser->find_token(0));
   EXPECT_EQ(alt.text, u"x&y");
   EXPECT_EQ(alt.flags, vh::text_visible | vh::text_heading);
-  EXPECT_EQ(alt.map, (vh::position_map{{10, 0}, {11, 1}, {16, 2}}));
 }
 
 TEST(HtmlWalk, TokensAndMarkers) {
