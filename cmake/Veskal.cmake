@@ -43,9 +43,10 @@ function(veskal_module)
     add_executable(${M_NAME}_tests ${tests})
     target_link_libraries(${M_NAME}_tests PRIVATE ${M_NAME} ${M_TEST_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
     target_compile_definitions(${M_NAME}_tests PRIVATE VESKAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
-    gtest_discover_tests(${M_NAME}_tests
-      PROPERTIES LABELS ${M_LABEL}
-      DISCOVERY_TIMEOUT 60)
+    # One CTest entry per program: a process per test case costs more in start-up
+    # (sanitizer runtime, tables) than the tests themselves.
+    add_test(NAME ${M_NAME} COMMAND ${M_NAME}_tests --gtest_brief=1)
+    set_tests_properties(${M_NAME} PROPERTIES LABELS ${M_LABEL})
   endif()
 endfunction()
 
