@@ -183,6 +183,12 @@ lxt::msd_code PrOznacevalnik1::Relettered(lxt::msd_code code,
   return collection->MsdCode(msd);
 }
 
+lxt::msd_code PrOznacevalnik1::KindCode(std::size_t index) {
+  auto& code = kind_codes_[index];
+  if (!code) code = collection->MsdCode(std::string(lxt::tagger::kind_msd_strings[index]).c_str());
+  return *code;
+}
+
 // Capital words.
 
 int PrOznacevalnik1::CapitalWordLength(const char* w, int limit) {

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 #include <span>
 #include <string>
 #include <string_view>
@@ -51,6 +52,18 @@ consteval std::size_t fixed(std::string_view msd) {
     if (fixed_msd_strings[i] == msd) return i;
   }
   throw "not a fixed MSD string";
+}
+
+// Readings of special tokens by their kind, interned when first used.
+inline constexpr std::array<std::string_view, 16> kind_msd_strings = {
+    "Onu", "Oni", "One", "Os", "Or", "Ot", "Of", "Oz", "Oar", "Oar---------------p", "Oas",
+    "Oas---------------p", "Oad", "Oab", "Onr", "Onx"};
+
+consteval std::size_t kind(std::string_view msd) {
+  for (std::size_t i = 0; i < kind_msd_strings.size(); ++i) {
+    if (kind_msd_strings[i] == msd) return i;
+  }
+  throw "not a token-kind MSD string";
 }
 
 // The numeral tables, in the order set-up resolves them.
@@ -112,6 +125,21 @@ class PrOznacevalnik1 : public PrOznacevalnik {
 
   int GetStatus() override { return status; }
 
+  // Modes of AnalyseWord.
+  static constexpr int analyse_full = 0;
+  static constexpr int analyse_lexicon = 1;  // the lexicon (or similar words) only
+  static constexpr int analyse_part = 2;     // parts of words: lexicon, period, plain digits
+
+  // All readings of one word form (entity text) into readings[0..capacity): the lexicon's,
+  // numbers and other digit forms, initials and nonstandard spellings (marked in the 19th
+  // MSD letter). `next` and `previous` are the text bytes around the token (0 for none).
+  // Non-zero `edits` asks for similar words instead of the lexicon (written after the
+  // `existing` readings, which they are compared with). `direct_count` (may be null) gets
+  // the number of readings of the direct look-up. Returns the number of readings written.
+  virtual int AnalyseWord(const char* word, PrReading* readings, int capacity, int mode,
+                          char next, char previous, int edits, int edit_kind, int existing,
+                          int* direct_count);
+
   // Characters of a word of capitals (A-Z, capital entity references), digits and "-";
   // 0 for any other word, for a word without capitals and for 9 or more capitals without a
   // digit or "-". `limit` -1 reads to the NUL, else at most that many bytes.
@@ -141,6 +169,9 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   const PrVariantEnding* variant_endings;
 
  protected:
+  // The code of a string of lxt::tagger::kind_msd_strings.
+  lxt::msd_code KindCode(std::size_t index);
+
   // The code of `code`'s MSD with 19th letter `marker`.
   lxt::msd_code Marked(lxt::msd_code code, char marker);
   // The code of `code`'s MSD with the letters changed: pairs of a 1-based position and a
@@ -149,6 +180,10 @@ class PrOznacevalnik1 : public PrOznacevalnik {
                            std::initializer_list<std::pair<int, char>> letters);
 
  private:
+  struct analysis;
+  friend struct analysis;
+
+  std::array<std::optional<lxt::msd_code>, lxt::tagger::kind_msd_strings.size()> kind_codes_;
   // Marked variants found so far: (code, marker) -> code. Codes never change once handed
   // out, so this only saves walks through the shared table.
   std::unordered_map<std::uint32_t, lxt::msd_code> marked_;

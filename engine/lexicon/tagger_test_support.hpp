@@ -13,6 +13,36 @@ namespace tagger_test {
 
 using namespace collection_test;
 
+// Builds a description word by word: entries by their text, readings by entry and MSD.
+class lexicon_builder {
+ public:
+  lexicon_builder() { d_.lemmas = {Inflected("lema", {{"lema", {"Sozei---e"}}})}; }
+
+  // The entry of `text` (made on first use).
+  std::size_t entry(const std::string& text) {
+    for (std::size_t i = 0; i < d_.entries.size(); ++i) {
+      if (d_.entries[i].text == text) return i;
+    }
+    d_.entries.push_back(Entry(text, 0));
+    return d_.entries.size() - 1;
+  }
+  // Adds readings {entry text, MSD} to a word form.
+  lexicon_builder& word(const std::string& form,
+                        const std::vector<std::pair<std::string, std::string>>& readings) {
+    cw::word_form* f = nullptr;
+    for (auto& existing : d_.words) {
+      if (existing.word == form) f = &existing;
+    }
+    if (!f) f = &d_.words.emplace_back(cw::word_form{form, {}});
+    for (const auto& [text, msd] : readings) f->readings.push_back(Reading(entry(text), msd));
+    return *this;
+  }
+  cw::collection& description() { return d_; }
+
+ private:
+  cw::collection d_;
+};
+
 struct tagged_lexicon {
   opened_ptr c;
   std::unique_ptr<PrOznacevalnikSL> tagger;
