@@ -101,6 +101,4 @@ std::int32_t PrZbirka0::FixedCode(int i) {
   return fixed_codes_[static_cast<std::size_t>(i)];
 }
 
-// Spelling suggestions come with the tagger's similar-word search; until it is attached the
-// collection knows no similar words.
-int PrZbirka0::FindSimilarWords(const char*, PrReading*, int, int, int, int) { return 0; }
+// FindSimilarWords: engine/lexicon/similar_words.cpp.

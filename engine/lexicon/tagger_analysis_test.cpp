@@ -232,10 +232,15 @@ TEST(AnalyseWord, NonstandardSpellingsGetTheReadingsOfTheStandardForm) {
 TEST(AnalyseWord, SimilarWordsReplaceTheLookupWhenEditsAreAsked) {
   tagged_lexicon t(Lexicon());
   std::vector<PrReading> r(10);
+  r[0].msd = t.c->MsdCode("Sozer---e");  // the token's own reading
   int direct = -1;
-  // Two-letter words: only the caron spellings of "ze", "se" and "ce".
-  EXPECT_EQ(t->AnalyseWord("mi", r.data(), 10, 1, 0, 0, 1, 0, 0, &direct), 0);
-  EXPECT_EQ(direct, 0);
+  const int n = t->AnalyseWord("mizo", r.data(), 10, 1, 0, 0, 1, 0, 1, &direct);
+  EXPECT_EQ(direct, n);
+  r.erase(r.begin());
+  r.resize(static_cast<std::size_t>(n));
+  EXPECT_THAT(t.Show(r), testing::UnorderedElementsAre("miza+S/Sozei---e---------y",
+                                                       "miza+S/Sozmi---m---------y",
+                                                       "miza+S/Sozmt---m---------y"));
 }
 
 }  // namespace
