@@ -235,7 +235,7 @@ bool spell_checker::check(const char16_t* text, std::size_t count) {
     store_word(text, count);
     if (!handle || handle->tag != word_list_tag || !word_list_ready || word.empty())
         throw std::runtime_error("failed to check spelling");
-    word_forms forms;
+    word_forms& forms = forms_;  // kept between calls so that its strings keep their room
     unsigned flags = find_word(forms);
     if (flags == 0 || (flags & word_flag::all_digits)) return true;
     if (is_roman_numeral(forms.cp1250) || (flags & word_flag::long_word)) return true;

@@ -113,6 +113,7 @@ public:
     std::shared_lock<std::shared_mutex> engine_lock;
 
 private:
+    word_forms forms_;
     void store_word(const char16_t* text, std::size_t count);
     unsigned find_word(word_forms& forms) const;
     static void complete_forms(word_forms& forms);

@@ -65,17 +65,41 @@ constexpr std::array<std::uint8_t, 128> ascii_classes = [] {
     return t;
 }();
 
+// č š ž ć đ and their capitals: letters of the alphabet whatever the C locale says.
+std::uint8_t slovene_letter(char16_t c) {
+    switch (c) {
+    case 0x10D: case 0x161: case 0x17E: case 0x107: case 0x111: return ascii_letter | ascii_lower;
+    case 0x10C: case 0x160: case 0x17D: case 0x106: case 0x110: return ascii_letter | ascii_upper;
+    default: return 0;
+    }
+}
+
 bool is_separator(char16_t c) {
     if (c < 128) return ascii_classes[c] & ascii_separator;
+    if (slovene_letter(c)) return false;
     if (std::iswpunct(c) || std::iswspace(c)) return true;
     return is_hyphen(c) || vantil::sl_iscntrl(c);
 }
-bool is_control(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_control : vantil::sl_iscntrl(c); }
-bool is_alpha(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_letter : vantil::sl_isalpha(c); }
-bool is_digit(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_digit : vantil::sl_isdigit(c); }
-bool is_alphabet(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_letter : vantil::sl_isalphabet(c); }
-bool is_lower(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_lower : vantil::sl_islower(c); }
-bool is_upper(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_upper : vantil::sl_isupper(c); }
+bool is_control(char16_t c) {
+    return c < 128 ? ascii_classes[c] & ascii_control : !slovene_letter(c) && vantil::sl_iscntrl(c);
+}
+bool is_alpha(char16_t c) {
+    return c < 128 ? ascii_classes[c] & ascii_letter : slovene_letter(c) || vantil::sl_isalpha(c);
+}
+bool is_digit(char16_t c) { return c < 128 ? ascii_classes[c] & ascii_digit : !slovene_letter(c) && vantil::sl_isdigit(c); }
+bool is_alphabet(char16_t c) {
+    return c < 128 ? ascii_classes[c] & ascii_letter : slovene_letter(c) || vantil::sl_isalphabet(c);
+}
+bool is_lower(char16_t c) {
+    if (c < 128) return ascii_classes[c] & ascii_lower;
+    if (auto k = slovene_letter(c)) return k & ascii_lower;
+    return vantil::sl_islower(c);
+}
+bool is_upper(char16_t c) {
+    if (c < 128) return ascii_classes[c] & ascii_upper;
+    if (auto k = slovene_letter(c)) return k & ascii_upper;
+    return vantil::sl_isupper(c);
+}
 
 bool letter_or_digit(char16_t c) { return is_alpha(c) || is_digit(c); }
 

@@ -171,7 +171,7 @@ void spell_checker::suggest(char16_t* output, std::size_t capacity, const char16
     if (output == nullptr || capacity < 2) throw std::bad_alloc();
     output[0] = output[1] = 0;
 
-    word_forms forms;
+    word_forms& forms = forms_;  // kept between calls so that its strings keep their room
     unsigned flags = find_word(forms);
     complete_forms(forms);
     suggestion_target target{&forms, handle.get(), output, std::min<std::size_t>(capacity, 0xFFFFFFFF)};
