@@ -1,0 +1,215 @@
+#include "engine/frame/engine.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <shared_mutex>
+#include <stdexcept>
+
+#include "engine/frame/engine_test_support.hpp"
+#include "engine/lexicon/collection_format.hpp"
+#include "platx/paths.hpp"
+
+namespace {
+
+using engine_test::collection_folder;
+using engine_test::started_engine;
+
+constexpr std::uint64_t no_limit = ~0ull;
+
+// Every test starts and ends with the engine released.
+struct EngineTest : testing::Test {
+  void SetUp() override { ASSERT_EQ(lxt::init_count, 0u); }
+  void TearDown() override {
+    lxt::reset_init_handle(nullptr);
+    EXPECT_EQ(lxt::init_count, 0u);
+    EXPECT_EQ(lxt::engine_collection().load_count, 0u);
+    EXPECT_TRUE(lxt::loaded_languages.empty());
+  }
+
+  static std::string runs_with(std::function<void()> action) {
+    try {
+      action();
+    } catch (const std::exception& e) {
+      return e.what();
+    }
+    return "(nothing)";
+  }
+};
+
+TEST_F(EngineTest, NothingWorksBeforeStartUp) {
+  EXPECT_EQ(runs_with(lxt::check_initialized), "call lxt::init first");
+  EXPECT_EQ(runs_with([] { lxt::find_language(lxt::slovenian_language, lxt::slovenian_language); }),
+            "call lxt::init first");
+}
+
+TEST_F(EngineTest, FoldersFollowTheirDefaults) {
+  collection_folder folder(nullptr);
+  struct Case {
+    std::string collection, shared, user;
+    std::string want_collection, want_shared, want_user;
+  } cases[] = {
+      {"", "", "", platx::paths::default_collection_dir().string() + "/",
+       platx::paths::default_collection_dir().string() + "/Podatki/",
+       platx::paths::default_collection_dir().string() + "/Podatki/"},
+      {folder.path(), "", "", folder.path(), folder.path() + "Podatki/", folder.path() + "Podatki/"},
+      {folder.path(), "/s/", "", folder.path(), "/s/", "/s/"},
+      {folder.path(), "/s/", "/u/", folder.path(), "/s/", "/u/"},
+  };
+  for (const Case& c : cases) {
+    auto h = engine_test::handle_for(c.collection);
+    h->shared_dictionary_path = c.shared;
+    h->user_dictionary_path = c.user;
+    lxt::init(*h);
+    EXPECT_EQ(lxt::collection_folder, c.want_collection);
+    EXPECT_EQ(lxt::dictionary_folder, c.want_collection);
+    EXPECT_EQ(lxt::shared_dictionary_folder, c.want_shared);
+    EXPECT_EQ(lxt::user_dictionary_folder, c.want_user);
+    lxt::reset_init_handle(std::move(h));
+    lxt::reset_init_handle(nullptr);
+  }
+  EXPECT_GE(lxt::slot_count, 1u);
+}
+
+TEST_F(EngineTest, AMissingCollectionStartsWithoutALanguageAndSaysSo) {
+  collection_folder empty;
+  started_engine engine(empty.path());
+  EXPECT_EQ(lxt::init_count, 1u);
+  EXPECT_NE(engine.handle().warning.find("PRSLSL.MPZ cannot be opened"), std::string::npos);
+  EXPECT_EQ(engine.handle().language_index(lxt::slovene_language_pair), -1);
+  EXPECT_EQ(lxt::engine_collection().load_count, 0u);
+  EXPECT_EQ(lxt::find_language(lxt::slovenian_language, lxt::slovenian_language), nullptr);
+}
+
+TEST_F(EngineTest, StartsWithTheSloveneEntry) {
+  const auto description = engine_test::small_collection();
+  collection_folder folder(&description);
+  for (bool in_memory : {false, true}) {
+    started_engine engine(folder.path(), in_memory);
+    EXPECT_TRUE(engine.handle().wait_for(0));
+    EXPECT_TRUE(engine.handle().warning.empty()) << engine.handle().warning;
+    EXPECT_EQ(engine.handle().language_index(lxt::slovene_language_pair), 0);
+    lxt::language_pair_id other = lxt::slovene_language_pair;
+    other[15] ^= 1;
+    EXPECT_EQ(engine.handle().language_index(other), -1);
+    EXPECT_EQ(lxt::engine_collection().loader_state, 2);
+    EXPECT_EQ(lxt::engine_collection().image.empty(), !in_memory);
+    EXPECT_TRUE(lxt::engine_collection().preload.ready);
+    const lxt::language_entry* e = lxt::find_language(0x0424, 0x0424);
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(e->locale1, nullptr);
+    // Another Slovenian sublanguage finds it through the primary language.
+    EXPECT_EQ(lxt::find_language(0x0824, 0x0824), e);
+    EXPECT_EQ(lxt::find_language(0x0409, 0x0409), nullptr);
+  }
+}
+
+TEST_F(EngineTest, EachStartUpNeedsItsOwnRelease) {
+  const auto description = engine_test::small_collection();
+  collection_folder folder(&description);
+  auto first = engine_test::handle_for(folder.path());
+  auto second = engine_test::handle_for(folder.path());
+  lxt::init(*first);
+  lxt::init(*second);
+  EXPECT_EQ(lxt::init_count, 2u);
+  EXPECT_EQ(lxt::engine_collection().load_count, 1u);
+  lxt::reset_init_handle(std::move(first));
+  lxt::reset_init_handle(std::move(second));  // retires the first
+  EXPECT_EQ(lxt::init_count, 1u);
+  EXPECT_EQ(lxt::loaded_languages.size(), 1u);
+  lxt::reset_init_handle(nullptr);
+  EXPECT_EQ(lxt::init_count, 0u);
+  EXPECT_EQ(lxt::engine_collection().loader_state, 0);
+  EXPECT_EQ(lxt::engine_collection().preload.readings.capacity(), 0u);
+}
+
+// The mend: a damaged header leaves no lock held and no load counted, so the next start-up
+// on a sound collection loads it.
+TEST_F(EngineTest, AWrongMagicOrFormatLeavesNothingHeld) {
+  const auto description = engine_test::small_collection();
+  for (std::size_t offset : {lxt::collection::kMagicOffset, lxt::collection::kFormatOffset}) {
+    collection_folder folder(&description);
+    {
+      std::fstream f(folder.file(), std::ios::in | std::ios::out | std::ios::binary);
+      f.seekp(static_cast<std::streamoff>(offset));
+      f.put('\x7f');
+    }
+    {
+      started_engine engine(folder.path());
+      EXPECT_NE(engine.handle().warning.find(offset == lxt::collection::kMagicOffset ? "wrong magic" : "wrong format"),
+                std::string::npos)
+          << engine.handle().warning;
+      EXPECT_EQ(engine.handle().language_index(lxt::slovene_language_pair), -1);
+      EXPECT_EQ(lxt::engine_collection().load_count, 0u);
+      ASSERT_TRUE(lxt::engine_collection().loader_mutex.try_lock());
+      lxt::engine_collection().loader_mutex.unlock();
+    }
+    collection_folder sound(&description);
+    started_engine engine(sound.path());
+    EXPECT_EQ(engine.handle().language_index(lxt::slovene_language_pair), 0);
+  }
+}
+
+TEST_F(EngineTest, WaitForTellsWhetherStartUpHasEnded) {
+  collection_folder empty;
+  auto h = engine_test::handle_for(empty.path());
+  std::shared_lock held(lxt::engine_mutex);  // a front object keeps start-up waiting
+  h->start();
+  EXPECT_FALSE(h->wait_for(0));
+  EXPECT_FALSE(h->wait_for(20'000'000));
+  held.unlock();
+  EXPECT_TRUE(h->wait_for(no_limit));
+  EXPECT_FALSE(h->thread.joinable());
+  EXPECT_TRUE(h->wait_for(0));
+  lxt::reset_init_handle(std::move(h));
+}
+
+// The mend: a start-up thread that outlives the three seconds of the release is asked to
+// stop and joined; it never counted, so nothing is released for it.
+TEST_F(EngineTest, AStartUpThatOutlivesItsReleaseIsStopped) {
+  collection_folder empty;
+  std::shared_lock held(lxt::engine_mutex);  // start-up cannot take the engine lock
+  auto h = engine_test::handle_for(empty.path());
+  h->start();
+  lxt::init_handle* raw = h.get();
+  lxt::reset_init_handle(std::move(h));
+  EXPECT_EQ(lxt::current_init_handle, raw);
+  lxt::reset_init_handle(nullptr);  // waits three seconds, then stops it
+  EXPECT_EQ(lxt::current_init_handle, nullptr);
+  EXPECT_EQ(lxt::init_count, 0u);
+  EXPECT_TRUE(held.owns_lock());
+}
+
+TEST_F(EngineTest, AHandleThatNeverRanReleasesNothing) {
+  const auto description = engine_test::small_collection();
+  collection_folder folder(&description);
+  auto ran = engine_test::handle_for(folder.path());
+  lxt::init(*ran);
+  ASSERT_EQ(lxt::init_count, 1u);
+  lxt::reset_init_handle(engine_test::handle_for(folder.path()));
+  lxt::reset_init_handle(nullptr);
+  EXPECT_EQ(lxt::init_count, 1u);
+  lxt::reset_init_handle(std::move(ran));
+  lxt::reset_init_handle(nullptr);
+  EXPECT_EQ(lxt::init_count, 0u);
+}
+
+TEST_F(EngineTest, LanguageIndexRethrowsTheStartUpFailure) {
+  auto h = std::make_unique<lxt::init_handle>();
+  h->failure = std::make_exception_ptr(std::runtime_error("broken"));
+  EXPECT_EQ(runs_with([&] { h->language_index(lxt::slovene_language_pair); }), "broken");
+  h->failure = nullptr;
+  EXPECT_EQ(runs_with([&] { h->language_index(lxt::slovene_language_pair); }), "call lxt::init first");
+}
+
+TEST(LanguageNameIndex, KnownPrimaryLanguages) {
+  EXPECT_EQ(lxt::language_name_index(0x041c), 0);
+  EXPECT_EQ(lxt::language_name_index(0x0409), 1);
+  EXPECT_EQ(lxt::language_name_index(0x080c), 2);
+  EXPECT_EQ(lxt::language_name_index(0x0407), 3);
+  EXPECT_EQ(lxt::language_name_index(0x0424), 4);
+  EXPECT_THROW(lxt::language_name_index(0x0415), std::invalid_argument);
+}
+
+}  // namespace

@@ -1,0 +1,88 @@
+#pragma once
+// Test helpers: a scratch collection folder written by the collection writer, and an engine
+// started on it and released again.
+#include <stdlib.h>
+
+#include <filesystem>
+#include <memory>
+#include <stdexcept>
+#include <string>
+
+#include "engine/frame/engine.hpp"
+#include "tools/collection_writer/collection_writer.hpp"
+
+namespace engine_test {
+
+namespace cw = collection_writer;
+
+// A few Slovenian words with lexicon readings, enough for every stage to find something.
+inline cw::collection small_collection() {
+  cw::collection d;
+  d.date = 2460100;
+  const char* words[][3] = {
+      {"miza", "miza+S", "Sozei"},   {"je", "biti+G", "Gp-ste-n"}, {"lepa", "lep+P", "Ppnzei"},
+      {"in", "in+V", "Vp"},          {"to", "ta+Z", "Zk-sei"},     {"dan", "dan+S", "Somei"},
+      {"danes", "danes+R", "Rsn"},   {"ki", "ki+V", "Vd"},         {"hi&scaron;a", "hi&scaron;a+S", "Sozei"},
+  };
+  for (const auto& w : words) {
+    d.entries.push_back({});
+    d.entries.back().text = w[1];
+    d.words.push_back({w[0], {{cw::code::entry(d.entries.size() - 1), w[2], {}, 0}}});
+  }
+  return d;
+}
+
+// A fresh folder ("/" at the end) holding "PRSLSL.MPZ" unless told otherwise.
+class collection_folder {
+ public:
+  explicit collection_folder(const cw::collection* description) {
+    std::string pattern = (std::filesystem::temp_directory_path() / "veskal-engine-XXXXXX").string();
+    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
+    path_ = pattern;
+    if (description) cw::write_file(*description, file().string());
+  }
+  collection_folder() : collection_folder(nullptr) {}
+  ~collection_folder() {
+    std::error_code ignored;
+    std::filesystem::remove_all(path_, ignored);
+  }
+  collection_folder(const collection_folder&) = delete;
+  collection_folder& operator=(const collection_folder&) = delete;
+
+  std::string path() const { return path_.string() + "/"; }
+  std::filesystem::path file() const { return path_ / "PRSLSL.MPZ"; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// A handle for a start-up on `folder`.
+inline std::unique_ptr<lxt::init_handle> handle_for(const std::string& folder, bool in_memory = false) {
+  auto h = std::make_unique<lxt::init_handle>();
+  h->collection_path = folder;
+  h->dictionary_in_memory = in_memory;
+  return h;
+}
+
+// Starts the engine on `folder`, installs the handle and waits for it; released on
+// destruction.
+class started_engine {
+ public:
+  explicit started_engine(const std::string& folder, bool in_memory = false) {
+    auto h = handle_for(folder, in_memory);
+    h->start();
+    handle_ = h.get();
+    lxt::reset_init_handle(std::move(h));
+    handle_->wait_for(~0ull);
+  }
+  ~started_engine() { lxt::reset_init_handle(nullptr); }
+  started_engine(const started_engine&) = delete;
+  started_engine& operator=(const started_engine&) = delete;
+
+  lxt::init_handle& handle() const { return *handle_; }
+
+ private:
+  lxt::init_handle* handle_;
+};
+
+}  // namespace engine_test
