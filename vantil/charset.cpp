@@ -7,6 +7,8 @@
 #include <system_error>
 #include <type_traits>
 
+#include "vantil/utf16.hpp"
+
 namespace vantil {
 
 const char* charset_iconv_name(charset_id id) noexcept {
@@ -42,7 +44,7 @@ constexpr charset_id fixed_target(charset_id id) {
 template <typename From>
 std::size_t unconvertible_units(const From* at, std::size_t units_left) {
   if constexpr (std::is_same_v<From, char16_t>) {
-    if (units_left >= 2 && at[0] >= 0xD800 && at[0] <= 0xDBFF && at[1] >= 0xDC00 && at[1] <= 0xDFFF) return 2;
+    if (units_left >= 2 && is_high_surrogate(at[0]) && is_low_surrogate(at[1])) return 2;
   }
   return 1;
 }

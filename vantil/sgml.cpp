@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "vantil/strings.hpp"
+#include "vantil/utf16.hpp"
 
 namespace vantil {
 
@@ -60,8 +61,6 @@ constexpr bool is_combining(char16_t u) {
   return (u >= 0x0300 && u <= 0x036F) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) ||
          (u >= 0xFE20 && u <= 0xFE2F);
 }
-constexpr bool is_high_surrogate(char16_t u) { return u >= 0xD800 && u <= 0xDBFF; }
-constexpr bool is_low_surrogate(char16_t u) { return u >= 0xDC00 && u <= 0xDFFF; }
 
 // ASCII that is written as its own byte when it stands alone.
 constexpr bool is_plain(char16_t u) { return u < 0x80 && u != '"' && u != '$' && u != '%' && u != '&'; }
@@ -116,16 +115,6 @@ std::size_t byte_length(const char* text, std::size_t len) {
   return len == static_cast<std::size_t>(-1) ? std::strlen(text) : ::strnlen(text, len);
 }
 
-void append_code_point(std::u16string& out, std::uint32_t value) {
-  if (static_cast<std::int32_t>(value) <= 0xFFFF) {
-    out.push_back(static_cast<char16_t>(value));
-  } else {
-    const std::uint32_t v = (value - 0x10000) & 0xFFFFF;
-    out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-  }
-}
-
 // Bytes that end the scan for a reference name without a reference.
 constexpr bool ends_scan(char b) {
   return b == '\0' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == ' ' || b == '&';
@@ -140,7 +129,7 @@ const char* sgml_entity_name(const char16_t* units, std::size_t count) {
     if (k == 2) return nullptr;  // no record holds three code points
     std::uint32_t cp = units[i];
     if (is_high_surrogate(units[i]) && i + 1 < count && is_low_surrogate(units[i + 1])) {
-      cp = 0x10000 + ((cp - 0xD800) << 10) + (units[i + 1] - 0xDC00);
+      cp = join_surrogates(cp, units[i + 1]);
       ++i;
     }
     key[k++] = cp;
@@ -206,7 +195,7 @@ void utf16_to_sgml_append(std::string& out, const char16_t* text, std::size_t co
         out.push_back(static_cast<char>(v));
         ++i;
       } else if (is_high_surrogate(v) && i + 1 < end && is_low_surrogate(text[i + 1])) {
-        append_hex(out, 0x10000 + ((static_cast<std::uint32_t>(v) - 0xD800) << 10) + (text[i + 1] - 0xDC00));
+        append_hex(out, join_surrogates(v, text[i + 1]));
         i += 2;
       } else {
         append_hex(out, v);
@@ -225,7 +214,7 @@ const std::uint32_t* sgml_entity_code_points(const char* name, std::size_t len,
                               : strtoui(name + 1, len - 1, nullptr, 10, &flags);
     // Only Unicode scalar values get through: a sign, an overflow, a value past
     // U+10FFFF or a surrogate gives U+FFFD. No digits (value 0) decodes to nothing.
-    if ((flags & (scan_negative | scan_overflow)) != 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF))
+    if ((flags & (scan_negative | scan_overflow)) != 0 || value > 0x10FFFF || is_surrogate(value))
       value = 0xFFFD;
     scratch[0] = value;
     scratch[1] = 0;
@@ -272,7 +261,7 @@ void sgml_to_utf16_append(std::u16string& out, const char* text, std::size_t len
     if (k < n && text[k] == ';') {
       std::array<std::uint32_t, 2> scratch;
       if (const std::uint32_t* cps = sgml_entity_code_points(text + e + 1, k - e - 1, scratch)) {
-        for (; *cps != 0; ++cps) append_code_point(out, *cps);
+        for (; *cps != 0; ++cps) append_utf16(out, *cps);
         e = k + 1;
         continue;
       }

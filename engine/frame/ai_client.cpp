@@ -13,6 +13,7 @@
 #include "vantil/parser/basic.hpp"
 #include "vantil/sgml.hpp"
 #include "vantil/strings.hpp"
+#include "vantil/utf16.hpp"
 
 namespace lxt {
 namespace {
@@ -67,32 +68,6 @@ std::string user_text_of(std::string_view text) {
     }
   }
   return out;
-}
-
-// The string parser writes each half of an escaped surrogate pair as its own
-// three-byte sequence; a pair becomes the one four-byte character it stands for.
-void join_surrogate_pairs(std::string& text) {
-  auto half = [&text](std::size_t i, unsigned char low, unsigned char high) {
-    return i + 2 < text.size() && static_cast<unsigned char>(text[i]) == 0xED &&
-           static_cast<unsigned char>(text[i + 1]) >= low && static_cast<unsigned char>(text[i + 1]) <= high;
-  };
-  std::string out;
-  for (std::size_t i = 0; i < text.size();) {
-    if (half(i, 0xA0, 0xAF) && half(i + 3, 0xB0, 0xBF)) {
-      const auto bits = [&text](std::size_t at) {
-        return ((static_cast<unsigned>(text[at + 1]) & 0x0F) << 6) | (static_cast<unsigned>(text[at + 2]) & 0x3F);
-      };
-      const unsigned cp = 0x10000 + (bits(i) << 10) + bits(i + 3);
-      out += static_cast<char>(0xF0 | (cp >> 18));
-      out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-      out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-      out += static_cast<char>(0x80 | (cp & 0x3F));
-      i += 6;
-    } else {
-      out += text[i++];
-    }
-  }
-  text.swap(out);
 }
 
 // A JSON string literal after optional blanks (line ends are not skipped).
@@ -245,7 +220,8 @@ std::string ai_answer_text(std::int32_t provider, const std::string& body) {
   answer_string parser;
   std::string value;
   if (!parser.match(body, at + member.size(), value)) throw std::runtime_error("JSON syntax error");
-  join_surrogate_pairs(value);
+  // The string parser writes each half of an escaped pair as its own character.
+  vantil::join_utf8_surrogate_pairs(value);
   return value;
 }
 

@@ -7,6 +7,7 @@
 
 #include "vantil/html/elements.hpp"
 #include "vantil/sgml.hpp"
+#include "vantil/utf16.hpp"
 
 namespace vantil::html {
 
@@ -21,16 +22,6 @@ bool has_visible(const char16_t* units, std::size_t count) {
 bool ends_reference_scan(char16_t c) {
   return c == u'\0' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u' ' ||
          c == u'&';
-}
-
-void append_code_point(std::u16string& out, std::uint32_t value) {
-  if (static_cast<std::int32_t>(value) <= 0xFFFF) {
-    out.push_back(static_cast<char16_t>(value));
-  } else {
-    const std::uint32_t v = (value - 0x10000) & 0xFFFFF;
-    out.push_back(static_cast<char16_t>(0xD800 + (v >> 10)));
-    out.push_back(static_cast<char16_t>(0xDC00 + (v & 0x3FF)));
-  }
 }
 
 int hex_digit(char16_t c) {
@@ -58,8 +49,8 @@ std::u16string css_unescape(const char16_t* units, std::size_t count) {
       if (i < count && is_space(units[i])) ++i;
       --i;
       // Values past the 16 bits of one unit become a surrogate pair; no code point, U+FFFD.
-      if (value == 0 || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) value = 0xFFFD;
-      append_code_point(out, value);
+      if (value == 0 || value > 0x10FFFF || is_surrogate(value)) value = 0xFFFD;
+      append_utf16(out, value);
     } else if (c == u'n') {
       out.push_back(u'\n');
     } else if (c == u'r') {
@@ -191,7 +182,7 @@ void append_decoded(std::u16string& text, const char16_t* units, std::size_t cou
       std::array<std::uint32_t, 2> scratch;
       if (const std::uint32_t* cps = sgml_entity_code_points(name.data(), name.size(), scratch)) {
         if (map) map->emplace_back(base + e, text.size());
-        for (; *cps != 0; ++cps) append_code_point(text, *cps);
+        for (; *cps != 0; ++cps) append_utf16(text, *cps);
         e = k + 1;
         if (map) map->emplace_back(base + e, text.size());
         continue;

@@ -5,6 +5,7 @@
 
 #include "vantil/json/escape.hpp"
 #include "vantil/parser/sgml_parsers.hpp"
+#include "vantil/utf16.hpp"
 
 namespace vantil::json {
 namespace {
@@ -37,8 +38,8 @@ std::shared_ptr<parser::basic_integer<char>> lend_integer(P& p) {
 
 bool is_continuation(unsigned char b) { return (b & 0xC0) == 0x80; }
 
-// The code point of a well-formed UTF-8 sequence at text[i] (surrogates allowed, as the
-// string parser writes each half of an escaped pair on its own); length 0 when there is none.
+// The code point of a well-formed UTF-8 sequence at text[i] (surrogates allowed: a lone
+// half of an escaped pair stays one); length 0 when there is none.
 std::uint32_t decode_utf8(const std::string& text, std::size_t i, std::size_t& length) {
   const auto lead = static_cast<unsigned char>(text[i]);
   std::size_t n;
@@ -75,9 +76,9 @@ std::uint32_t decode_utf8(const std::string& text, std::size_t i, std::size_t& l
 }
 
 // The decoded bytes of a JSON string as entity text, into code points: references resolve,
-// multi-byte characters (from \u escapes) decode, with an escaped surrogate pair joined into
-// one code point. Any other byte from 0x80 up becomes a value outside Unicode, which the
-// encoder replaces. A NUL ends the text, as it ends the encoder's input.
+// multi-byte characters (from \u escapes, pairs already joined) decode. Any other byte from
+// 0x80 up becomes a value outside Unicode, which the encoder replaces. A NUL ends the text,
+// as it ends the encoder's input.
 void decode_string(const std::string& value, std::wstring& wide) {
   wide.clear();
   std::array<std::uint32_t, 2> scratch;
@@ -91,21 +92,13 @@ void decode_string(const std::string& value, std::wstring& wide) {
       continue;
     }
     std::size_t n = 0;
-    std::uint32_t cp = decode_utf8(value, i, n);
+    const std::uint32_t cp = decode_utf8(value, i, n);
     if (n == 0) {
       wide += static_cast<wchar_t>(static_cast<signed char>(b));
       ++i;
       continue;
     }
     i += n;
-    if (cp >= 0xD800 && cp <= 0xDBFF && i < value.size()) {
-      std::size_t m = 0;
-      const std::uint32_t low = decode_utf8(value, i, m);
-      if (m != 0 && low >= 0xDC00 && low <= 0xDFFF) {
-        cp = 0x10000 + ((cp - 0xD800) << 10) + (low - 0xDC00);
-        i += m;
-      }
-    }
     wide += static_cast<wchar_t>(cp);
   }
 }
@@ -216,6 +209,8 @@ void reader::parse_array(string_context& context, std::size_t depth) {
 }
 
 void reader::write_string(string_context& context) {
+  // The string parser writes the two halves of an escaped pair one by one.
+  join_utf8_surrogate_pairs(string_.value);
   decode_string(string_.value, context.wide);
   context.converted.clear();
   context.encoder.strcat(context.converted, context.wide.data(), context.wide.size());
