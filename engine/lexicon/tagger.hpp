@@ -109,6 +109,19 @@ int AppendReadings(std::span<const lxt::msd_code> table, PrReading* readings, in
 
 class PrOznacevalnik : public RSgml {
  public:
+  // Gives every token of a block all its readings (the tokenizer has filled `data`; `text`
+  // is the block's entity text, `spans` its marked spans or null). Non-zero `no_additional`
+  // skips the additional dictionary, non-zero `no_similar` the similar-word readings.
+  // 0, or stage_result::tagger_cancelled.
+  virtual PrStageResult Tag(PrPodatkiBesedila* data, const char* text,
+                            const lxt::block_span* spans, std::int32_t no_additional,
+                            std::uint8_t no_similar) = 0;
+  // Tag over `count` inputs, one element of each array per input; a null array gives 0 or
+  // null.
+  virtual PrStageResult TagBatch(std::int32_t count, PrPodatkiBesedila* const* data,
+                                 const char* const* texts, const lxt::block_span* const* spans,
+                                 const std::int32_t* no_additional,
+                                 const std::uint8_t* no_similar) = 0;
   // 0 once the tagger is usable.
   virtual int GetStatus() = 0;
 };
@@ -123,7 +136,18 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   PrOznacevalnik1& operator=(const PrOznacevalnik1&) = delete;
   ~PrOznacevalnik1() override = default;
 
+  PrStageResult Tag(PrPodatkiBesedila* data, const char* text, const lxt::block_span* spans,
+                    std::int32_t no_additional, std::uint8_t no_similar) override;
+  PrStageResult TagBatch(std::int32_t count, PrPodatkiBesedila* const* data,
+                         const char* const* texts, const lxt::block_span* const* spans,
+                         const std::int32_t* no_additional,
+                         const std::uint8_t* no_similar) override;
   int GetStatus() override { return status; }
+
+  // Readings of units of several tokens that start at token t: the collection's
+  // multi-word units, three-token dates, "ni" + a form of "biti", digits + a letter.
+  // Written after the array's last reading; returns their number.
+  virtual int TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const char* text);
 
   // Modes of AnalyseWord.
   static constexpr int analyse_full = 0;
@@ -182,6 +206,8 @@ class PrOznacevalnik1 : public PrOznacevalnik {
  private:
   struct analysis;
   friend struct analysis;
+  struct text_loop;
+  friend struct text_loop;
 
   std::array<std::optional<lxt::msd_code>, lxt::tagger::kind_msd_strings.size()> kind_codes_;
   // Marked variants found so far: (code, marker) -> code. Codes never change once handed
