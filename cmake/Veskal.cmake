@@ -52,7 +52,8 @@ endfunction()
 
 # veskal_fuzz_targets(library [PREFIX prefix]): with VESKAL_FUZZ (clang only) every *_fuzz.cpp
 # of the folder becomes the libFuzzer program <prefix><file name> over the library, built by
-# the target `fuzz`; scripts/fuzz runs them with the <file name>.dict found in the tree.
+# the target `fuzz`. The source's dictionary (<file name>.dict beside it) is copied next to the
+# program as <program>.dict, where scripts/fuzz takes it from whatever the program is called.
 function(veskal_fuzz_targets library)
   cmake_parse_arguments(F "" "PREFIX" "" ${ARGN})
   if(NOT VESKAL_FUZZ)
@@ -66,6 +67,8 @@ function(veskal_fuzz_targets library)
     add_custom_target(fuzz)
   endif()
   file(GLOB fuzzers CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.cpp)
+  # Globbed so that a new dictionary also re-runs the configuration.
+  file(GLOB dictionaries CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/*_fuzz.dict)
   foreach(src IN LISTS fuzzers)
     get_filename_component(name ${src} NAME_WE)
     set(program ${F_PREFIX}${name})
@@ -73,5 +76,9 @@ function(veskal_fuzz_targets library)
     target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
     target_link_libraries(${program} PRIVATE ${library} -fsanitize=fuzzer)
     add_dependencies(fuzz ${program})
+    set(dictionary ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
+    if(dictionary IN_LIST dictionaries)
+      configure_file(${dictionary} ${CMAKE_CURRENT_BINARY_DIR}/${program}.dict COPYONLY)
+    endif()
   endforeach()
 endfunction()
