@@ -254,9 +254,14 @@ void utf16_to_cp1250(std::u16string_view word, std::string& out) {
 }
 
 void to_iso646_yu(const char* text, char* output, std::size_t size) {
+    static constexpr auto table = [] {
+        std::array<unsigned char, 256> t{};
+        for (int b = 0; b < 256; ++b) t[b] = seven_bit_of(static_cast<unsigned char>(b));
+        return t;
+    }();
     if (size == 0) return;
     std::size_t n = 0;
-    for (; n + 1 < size && text[n] != 0; ++n) output[n] = static_cast<char>(seven_bit_of(static_cast<unsigned char>(text[n])));
+    for (; n + 1 < size && text[n] != 0; ++n) output[n] = static_cast<char>(table[static_cast<unsigned char>(text[n])]);
     output[n] = 0;
     output[size - 1] = 0;
 }
