@@ -8,7 +8,7 @@
 
 #include "engine/lexicon/collection.hpp"
 
-namespace lxt::tagger {
+namespace lxt::tagging {
 
 namespace {
 
@@ -128,11 +128,11 @@ int AppendReadings(std::span<const lxt::msd_code> table, PrReading* readings, in
   return count >= capacity ? 1 : 0;
 }
 
-}  // namespace lxt::tagger
+}  // namespace lxt::tagging
 
 namespace {
 
-using lxt::tagger::fixed;
+using lxt::tagging::fixed;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -145,21 +145,21 @@ bool HasLeadingZero(const char* digits) { return digits[0] == '0' && IsDigit(dig
 
 PrOznacevalnik1::PrOznacevalnik1(PrZbirka0* c)
     : collection(c),
-      nonstandard_endings(lxt::tagger::NonstandardEndings()),
-      variant_endings(lxt::tagger::VariantEndings()) {
+      nonstandard_endings(lxt::tagging::NonstandardEndings()),
+      variant_endings(lxt::tagging::VariantEndings()) {
   if (!collection) {
     status = -1;
     return;
   }
   for (std::size_t i = 0; i < fixed_codes.size(); ++i) {
-    fixed_codes[i] = collection->MsdCode(std::string(lxt::tagger::fixed_msd_strings[i]).c_str());
+    fixed_codes[i] = collection->MsdCode(std::string(lxt::tagging::fixed_msd_strings[i]).c_str());
   }
 }
 
 PrOznacevalnikSL::PrOznacevalnikSL(PrZbirka0* c) : PrOznacevalnik1(c) {
   decimal_separator = ',';
   group_separator = '.';
-  if (collection) numerals_ = lxt::tagger::SharedNumeralCodes(*collection);
+  if (collection) numerals_ = lxt::tagging::SharedNumeralCodes(*collection);
 }
 
 // MSD letters.
@@ -185,7 +185,7 @@ lxt::msd_code PrOznacevalnik1::Relettered(lxt::msd_code code,
 
 lxt::msd_code PrOznacevalnik1::KindCode(std::size_t index) {
   auto& code = kind_codes_[index];
-  if (!code) code = collection->MsdCode(std::string(lxt::tagger::kind_msd_strings[index]).c_str());
+  if (!code) code = collection->MsdCode(std::string(lxt::tagging::kind_msd_strings[index]).c_str());
   return *code;
 }
 
@@ -232,18 +232,18 @@ int PrOznacevalnik1::AddCardinalReadings(const char* digits, PrReading* readings
     case '4': code = fixed("Kg-m-a"); break;
     default: break;
   }
-  return lxt::tagger::AppendReadings({&fixed_codes[code], 1}, readings, capacity, count, 1);
+  return lxt::tagging::AppendReadings({&fixed_codes[code], 1}, readings, capacity, count, 1);
 }
 
 int PrOznacevalnik1::AddOrdinalReadings(const char*, PrReading* readings, int capacity, int,
                                         int& count, int span) {
-  return lxt::tagger::AppendReadings({&fixed_codes[fixed("Kv---a")], 1}, readings, capacity,
+  return lxt::tagging::AppendReadings({&fixed_codes[fixed("Kv---a")], 1}, readings, capacity,
                                      count, span);
 }
 
 int PrOznacevalnik1::AddDecimalReadings(const char*, PrReading* readings, int capacity, int,
                                         int& count) {
-  return lxt::tagger::AppendReadings({&fixed_codes[fixed("Kg---a")], 1}, readings, capacity,
+  return lxt::tagging::AppendReadings({&fixed_codes[fixed("Kg---a")], 1}, readings, capacity,
                                      count, 1);
 }
 
@@ -253,9 +253,9 @@ int PrOznacevalnik1::AddUnknownNounReadings(const char*, PrReading*, int capacit
 
 // Numeral readings of the Slovenian tagger.
 
-lxt::tagger::numeral_table PrOznacevalnikSL::CardinalTable(const char* digits, int n,
+lxt::tagging::numeral_table PrOznacevalnikSL::CardinalTable(const char* digits, int n,
                                                            bool g) const {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   // Singular, dual and plural agreement follow the last digit only for one digit and for
   // numbers whose last two digits are 01 to 09.
   if (n == 1 || (n >= 3 && digits[n - 2] == '0')) {
@@ -272,7 +272,7 @@ lxt::tagger::numeral_table PrOznacevalnikSL::CardinalTable(const char* digits, i
 
 int PrOznacevalnikSL::AddCardinalReadings(const char* digits, PrReading* readings, int capacity,
                                           int n, int& count, char next) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   if (!digits || n < 1 || !numerals_) return count >= capacity ? 1 : 0;
   if (AppendReadings(numeral_table(CardinalTable(digits, n, false)), readings, capacity, count, 1))
     return 1;
@@ -283,7 +283,7 @@ int PrOznacevalnikSL::AddCardinalReadings(const char* digits, PrReading* reading
 
 int PrOznacevalnikSL::AddOrdinalReadings(const char* digits, PrReading* readings, int capacity,
                                          int n, int& count, int span) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   if (!digits || n < 1 || !numerals_) return count >= capacity ? 1 : 0;
   if (AppendReadings(numeral_table(ordinal), readings, capacity, count, span)) return 1;
   if (HasLeadingZero(digits)) return 0;
@@ -293,7 +293,7 @@ int PrOznacevalnikSL::AddOrdinalReadings(const char* digits, PrReading* readings
 
 int PrOznacevalnikSL::AddDecimalReadings(const char* number, PrReading* readings, int capacity,
                                          int p, int& count) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   if (!number || p < 1 || !numerals_) return count >= capacity ? 1 : 0;
   if (AppendReadings(numeral_table(decimal), readings, capacity, count, 1)) return 1;
   const char* fraction = number + p + 1;
@@ -315,6 +315,6 @@ int PrOznacevalnikSL::AddDecimalReadings(const char* number, PrReading* readings
 int PrOznacevalnikSL::AddUnknownNounReadings(const char*, PrReading* readings, int capacity,
                                              int& count) {
   if (!numerals_) return count >= capacity ? 1 : 0;
-  return lxt::tagger::AppendReadings(numeral_table(lxt::tagger::unknown_noun), readings, capacity,
+  return lxt::tagging::AppendReadings(numeral_table(lxt::tagging::unknown_noun), readings, capacity,
                                      count, 1);
 }

@@ -29,7 +29,7 @@ namespace lxt {
 struct block_span;
 }
 
-namespace lxt::tagger {
+namespace lxt::tagging {
 
 // The fixed MSD strings every tagger resolves at set-up, in this order (the order matters
 // for a fresh MSD table).
@@ -105,7 +105,7 @@ std::shared_ptr<const numeral_codes> SharedNumeralCodes(PrZbirka0& collection);
 int AppendReadings(std::span<const lxt::msd_code> table, PrReading* readings, int capacity,
                    int& count, int span);
 
-}  // namespace lxt::tagger
+}  // namespace lxt::tagging
 
 class PrOznacevalnik : public RSgml {
  public:
@@ -181,19 +181,19 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   virtual int AddUnknownNounReadings(const char* word, PrReading* readings, int capacity,
                                      int& count);
 
-  // The fixed code of a string of lxt::tagger::fixed_msd_strings.
+  // The fixed code of a string of lxt::tagging::fixed_msd_strings.
   lxt::msd_code fixed_code(std::size_t index) const { return fixed_codes[index]; }
 
   PrZbirka0* collection;
   std::int32_t status = 0;
-  std::array<lxt::msd_code, lxt::tagger::fixed_msd_strings.size()> fixed_codes{};
+  std::array<lxt::msd_code, lxt::tagging::fixed_msd_strings.size()> fixed_codes{};
   char decimal_separator = 0;
   char group_separator = 0;
   const PrNonstandardEnding* nonstandard_endings;
   const PrVariantEnding* variant_endings;
 
  protected:
-  // The code of a string of lxt::tagger::kind_msd_strings.
+  // The code of a string of lxt::tagging::kind_msd_strings.
   lxt::msd_code KindCode(std::size_t index);
 
   // The code of `code`'s MSD with 19th letter `marker`.
@@ -209,7 +209,7 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   struct text_loop;
   friend struct text_loop;
 
-  std::array<std::optional<lxt::msd_code>, lxt::tagger::kind_msd_strings.size()> kind_codes_;
+  std::array<std::optional<lxt::msd_code>, lxt::tagging::kind_msd_strings.size()> kind_codes_;
   // Marked variants found so far: (code, marker) -> code. Codes never change once handed
   // out, so this only saves walks through the shared table.
   std::unordered_map<std::uint32_t, lxt::msd_code> marked_;
@@ -230,13 +230,13 @@ class PrOznacevalnikSL : public PrOznacevalnik1 {
                              int& count) override;
 
   // The codes of a numeral table.
-  std::span<const lxt::msd_code> numeral_table(lxt::tagger::numeral_table t) const {
+  std::span<const lxt::msd_code> numeral_table(lxt::tagging::numeral_table t) const {
     return numerals_->codes[t];
   }
 
  private:
   // The table of cardinal readings chosen by the last digits of a number.
-  lxt::tagger::numeral_table CardinalTable(const char* digits, int n, bool g) const;
+  lxt::tagging::numeral_table CardinalTable(const char* digits, int n, bool g) const;
 
-  std::shared_ptr<const lxt::tagger::numeral_codes> numerals_;
+  std::shared_ptr<const lxt::tagging::numeral_codes> numerals_;
 };

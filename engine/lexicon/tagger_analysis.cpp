@@ -12,7 +12,7 @@
 
 namespace {
 
-using lxt::tagger::fixed;
+using lxt::tagging::fixed;
 using std::string_view;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -361,7 +361,7 @@ bool PrOznacevalnik1::analysis::Numbers() {
       s += 1 + Digits(s + 1);
     }
     if (s != q && *s == 0) {
-      Add(t.KindCode(lxt::tagger::kind("Onx")));
+      Add(t.KindCode(lxt::tagging::kind("Onx")));
       if (slashes == 1 && hyphens == 0 && !zero) AddFixed(fixed("Kg---a"));
       return true;
     }

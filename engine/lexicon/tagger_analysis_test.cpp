@@ -51,9 +51,9 @@ analysed Analyse(tagged_lexicon& t, const char* word, int mode = 0, char next = 
   return a;
 }
 
-std::vector<std::string> Strings(lxt::tagger::numeral_table table) {
+std::vector<std::string> Strings(lxt::tagging::numeral_table table) {
   std::vector<std::string> out;
-  for (const auto& s : lxt::tagger::NumeralStrings(table)) out.push_back(Trimmed(s.c_str()));
+  for (const auto& s : lxt::tagging::NumeralStrings(table)) out.push_back(Trimmed(s.c_str()));
   return out;
 }
 
@@ -104,7 +104,7 @@ TEST(AnalyseWord, AbbreviationsWithAndWithoutTheirPeriod) {
 }
 
 TEST(AnalyseWord, NumbersAndOtherDigitForms) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   tagged_lexicon t(Lexicon());
   struct row {
     const char* word;
@@ -158,7 +158,7 @@ TEST(AnalyseWord, NumbersAndOtherDigitForms) {
 }
 
 TEST(AnalyseWord, DigitWordsOfTheLexiconAlsoGetNumeralReadings) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   tagged_lexicon t(Lexicon());
   const auto a = Analyse(t, "2024");
   EXPECT_EQ(a.msds, Join({{"K----a"}, Strings(cardinal_other), Strings(ordinal_g)}));

@@ -13,7 +13,7 @@
 
 namespace {
 
-using lxt::tagger::JoinForm;
+using lxt::tagging::JoinForm;
 using std::string_view;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -376,7 +376,7 @@ void PrOznacevalnik1::text_loop::VariantEndings(const char* word) {
 
 void PrOznacevalnik1::text_loop::TokenKind() {
   namespace tk = lxt::token_kind;
-  using lxt::tagger::kind;
+  using lxt::tagging::kind;
   auto add = [&](std::size_t index, bool before = false) {
     if (Room() <= 0) return;
     PrReading& r = Reading(d.reading_count);
@@ -427,7 +427,7 @@ void PrOznacevalnik1::text_loop::DigitSequence() {
   if (u == tok || Room() <= 0) return;
   PrReading& r = Reading(d.reading_count);
   r = PrReading{};
-  r.msd = tagger.KindCode(lxt::tagger::kind("Onx"));
+  r.msd = tagger.KindCode(lxt::tagging::kind("Onx"));
   r.span = u - tok + 1;
   Append(1);
 }

@@ -13,7 +13,7 @@
 #include "engine/lexicon/collection.hpp"
 #include "engine/lexicon/tagger.hpp"
 
-namespace lxt::tagger {
+namespace lxt::tagging {
 
 // Writes `a`, `b` and `c` one after the other into `out` (of `size` bytes), NUL-terminated;
 // false when they do not fit.
@@ -29,7 +29,7 @@ inline bool JoinForm(char* out, std::size_t size, std::string_view a, std::strin
   return true;
 }
 
-}  // namespace lxt::tagger
+}  // namespace lxt::tagging
 
 struct PrOznacevalnik1::text_loop {
   // Forms of one token or of a few joined tokens; a word of more than this gets no readings.

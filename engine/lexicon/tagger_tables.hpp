@@ -24,9 +24,9 @@ struct PrVariantEnding {
   char marker;
 };
 
-namespace lxt::tagger {
+namespace lxt::tagging {
 
 const PrNonstandardEnding* NonstandardEndings();
 const PrVariantEnding* VariantEndings();
 
-}  // namespace lxt::tagger
+}  // namespace lxt::tagging

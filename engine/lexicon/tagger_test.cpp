@@ -40,9 +40,9 @@ struct numerals {
 };
 
 // The strings of a numeral table, trimmed.
-std::vector<std::string> TableMsds(lxt::tagger::numeral_table table) {
+std::vector<std::string> TableMsds(lxt::tagging::numeral_table table) {
   std::vector<std::string> out;
-  for (const auto& s : lxt::tagger::NumeralStrings(table)) out.push_back(Trimmed(s.c_str()));
+  for (const auto& s : lxt::tagging::NumeralStrings(table)) out.push_back(Trimmed(s.c_str()));
   return out;
 }
 
@@ -56,12 +56,12 @@ TEST(TaggerSetUp, ResolvesTheFixedCodesInOrder) {
   ASSERT_EQ(t->GetStatus(), 0);
   EXPECT_EQ(t->decimal_separator, ',');
   EXPECT_EQ(t->group_separator, '.');
-  for (std::size_t i = 0; i < lxt::tagger::fixed_msd_strings.size(); ++i) {
-    EXPECT_EQ(t.c->MsdString(t->fixed_code(i)), Padded(lxt::tagger::fixed_msd_strings[i])) << i;
+  for (std::size_t i = 0; i < lxt::tagging::fixed_msd_strings.size(); ++i) {
+    EXPECT_EQ(t.c->MsdString(t->fixed_code(i)), Padded(lxt::tagging::fixed_msd_strings[i])) << i;
   }
   // A fresh table gets them right after its own strings, in the listed order.
-  EXPECT_EQ(t->fixed_code(lxt::tagger::fixed("Kg-e-a")),
-            t->fixed_code(lxt::tagger::fixed("Kg---a")) + lxt::msd_entry_size);
+  EXPECT_EQ(t->fixed_code(lxt::tagging::fixed("Kg-e-a")),
+            t->fixed_code(lxt::tagging::fixed("Kg---a")) + lxt::msd_entry_size);
   EXPECT_NE(t->nonstandard_endings, nullptr);
   EXPECT_NE(t->variant_endings, nullptr);
 }
@@ -72,7 +72,7 @@ TEST(TaggerSetUp, WithoutACollectionTheTaggerIsNotReady) {
 }
 
 TEST(TaggerSetUp, NumeralTablesHaveTheirRowsAndStrings) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   const std::vector<std::size_t> sizes = {18, 18, 18, 18, 18, 18, 18, 18, 36, 18, 6, 6, 57, 56, 6};
   for (std::size_t t = 0; t < numeral_table_count; ++t) {
     EXPECT_EQ(NumeralStrings(static_cast<numeral_table>(t)).size(), sizes[t]) << t;
@@ -100,13 +100,13 @@ TEST(TaggerSetUp, NumeralCodesAreSharedPerMsdTable) {
   PrOznacevalnikSL first((*a).collection.get());
   PrOznacevalnikSL second((*a).collection.get());
   PrOznacevalnikSL other((*b).collection.get());
-  using lxt::tagger::cardinal_other;
+  using lxt::tagging::cardinal_other;
   EXPECT_EQ(first.numeral_table(cardinal_other).data(), second.numeral_table(cardinal_other).data());
   // Whatever set a tagger holds, its codes name its own table's strings.
   for (auto* tagger : {&first, &other}) {
-    const auto codes = tagger->numeral_table(lxt::tagger::decimal);
+    const auto codes = tagger->numeral_table(lxt::tagging::decimal);
     for (std::size_t i = 0; i < codes.size(); ++i) {
-      EXPECT_EQ(tagger->collection->MsdString(codes[i]), lxt::tagger::NumeralStrings(lxt::tagger::decimal)[i]);
+      EXPECT_EQ(tagger->collection->MsdString(codes[i]), lxt::tagging::NumeralStrings(lxt::tagging::decimal)[i]);
     }
   }
 }
@@ -128,15 +128,15 @@ TEST(TaggerSetUp, SetUpsOnManyThreadsShareOneSet) {
   }
   for (auto& th : threads) th.join();
   for (const auto& t : taggers) {
-    EXPECT_EQ(t->numeral_table(lxt::tagger::ordinal).data(),
-              taggers[0]->numeral_table(lxt::tagger::ordinal).data());
+    EXPECT_EQ(t->numeral_table(lxt::tagging::ordinal).data(),
+              taggers[0]->numeral_table(lxt::tagging::ordinal).data());
     EXPECT_EQ(t->fixed_codes, taggers[0]->fixed_codes);
   }
-  EXPECT_EQ(first->MsdString(taggers[3]->numeral_table(lxt::tagger::ordinal)[56]), Padded("Ov"));
+  EXPECT_EQ(first->MsdString(taggers[3]->numeral_table(lxt::tagging::ordinal)[56]), Padded("Ov"));
 }
 
 TEST(CardinalReadings, TwoDigitNumbersTakeTheOtherTableAndOrdinalG) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   tagged_lexicon t(SmallLexicon());
   numerals n(t);
   EXPECT_EQ(t->AddCardinalReadings("21", n.readings.data(), n.capacity(), 2, n.count, ' '), 0);
@@ -147,7 +147,7 @@ TEST(CardinalReadings, TwoDigitNumbersTakeTheOtherTableAndOrdinalG) {
 }
 
 TEST(CardinalReadings, LastDigitDecidesAfterAZero) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   tagged_lexicon t(SmallLexicon());
   struct row {
     const char* digits;
@@ -187,7 +187,7 @@ TEST(CardinalReadings, StopAtTheCapacity) {
 }
 
 TEST(OrdinalReadings, OrdinalTableThenTheGTableOfTheLastDigit) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   tagged_lexicon t(SmallLexicon());
   numerals n(t);
   EXPECT_EQ(t->AddOrdinalReadings("3", n.readings.data(), n.capacity(), 1, n.count, 2), 0);
@@ -199,7 +199,7 @@ TEST(OrdinalReadings, OrdinalTableThenTheGTableOfTheLastDigit) {
 }
 
 TEST(DecimalReadings, AgreementTablesByFractionOrLastIntegerDigit) {
-  using namespace lxt::tagger;
+  using namespace lxt::tagging;
   tagged_lexicon t(SmallLexicon());
   struct row {
     const char* number;

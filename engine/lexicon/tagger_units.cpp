@@ -13,7 +13,7 @@
 
 namespace {
 
-using lxt::tagger::JoinForm;
+using lxt::tagging::JoinForm;
 using std::string_view;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -332,7 +332,7 @@ int PrOznacevalnik1::TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const ch
   };
   if (n == 0 && t + 2 <= last && day_or_month(t) && day_or_month(t + 1) &&
       token_text(t + 2).size() == 4 && AllDigits(token_text(t + 2))) {
-    add(lxt::tagger::fixed("Od"), 3);
+    add(lxt::tagging::fixed("Od"), 3);
   }
 
   // "ni" written apart from a form of "biti": the readings of the negated form.
@@ -365,8 +365,8 @@ int PrOznacevalnik1::TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const ch
   // Digits and a letter as two tokens: house numbers.
   if (t + 1 <= last && type(t) == 0 && type(t + 1) == 0 && length(t + 1) == 1 && AllDigits(token_text(t))) {
     const char letter = text[start(t + 1)];
-    if (letter >= 'a' && letter <= 'f') add(lxt::tagger::fixed("Ohc"), 2);
-    if (letter >= 'A' && letter <= 'F') add(lxt::tagger::fixed("Ohd"), 2);
+    if (letter >= 'a' && letter <= 'f') add(lxt::tagging::fixed("Ohc"), 2);
+    if (letter >= 'A' && letter <= 'F') add(lxt::tagging::fixed("Ohd"), 2);
   }
   return n;
 }

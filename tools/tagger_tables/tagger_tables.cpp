@@ -132,8 +132,8 @@ int main(int argc, char** argv) {
         << ", '" << marker(v[4], where) << "'},\n";
   }
   out << "    {nullptr, nullptr, nullptr, nullptr, 0}};\n\n}  // namespace\n\n"
-         "const PrNonstandardEnding* lxt::tagger::NonstandardEndings() { return kNonstandardEndings; }\n"
-         "const PrVariantEnding* lxt::tagger::VariantEndings() { return kVariantEndings; }\n";
+         "const PrNonstandardEnding* lxt::tagging::NonstandardEndings() { return kNonstandardEndings; }\n"
+         "const PrVariantEnding* lxt::tagging::VariantEndings() { return kVariantEndings; }\n";
 
   std::ofstream file(argv[1]);
   file << out.str();
