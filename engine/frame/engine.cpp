@@ -227,6 +227,16 @@ shared_collection& engine_collection() {
   return state;
 }
 
+namespace {
+struct collection_fields : PrZbirka0 {
+  static int language(const PrZbirka0& c) { return c.*(&collection_fields::language1_); }
+};
+}  // namespace
+
+int collection_language(const PrZbirka0* collection) {
+  return collection != nullptr ? collection_fields::language(*collection) : 0;
+}
+
 vantil::locale_holder make_slovenian_locale() {
   for (const char* name : {"sl_SI.UTF-8", "sl_SI.utf8", "C.UTF-8", "C"}) {
     if (locale_t l = ::newlocale(LC_ALL_MASK, name, nullptr)) return vantil::locale_holder(l);

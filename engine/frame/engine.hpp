@@ -137,6 +137,10 @@ int language_name_index(std::uint16_t language);
 // Slovenian, the language of the built-in pair.
 inline constexpr std::uint16_t slovenian_language = 0x0424;
 
+// The first language index of a collection (0 Slovene; 0 for none). The collection has no
+// public accessor for it.
+int collection_language(const PrZbirka0* collection);
+
 // A POSIX locale for Slovenian ("sl_SI", else "C.UTF-8", else "C"); std::system_error when
 // none can be made.
 vantil::locale_holder make_slovenian_locale();

@@ -29,6 +29,7 @@ inline cw::collection small_collection() {
     d.entries.back().text = w[1];
     d.words.push_back({w[0], {{cw::code::entry(d.entries.size() - 1), w[2], {}, 0}}});
   }
+  d.words.push_back({"biti", {{cw::code::entry(1), "Ggnn", {}, 0}}});  // the lemma of "je"
   return d;
 }
 
