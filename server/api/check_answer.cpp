@@ -1,0 +1,288 @@
+#include "server/api/check_answer.hpp"
+
+#include <algorithm>
+#include <cstdint>
+#include <optional>
+
+#include "engine/frame/engine.hpp"
+#include "engine/frame/error_catalogue.hpp"
+#include "engine/lexicon/spell_checker.hpp"
+#include "server/api/catalogue.hpp"
+#include "vantil/charset.hpp"
+
+namespace VexStr {
+
+namespace DTO = RivivoroZodo::DTO;
+
+namespace {
+
+struct span {
+  std::uint64_t start = 0;
+  std::uint64_t end = 0;
+};
+
+// Change types whose span takes the white space before it, and after it.
+bool takes_space_before(int type) { return type == 2 || type == 5 || type == 10 || type == 15 || type == 16; }
+bool takes_space_after(int type) { return type == 12 || type == 14 || type == 17; }
+
+// The span of an error over token positions; an index past the tokens stands for the end of
+// the text.
+template <class Start, class End>
+span error_span(const lxt::check_result::error& e, std::size_t count, std::uint64_t text_length, Start start_of,
+                End end_of) {
+  const std::uint64_t f = e.first_token, t = e.end_token;
+  auto start_at = [&](std::uint64_t i) { return i < count ? start_of(i) : text_length; };
+  auto end_at = [&](std::uint64_t i) { return i < count ? end_of(i) : text_length; };
+  span s;
+  if (takes_space_before(e.change_type)) {
+    s.start = f > 0 ? end_at(f - 1) : start_at(0);
+    s.end = end_at(t - 1);
+  } else if (takes_space_after(e.change_type)) {
+    s.start = start_at(f);
+    s.end = start_at(t);
+  } else {
+    s.start = start_at(f);
+    s.end = end_at(t - 1);
+  }
+  return s;
+}
+
+std::u16string_view cut(std::u16string_view text, std::uint64_t from, std::uint64_t to) {
+  from = std::min<std::uint64_t>(from, text.size());
+  to = std::min<std::uint64_t>(to, text.size());
+  return to <= from ? std::u16string_view() : text.substr(from, to - from);
+}
+
+// The NUL-ended suggestion at an offset of the suggestion text.
+std::u16string_view suggestion_at(const std::u16string& suggestions, std::uint64_t offset) {
+  if (offset >= suggestions.size()) return {};
+  const std::size_t end = suggestions.find(u'\0', offset);
+  return std::u16string_view(suggestions).substr(offset, (end == std::u16string::npos ? suggestions.size() : end) - offset);
+}
+
+DTO::StringValue value_of(std::u16string_view text) { return DTO::StringValue{utf16_to_utf8(text)}; }
+
+std::vector<DTO::StringValue> replacements(const checked_job& job, const lxt::check_result::error& e, span s,
+                                           std::u16string_view text) {
+  std::vector<DTO::StringValue> out;
+  const auto& tok = job.token_offsets;
+  const std::uint64_t L = text.size();
+  auto start_of = [&](std::uint64_t i) { return i < tok.size() ? tok[i].first : L; };
+  auto end_of = [&](std::uint64_t i) { return i < tok.size() ? tok[i].second : L; };
+  const std::uint64_t length = s.end < s.start ? 0 : s.end - s.start;
+  const std::u16string_view spanned = cut(text, s.start, s.start + length);
+  const std::u16string& pool = job.result->suggestions;
+  const std::u16string_view sugg = suggestion_at(pool, e.suggestion);
+  const std::uint64_t f = e.first_token, t = e.end_token;
+  std::u16string v;
+  switch (e.change_type) {
+    case 0:
+      return out;
+    case 1:
+      for (std::uint64_t at = e.suggestion; at < pool.size();) {
+        const std::u16string_view one = suggestion_at(pool, at);
+        if (one.empty()) break;
+        out.push_back(value_of(one));
+        at += one.size() + 1;
+      }
+      return out;
+    case 2:
+      break;
+    case 3:
+      v.append(sugg).append(u" ").append(spanned);
+      break;
+    case 4:
+      v.append(spanned).append(u" ").append(sugg);
+      break;
+    case 5:
+      v.append(u",").append(spanned);
+      break;
+    case 6:
+      v = spanned;
+      for (char16_t& c : v) c = lxt::to_upper_unit(c);
+      break;
+    case 7:
+      v = spanned;
+      if (!v.empty()) v[0] = lxt::to_upper_unit(v[0]);
+      break;
+    case 8:
+      v = spanned;
+      if (!v.empty()) v[0] = lxt::to_lower_unit(v[0]);
+      break;
+    case 9:
+      v.append(u" ").append(spanned);
+      break;
+    case 10:
+    case 12:
+      v = cut(text, start_of(f), end_of(t - 1));
+      break;
+    case 11:
+      v.append(spanned).append(u" ");
+      break;
+    case 13:
+      v.append(spanned).append(u",");
+      break;
+    case 14:
+      v = cut(text, start_of(f), end_of(t - 1) + 1);
+      break;
+    case 15:
+      v.append(u",");
+      // A span of one token has no token before its last one.
+      if (t >= 2) v.append(cut(text, s.start, end_of(t - 2)));
+      break;
+    case 16:
+      v.append(u"\u00a0").append(cut(text, start_of(f), s.end));
+      break;
+    case 17:
+      v.append(spanned).append(sugg);
+      break;
+    default:
+      return out;
+  }
+  out.push_back(value_of(v));
+  return out;
+}
+
+DTO::Context context_of(std::u16string_view text, span s, std::uint32_t length) {
+  const std::uint64_t L = text.size();
+  std::u16string c;
+  DTO::Context context;
+  if (s.start < 41) {
+    c = cut(text, 0, s.start);
+    context.offset = static_cast<std::uint32_t>(s.start);
+  } else {
+    c.append(u"...").append(cut(text, s.start - 40, s.start));
+    context.offset = 43;
+  }
+  c.append(cut(text, s.start, s.start + length));
+  if (s.end + 40 < L)
+    c.append(cut(text, s.end, s.end + 40)).append(u"...");
+  else
+    c.append(cut(text, s.end, L));
+  context.text = utf16_to_utf8(c);
+  context.length = length;
+  return context;
+}
+
+// The paragraphs (the engine's output sentences) whose range holds the span's start or end,
+// as one stretch of the sentence text.
+std::optional<std::string> sentence_of(const checked_job& job, const lxt::check_result::error& e) {
+  const lxt::check_result& r = *job.result;
+  const std::uint64_t L = job.sentence_text.size();
+  const span s = error_span(e, r.tokens.size(), L, [&](std::uint64_t i) { return r.tokens[i].start; },
+                            [&](std::uint64_t i) { return r.tokens[i].end; });
+  std::uint64_t from = UINT64_MAX, to = 0;
+  for (const auto& p : r.paragraphs) {
+    if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
+    const std::uint64_t first = r.sentences[p.first_sentence].first_token;
+    const std::uint64_t last = r.sentences[p.end_sentence - 1].end_token;
+    if (last <= first || last > r.tokens.size()) continue;
+    const std::uint64_t a = r.tokens[first].start, b = r.tokens[last - 1].end;
+    if ((a <= s.start && s.start < b) || (a < s.end && s.end <= b)) {
+      from = std::min(from, a);
+      to = std::max(to, b);
+    }
+  }
+  if (from == UINT64_MAX) return std::nullopt;
+  return utf16_to_utf8(cut(job.sentence_text, from, to));
+}
+
+DTO::GrammarCheckLanguage language_block(const answer_settings& s) {
+  DTO::GrammarCheckLanguage language;
+  language.name = to_utf8(find_language_name(s.ui_language, lxt::language_name_index(s.language)));
+  if (const char* tag = language_tag_of(s.language)) language.code = tag;
+  if (s.confidence != 0) {
+    DTO::Language detected;
+    detected.name = language.name;
+    detected.code = language.code;
+    detected.confidence = s.confidence;
+    detected.source = "";
+    language.detectedLanguage = detected;
+  }
+  return language;
+}
+
+}  // namespace
+
+std::string utf16_to_utf8(std::u16string_view text) {
+  thread_local vantil::charset_encoder<char16_t, char> encoder(vantil::charset_id::utf8);
+  return encoder.convert(text.data(), text.size());
+}
+
+DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s) {
+  const auto& tok = job.token_offsets;
+  const std::u16string_view text = s.caller_text;
+  const span sp = error_span(e, tok.size(), text.size(), [&](std::uint64_t i) { return tok[i].first; },
+                             [&](std::uint64_t i) { return tok[i].second; });
+  DTO::Match m;
+  const std::uint32_t length = sp.end < sp.start ? 0 : static_cast<std::uint32_t>(sp.end - sp.start);
+  DTO::Rule rule;
+  if (e.kind == spelling_error_kind) {
+    m.message = to_utf8(find_message_text(s.ui_language, spelling_message_text), true);
+    m.shortMessage = to_utf8(find_message_text(s.ui_language, spelling_rule_text));
+    rule.id = spelling_rule_id;
+    rule.description = to_utf8(find_message_text(s.ui_language, spelling_rule_text), true);
+    rule.issueType = "misspelling";
+    rule.category = DTO::RuleCategory{spelling_category_id, to_utf8(find_message_text(s.ui_language, spelling_category_text))};
+  } else {
+    const auto& texts = find_rule_text(s.ui_language, e.kind);
+    m.message = to_utf8(texts.second, true);
+    m.shortMessage = (s.rule_description_prefix ? "Veskal: " : "") + to_utf8(texts.first);
+    rule.id = rule_id(static_cast<std::uint32_t>(e.kind));
+    rule.description = to_utf8(texts.second, true);
+    rule.issueType = "grammar";
+    const std::int32_t category = e.kind >= 0 && static_cast<std::size_t>(e.kind) < lxt::error_kind_count
+                                      ? ErrorKindCategories[static_cast<std::size_t>(e.kind)]
+                                      : 0;
+    rule.category = DTO::RuleCategory{category_id(static_cast<std::uint32_t>(category)),
+                                      to_utf8(find_category_name(s.ui_language, category))};
+    const auto k = static_cast<std::size_t>(e.kind);
+    if (k < lxt::error_kind_count && PickyDisabledKinds[k] == 0 && DefaultDisabledKinds[k] == 1)
+      rule.tags = std::vector<std::string>{"picky"};
+  }
+  rule.isPremium = true;
+  m.offset = static_cast<std::uint32_t>(sp.start);
+  m.length = length;
+  m.replacements = replacements(job, e, sp, text);
+  m.context = context_of(text, sp, length);
+  m.sentence = sentence_of(job, e);
+  m.rule = std::move(rule);
+  m.ignoreForIncompleteSentence = false;
+  m.type = DTO::MatchType{"Other"};
+  return m;
+}
+
+DTO::CheckResult build_check_result(const std::vector<checked_job>& jobs, const answer_settings& s) {
+  DTO::CheckResult answer;
+  answer.software = DTO::SoftwareInfo{};
+  answer.language = language_block(s);
+  answer.warnings = DTO::Warnings{false};
+
+  std::vector<std::vector<std::uint32_t>> ranges;
+  for (const checked_job& job : jobs) {
+    const lxt::check_result& r = *job.result;
+    const auto& tok = job.token_offsets;
+    for (const auto& p : r.paragraphs) {
+      if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
+      const std::uint64_t first = r.sentences[p.first_sentence].first_token;
+      const std::uint64_t last = r.sentences[p.end_sentence - 1].end_token;
+      if (last <= first || last > tok.size()) continue;
+      ranges.push_back({static_cast<std::uint32_t>(tok[first].first), static_cast<std::uint32_t>(tok[last - 1].second)});
+    }
+  }
+  answer.sentenceRanges = std::move(ranges);
+
+  std::vector<DTO::Match> matches;
+  for (const checked_job& job : jobs)
+    for (const auto& e : job.result->errors) matches.push_back(build_match(job, e, s));
+  answer.matches = std::move(matches);
+
+  if (s.consistency_requested) {
+    std::string data;
+    for (const checked_job& job : jobs) data += job.result->consistency_text;
+    answer.x_consistencyData = std::move(data);
+  }
+  return answer;
+}
+
+}  // namespace VexStr
