@@ -1,0 +1,265 @@
+#include "engine/tokenizer/tokenizer.hpp"
+
+#include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/frame/block_data.hpp"
+#include "engine/lexicon/collection.hpp"
+#include "engine/tokenizer/tokenize_pass.hpp"
+
+namespace {
+
+namespace vp = vantil::parser;
+
+constexpr const char* kAbbreviations[] = {
+    "dipl",   "doc",    "dr",      "gd&ccaron;", "in&zcaron;", "ing",          "!mag",
+    "npr",    "prof",   "sv",      "tov",        "tj",         "ca",           "d",
+    "t",      "i",      "l",       "op",         "oz",         "str",          "tel",
+    "t&ccaron;", "&scaron;t", "&scaron;tev", "&ccaron;l", "amer", "naniz",   "nadalj",
+    "!dok",   "angl",   "odst",    "ponov",      "poljudnoznan", "=kal",       "pon",
+    "st",     "zg",     "=sp",     "prim",       "d.o.o",      "&ccaron;l",    "obs",
+    "obd",    "opr",    "o&scaron;k", "obt",     "j&zcaron;sl", "univ",        "pribl",
+    "d.n.o",  "msgr",   "!ul",     "l.r",        "#ust",       "=mio",         "podpolk",
+    "spec",   "mdr",    "=al",     "ddr",        "prev",       "sl",           "p",
+    "=Mt",    "gl",     "=Mr",     "=Sp",        "akad",       "=Inc",         "nan",
+    "=Kr",    "pr",     "n",       "bl",         "cca",        "fasc",         "odl",
+    "lit.zg", "rim.kat", "parc",   "Jal",        nullptr};
+static_assert(std::size(kAbbreviations) == 82);
+
+constexpr const char* kFinalAbbreviations[] = {"idr", "ipd", "itd", "itn", nullptr};
+
+constexpr const char* kDigitForms[10] = {
+    "0&#x24ea;&#xff10;",
+    "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
+    "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
+    "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
+    "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
+    "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
+    "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
+    "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
+    "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
+    "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
+
+constexpr const char* kRomanForms[9] = {
+    "Ii&#x2160;&#x2170;", "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
+    "Ll&#x216c;&#x217c;", "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
+    "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;", "&#x2182;"};
+
+// The periodic table to element 118 with the provisional names of 112 to 118, then
+// deuterium, iodine's older symbol and tritium.
+constexpr std::string_view kElementSymbols =
+    "H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As "
+    "Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd "
+    "Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am "
+    "Cm Bk Cf Es Fm Md No Lr Rf Db Sg Bh Hs Mt Ds Rg Uub Uut Uuq Uup Uuh Uus Uuo D J T";
+
+// The symbols as a literal list for the branch. The branch takes the first literal that
+// matches, so longer symbols go first: in table order "N" would hide "Na" and "Ne", "C" would
+// hide "Cl" and "Cu", and no formula with them could be read.
+std::string element_symbol_list() {
+  std::vector<std::string_view> symbols;
+  for (std::size_t i = 0; i < kElementSymbols.size();) {
+    const std::size_t blank = std::min(kElementSymbols.find(' ', i), kElementSymbols.size());
+    symbols.push_back(kElementSymbols.substr(i, blank - i));
+    i = blank + 1;
+  }
+  std::stable_sort(symbols.begin(), symbols.end(),
+                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  std::string list;
+  for (const auto symbol : symbols) (list += symbol) += '\0';
+  return list += '\0';
+}
+
+constexpr const char* kPlusSigns = "+";
+constexpr const char* kMinusSigns = "-&minus;";
+constexpr const char* kPlusMinusSigns = "&plusmn;&mnplus;";
+constexpr const char* kDecimalSeparators = ",&#x066b;";
+constexpr const char* kEmoticonEmoji = "&#x2639;&#x263a;&#x263b;";
+constexpr const char* kEmoticonApex = "O0";
+constexpr const char* kEmoticonEyes = ":&semi;=>|8P";
+
+template <class T, class... Args>
+std::shared_ptr<T> make(Args&&... args) {
+  return std::make_shared<T>(std::forward<Args>(args)..., std::locale());
+}
+
+}  // namespace
+
+PrRezalnik1::PrRezalnik1(PrZbirka0* collection_) : collection(collection_) {
+  status = stage_setting_up;
+  space = make<vp::sgml_space_cp>();
+  punct = make<vp::sgml_punct_cp>();
+  space_or_punct = make<vp::sgml_space_or_punct_cp>();
+  plus_sign = make<cp_set>(kPlusSigns);
+  minus_sign = make<cp_set>(kMinusSigns);
+  plus_minus_sign = make<cp_set>(kPlusMinusSigns);
+  exponent_plus = make<cp_set>("+");
+  exponent_minus = make<cp_set>("-&minus;");
+  thousands_separator = make<cp_set>(".&#x066c; ");
+  decimal_separator = make<cp_set>(kDecimalSeparators);
+  for (int i = 0; i < 10; ++i) {
+    const char d[2] = {static_cast<char>('0' + i), '\0'};
+    ascii_digit[i] = make<cp>(d);
+  }
+  const char* hex_forms[6] = {"aA", "bB", "cC", "dD", "eE", "fF"};
+  for (int i = 0; i < 6; ++i) hex_letter[i] = make<cp_set>(hex_forms[i]);
+  for (int i = 0; i < 10; ++i) digit[i] = make<cp_set>(kDigitForms[i]);
+  std::array<vp::part<char>, 10> ascii_digits, digits;
+  std::copy(ascii_digit.begin(), ascii_digit.end(), ascii_digits.begin());
+  std::copy(digit.begin(), digit.end(), digits.begin());
+  ascii_integer = make<int10>(ascii_digits);
+  integer = make<int10>(digits);
+  grouped_integer = make<vp::basic_integer10ts<char>>(integer, thousands_separator);
+  std::array<vp::part<char>, 9> roman_digits;
+  for (int i = 0; i < 9; ++i) roman_digits[i] = roman_digit[i] = make<cp_set>(kRomanForms[i]);
+  roman_numeral = make<vp::basic_roman_numeral<char>>(roman_digits);
+
+  date_day = make<int10>(ascii_digits);
+  date_month = make<int10>(ascii_digits);
+  date_year = make<int10>(ascii_digits);
+  date_separator = make<cp_set>(".-/");
+  date = make<vp::basic_date<char>>(vp::dmy | vp::ymd, date_day, date_month, date_year,
+                                    date_separator, space);
+
+  dot = make<cp>(".");
+  ipv4_address = make<vp::basic_ipv4_address<char>>(ascii_digits, dot);
+  colon = make<cp>(":");
+  percent = make<cp>("%");
+  percent_encoded = make<vp::sgml_string>("%25", vp::no_hit);
+  scope_id_char = make<vp::sgml_ipv6_scope_id_char>();
+  scope_id = make<iterations>(scope_id_char, 0, vp::no_hit, true);
+  std::array<vp::part<char>, 16> hex_digits;
+  std::copy(ascii_digit.begin(), ascii_digit.end(), hex_digits.begin());
+  std::copy(hex_letter.begin(), hex_letter.end(), hex_digits.begin() + 10);
+  ipv6_address = make<vp::basic_ipv6_address<char>>(hex_digits, colon, percent, scope_id);
+  url_ipv6_address =
+      make<vp::basic_ipv6_address<char>>(hex_digits, colon, percent_encoded, scope_id);
+  left_bracket = make<cp>("[");
+  right_bracket = make<cp>("]");
+  domain_char = make<vp::sgml_dns_domain_char>(true);
+  dns_name = make<vp::basic_dns_name<char>>(0, domain_char, dot);
+
+  http_scheme = make<literal_branch>("https\0http\0");
+  ftp_scheme = make<vp::sgml_string>("ftp", vp::no_hit);
+  mailto_scheme = make<vp::sgml_string>("mailto", vp::no_hit);
+  file_scheme = make<vp::sgml_string>("file", vp::no_hit);
+  scheme_colon = make<cp>(":");
+  slash = make<cp>("/");
+  username_char = make<vp::sgml_url_username_char>();
+  username = make<iterations>(username_char, 1, vp::no_hit, true);
+  password_char = make<vp::sgml_url_password_char>();
+  password = make<iterations>(password_char, 1, vp::no_hit, true);
+  path_char = make<vp::sgml_url_path_char>();
+  question_mark = make<cp>("?");
+  hash_sign = make<cp>("#");
+  url_path = make<vp::basic_url_path<char>>(path_char, question_mark, hash_sign);
+  // The URL keeps the at sign's place; the part itself is the next member.
+  at_sign = make<cp>("@");
+  url = make<vp::basic_url<char>>(http_scheme, ftp_scheme, mailto_scheme, file_scheme,
+                                  scheme_colon, slash, username, password, at_sign, left_bracket,
+                                  right_bracket, ipv4_address, url_ipv6_address, dns_name,
+                                  ascii_integer, url_path);
+  email_address = make<vp::basic_email_address<char>>(username, ipv4_address, ipv6_address,
+                                                      dns_name, at_sign, left_bracket,
+                                                      right_bracket);
+
+  emoticon_emoji = make<cp_set>(kEmoticonEmoji);
+  emoticon_apex = make<cp_set>(kEmoticonApex);
+  emoticon_eyes = make<cp_set>(kEmoticonEyes);
+  emoticon_nose = make<cp_set>("-'oxOX");
+  emoticon_mouth = make<cp_set>("[(\\|/)]pdPD");
+  emoticon = make<vp::basic_emoticon<char>>(emoticon_emoji, emoticon_apex, emoticon_eyes,
+                                            emoticon_nose, emoticon_mouth);
+
+  numerator = make<int10>(digits);
+  fraction_line = make<cp_set>("/&divide;&#x2215;");
+  denominator = make<int10>(digits);
+  fraction = make<vp::basic_fraction<char>>(numerator, fraction_line, denominator);
+  mixed_numeral = make<vp::basic_mixed_numeral<char>>(plus_sign, minus_sign, plus_minus_sign,
+                                                      integer, fraction, space);
+  decimals = make<int10>(digits);
+  exponent_mark = make<cp_set>("eE");
+  exponent = make<int10>(digits);
+  number = make<vp::basic_scientific_numeral<char>>(
+      plus_sign, minus_sign, plus_minus_sign, grouped_integer, decimal_separator, decimals,
+      exponent_mark, exponent_plus, exponent_minus, exponent);
+
+  hour = make<int10>(digits);
+  minute = make<int10>(digits);
+  second = make<int10>(digits);
+  second_fraction = make<int10>(digits);
+  time_separator = make<cp_set>(":");
+  time = make<vp::basic_time<char>>(hour, minute, second, second_fraction, time_separator,
+                                    decimal_separator);
+
+  phone_digit = make<cp_set>("0123456789*#");
+  phone_plus = make<cp>("+");
+  phone_left_paren = make<cp_set>("(");
+  phone_right_paren = make<cp_set>(")");
+  phone_separator = make<cp_set>("-&shy;&dash;&ndash;&mdash;/");
+  phone_number = make<vp::basic_phone_number<char>>(phone_digit, phone_plus, phone_left_paren,
+                                                    phone_right_paren, phone_separator, space);
+
+  iban = make<vp::basic_iban<char>>(space);
+  creditor_reference = make<vp::basic_creditor_reference<char>>(space);
+  si_reference = make<vp::basic_si_reference<char>>(space);
+  vat_id = make<vp::basic_vat_id<char>>(space);
+  bic = make<vp::basic_bic<char>>();
+  licence_plate = make<vp::basic_si_license_plate<char>>(space);
+
+  element_symbol = make<literal_branch>(element_symbol_list().c_str());
+  formula_digit = make<cp_set>("0123456789");
+  formula_sign = make<cp_set>("+-&minus;");
+  chemical_formula =
+      make<vp::basic_chemical_formula<char>>(element_symbol, formula_digit, formula_sign);
+
+  act_year = make<int10>(digits);
+  act_number = make<int10>(digits);
+  act_slash = make<cp_set>("/");
+  act_suffix = make<literal_branch>("EU\0ES\0");
+
+  abbreviations = kAbbreviations;
+  final_abbreviations = kFinalAbbreviations;
+  status = stage_ready;
+}
+
+PrRezalnik1::~PrRezalnik1() = default;
+
+PrStageResult PrRezalnik1::TokenizeBatch(std::int32_t count, PrPodatkiBesedila* const* data,
+                                         const char* const* texts, const std::int32_t* lengths,
+                                         const std::int32_t* sentence_limits,
+                                         const std::int32_t* modes,
+                                         const lxt::block_span* const* spans) {
+  // The switcher stands in the collection's progress slot while the batch runs.
+  vantil::progress<unsigned long>* slot = collection ? collection->progress() : nullptr;
+  const PrStageResult result = run_stage_batch(
+      slot, count, stage_result::tokenizer_cancelled, [&](std::size_t i) {
+        if (collection) collection->SetProgress(slot);
+        return Tokenize(batch_arg<PrPodatkiBesedila*>(data, i, nullptr),
+                        batch_arg<const char*>(texts, i, nullptr),
+                        batch_arg<std::int32_t>(lengths, i, -1),
+                        batch_arg<std::int32_t>(sentence_limits, i, -1),
+                        batch_arg<std::int32_t>(modes, i, 0),
+                        batch_arg<const lxt::block_span*>(spans, i, nullptr));
+      });
+  if (collection) collection->SetProgress(slot);
+  return result;
+}
+
+const lxt::tokenizer_detail::recogniser_leads& lxt::tokenizer_detail::leads() {
+  static const recogniser_leads sets = [] {
+    recogniser_leads l;
+    for (const char* forms : kRomanForms) l.roman.add(vantil::sgml_to_wstring(forms));
+    l.digits.add(L"0123456789");
+    for (const char* forms : kDigitForms) l.digits.add(vantil::sgml_to_wstring(forms));
+    for (const char* signs : {kPlusSigns, kMinusSigns, kPlusMinusSigns})
+      l.signs.add(vantil::sgml_to_wstring(signs));
+    l.decimal.add(vantil::sgml_to_wstring(kDecimalSeparators));
+    for (const char* parts : {kEmoticonEmoji, kEmoticonApex, kEmoticonEyes})
+      l.emoticon.add(vantil::sgml_to_wstring(parts));
+    return l;
+  }();
+  return sets;
+}
