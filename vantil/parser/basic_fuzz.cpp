@@ -8,7 +8,7 @@
 #include "vantil/parser/test_graphs.hpp"
 
 namespace vp = vantil::parser;
-using vp::fuzzing::check;
+using vp::fuzzing::checked_match;
 using vp::fuzzing::require;
 
 namespace {
@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   for (std::size_t start : in.starts()) {
     vp::basic_parser<char>* parsers[] = {g.set.get(), &g.space, &g.eol, &g.repetition, &g.lazy,
                                          &g.schemes, &g.decimal, &g.hex, g.json.get()};
-    for (auto* p : parsers) check(*p, p->match(text, start, end, in.flags), start, end);
+    for (auto* p : parsers) checked_match(*p, in, start);
 
     if (g.decimal.match(text, start, end, in.flags)) {
       std::uint64_t value = 0;

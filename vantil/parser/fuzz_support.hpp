@@ -59,4 +59,12 @@ struct input {
   match_flags flags = 0;
 };
 
+// Matches p at start against the whole input and checks the contract; gives whether it matched.
+template <class Parser>
+bool checked_match(Parser& p, const input& in, std::size_t start) {
+  const bool matched = p.match(in.text.get(), start, in.length, in.flags);
+  check(p, matched, start, in.length);
+  return matched;
+}
+
 }  // namespace vantil::parser::fuzzing

@@ -7,8 +7,8 @@
 #include "vantil/parser/test_graphs.hpp"
 
 namespace vp = vantil::parser;
-using vp::fuzzing::check;
 using vp::fuzzing::check_inside;
+using vp::fuzzing::checked_match;
 using vp::fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,13 +16,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static vp::testing::host_graph absolute(true, true, false);
   const vp::fuzzing::input in(data, size);
   const char* text = in.text.get();
-  const std::size_t end = in.length;
   for (std::size_t start : in.starts()) {
     for (auto* g : {&relative, &absolute}) {
-      check(*g->dns, g->dns->match(text, start, end, in.flags), start, end);
+      checked_match(*g->dns, in, start);
 
-      const bool v4 = g->ipv4->match(text, start, end, in.flags);
-      check(*g->ipv4, v4, start, end);
+      const bool v4 = checked_match(*g->ipv4, in, start);
       if (v4) {
         std::uint32_t value = 0;
         for (const auto& c : g->ipv4->components) {
@@ -37,8 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         require(g->ipv4->value == 0);
       }
 
-      const bool v6 = g->ipv6->match(text, start, end, in.flags);
-      check(*g->ipv6, v6, start, end);
+      const bool v6 = checked_match(*g->ipv6, in, start);
       if (v6) {
         for (const auto& group : g->ipv6->groups) {
           require(group.valid());

@@ -7,8 +7,8 @@
 #include "vantil/parser/http_header.hpp"
 
 namespace vp = vantil::parser;
-using vp::fuzzing::check;
 using vp::fuzzing::check_inside;
+using vp::fuzzing::checked_match;
 using vp::fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -16,11 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   static vp::http_weighted_value<vp::http_language, vp::http_asterisk> item;
   static vp::http_quoted_string quoted;
   const vp::fuzzing::input in(data, size);
-  const char* text = in.text.get();
-  const std::size_t end = in.length;
   for (std::size_t start : in.starts()) {
-    const bool m = media.match(text, start, end, in.flags);
-    check(media, m, start, end);
+    const bool m = checked_match(media, in, start);
     require(m || media.params.empty());
     check_inside(media.type.interval, media);
     check_inside(media.subtype.interval, media);
@@ -32,8 +29,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     if (!media.params.empty()) require(media.params.back().interval.end == media.interval.end);
 
-    const bool w = item.match(text, start, end, in.flags);
-    check(item, w, start, end);
+    const bool w = checked_match(item, in, start);
     require(!(item.asterisk.matched() && item.value.matched()));
     require(w == (item.asterisk.matched() || item.value.matched()));
     for (const auto& c : item.value.components) {
@@ -44,7 +40,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!item.weight.matched()) require(item.weight.value == 1.0f);
     check_inside(item.weight.interval, item);
 
-    check(quoted, quoted.match(text, start, end, in.flags), start, end);
+    checked_match(quoted, in, start);
     check_inside(quoted.content, quoted);
   }
   return 0;

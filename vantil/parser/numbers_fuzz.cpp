@@ -8,8 +8,8 @@
 #include "vantil/parser/token_graphs.hpp"
 
 namespace vp = vantil::parser;
-using vp::fuzzing::check;
 using vp::fuzzing::check_inside;
+using vp::fuzzing::checked_match;
 using vp::fuzzing::require;
 
 namespace {
@@ -29,37 +29,30 @@ bool valid_date(std::uint64_t d, std::uint64_t m) {
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static vp::testing::token_graph g(0x7f);  // every date format
   const vp::fuzzing::input in(data, size);
-  const char* text = in.text.get();
-  const std::size_t end = in.length;
   for (std::size_t start : in.starts()) {
     auto& grouped = *g.grouped_integer;
-    const bool integer = grouped.match(text, start, end, in.flags);
-    check(grouped, integer, start, end);
+    const bool integer = checked_match(grouped, in, start);
     require(integer ? grouped.digits <= grouped.interval.length() : grouped.value == 0);
 
     auto& roman = *g.roman_numeral;
-    const bool numeral = roman.match(text, start, end, in.flags);
-    check(roman, numeral, start, end);
+    const bool numeral = checked_match(roman, in, start);
     require(numeral == (roman.value != 0));
 
     auto& fraction = *g.fraction;
-    const bool f = fraction.match(text, start, end, in.flags);
-    check(fraction, f, start, end);
+    const bool f = checked_match(fraction, in, start);
     for (auto* p : {fraction.numerator.get(), fraction.denominator.get()}) {
       require(f == p->matched());
       check_inside(p->interval, fraction);
     }
 
     auto& mixed = *g.mixed_numeral;
-    const bool m = mixed.match(text, start, end, in.flags);
-    check(mixed, m, start, end);
+    const bool m = checked_match(mixed, in, start);
     require(!m || mixed.integer->matched() || mixed.fraction->matched());
     check_inside(mixed.integer->interval, mixed);
     check_inside(mixed.fraction->interval, mixed);
 
     auto& time = *g.time;
-    const bool t = time.match(text, start, end, in.flags);
-    check(time, t, start, end);
+    const bool t = checked_match(time, in, start);
     if (t) {
       require(time.minute->value <= 59);
       require(!time.second->matched() || time.second->value <= 59);
@@ -71,8 +64,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_inside(p->interval, time);
 
     auto& date = *g.date;
-    const bool d = date.match(text, start, end, in.flags);
-    check(date, d, start, end);
+    const bool d = checked_match(date, in, start);
     require(d == (date.format != 0));
     if (d) {
       const std::uint64_t month = date_value(date.month->value);

@@ -9,7 +9,7 @@
 #include "vantil/parser/test_graphs.hpp"
 
 namespace vp = vantil::parser;
-using vp::fuzzing::check;
+using vp::fuzzing::checked_match;
 using vp::fuzzing::require;
 
 namespace {
@@ -57,8 +57,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         r.ipv4.get(), r.ipv6.get(), r.dns.get(), r.integer.get(), r.path.get(), r.url.get(),
         r.email.get()};
     for (auto* p : parsers) {
-      const bool matched = p->match(text, start, end, in.flags);
-      check(*p, matched, start, end);
+      checked_match(*p, in, start);
       check_boundary(text, *p, end);
     }
     if (g.separators.match(text, start, end, in.flags)) require(g.separators.hit < g.separators.members.size());

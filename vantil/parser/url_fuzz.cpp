@@ -7,19 +7,16 @@
 #include "vantil/parser/url.hpp"
 
 namespace vp = vantil::parser;
-using vp::fuzzing::check;
 using vp::fuzzing::check_inside;
+using vp::fuzzing::checked_match;
 using vp::fuzzing::require;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   static vp::testing::url_graph g;
   const vp::fuzzing::input in(data, size);
-  const char* text = in.text.get();
-  const std::size_t end = in.length;
   for (std::size_t start : in.starts()) {
     auto& u = *g.url;
-    const bool url = u.match(text, start, end, in.flags);
-    check(u, url, start, end);
+    const bool url = checked_match(u, in, start);
     int schemes = 0, hosts = 0;
     for (auto* p : {u.http_scheme.get(), u.ftp_scheme.get(), u.mailto_scheme.get(),
                     u.file_scheme.get(), u.username.get(), u.password.get(), u.ipv4_address.get(),
@@ -41,15 +38,14 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       check_inside(*i, *u.path);
 
     auto& e = *g.email;
-    const bool email = e.match(text, start, end, in.flags);
-    check(e, email, start, end);
+    const bool email = checked_match(e, in, start);
     for (auto* p : {e.local_part.get(), e.ipv4_address.get(), e.ipv6_address.get(),
                     e.dns_name.get()}) {
       require(email || !p->matched());
       check_inside(p->interval, e);
     }
 
-    check(*g.path, g.path->match(text, start, end, in.flags), start, end);
+    checked_match(*g.path, in, start);
   }
   return 0;
 }
