@@ -259,13 +259,13 @@ TEST(HttpServer, AStoppedHandlerAnswers503WithoutRunningTheEndpoint) {
 
 TEST(HttpServer, ServesHttpsWithTheGivenCertificate) {
   temp_dir dir;
-  const test_certificate cert = test_certificate::make();
+  const certificate cert = make_test_certificate();
   const h::tls_files files{dir.path() / "VexStr.cer", dir.path() / "VexStr.key"};
-  cert.write(files.certificate, files.key);
+  write_der(cert, files.certificate, files.key);
   test_server s(&files);
   const tls_result t = tls_exchange(s.port, get("/none"));
   ASSERT_TRUE(t.handshake);
-  EXPECT_EQ(t.peer_certificate_der, cert.certificate_der);
+  EXPECT_EQ(t.peer_certificate_der, cert.cert_der);
   EXPECT_TRUE(t.protocol == "TLSv1.3" || t.protocol == "TLSv1.2") << t.protocol;
   const reply r = single_reply(t.raw);
   EXPECT_EQ(r.status, 404);
@@ -277,9 +277,9 @@ TEST(HttpServer, ServesHttpsWithTheGivenCertificate) {
 
 TEST(HttpServer, UnreadableOrMismatchedTlsFilesFailTheListener) {
   temp_dir dir;
-  const test_certificate a = test_certificate::make(), b = test_certificate::make();
-  a.write(dir.path() / "a.cer", dir.path() / "a.key");
-  b.write(dir.path() / "b.cer", dir.path() / "b.key");
+  const certificate a = make_test_certificate(), b = make_test_certificate();
+  write_der(a, dir.path() / "a.cer", dir.path() / "a.key");
+  write_der(b, dir.path() / "b.cer", dir.path() / "b.key");
   auto handler = std::make_shared<h::connection_handler>(std::make_shared<h::router>());
   const h::tls_files missing{dir.path() / "none.cer", dir.path() / "a.key"};
   const h::tls_files mismatched{dir.path() / "a.cer", dir.path() / "b.key"};

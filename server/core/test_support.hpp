@@ -4,10 +4,8 @@
 // folders and free ports. Tests only.
 #include <arpa/inet.h>
 #include <netinet/in.h>
-#include <openssl/evp.h>
 #include <openssl/ssl.h>
 #include <openssl/x509.h>
-#include <openssl/x509v3.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
@@ -23,6 +21,8 @@
 #include <thread>
 #include <utility>
 #include <vector>
+
+#include "vantil/http/test_certificate.hpp"
 
 namespace VexStr::testing {
 
@@ -200,57 +200,23 @@ inline const char* const cors_headers[] = {
     "access-control-allow-private-network", "access-control-allow-origin", "access-control-allow-methods",
     "access-control-allow-headers", "access-control-max-age"};
 
-// A self-signed certificate for localhost and 127.0.0.1 with its key, written in DER.
-struct test_certificate {
-  std::string certificate_der;
-  std::string key_der;
+using vantil::http_test::certificate;
 
-  static test_certificate make() {
-    test_certificate out;
-    std::unique_ptr<EVP_PKEY, decltype(&EVP_PKEY_free)> key(EVP_EC_gen("P-256"), EVP_PKEY_free);
-    std::unique_ptr<X509, decltype(&X509_free)> cert(X509_new(), X509_free);
-    X509_set_version(cert.get(), 2);
-    ASN1_INTEGER_set(X509_get_serialNumber(cert.get()), 1);
-    X509_gmtime_adj(X509_getm_notBefore(cert.get()), -60);
-    X509_gmtime_adj(X509_getm_notAfter(cert.get()), 3600);
-    X509_set_pubkey(cert.get(), key.get());
-    X509_NAME* name = X509_get_subject_name(cert.get());
-    X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("localhost"), -1, -1, 0);
-    X509_set_issuer_name(cert.get(), name);
-    X509V3_CTX ctx;
-    X509V3_set_ctx_nodb(&ctx);
-    X509V3_set_ctx(&ctx, cert.get(), cert.get(), nullptr, nullptr, 0);
-    if (X509_EXTENSION* san = X509V3_EXT_conf_nid(nullptr, &ctx, NID_subject_alt_name, "DNS:localhost,IP:127.0.0.1")) {
-      X509_add_ext(cert.get(), san, -1);
-      X509_EXTENSION_free(san);
-    }
-    X509_sign(cert.get(), key.get(), EVP_sha256());
-    out.certificate_der = der(cert.get(), i2d_X509);
-    out.key_der = der(key.get(), i2d_PrivateKey);
-    return out;
-  }
+// A self-signed certificate for localhost and 127.0.0.1.
+inline certificate make_test_certificate() { return vantil::http_test::make_certificate({"localhost"}); }
 
-  void write(const fs::path& certificate, const fs::path& key) const {
-    write_file(certificate, certificate_der);
-    write_file(key, key_der);
-  }
+inline void write_file(const fs::path& p, const std::string& data) {
+  std::FILE* f = std::fopen(p.c_str(), "wb");
+  if (!f) throw std::runtime_error("cannot write " + p.string());
+  std::fwrite(data.data(), 1, data.size(), f);
+  std::fclose(f);
+}
 
- private:
-  template <class T, class F>
-  static std::string der(T* object, F encode) {
-    unsigned char* bytes = nullptr;
-    const int n = encode(object, &bytes);
-    std::string out(reinterpret_cast<char*>(bytes), n > 0 ? static_cast<std::size_t>(n) : 0);
-    OPENSSL_free(bytes);
-    return out;
-  }
-  static void write_file(const fs::path& p, const std::string& data) {
-    std::FILE* f = std::fopen(p.c_str(), "wb");
-    if (!f) throw std::runtime_error("cannot write " + p.string());
-    std::fwrite(data.data(), 1, data.size(), f);
-    std::fclose(f);
-  }
-};
+// Writes the certificate and its key in DER, as the server's own files are.
+inline void write_der(const certificate& c, const fs::path& certificate_file, const fs::path& key_file) {
+  write_file(certificate_file, c.cert_der);
+  write_file(key_file, c.key_der);
+}
 
 // One request over TLS; answers the bytes the server sent and its certificate in DER.
 struct tls_result {

@@ -45,8 +45,8 @@ class vexstr : public ::testing::Test {
   fs::path stderr_file() const { return dir_.path() / "stderr.txt"; }
 
   void write_certificate() {
-    certificate_ = test_certificate::make();
-    certificate_.write(root() / "opt/morvik/veskal/VexStr.cer", root() / "opt/morvik/veskal/VexStr.key");
+    certificate_ = make_test_certificate();
+    write_der(certificate_, root() / "opt/morvik/veskal/VexStr.cer", root() / "opt/morvik/veskal/VexStr.key");
   }
 
   void write_job(const std::string& items) {
@@ -140,7 +140,7 @@ class vexstr : public ::testing::Test {
 
   temp_dir dir_;
   pid_t pid_ = -1;
-  test_certificate certificate_;
+  certificate certificate_;
 };
 
 TEST_F(vexstr, ConsoleModeServesTheJobDescriptionsSocketsAndStopsOnSigterm) {
@@ -161,7 +161,7 @@ TEST_F(vexstr, ConsoleModeServesTheJobDescriptionsSocketsAndStopsOnSigterm) {
   expect_cors(r);
   const tls_result t = tls_exchange(https, "GET /nothing HTTP/1.1\r\nConnection: close\r\n\r\n");
   ASSERT_TRUE(t.handshake);
-  EXPECT_EQ(t.peer_certificate_der, certificate_.certificate_der);
+  EXPECT_EQ(t.peer_certificate_der, certificate_.cert_der);
   EXPECT_EQ(single_reply(t.raw).status, 404);
 
   EXPECT_EQ(stop_with(SIGTERM), 0);
