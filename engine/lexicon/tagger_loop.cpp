@@ -20,6 +20,19 @@ bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
 constexpr string_view kAccents[] = {"acute;", "grave;", "circ;"};
 
+// Punctuation tokens and the pseudo-words whose readings they take.
+struct pseudo_words {
+  string_view token;
+  const char* first;
+  const char* second;
+};
+constexpr pseudo_words kPseudoWords[] = {
+    {",", "$vejica", nullptr},       {"!", "$klicaj", nullptr},
+    {"?", "$vprasaj", nullptr},      {"/", "$posevnica", nullptr},
+    {"-", "$vezaj", "$pomisljaj"},   {"&amp;", "&amp;", nullptr},
+    {"&dash;", "$vezaj", "$pomisljaj"}, {"&ndash;", "$vezaj", "$pomisljaj"},
+    {"&mdash;", "$pomisljaj", nullptr}, {"&hyphen;", "$vezaj", nullptr}};
+
 const std::locale& LocaleOf(PrZbirka0* c) {
   return c && c->settings() ? c->settings()->locale : std::locale::classic();
 }
@@ -273,23 +286,12 @@ void PrOznacevalnik1::text_loop::Punctuation() {
       const auto [at, n] = Analyse(joined, analyse_full, NextChar(tok + 1), previous);
       for (int i = at; i < at + n; ++i) ++Reading(i).span;
     }
-  } else if (s == ",") {
-    word("$vejica");
-  } else if (s == "!") {
-    word("$klicaj");
-  } else if (s == "?") {
-    word("$vprasaj");
-  } else if (s == "/") {
-    word("$posevnica");
-  } else if (s == "-" || s == "&dash;" || s == "&ndash;") {
-    word("$vezaj");
-    word("$pomisljaj");
-  } else if (s == "&amp;") {
-    word("&amp;");
-  } else if (s == "&mdash;") {
-    word("$pomisljaj");
-  } else if (s == "&hyphen;") {
-    word("$vezaj");
+    return;
+  }
+  for (const auto& [token, first, second] : kPseudoWords) {
+    if (s != token) continue;
+    word(first);
+    if (second) word(second);
   }
 }
 
