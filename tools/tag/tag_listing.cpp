@@ -1,0 +1,108 @@
+#include "tools/tag/tag_listing.hpp"
+
+#include <fstream>
+#include <iterator>
+#include <ostream>
+#include <stdexcept>
+
+#include "engine/frame/block_data.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/lexicon/tagger.hpp"
+#include "engine/tokenizer/tokenizer.hpp"
+#include "vantil/charset.hpp"
+#include "vantil/sgml.hpp"
+#include "vantil/stream/memory_file.hpp"
+
+namespace tag_tool {
+
+namespace {
+
+std::vector<std::uint8_t> ReadFile(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// UTF-8 of entity text.
+std::string Readable(std::string_view entity_text) {
+  static thread_local vantil::charset_encoder<char16_t, char> to_utf8(vantil::charset_id::utf8);
+  const std::u16string units = vantil::sgml_to_utf16(entity_text.data(), entity_text.size());
+  return to_utf8.convert(units.data(), units.size());
+}
+
+}  // namespace
+
+loaded_collection::loaded_collection(const std::string& path) : image_(ReadFile(path)) { Open(); }
+
+loaded_collection::loaded_collection(std::vector<std::uint8_t> image) : image_(std::move(image)) {
+  Open();
+}
+
+loaded_collection::~loaded_collection() = default;
+
+void loaded_collection::Open() {
+  settings_ = std::make_unique<lxt::engine_settings>();
+  settings_->option_bits = lxt::front_option_bits;
+  settings_->front_option = 1;
+  vantil::stream::memory_file file(image_.data(), image_.size());
+  if (lxt::collection::LoadMsdSection(file, lxt::shared_msd_table()) != 0) {
+    throw std::runtime_error("not a collection file (no MSD table)");
+  }
+  PrEndingEntry* endings = lxt::collection::DefaultEndingTable();
+  collection_ = std::make_unique<PrZbirka2SLSL>(settings_.get(), image_.data(), image_.size(), endings,
+                                                lxt::collection::DefaultFusedFormTable());
+  if (collection_->state() != 0) {
+    throw std::runtime_error("not a collection file (state " + std::to_string(collection_->state()) + ")");
+  }
+  collection_->PrepareEndingTable(endings);
+  collection_->ResolveEndingMsds();
+  cache_ = std::make_unique<PrPreloadCache>();
+  if (collection_->PreloadWords(cache_.get()) == 0) collection_->AttachPreloadCache(cache_.get());
+}
+
+long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& out) {
+  vantil::charset_encoder<char, char16_t> to_utf16(vantil::charset_id::utf8);
+  const std::u16string text = to_utf16.convert(utf8.data(), utf8.size());
+  PrRezalnikSL tokenizer(&collection);
+  PrOznacevalnikSL tagger(&collection);
+  if (tokenizer.GetStatus() != 0 || tagger.GetStatus() != 0) {
+    throw std::runtime_error("the tokenizer or the tagger could not be set up");
+  }
+  lxt::chunk_text source;
+  source.text = text.c_str();
+  source.end = text.size();
+  lxt::block_data block;
+  using D = PrPodatkiBesedila;
+  PrPodatkiBesedila& data = block.tagged;
+  long tokens = 0;
+  char entry[1024];
+  for (std::uint64_t start = 0; start < text.size();) {
+    const std::uint64_t end = lxt::find_chunk_end(source, start, 0, std::locale::classic());
+    block.reset();
+    lxt::to_entity_text(block, text.c_str(), start, end, nullptr, 0);
+    start = end > start ? end : start + 1;
+    const char* block_text = block.text.c_str();
+    if (tokenizer.Tokenize(&data, block_text, -1, -1, 0, nullptr) != 0 ||
+        tagger.Tag(&data, block_text, nullptr, 0, 0) != 0) {
+      throw std::runtime_error("a block could not be tagged");
+    }
+    for (int t = 0; t < data.token_count; ++t) {
+      const std::string_view token(block_text + data.token(D::token_start)[t],
+                                   static_cast<std::size_t>(data.token(D::token_length)[t]));
+      out << t << '\t' << Readable(token) << "\tkind " << data.token(D::token_kind)[t] << "\ttype "
+          << data.token(D::token_type)[t] << '\n';
+      const int first = data.token(D::token_first_reading)[t];
+      for (int i = first; i < first + data.token(D::token_reading_count)[t]; ++i) {
+        const PrReading& r = data.readings()[static_cast<std::size_t>(i)];
+        collection.EntryText(r.entry, entry, sizeof entry, token.data(), static_cast<int>(token.size()));
+        const char* msd = collection.MsdString(r.msd);
+        out << '\t' << Readable(entry) << '\t' << msd << '\t' << r.span << '\t' << msd[lxt::msd_marker]
+            << '\n';
+      }
+    }
+    tokens += data.token_count;
+  }
+  return tokens;
+}
+
+}  // namespace tag_tool

@@ -1,0 +1,46 @@
+// Tagging a whole text outside the engine: a collection file opened the way engine start-up
+// opens one, and a listing of every token of a UTF-8 text with its readings.
+#pragma once
+
+#include <cstdint>
+#include <iosfwd>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/frame/engine_settings.hpp"
+#include "engine/lexicon/collection.hpp"
+
+namespace tag_tool {
+
+// A collection file read into memory: section 0 into the process's MSD table, the
+// preloaded words and the ending table resolved.
+class loaded_collection {
+ public:
+  // Throws std::runtime_error when the file cannot be read or opened as a collection.
+  explicit loaded_collection(const std::string& path);
+  // Over an image in memory (tests).
+  explicit loaded_collection(std::vector<std::uint8_t> image);
+  loaded_collection(const loaded_collection&) = delete;
+  loaded_collection& operator=(const loaded_collection&) = delete;
+  ~loaded_collection();
+
+  PrZbirka0& collection() { return *collection_; }
+  lxt::engine_settings& settings() { return *settings_; }
+
+ private:
+  void Open();
+
+  std::vector<std::uint8_t> image_;
+  std::unique_ptr<lxt::engine_settings> settings_;
+  std::unique_ptr<PrPreloadCache> cache_;
+  std::unique_ptr<PrZbirka2SLSL> collection_;
+};
+
+// Tags `utf8` block by block (a block ends at a line feed) and writes every token: its
+// number in the block, text, kind and type, then one line per reading with the entry text,
+// the MSD, the span and the marker (the MSD's 19th letter). Returns the number of tokens.
+long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& out);
+
+}  // namespace tag_tool
