@@ -258,7 +258,7 @@ TEST(HttpServer, AStoppedHandlerAnswers503WithoutRunningTheEndpoint) {
 }
 
 TEST(HttpServer, ServesHttpsWithTheGivenCertificate) {
-  temp_dir dir;
+  scratch_dir dir;
   const certificate cert = make_test_certificate();
   const h::tls_files files{dir.path() / "VexStr.cer", dir.path() / "VexStr.key"};
   write_der(cert, files.certificate, files.key);
@@ -276,7 +276,7 @@ TEST(HttpServer, ServesHttpsWithTheGivenCertificate) {
 }
 
 TEST(HttpServer, UnreadableOrMismatchedTlsFilesFailTheListener) {
-  temp_dir dir;
+  scratch_dir dir;
   const certificate a = make_test_certificate(), b = make_test_certificate();
   write_der(a, dir.path() / "a.cer", dir.path() / "a.key");
   write_der(b, dir.path() / "b.cer", dir.path() / "b.key");

@@ -15,7 +15,7 @@
 namespace {
 
 using namespace VexStr;
-using VexStr::testing::temp_dir;
+using VexStr::testing::scratch_dir;
 
 http::request sample_request() {
   http::request r;
@@ -103,7 +103,7 @@ TEST(RequestLog, EntriesFromManyThreadsNeverMix) {
 }
 
 TEST(RequestLog, TheFileIsCreatedPrivateTruncatedAndFilled) {
-  temp_dir dir;
+  scratch_dir dir;
   const auto path = dir.path() / "zahteve.log";
   std::ofstream(path) << "old contents\n";
   const mode_t old_mask = ::umask(022);
@@ -130,7 +130,7 @@ TEST(RequestLog, TheFileIsCreatedPrivateTruncatedAndFilled) {
 }
 
 TEST(RequestLog, AFileThatCannotBeOpenedGivesItsError) {
-  temp_dir dir;
+  scratch_dir dir;
   request_log log;
   EXPECT_EQ(log.open_file(dir.path() / "no" / "such" / "folder.log"), ENOENT);
 }

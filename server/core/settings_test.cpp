@@ -13,7 +13,7 @@
 namespace {
 
 using namespace VexStr;
-using VexStr::testing::temp_dir;
+using VexStr::testing::scratch_dir;
 namespace fs = std::filesystem;
 
 // Writes a property list whose root dictionary holds the given XML items ("<key>..." pairs).
@@ -37,7 +37,7 @@ std::string boolean(const char* key, bool value) {
 }
 
 struct settings_files : ::testing::Test {
-  temp_dir dir;
+  scratch_dir dir;
   fs::path system_file = dir.path() / "system.plist";
   fs::path user_file = dir.path() / "user.plist";
 
@@ -157,7 +157,7 @@ TEST_F(settings_files, TheRuleDescriptionPrefixComesFromTheSystemFileOnly) {
 }
 
 TEST(SettingsPaths, FilesOfTheDomainLieUnderTheRootAndTheUsersConfigFolder) {
-  temp_dir dir;
+  scratch_dir dir;
   write_plist(dir.path() / "etc/veskal/si.morvik.Veskal.LXTOdj.plist", text("PotZbirke", "/sys"));
   write_plist(dir.path() / "cfg/veskal/si.morvik.Veskal.LXTOdj.plist", text("PotUporabnikovegaSlovarja", "/usr"));
   ::setenv("VESKAL_ROOT", dir.path().c_str(), 1);

@@ -12,7 +12,6 @@
 
 #include <cctype>
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -23,29 +22,13 @@
 #include <vector>
 
 #include "vantil/http/test_certificate.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace VexStr::testing {
 
 namespace fs = std::filesystem;
 
-class temp_dir {
- public:
-  temp_dir() {
-    std::string pattern = (fs::temp_directory_path() / "vexstr_test_XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~temp_dir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  temp_dir(const temp_dir&) = delete;
-  temp_dir& operator=(const temp_dir&) = delete;
-  const fs::path& path() const { return path_; }
-
- private:
-  fs::path path_;
-};
+using vantil::stream::testing::scratch_dir;
 
 class socket_fd {
  public:
@@ -205,17 +188,10 @@ using vantil::http_test::certificate;
 // A self-signed certificate for localhost and 127.0.0.1.
 inline certificate make_test_certificate() { return vantil::http_test::make_certificate({"localhost"}); }
 
-inline void write_file(const fs::path& p, const std::string& data) {
-  std::FILE* f = std::fopen(p.c_str(), "wb");
-  if (!f) throw std::runtime_error("cannot write " + p.string());
-  std::fwrite(data.data(), 1, data.size(), f);
-  std::fclose(f);
-}
-
 // Writes the certificate and its key in DER, as the server's own files are.
 inline void write_der(const certificate& c, const fs::path& certificate_file, const fs::path& key_file) {
-  write_file(certificate_file, c.cert_der);
-  write_file(key_file, c.key_der);
+  vantil::stream::testing::put_file(certificate_file, c.cert_der);
+  vantil::stream::testing::put_file(key_file, c.key_der);
 }
 
 // One request over TLS; answers the bytes the server sent and its certificate in DER.

@@ -138,7 +138,7 @@ class vexstr : public ::testing::Test {
     for (const char* name : cors_headers) EXPECT_TRUE(r.has(name)) << name;
   }
 
-  temp_dir dir_;
+  scratch_dir dir_;
   pid_t pid_ = -1;
   certificate certificate_;
 };

@@ -17,7 +17,7 @@ namespace vantil::stream::testing {
 class scratch_dir {
  public:
   scratch_dir() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "vantil-stream-XXXXXX").string();
+    std::string pattern = (std::filesystem::temp_directory_path() / "veskal-test-XXXXXX").string();
     if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
     path_ = pattern;
   }
@@ -29,6 +29,7 @@ class scratch_dir {
   scratch_dir& operator=(const scratch_dir&) = delete;
 
   std::filesystem::path operator/(const std::string& name) const { return path_ / name; }
+  const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
