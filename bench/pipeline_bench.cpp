@@ -1,0 +1,86 @@
+// The block pipeline on a long Slovenian document with 1, 2, 4 and 8 workers: characters
+// checked per second (items/s) through tokenizer, tagger and the stages after them.
+//
+// The engine starts on VESKAL_DATA_DIR when it is set (a folder with the compiled Slovenian
+// collection), else on a small collection written for the run.
+#include <benchmark/benchmark.h>
+
+#include <cstdlib>
+#include <memory>
+#include <string>
+
+#include "engine/frame/engine_test_support.hpp"
+#include "engine/frame/front.hpp"
+#include "tools/check/check_tool.hpp"
+
+namespace {
+
+// About 110 characters per sentence, four sentences per paragraph.
+const char* const sentences[] = {
+    "Danes je lep sončen dan, zato smo se odločili, da gremo na izlet v hribe nad jezerom.",
+    "Na poti smo srečali veliko pohodnikov, ki so nam povedali, da je koča že odprta.",
+    "Cena kosila je bila 12,50 € na osebo, kar se nam je zdelo še kar sprejemljivo.",
+    "»Kdaj se vrnemo?« je vprašal Janez, ko se je začelo temniti.",
+    "Dne 12. 5. 2024 ob 10.30 smo se zbrali pred šolo na Cankarjevi cesti 3 v Ljubljani.",
+    "Računalnik je obdelal 1.250 dokumentov, vendar je pri nekaterih javil napako.",
+    "Učiteljica je učencem razložila, kako se piše vejica pred veznikom ki.",
+    "Po kosilu smo se sprehodili ob reki in opazovali ptice, ki so letele nad vodo.",
+};
+
+std::u16string long_document(std::size_t paragraphs) {
+  std::string text;
+  for (std::size_t p = 0; p < paragraphs; ++p) {
+    for (std::size_t s = 0; s < 4; ++s) {
+      text += sentences[(p * 3 + s) % std::size(sentences)];
+      text += ' ';
+    }
+    text += "\n\n";
+  }
+  return check_tool::from_utf8(text);
+}
+
+// The engine for the whole program.
+struct engine_for_run {
+  engine_test::cw::collection description = engine_test::small_collection();
+  std::unique_ptr<engine_test::collection_folder> folder;
+  std::unique_ptr<engine_test::started_engine> engine;
+
+  engine_for_run() {
+    std::string path;
+    if (const char* dir = std::getenv("VESKAL_DATA_DIR"); dir != nullptr && *dir != 0) {
+      path = dir;
+      if (path.back() != '/') path += '/';
+    } else {
+      folder = std::make_unique<engine_test::collection_folder>(&description);
+      path = folder->path();
+    }
+    engine = std::make_unique<engine_test::started_engine>(path);
+  }
+};
+
+engine_for_run& run_engine() {
+  static engine_for_run e;
+  return e;
+}
+
+void BM_CheckDocument(benchmark::State& state) {
+  auto& e = run_engine();
+  if (e.engine->handle().language_index(lxt::slovene_language_pair) < 0) {
+    state.SkipWithError("no Slovene collection");
+    return;
+  }
+  lxt::slot_count = static_cast<std::size_t>(state.range(0));
+  lxt::gram_checker checker(lxt::loaded_languages.at(0));
+  const std::u16string text = long_document(200);
+  for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
+  for (auto _ : state) {
+    const lxt::check_result r = check_tool::check_document(checker, text);
+    benchmark::DoNotOptimize(r.tokens.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["chars"] = static_cast<double>(text.size());
+}
+
+BENCHMARK(BM_CheckDocument)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,143 @@
+#pragma once
+// The engine front: the objects through which the servers use the engine. Each layer adds
+// one stage per worker slot to the layer below:
+//
+//   basic         the settings record that steers every stage of the object
+//   database      a lexicon collection per slot, the language pair, two "sl_SI" locales
+//   tokenizer     a tokenizer and a block record per slot
+//   tagger        a tagger per slot
+//   parser        a sentence analysis and a consistency checker per slot
+//   gram_checker  an orthography checker, two converters and an AI connection per slot
+//
+// Slot 0 is built with the object; worker i builds slot i on first use and then touches
+// only slot i, so the per-slot vectors (sized once, to slot_count) need no lock. An object
+// holds the engine lock shared for its whole life, so the engine is never released under it.
+#include <array>
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <shared_mutex>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/analysis.hpp"
+#include "engine/frame/ai_client.hpp"
+#include "engine/frame/block_data.hpp"
+#include "engine/frame/engine.hpp"
+#include "engine/frame/engine_settings.hpp"
+#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/tagger.hpp"
+#include "engine/orthography/checker.hpp"
+#include "engine/orthography/consistency.hpp"
+#include "engine/tokenizer/tokenizer.hpp"
+#include "vantil/charset.hpp"
+#include "vantil/http/connection.hpp"
+
+namespace lxt {
+
+class basic {
+ public:
+  basic();
+  virtual ~basic() = default;
+  basic(const basic&) = delete;
+  basic& operator=(const basic&) = delete;
+
+  engine_settings settings;
+};
+
+class database : public basic {
+ public:
+  // Throws std::runtime_error "call lxt::init first" before start-up, "unsupported language
+  // pair" for a language other than the built-in one and "failed to initialize database"
+  // when the collection cannot be opened.
+  explicit database(const language_entry& entry);
+  ~database() override;
+
+  // Deletes the stages of every slot but 0; the next worker on a slot builds it again.
+  virtual void release_slots();
+  // Builds the slot's collection when it has none.
+  void create_slot(std::size_t slot);
+
+  std::size_t slots() const { return collections.size(); }
+  PrZbirka2SLSL* collection(std::size_t slot) const { return collections[slot].get(); }
+
+  language_pair_id language_pair{};
+
+ protected:
+  // Throws "unsupported language pair" unless the object is for the built-in pair.
+  void check_language_pair() const;
+
+ private:
+  std::shared_lock<std::shared_mutex> engine_lock_;
+
+ public:
+  // Owned; the settings record has copies of the handles.
+  vantil::locale_holder sl_locale1;
+  vantil::locale_holder sl_locale2;
+  std::vector<std::unique_ptr<PrZbirka2SLSL>> collections;
+};
+
+class tokenizer : public database {
+ public:
+  explicit tokenizer(const language_entry& entry);
+  ~tokenizer() override;
+  void release_slots() override;
+  // The slot's tokenizer and block record; both are built again when either is missing.
+  void create_slot(std::size_t slot);
+
+  // How a text is cut into blocks: 0 at line feeds, 1 at empty lines, 2 at the limits only.
+  int chunk_mode = 0;
+  std::vector<std::unique_ptr<block_data>> blocks;
+  std::vector<std::unique_ptr<PrRezalnikSL>> tokenizers;
+};
+
+class tagger : public tokenizer {
+ public:
+  explicit tagger(const language_entry& entry);
+  ~tagger() override;
+  void release_slots() override;
+  void init_language(std::size_t slot);
+
+  std::vector<std::unique_ptr<PrOznacevalnikSL>> taggers;
+};
+
+class parser : public tagger {
+ public:
+  explicit parser(const language_entry& entry);
+  ~parser() override;
+  void release_slots() override;
+  void init_language(std::size_t slot);
+
+  std::array<std::int32_t, 2> analysis_mode{};
+  bool consistency_requested = false;
+  std::vector<std::unique_ptr<PrAnalizaSL>> analyses;
+  std::vector<std::unique_ptr<PrUsklajevalnikSL>> consistency_checkers;
+};
+
+class gram_checker : public parser {
+ public:
+  explicit gram_checker(const language_entry& entry);
+  ~gram_checker() override;
+  void release_slots() override;
+  // The whole slot: the layers below, the orthography checker and the two converters.
+  // Throws "failed to initialize grammar checker" when the checker is not ready.
+  void create_slot(std::size_t slot);
+
+  // Sets the kinds the checker does not report to unsupported; call after writing the
+  // request's switches.
+  void apply_supported_kinds();
+
+  // What the AI step of a slot needs.
+  ai_settings ai() const { return {ai_provider, ai_model, ai_key}; }
+  ai_slot ai_slot_of(std::size_t slot);
+
+  int ai_provider = 0;  // 0: no AI step
+  std::string ai_model;
+  std::string ai_key;
+  std::vector<std::unique_ptr<PrPravopisnikSL>> checkers;
+  std::vector<std::unique_ptr<VexStr::http_connection>> connections;
+  std::vector<std::unique_ptr<vantil::charset_encoder<char16_t, char>>> to_utf8;
+  std::vector<std::unique_ptr<vantil::charset_encoder<char, char16_t>>> from_utf8;
+};
+
+}  // namespace lxt

@@ -1,0 +1,306 @@
+#include "engine/frame/pipeline.hpp"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <condition_variable>
+#include <exception>
+#include <mutex>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <system_error>
+#include <thread>
+#include <vector>
+
+#include "engine/frame/front.hpp"
+
+namespace lxt {
+
+namespace {
+
+using D = PrPodatkiBesedila;
+using progress_t = vantil::progress<unsigned long>;
+
+// Job states.
+constexpr int job_starting = 0;
+constexpr int job_ready = 1;
+constexpr int job_handed_over = 2;
+constexpr int job_quit = 3;
+
+// How often a waiting caller looks at the request's progress even when nothing happens.
+constexpr auto cancel_poll = std::chrono::milliseconds(50);
+
+struct job {
+  check_job* work = nullptr;
+  progress_t* progress = nullptr;
+  int state = job_starting;
+  std::exception_ptr failure;
+  std::thread thread;
+};
+
+struct handover {
+  std::mutex mutex;
+  std::condition_variable changed;
+};
+
+// Puts a progress in place of the collection's for a scope.
+class collection_progress {
+ public:
+  collection_progress(PrZbirka0& c, progress_t* p) : c_(c), previous_(c.progress()) { c.SetProgress(p); }
+  ~collection_progress() { c_.SetProgress(previous_); }
+  collection_progress(const collection_progress&) = delete;
+  collection_progress& operator=(const collection_progress&) = delete;
+
+ private:
+  PrZbirka0& c_;
+  progress_t* previous_;
+};
+
+void expect(PrStageResult result, PrStageResult cancelled, const char* failure) {
+  switch (classify_stage_result(result, cancelled)) {
+    case stage_outcome::cancelled: throw vantil::user_cancelled();
+    case stage_outcome::failed: throw std::runtime_error(failure);
+    case stage_outcome::success: break;
+  }
+}
+
+std::int32_t to_int32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(v, INT32_MIN, INT32_MAX));
+}
+
+std::int32_t text_length(const std::string& text) {
+  return static_cast<std::int32_t>(std::min<std::size_t>(text.size(), INT32_MAX));
+}
+
+// Where the last token of the last sentence of the last paragraph ends.
+std::size_t analysed_end(const D& a) {
+  auto last = [](auto first, auto count, int i, int limit) {
+    const int k = first[i] + count[i] - 1;
+    return k >= 0 && k < limit ? k : limit - 1;
+  };
+  int t = a.token_count - 1;
+  if (a.paragraph_count > 0 && a.sentence_count > 0) {
+    const int s = last(a.paragraph(D::paragraph_first_sentence), a.paragraph(D::paragraph_sentence_count),
+                       a.paragraph_count - 1, a.sentence_count);
+    t = last(a.sentence(D::sentence_first_token), a.sentence(D::sentence_token_count), s, a.token_count);
+  }
+  if (t < 0) return 0;
+  return static_cast<std::size_t>(std::max(0, a.token(D::token_start)[t] + a.token(D::token_length)[t]));
+}
+
+std::uint64_t effective_end(const check_job& text) {
+  std::uint64_t e = text.start;
+  while (e < text.end && text.text[e] != 0) ++e;
+  return e;
+}
+
+std::uint64_t text_length(const check_job& text) { return text.end < text.start ? 0 : text.end - text.start; }
+
+// Cuts one text into blocks and runs `block` on each, appending them to the text's result.
+template <class Front, class Block>
+void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progress, Block&& block) {
+  const std::uint64_t end = effective_end(text);
+  if (progress) progress->set_range(0, end - text.start);
+  vantil::global_progress<unsigned long> share(progress);
+  PrZbirka0& collection = *front.collection(slot);
+  collection_progress scope(collection, &share);
+  const chunk_text source{text.text, text.start, end, text.marked_spans, text.marked_span_count};
+  for (std::uint64_t b = text.start; b < end && text.text[b] != 0;) {
+    std::uint64_t e = find_chunk_end(source, b, front.chunk_mode, front.settings.locale);
+    if (e <= b || e > end) e = end;
+    share.set_share(b - text.start, e - text.start);
+    block(front, text, b, e, text.budget, slot);
+    text.result.append_block(b, *front.blocks[slot], &collection);
+    b = e;
+  }
+}
+
+// The body of a worker thread: builds its slot, then takes texts until it is told to quit.
+// What it throws is stored in its job for the caller.
+template <class Front, class Build, class Block>
+void worker(Front& front, std::size_t slot, job& j, handover& h, Build build, Block block) {
+  try {
+    build(front, slot);
+    for (;;) {
+      std::unique_lock lock(h.mutex);
+      if (j.state == job_quit) return;
+      j.state = job_ready;
+      lock.unlock();
+      h.changed.notify_all();
+      lock.lock();
+      h.changed.wait(lock, [&] {
+        if (j.progress != nullptr && j.progress->cancel()) throw vantil::user_cancelled();
+        return j.state == job_handed_over || j.state == job_quit;
+      });
+      if (j.state == job_quit) return;
+      check_job& text = *j.work;
+      progress_t* progress = j.progress;
+      lock.unlock();
+      run_text(front, slot, text, progress, block);
+    }
+  } catch (...) {
+    {
+      std::lock_guard lock(h.mutex);
+      j.failure = std::current_exception();
+    }
+    h.changed.notify_all();
+  }
+}
+
+// The caller's side of a run: dispatch the texts, wait for the workers, and on any failure
+// or cancellation tell every worker to quit before the failure goes on.
+template <class Front, class Build, class Block>
+void run_workers(Front& front, std::span<check_job* const> texts, progress_t* progress, Build build, Block block) {
+  std::vector<check_job*> order(texts.begin(), texts.end());
+  const std::size_t workers = std::min(front.slots(), order.size());
+  if (workers == 0) return;
+  if (order.size() > workers) {
+    std::stable_sort(order.begin(), order.end(),
+                     [](const check_job* a, const check_job* b) { return text_length(*a) > text_length(*b); });
+  }
+  vantil::aggregate_progress<unsigned long> aggregate(order.size(), progress);
+  for (std::size_t i = 0; i < order.size(); ++i) aggregate.child(i).set_range(0, text_length(*order[i]));
+
+  handover h;
+  std::vector<job> jobs(workers);
+  auto join_all = [&] {
+    for (job& j : jobs) {
+      if (j.thread.joinable()) j.thread.join();
+    }
+  };
+  // Waits for `ready`, looking for a cancel and a stored failure before each look.
+  auto wait_until = [&](std::unique_lock<std::mutex>& lock, auto ready) {
+    for (;;) {
+      if (progress != nullptr && progress->cancel()) throw vantil::user_cancelled();
+      for (job& j : jobs) {
+        if (j.failure) std::rethrow_exception(j.failure);
+      }
+      if (ready()) return;
+      h.changed.wait_for(lock, cancel_poll);
+    }
+  };
+
+  try {
+    for (std::size_t w = 0; w < workers; ++w) {
+      try {
+        jobs[w].thread = std::thread([&, w] { worker(front, w, jobs[w], h, build, block); });
+      } catch (const std::system_error& e) {
+        throw std::system_error(e.code(), "thread constructor failed");
+      }
+    }
+    for (std::size_t i = 0; i < order.size(); ++i) {
+      std::unique_lock lock(h.mutex);
+      job* taker = nullptr;
+      wait_until(lock, [&] {
+        for (job& j : jobs) {
+          if (j.state == job_ready) {
+            taker = &j;
+            return true;
+          }
+        }
+        return false;
+      });
+      taker->work = order[i];
+      taker->progress = &aggregate.child(i);
+      taker->state = job_handed_over;
+      lock.unlock();
+      h.changed.notify_all();
+    }
+    for (job& j : jobs) {
+      std::unique_lock lock(h.mutex);
+      wait_until(lock, [&] { return j.state == job_ready; });
+      j.state = job_quit;
+      lock.unlock();
+      h.changed.notify_all();
+    }
+  } catch (...) {
+    {
+      std::lock_guard lock(h.mutex);
+      for (job& j : jobs) j.state = job_quit;
+    }
+    h.changed.notify_all();
+    join_all();
+    throw;
+  }
+  join_all();
+}
+
+}  // namespace
+
+void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
+                 std::size_t slot) {
+  block_data& d = *f.blocks[slot];
+  PrZbirka0& c = *f.collection(slot);
+  d.reset();
+  to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count);
+
+  progress_t* place = c.progress();
+  vantil::progress_switcher<unsigned long> stages(place, 1000);
+  collection_progress scope(c, &stages);
+  const char* text = d.text.c_str();
+  const int language = collection_language(&c);
+
+  stages.set_share(0, 100);
+  expect(f.tokenizers[slot]->Tokenize(&d.tagged, text, text_length(d.text), -1, job.tokenization_mode,
+                                      d.spans.data()),
+         stage_result::tokenizer_cancelled, "failed to tokenize");
+  stages.set_share(100, 300);
+  expect(f.taggers[slot]->Tag(&d.tagged, text, d.spans.data(), 0, 0), stage_result::tagger_cancelled,
+         "failed to tag");
+  stages.set_share(300, 700);
+  expect(f.analyses[slot]->Analyse(text, &d.tagged, &d.analysed, to_int32(budget), f.analysis_mode[0],
+                                   f.analysis_mode[1]),
+         stage_result::analysis_cancelled, "failed to parse");
+
+  if (f.consistency_requested) {
+    d.differences.Reset();
+    if (f.consistency_checkers[slot]->Check(job.paragraph, text, &d.analysed, &d.differences, &d.tagged) < 0) {
+      throw std::runtime_error("failed to check consistency");
+    }
+    d.consistency_text.clear();
+    d.differences.WriteConsistencyText(d.consistency_text);
+  }
+
+  // A failed AI request leaves the block to be checked without the AI text.
+  std::optional<std::string> ai_text;
+  if (d.analysed.token_count > 0 && f.ai_provider != 0) {
+    ai_slot lent = f.ai_slot_of(slot);
+    ai_text = ai_corrected_text(f.ai(), text, analysed_end(d.analysed), language, lent);
+  }
+
+  stages.set_share(700, 1000);
+  d.errors.language = language;
+  expect(f.checkers[slot]->Check(text, &d.analysed, &d.errors, &d.tagged, ai_text ? ai_text->c_str() : nullptr,
+                                 ai_text ? f.tokenizers[slot].get() : nullptr,
+                                 ai_text ? f.taggers[slot].get() : nullptr),
+         stage_result::checker_cancelled, "failed to check grammar");
+  d.remap_positions();
+}
+
+void tokenize_block(tokenizer& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
+                    std::size_t slot) {
+  block_data& d = *f.blocks[slot];
+  d.reset();
+  to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count);
+  expect(f.tokenizers[slot]->Tokenize(&d.analysed, d.text.c_str(), text_length(d.text), to_int32(budget),
+                                      job.tokenization_mode, d.spans.data()),
+         stage_result::tokenizer_cancelled, "failed to tokenize");
+  d.remap_positions();
+}
+
+void check_texts(gram_checker& front, std::span<check_job* const> texts, progress_t* progress) {
+  run_workers(
+      front, texts, progress, [](gram_checker& f, std::size_t slot) { f.create_slot(slot); },
+      [](gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
+         std::size_t slot) { check_block(f, job, b, e, budget, slot); });
+}
+
+void tokenize_texts(tokenizer& front, std::span<check_job* const> texts, progress_t* progress) {
+  run_workers(
+      front, texts, progress, [](tokenizer& f, std::size_t slot) { f.create_slot(slot); },
+      [](tokenizer& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
+         std::size_t slot) { tokenize_block(f, job, b, e, budget, slot); });
+}
+
+}  // namespace lxt

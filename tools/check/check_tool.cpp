@@ -1,0 +1,146 @@
+#include "tools/check/check_tool.hpp"
+
+#include "engine/lexicon/collection.hpp"
+#include "vantil/charset.hpp"
+#include "vantil/json/escape.hpp"
+
+namespace check_tool {
+
+namespace {
+
+void add_string(std::string& out, std::string_view text) {
+  out += '"';
+  vantil::json_escape(out, text.data(), text.size());
+  out += '"';
+}
+
+void add_numbers(std::string& out, std::initializer_list<std::uint64_t> values) {
+  out += '[';
+  bool first = true;
+  for (std::uint64_t v : values) {
+    if (!first) out += ',';
+    out += std::to_string(v);
+    first = false;
+  }
+  out += ']';
+}
+
+// Calls item(i) for i < count between "[" and "]", comma-separated.
+template <class Item>
+void add_array(std::string& out, const char* name, std::size_t count, Item&& item) {
+  out += "\n  \"";
+  out += name;
+  out += "\": [";
+  for (std::size_t i = 0; i < count; ++i) {
+    out += i == 0 ? "\n    " : ",\n    ";
+    item(i);
+  }
+  out += count == 0 ? "]" : "\n  ]";
+}
+
+}  // namespace
+
+std::u16string from_utf8(const std::string& text) {
+  vantil::charset_encoder<char, char16_t> encoder(vantil::charset_id::utf8);
+  std::u16string out;
+  encoder.strcat(out, text.data(), text.size());
+  return out;
+}
+
+std::string to_utf8(std::u16string_view text) {
+  vantil::charset_encoder<char16_t, char> encoder(vantil::charset_id::utf8);
+  std::string out;
+  encoder.strcat(out, text.data(), text.size());
+  return out;
+}
+
+std::vector<std::unique_ptr<lxt::check_job>> split_document(const std::u16string& text,
+                                                            const lxt::engine_settings& settings) {
+  std::vector<std::unique_ptr<lxt::check_job>> jobs;
+  const lxt::chunk_text source{text.c_str(), 0, text.size(), nullptr, 0};
+  for (std::uint64_t at = 0; at < text.size() && text[at] != 0;) {
+    const std::uint64_t end = lxt::find_chunk_end(source, at, 1, settings.locale);
+    auto job = std::make_unique<lxt::check_job>();
+    job->text = text.c_str();
+    job->start = at;
+    job->end = end;
+    jobs.push_back(std::move(job));
+    if (end <= at) break;
+    at = end;
+  }
+  return jobs;
+}
+
+lxt::check_result check_document(lxt::gram_checker& checker, const std::u16string& text,
+                                 vantil::progress<unsigned long>* progress) {
+  checker.chunk_mode = 1;
+  auto jobs = split_document(text, checker.settings);
+  std::vector<lxt::check_job*> pointers;
+  for (auto& j : jobs) pointers.push_back(j.get());
+  lxt::check_texts(checker, pointers, progress);
+  lxt::check_result merged;
+  for (const auto& j : jobs) merged.merge(j->result);
+  merged.export_text();
+  return merged;
+}
+
+std::string result_json(const lxt::check_result& r, const std::u16string& text, PrZbirka0& collection) {
+  std::string out = "{";
+  add_array(out, "paragraphs", r.paragraphs.size(), [&](std::size_t i) {
+    add_numbers(out, {r.paragraphs[i].first_sentence, r.paragraphs[i].end_sentence});
+  });
+  out += ',';
+  add_array(out, "sentences", r.sentences.size(), [&](std::size_t i) {
+    const auto& s = r.sentences[i];
+    out += "{\"tokens\": ";
+    add_numbers(out, {s.first_token, s.end_token});
+    out += ", \"errors\": ";
+    add_numbers(out, {s.first_error, s.end_error});
+    out += ", \"flags\": " + std::to_string(s.flags) + "}";
+  });
+  out += ',';
+  add_array(out, "tokens", r.tokens.size(), [&](std::size_t i) {
+    const auto& t = r.tokens[i];
+    out += "{\"start\": " + std::to_string(t.start) + ", \"end\": " + std::to_string(t.end) + ", \"text\": ";
+    const bool inside = t.start <= t.end && t.end <= text.size();
+    add_string(out, inside ? to_utf8(std::u16string_view(text).substr(t.start, t.end - t.start)) : "");
+    out += ", \"readings\": ";
+    add_numbers(out, {t.first_reading, t.end_reading});
+    out += ", \"class\": " + std::to_string(t.token_class) + "}";
+  });
+  out += ',';
+  add_array(out, "readings", r.readings.size(), [&](std::size_t i) {
+    const auto& g = r.readings[i];
+    const char* msd = collection.MsdString(g.msd_code & ~lxt::msd_switched_off);
+    out += "{\"entry\": " + std::to_string(g.entry_code) + ", \"msd\": ";
+    add_string(out, msd ? msd : "");
+    if (lxt::msd_is_switched_off(g.msd_code)) out += ", \"off\": true";
+    out += ", \"span\": " + std::to_string(g.token_span) + ", \"codes\": [";
+    for (std::uint64_t k = g.first_code; k < g.end_code && k < r.codes.size(); ++k) {
+      if (k != g.first_code) out += ',';
+      out += std::to_string(r.codes[k]);
+    }
+    out += "]}";
+  });
+  out += ',';
+  add_array(out, "errors", r.errors.size(), [&](std::size_t i) {
+    const auto& e = r.errors[i];
+    out += "{\"kind\": " + std::to_string(e.kind) + ", \"tokens\": ";
+    add_numbers(out, {e.first_token, e.end_token});
+    out += ", \"level\": " + std::to_string(e.level) + ", \"change\": " + std::to_string(e.change_type);
+    if (e.suggestion != 0 && e.suggestion <= r.suggestions.size()) {
+      out += ", \"suggestion\": ";
+      const std::u16string_view rest = std::u16string_view(r.suggestions).substr(e.suggestion);
+      add_string(out, to_utf8(rest.substr(0, rest.find(u'\0'))));
+    }
+    out += "}";
+  });
+  out += ",\n  \"suppressed\": [";
+  for (std::size_t k = 0; k < r.suppressed.size(); ++k) out += (k ? "," : "") + std::to_string(r.suppressed[k]);
+  out += "],\n  \"consistency\": ";
+  add_string(out, r.consistency_text);
+  out += "\n}\n";
+  return out;
+}
+
+}  // namespace check_tool

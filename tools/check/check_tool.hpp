@@ -1,0 +1,32 @@
+#pragma once
+// What the command-line driver does, as a library: cut a document into texts the way the
+// check API does (a new text at every empty line), check them on the front's workers,
+// merge the texts' results in order, and write a result as JSON.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/frame/check_result.hpp"
+#include "engine/frame/front.hpp"
+#include "engine/frame/pipeline.hpp"
+#include "vantil/progress.hpp"
+
+namespace check_tool {
+
+// The texts of a document, cut at empty lines; they point into `text`, which must outlive
+// them.
+std::vector<std::unique_ptr<lxt::check_job>> split_document(const std::u16string& text,
+                                                            const lxt::engine_settings& settings);
+
+// Checks the document with the front's workers (chunk mode 1) and returns the merged
+// result with the consistency lines exported.
+lxt::check_result check_document(lxt::gram_checker& checker, const std::u16string& text,
+                                 vantil::progress<unsigned long>* progress = nullptr);
+
+// The result as one JSON object; the tokens carry their text, the readings their MSD string.
+std::string result_json(const lxt::check_result& result, const std::u16string& text, PrZbirka0& collection);
+
+std::u16string from_utf8(const std::string& text);
+std::string to_utf8(std::u16string_view text);
+
+}  // namespace check_tool
