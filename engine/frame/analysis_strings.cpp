@@ -71,14 +71,6 @@ bool FirstMsd(const char* from, const char* end, PrZbirka0* collection, const ch
   return false;
 }
 
-// The first language index of the collection; the lexicon keeps it to itself, so it is read
-// through a class derived for that purpose only.
-struct CollectionLanguage : PrZbirka0 {
-  static int First(const PrZbirka0* collection) {
-    return collection != nullptr ? collection->*(&CollectionLanguage::language1_) : 0;
-  }
-};
-
 void ResetCode(char* code) {
   std::memset(code, kUnset, kPositionalCodeSize - 1);
   code[kPositionalCodeSize - 1] = '\0';
@@ -273,7 +265,7 @@ struct PhraseWalk {
 
   void ReadHead(const char* n) {
     const char* end = n + TagGroupLength(n, 0);
-    const int language = CollectionLanguage::First(collection);
+    const int language = collection != nullptr ? collection->language() : 0;
     const char* m;
     if (Label(n, "IGS")) {
       code[5] = 'n';

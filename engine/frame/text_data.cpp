@@ -244,9 +244,6 @@ bool is_omitted_lemma(int language, std::string_view lemma) {
   return std::find(list.begin(), list.end(), lemma) != list.end();
 }
 
-// Language of the collection's words; the engine builds Slovenian collections only.
-int query_language(const PrZbirka0&) { return 0; }
-
 const char* msd_text(PrZbirka0& collection, lxt::msd_code msd) {
   return collection.MsdString(msd & lxt::msd_offset_mask);
 }
@@ -259,7 +256,7 @@ int PrPodatkiBesedila::WriteText(const char* text, const PrPodatkiBesedila* seco
   if (!out || size <= 0) return 0;
   query_writer w(out, size);
   if (size < query_reserve || token_count <= 0 || !text || !collection) return 0;
-  const int language = query_language(*collection);
+  const int language = collection->language();
   const auto& start = tokens_.ints[token_start];
   const auto& length = tokens_.ints[token_length];
   const auto& type = tokens_.ints[token_type];

@@ -14,6 +14,7 @@
 #include <memory>
 #include <mutex>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
@@ -218,6 +219,8 @@ class PrZbirka0 : public PrZbirka {
 
   // Construction state: 0 ready, negative after a failed open.
   int state() const { return state_; }
+  // Index of the first language in the language-code table (0 for Slovene).
+  int language() const { return language1_; }
 
   // Shared objects the engine hands every collection; none is owned.
   void AttachDictionaries(PrUporabniskiSlovar* first, PrUporabniskiSlovar* second,
@@ -243,6 +246,9 @@ class PrZbirka0 : public PrZbirka {
   // Writes the first user dictionary as section 1 at the stream's position; returns the
   // section's offset, or 0 when no dictionary was written.
   std::uint32_t WriteDictionarySection(vantil::stream::basic_file& file);
+  // The word of additional word `number` of the second user dictionary, "*" when there is
+  // none.
+  std::string AdditionalWordText(std::uint32_t number) const;
 
   int state_ = -1;
   int language1_ = 0;
@@ -260,6 +266,9 @@ class PrZbirka0 : public PrZbirka {
   std::array<char, 512> fused_form_{};
   std::array<char, 1024> word_texts_{};
   std::array<char, 1024> entry_texts_{};
+  std::string replacement_;
+  std::string unit_lemma_;
+  std::array<char, 20> unit_msd_{};
 
   const PrPreloadCache* preload_ = nullptr;
   std::array<std::int32_t, 99> fixed_codes_{};

@@ -231,8 +231,7 @@ int PrZbirka2::EntryText(std::int32_t code, char* buffer, int size, const char* 
   const auto u = static_cast<std::uint32_t>(code);
   const std::span<char> out(buffer, static_cast<std::size_t>(size));
   if (u >= fmt::kAdditionalWordCode) {
-    // Additional words belong to the user dictionaries.
-    Keep(out, "*");
+    Keep(out, AdditionalWordText(u & 0x0fffffffu));
     return 0;
   }
   if (u >= fmt::kPhraseCode) {
