@@ -6,6 +6,7 @@
 #include <future>
 #include <thread>
 
+#include "engine/frame/engine_test_support.hpp"
 #include "server/core/app_components.hpp"
 #include "server/core/component_registry.hpp"
 #include "server/core/engine_startup.hpp"
@@ -112,8 +113,11 @@ TEST(AppComponents, RegistersEverythingAndReleaseEmptiesEveryPool) {
     EXPECT_THROW(grammar->at(-1), std::out_of_range);
 
     // Two requests on an empty pool each build their own object; the last returned is lent next.
-    auto first = std::make_unique<gram_checker_object>();
-    auto second = std::make_unique<gram_checker_object>();
+    const auto description = engine_test::small_collection();
+    engine_test::collection_folder folder(&description);
+    engine_test::started_engine engine(folder.path());
+    auto first = std::make_unique<gram_checker_object>(lxt::loaded_languages.at(0));
+    auto second = std::make_unique<gram_checker_object>(lxt::loaded_languages.at(0));
     gram_checker_object* second_address = second.get();
     grammar->at(0).push(pool_key, std::move(first));
     grammar->at(0).push(pool_key, std::move(second));

@@ -3,15 +3,13 @@
 // detectors, and per loaded engine language one pool each of spelling checkers, grammar
 // checkers and thesauri, plus the pool of upstream connections. Every pool is used with the
 // key 0 only.
-//
-// The grammar checker of the engine front is not built yet: until it is, its pools hold a
-// stand-in type (its module replaces the alias below).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <stdexcept>
 
 #include "engine/frame/detector.hpp"
+#include "engine/frame/front.hpp"
 #include "engine/lexicon/spell_checker.hpp"
 #include "engine/lexicon/thesaurus.hpp"
 #include "vantil/http/connection.hpp"
@@ -19,12 +17,9 @@
 
 namespace VexStr {
 
-template <class Tag>
-struct pending_object {};
-
 using detector_object = lxt::detector;
 using spell_checker_object = lxt::spell_checker;
-using gram_checker_object = pending_object<struct gram_checker_tag>;
+using gram_checker_object = lxt::gram_checker;
 using thesaurus_object = lxt::thesaurus;
 using http_connection_object = http_connection;
 
