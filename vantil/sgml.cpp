@@ -115,11 +115,6 @@ std::size_t byte_length(const char* text, std::size_t len) {
   return len == static_cast<std::size_t>(-1) ? std::strlen(text) : ::strnlen(text, len);
 }
 
-// Bytes that end the scan for a reference name without a reference.
-constexpr bool ends_scan(char b) {
-  return b == '\0' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == ' ' || b == '&';
-}
-
 }  // namespace
 
 const char* sgml_entity_name(const char16_t* units, std::size_t count) {
@@ -256,24 +251,46 @@ void sgml_to_utf16_append(std::u16string& out, const char* text, std::size_t len
       if (e == n) break;
     }
 
-    std::size_t k = e + 1;
-    while (k < n && text[k] != ';' && !ends_scan(text[k])) ++k;
-    if (k < n && text[k] == ';') {
-      std::array<std::uint32_t, 2> scratch;
-      if (const std::uint32_t* cps = sgml_entity_code_points(text + e + 1, k - e - 1, scratch)) {
-        for (; *cps != 0; ++cps) append_utf16(out, *cps);
-        e = k + 1;
-        continue;
-      }
-    }
-    out.push_back(u'&');
-    ++e;
+    std::array<std::uint32_t, 2> scratch;
+    for (const std::uint32_t* cps = sgml_char_code_points(text, e, n, e, scratch); *cps != 0; ++cps)
+      append_utf16(out, *cps);
   }
 }
 
 std::u16string sgml_to_utf16(const char* text, std::size_t len) {
   std::u16string out;
   sgml_to_utf16_append(out, text, len);
+  return out;
+}
+
+const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position, std::size_t limit,
+                                           std::size_t& next, std::array<std::uint32_t, 2>& scratch) {
+  if (text[position] == '&') {
+    std::size_t k = position + 1;
+    while (k < limit && text[k] != ';' && !sgml_ends_reference(text[k])) ++k;
+    if (k < limit && text[k] == ';') {
+      if (const std::uint32_t* cps = sgml_entity_code_points(text + position + 1, k - position - 1, scratch)) {
+        next = k + 1;
+        return cps;
+      }
+    }
+  }
+  scratch[0] = static_cast<unsigned char>(text[position]);
+  scratch[1] = 0;
+  next = position + 1;
+  return scratch.data();
+}
+
+std::wstring sgml_to_wstring(const char* text, std::size_t count) {
+  std::wstring out;
+  if (text == nullptr) return out;
+  std::size_t n = 0;
+  while (n < count && text[n] != '\0') ++n;
+  std::array<std::uint32_t, 2> scratch;
+  for (std::size_t pos = 0; pos < n;) {
+    for (const std::uint32_t* cp = sgml_char_code_points(text, pos, n, pos, scratch); *cp != 0; ++cp)
+      out += static_cast<wchar_t>(*cp);
+  }
   return out;
 }
 

@@ -47,4 +47,23 @@ std::u16string sgml_to_utf16(const char* text, std::size_t len);
 const std::uint32_t* sgml_entity_code_points(const char* name, std::size_t len,
                                              std::array<std::uint32_t, 2>& scratch);
 
+// Units that end the search for a reference's ";" (the "&" is then no reference): NUL, the
+// blanks and another "&".
+template <class CharT>
+constexpr bool sgml_ends_reference(CharT c) {
+  return c == CharT('\0') || c == CharT('\t') || c == CharT('\n') || c == CharT('\v') || c == CharT('\f') ||
+         c == CharT('\r') || c == CharT(' ') || c == CharT('&');
+}
+
+// The character at position (below limit): the code points of a resolvable reference, next
+// after its ";", or else the single byte as a code point, next after it. The result is
+// 0-terminated; scratch holds it for a byte or a numeric reference.
+const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position,
+                                           std::size_t limit, std::size_t& next,
+                                           std::array<std::uint32_t, 2>& scratch);
+
+// Entity text decoded to code points, up to count bytes or the first NUL (count all ones reads
+// to the NUL).
+std::wstring sgml_to_wstring(const char* text, std::size_t count = static_cast<std::size_t>(-1));
+
 }  // namespace vantil

@@ -19,11 +19,6 @@ bool has_visible(const char16_t* units, std::size_t count) {
   return std::any_of(units, units + count, [](char16_t c) { return c != u'\0' && !is_space(c); });
 }
 
-bool ends_reference_scan(char16_t c) {
-  return c == u'\0' || c == u'\t' || c == u'\n' || c == u'\v' || c == u'\f' || c == u'\r' || c == u' ' ||
-         c == u'&';
-}
-
 int hex_digit(char16_t c) {
   if (c >= u'0' && c <= u'9') return c - u'0';
   if (c >= u'a' && c <= u'f') return c - u'a' + 10;
@@ -173,7 +168,7 @@ void append_decoded(std::u16string& text, const char16_t* units, std::size_t cou
       continue;
     }
     std::size_t k = e + 1;
-    while (k < n && units[k] != u';' && !ends_reference_scan(units[k])) ++k;
+    while (k < n && units[k] != u';' && !sgml_ends_reference(units[k])) ++k;
     if (k < n && units[k] == u';') {
       // Names and numbers are ASCII; a unit beyond it becomes a byte that no name holds and
       // that ends a number, as it would in the 8-bit form.

@@ -6,51 +6,6 @@
 #include "vantil/parser/url_chars.hpp"
 #include "vantil/sgml.hpp"
 
-namespace vantil {
-namespace {
-
-// Bytes that end the search for a reference's ";" (as the entity decoder has them).
-constexpr bool ends_reference(char b) {
-  return b == '\0' || b == '\t' || b == '\n' || b == '\v' || b == '\f' || b == '\r' || b == ' ' ||
-         b == '&';
-}
-
-}  // namespace
-
-const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position,
-                                           std::size_t limit, std::size_t& next,
-                                           std::array<std::uint32_t, 2>& scratch) {
-  if (text[position] == '&') {
-    std::size_t k = position + 1;
-    while (k < limit && text[k] != ';' && !ends_reference(text[k])) ++k;
-    if (k < limit && text[k] == ';') {
-      if (const std::uint32_t* cps = sgml_entity_code_points(text + position + 1, k - position - 1, scratch)) {
-        next = k + 1;
-        return cps;
-      }
-    }
-  }
-  scratch[0] = static_cast<unsigned char>(text[position]);
-  scratch[1] = 0;
-  next = position + 1;
-  return scratch.data();
-}
-
-std::wstring sgml_to_wstring(const char* text, std::size_t count) {
-  std::wstring out;
-  if (text == nullptr) return out;
-  std::size_t n = 0;
-  while (n < count && text[n] != '\0') ++n;
-  std::array<std::uint32_t, 2> scratch;
-  for (std::size_t pos = 0; pos < n;) {
-    for (const std::uint32_t* cp = sgml_char_code_points(text, pos, n, pos, scratch); *cp != 0; ++cp)
-      out += static_cast<wchar_t>(*cp);
-  }
-  return out;
-}
-
-}  // namespace vantil
-
 namespace vantil::parser {
 namespace {
 

@@ -16,21 +16,7 @@
 #include "vantil/parser/host.hpp"
 #include "vantil/parser/parser.hpp"
 #include "vantil/parser/url.hpp"
-
-namespace vantil {
-
-// The character at position (below limit): the code points of a resolvable reference, next
-// after its ";", or else the single byte as a code point, next after it. The result is
-// 0-terminated; scratch holds it for a byte or a numeric reference.
-const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position,
-                                           std::size_t limit, std::size_t& next,
-                                           std::array<std::uint32_t, 2>& scratch);
-
-// Entity text decoded to code points, up to count bytes or the first NUL (count all ones reads
-// to the NUL).
-std::wstring sgml_to_wstring(const char* text, std::size_t count = static_cast<std::size_t>(-1));
-
-}  // namespace vantil
+#include "vantil/sgml.hpp"
 
 namespace vantil::parser {
 
