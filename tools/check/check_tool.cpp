@@ -14,6 +14,15 @@ void add_string(std::string& out, std::string_view text) {
   out += '"';
 }
 
+// ", \"name\": value"; the first field of an object without the comma.
+void add_field(std::string& out, const char* name, std::int64_t value, bool first = false) {
+  if (!first) out += ", ";
+  out += '"';
+  out += name;
+  out += "\": ";
+  out += std::to_string(value);
+}
+
 void add_numbers(std::string& out, std::initializer_list<std::uint64_t> values) {
   out += '[';
   bool first = true;
@@ -96,26 +105,34 @@ std::string result_json(const lxt::check_result& r, const std::u16string& text, 
     add_numbers(out, {s.first_token, s.end_token});
     out += ", \"errors\": ";
     add_numbers(out, {s.first_error, s.end_error});
-    out += ", \"flags\": " + std::to_string(s.flags) + "}";
+    add_field(out, "flags", s.flags);
+    out += '}';
   });
   out += ',';
   add_array(out, "tokens", r.tokens.size(), [&](std::size_t i) {
     const auto& t = r.tokens[i];
-    out += "{\"start\": " + std::to_string(t.start) + ", \"end\": " + std::to_string(t.end) + ", \"text\": ";
+    out += '{';
+    add_field(out, "start", static_cast<std::int64_t>(t.start), true);
+    add_field(out, "end", static_cast<std::int64_t>(t.end));
+    out += ", \"text\": ";
     const bool inside = t.start <= t.end && t.end <= text.size();
     add_string(out, inside ? to_utf8(std::u16string_view(text).substr(t.start, t.end - t.start)) : "");
     out += ", \"readings\": ";
     add_numbers(out, {t.first_reading, t.end_reading});
-    out += ", \"class\": " + std::to_string(t.token_class) + "}";
+    add_field(out, "class", t.token_class);
+    out += '}';
   });
   out += ',';
   add_array(out, "readings", r.readings.size(), [&](std::size_t i) {
     const auto& g = r.readings[i];
     const char* msd = collection.MsdString(g.msd_code & ~lxt::msd_switched_off);
-    out += "{\"entry\": " + std::to_string(g.entry_code) + ", \"msd\": ";
+    out += '{';
+    add_field(out, "entry", g.entry_code, true);
+    out += ", \"msd\": ";
     add_string(out, msd ? msd : "");
     if (lxt::msd_is_switched_off(g.msd_code)) out += ", \"off\": true";
-    out += ", \"span\": " + std::to_string(g.token_span) + ", \"codes\": [";
+    add_field(out, "span", static_cast<std::int64_t>(g.token_span));
+    out += ", \"codes\": [";
     for (std::uint64_t k = g.first_code; k < g.end_code && k < r.codes.size(); ++k) {
       if (k != g.first_code) out += ',';
       out += std::to_string(r.codes[k]);
@@ -125,9 +142,12 @@ std::string result_json(const lxt::check_result& r, const std::u16string& text, 
   out += ',';
   add_array(out, "errors", r.errors.size(), [&](std::size_t i) {
     const auto& e = r.errors[i];
-    out += "{\"kind\": " + std::to_string(e.kind) + ", \"tokens\": ";
+    out += '{';
+    add_field(out, "kind", e.kind, true);
+    out += ", \"tokens\": ";
     add_numbers(out, {e.first_token, e.end_token});
-    out += ", \"level\": " + std::to_string(e.level) + ", \"change\": " + std::to_string(e.change_type);
+    add_field(out, "level", e.level);
+    add_field(out, "change", e.change_type);
     if (e.suggestion != 0 && e.suggestion <= r.suggestions.size()) {
       out += ", \"suggestion\": ";
       const std::u16string_view rest = std::u16string_view(r.suggestions).substr(e.suggestion);
@@ -136,7 +156,10 @@ std::string result_json(const lxt::check_result& r, const std::u16string& text, 
     out += "}";
   });
   out += ",\n  \"suppressed\": [";
-  for (std::size_t k = 0; k < r.suppressed.size(); ++k) out += (k ? "," : "") + std::to_string(r.suppressed[k]);
+  for (std::size_t k = 0; k < r.suppressed.size(); ++k) {
+    if (k != 0) out += ',';
+    out += std::to_string(r.suppressed[k]);
+  }
   out += "],\n  \"consistency\": ";
   add_string(out, r.consistency_text);
   out += "\n}\n";
