@@ -70,6 +70,22 @@ inline curl_socket_t open_loopback_only(void*, curlsocktype, curl_sockaddr* addr
   return ::socket(address->family, address->socktype, address->protocol);
 }
 
+// A socket listening on a free port of 127.0.0.1, and that port.
+inline int listen_on_loopback(int backlog, std::uint16_t& port, const char* failure) {
+  const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+  sockaddr_in a{};
+  a.sin_family = AF_INET;
+  a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+  socklen_t len = sizeof a;
+  if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd, backlog) != 0 ||
+      ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    if (fd >= 0) ::close(fd);
+    throw std::runtime_error(failure);
+  }
+  port = ntohs(a.sin_port);
+  return fd;
+}
+
 }  // namespace detail
 
 // Every socket the handle opens must go to 127.0.0.1; any other address fails to connect.
@@ -80,17 +96,7 @@ inline void restrict_to_loopback(CURL* handle) {
 // A listening socket on 127.0.0.1 that never accepts: connections hang in the backlog.
 class silent_listener {
  public:
-  silent_listener() {
-    fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (fd_ < 0 || ::bind(fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 || ::listen(fd_, 8) != 0 ||
-        ::getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      throw std::runtime_error("silent listener failed");
-    port_ = ntohs(a.sin_port);
-  }
+  silent_listener() { fd_ = detail::listen_on_loopback(8, port_, "silent listener failed"); }
   silent_listener(const silent_listener&) = delete;
   silent_listener& operator=(const silent_listener&) = delete;
   ~silent_listener() { ::close(fd_); }
@@ -109,15 +115,7 @@ class server {
   explicit server(handler h, const certificate* tls = nullptr) : handler_(std::move(h)) {
     std::signal(SIGPIPE, SIG_IGN);
     if (tls) tls_ = make_context(*tls);
-    listen_fd_ = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a{};
-    a.sin_family = AF_INET;
-    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t len = sizeof a;
-    if (listen_fd_ < 0 || ::bind(listen_fd_, reinterpret_cast<sockaddr*>(&a), len) != 0 ||
-        ::listen(listen_fd_, 64) != 0 || ::getsockname(listen_fd_, reinterpret_cast<sockaddr*>(&a), &len) != 0)
-      throw std::runtime_error("test server cannot listen");
-    port_ = ntohs(a.sin_port);
+    listen_fd_ = detail::listen_on_loopback(64, port_, "test server cannot listen");
     acceptor_ = std::thread([this] { accept_loop(); });
   }
   server(const server&) = delete;
