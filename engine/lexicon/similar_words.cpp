@@ -4,7 +4,6 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdio>
 #include <cstring>
 
 #include "engine/frame/block_data.hpp"
@@ -371,11 +370,14 @@ struct byte_names {
     // conversion; names come in byte order, so of two names of one byte ("ohm", "yen") the
     // first in that order wins.
     for (const auto& e : vantil::sgml_entities) {
-      char ref[20];
-      char out[20];
-      std::snprintf(ref, sizeof ref, "&%s;", e.name);
+      char ref[sizeof e.name + 3] = "&";
+      const std::size_t length = strnlen(e.name, sizeof e.name);
+      std::memcpy(ref + 1, e.name, length);
+      ref[length + 1] = ';';
+      ref[length + 2] = 0;
+      char out[sizeof ref];
       EntitiesToSingleBytes(ref, out);
-      if (out[0] == 0 || out[1] != 0 || std::strcmp(out, ref) == 0) continue;
+      if (out[0] == 0 || out[1] != 0 || std::strcmp(ref, out) == 0) continue;
       auto& slot = name[static_cast<unsigned char>(out[0])];
       if (!slot) slot = e.name;
     }

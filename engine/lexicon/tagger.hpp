@@ -209,7 +209,16 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   struct text_loop;
   friend struct text_loop;
 
+  // The rows of `nonstandard_endings` by the last byte of their ending, each list in table
+  // order: [0] the late rows, [1] the early ones. Made when first needed for the table.
+  struct ending_index {
+    const PrNonstandardEnding* table = nullptr;
+    std::array<std::array<std::vector<std::uint32_t>, 256>, 2> rows;
+  };
+  const ending_index& EndingIndex();
+
   std::array<std::optional<lxt::msd_code>, lxt::tagging::kind_msd_strings.size()> kind_codes_;
+  std::unique_ptr<ending_index> ending_index_;
   // Marked variants found so far: (code, marker) -> code. Codes never change once handed
   // out, so this only saves walks through the shared table.
   std::unordered_map<std::uint32_t, lxt::msd_code> marked_;

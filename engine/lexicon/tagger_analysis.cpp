@@ -229,13 +229,29 @@ void PrOznacevalnik1::analysis::CaronEndings() {
   }
 }
 
+const PrOznacevalnik1::ending_index& PrOznacevalnik1::EndingIndex() {
+  if (!ending_index_ || ending_index_->table != nonstandard_endings) {
+    ending_index_ = std::make_unique<ending_index>();
+    ending_index_->table = nonstandard_endings;
+    for (std::uint32_t i = 0; nonstandard_endings && nonstandard_endings[i].ending; ++i) {
+      const PrNonstandardEnding& row = nonstandard_endings[i];
+      const string_view ending = row.ending;
+      if (ending.empty()) continue;
+      ending_index_->rows[row.early != 0][static_cast<unsigned char>(ending.back())].push_back(i);
+    }
+  }
+  return *ending_index_;
+}
+
 void PrOznacevalnik1::analysis::TablePass(bool early) {
+  if (w.empty()) return;
   const bool lower = IsLowerLetter(w.data()) != 0;
-  // Rows of one group share the rewritten form; a form without readings is not looked up
-  // again for the group's next row.
+  // Only rows whose ending ends like the word can apply. Rows of one group share the
+  // rewritten form; a form without readings is not looked up again for the group's next row.
+  const auto& rows = t.EndingIndex().rows[early][static_cast<unsigned char>(w.back())];
   const PrNonstandardEnding* empty_group = nullptr;
-  for (const PrNonstandardEnding* row = t.nonstandard_endings; row && row->ending; ++row) {
-    if ((row->early != 0) != early) continue;
+  for (const std::uint32_t i : rows) {
+    const PrNonstandardEnding* row = t.nonstandard_endings + i;
     if (full()) return;
     if (row->min_length != 0 && n < row->min_length) continue;
     const string_view ending = row->ending;
