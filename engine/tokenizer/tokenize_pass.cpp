@@ -358,9 +358,21 @@ const tokenize_pass::byte_run& tokenize_pass::reach(byte_run& run, std::size_t p
 
 bool tokenize_pass::recognise(vantil::parser::basic_parser<char>& parser, std::uint32_t flags,
                               std::size_t& e, std::size_t window) {
+  // A match cut by the window (or ending just before it, a parser may look a few bytes
+  // ahead) was too long to take; inside it, so is every later one.
+  for (std::size_t i = 0; i < cut_count_; ++i)
+    if (cut_matches_[i].parser == &parser && pos_ < cut_matches_[i].until) return false;
   const std::size_t window_end = std::min(end_, pos_ + window);
   if (!parser.match(text_, pos_, window_end, flags) || parser.interval.end <= pos_) return false;
   e = parser.interval.end;
+  if (window_end < end_ && e + cut_slack >= window_end) {
+    std::size_t i = 0;
+    while (i < cut_count_ && cut_matches_[i].parser != &parser) ++i;
+    if (i < cut_matches_.size()) {
+      cut_matches_[i] = {&parser, e};
+      cut_count_ = std::max(cut_count_, i + 1);
+    }
+  }
   return true;
 }
 

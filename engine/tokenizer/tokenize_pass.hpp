@@ -36,6 +36,7 @@ inline constexpr std::size_t max_reference_scan = 50;
 // URLs and e-mail addresses may be long; numbers, dates and identifiers are short.
 inline constexpr std::size_t long_window = 2048;
 inline constexpr std::size_t short_window = 256;
+inline constexpr std::size_t cut_slack = 16;
 
 // The characters each kind of recogniser can begin with, decoded from the members the
 // recognisers are built of. A token start whose first character is none of them skips the
@@ -184,6 +185,13 @@ class tokenize_pass {
   template <class InRun, class Mark>
   const byte_run& reach(byte_run& run, std::size_t p, const InRun& in_run, const Mark& mark);
   byte_run host_run_, local_run_, formula_run_, mixed_run_;
+  // Recognisers whose last match ran into the window's end, and where it was cut.
+  struct cut_match {
+    const void* parser = nullptr;
+    std::size_t until = 0;
+  };
+  std::array<cut_match, 24> cut_matches_{};
+  std::size_t cut_count_ = 0;
   // The first position from i on whose byte is not in the set.
   template <class InSet>
   std::size_t skip(const InSet& in_set, std::size_t i) const;
