@@ -219,6 +219,8 @@ class PrUporabniskiSlovar {
             PrZbirka0* collection);
   std::string FileText(int which) const;
   int FindKey(int which, std::string_view word, std::int32_t entry) const;
+  // Index of the first entry of `list` for `word`, -1 for none.
+  int IndexOf(const std::vector<text_pair>& list, std::string_view word) const;
 
   int state_ = kFreed;
   int kind_ = 0;

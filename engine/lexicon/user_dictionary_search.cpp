@@ -166,31 +166,30 @@ class word_distance {
 
 }  // namespace
 
+int PrUporabniskiSlovar::IndexOf(const std::vector<text_pair>& list, std::string_view word) const {
+  for (std::size_t i = 0; i < list.size(); ++i) {
+    const char* w = Text(list[i].word);
+    if (w && word == w) return static_cast<int>(i);
+  }
+  return -1;
+}
+
 bool PrUporabniskiSlovar::FindReplacement(std::string_view word, std::string& out) const {
   std::shared_lock lock(tables_);
-  for (const auto& e : replacements_) {
-    const char* w = Text(e.word);
-    if (w && word == w) {
-      const char* r = Text(e.text);
-      out = r ? r : "";
-      return true;
-    }
-  }
-  return false;
+  const int at = IndexOf(replacements_, word);
+  if (at < 0) return false;
+  const char* r = Text(replacements_[static_cast<std::size_t>(at)].text);
+  out = r ? r : "";
+  return true;
 }
 
 bool PrUporabniskiSlovar::FindWordText(std::string_view word, std::string& out) const {
   std::shared_lock lock(tables_);
-  for (const auto& e : word_texts_) {
-    const char* w = Text(e.word);
-    if (w && word == w) {
-      const char* t = Text(e.text);
-      if (!t) return false;
-      out = t;
-      return true;
-    }
-  }
-  return false;
+  const int at = IndexOf(word_texts_, word);
+  const char* t = at < 0 ? nullptr : Text(word_texts_[static_cast<std::size_t>(at)].text);
+  if (!t) return false;
+  out = t;
+  return true;
 }
 
 bool PrUporabniskiSlovar::FindEntryText(std::int32_t entry, lxt::msd_code msd,

@@ -82,12 +82,7 @@ int PrUporabniskiSlovar::FindKey(int which, std::string_view word, std::int32_t 
     }
     return -1;
   }
-  const auto& list = which == kReplacements ? replacements_ : word_texts_;
-  for (std::size_t i = 0; i < list.size(); ++i) {
-    const char* w = Text(list[i].word);
-    if (w && word == w) return static_cast<int>(i);
-  }
-  return -1;
+  return IndexOf(which == kReplacements ? replacements_ : word_texts_, word);
 }
 
 std::string PrUporabniskiSlovar::FileText(int which) const {
