@@ -95,6 +95,26 @@ void read_image(init_handle& h, vantil::stream::basic_file& file, std::vector<st
   }
 }
 
+void free_dictionaries(shared_collection& c) {
+  for (PrUporabniskiSlovar* d : {&c.read_only_dictionary, &c.editable_dictionary}) {
+    if (d->state() != PrUporabniskiSlovar::kFreed) d->Free();
+  }
+}
+
+// Section 1 of the collection file, when it has one: the compiled read-only dictionaries,
+// read unless that dictionary is loaded already. True when the file has the section.
+bool read_section_1(vantil::stream::basic_file& file, PrUporabniskiSlovar& dictionary) {
+  std::uint32_t offset = 0;
+  file.seek(section_1_offset_at, vantil::stream::seek_t::beg);
+  file.read_data(offset);
+  if (file.state() != state_t::ok || offset == 0) return false;
+  if (dictionary.state() == PrUporabniskiSlovar::kFreed) {
+    file.seek(offset, vantil::stream::seek_t::beg);
+    if (dictionary.ReadSection(file) != 0) dictionary.Free();
+  }
+  return true;
+}
+
 // Steps 4 to 7 of start-up: the shared collection. False when no collection could be loaded;
 // then the load count is as it was and no lock is held.
 bool load_collection(init_handle& h, const engine_settings& startup) {
@@ -109,10 +129,12 @@ bool load_collection(init_handle& h, const engine_settings& startup) {
       if (!armed) return;
       --c.load_count;
       c.loader_state = 0;
+      free_dictionaries(c);
     }
   } undo{c};
 
   const std::string path = collection_folder + collection_file_name;
+  bool has_section_1 = false;
   vantil::stream::cached_file file(4096);
   const bool opened = path.size() < path_room &&
                       file.open(path, vantil::stream::open_mode::read |
@@ -125,6 +147,7 @@ bool load_collection(init_handle& h, const engine_settings& startup) {
                                                   : " has no usable MSD table"));
       return false;
     }
+    has_section_1 = read_section_1(file, c.read_only_dictionary);
     if (startup.dictionary_in_memory) read_image(h, file, c.image);
     file.close();
   } else {
@@ -142,10 +165,14 @@ bool load_collection(init_handle& h, const engine_settings& startup) {
     std::vector<std::uint8_t>().swap(c.image);
     return false;
   }
+  temporary->AttachDictionaries(&c.read_only_dictionary, &c.editable_dictionary);
   temporary->AttachMsdTable(&shared_msd_table());
   temporary->SetLoadState(c.loader_state);
   c.preload = PrPreloadCache{};
   temporary->PreloadWords(&c.preload);
+  stop_if_asked(h);
+  if (!has_section_1) c.read_only_dictionary.Load(&startup, temporary.get(), PrUporabniskiSlovar::kReadOnly);
+  c.editable_dictionary.Load(&startup, temporary.get(), PrUporabniskiSlovar::kEditable);
   temporary->PrepareEndingTable(c.ending_table);
   temporary.reset();
   c.loader_state = 2;
@@ -159,6 +186,7 @@ void release_collection() {
   std::lock_guard loader(c.loader_mutex);
   if (c.loader_state != 2 || c.load_count == 0 || --c.load_count > 0) return;
   c.loader_state = 0;
+  free_dictionaries(c);
   std::vector<PrReading>().swap(c.preload.readings);
   c.preload.ready = false;
   std::vector<std::uint8_t>().swap(c.image);
@@ -225,16 +253,6 @@ void last_release() {
 shared_collection& engine_collection() {
   static shared_collection state;
   return state;
-}
-
-namespace {
-struct collection_fields : PrZbirka0 {
-  static int language(const PrZbirka0& c) { return c.*(&collection_fields::language1_); }
-};
-}  // namespace
-
-int collection_language(const PrZbirka0* collection) {
-  return collection != nullptr ? collection_fields::language(*collection) : 0;
 }
 
 vantil::locale_holder make_slovenian_locale() {

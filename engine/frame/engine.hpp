@@ -25,6 +25,7 @@
 #include "engine/frame/engine_settings.hpp"
 #include "engine/lexicon/collection.hpp"
 #include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/user_dictionary.hpp"
 #include "vantil/progress.hpp"
 #include "vantil/strings.hpp"
 
@@ -94,6 +95,8 @@ struct language_entry {
 // The collection state shared by every collection of the process.
 struct shared_collection {
   std::vector<std::uint8_t> image;  // empty: the collections read the file
+  PrUporabniskiSlovar read_only_dictionary;  // section 1 of the collection, or the ".TXT" files
+  PrUporabniskiSlovar editable_dictionary;   // the ".DIC" files of the shared folder
   PrPreloadCache preload;
   PrEndingEntry* ending_table = nullptr;
   std::mutex loader_mutex;
@@ -136,10 +139,6 @@ int language_name_index(std::uint16_t language);
 
 // Slovenian, the language of the built-in pair.
 inline constexpr std::uint16_t slovenian_language = 0x0424;
-
-// The first language index of a collection (0 Slovene; 0 for none). The collection has no
-// public accessor for it.
-int collection_language(const PrZbirka0* collection);
 
 // A POSIX locale for Slovenian ("sl_SI", else "C.UTF-8", else "C"); std::system_error when
 // none can be made.

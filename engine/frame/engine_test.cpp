@@ -9,7 +9,9 @@
 
 #include "engine/frame/engine_test_support.hpp"
 #include "engine/lexicon/collection_format.hpp"
+#include "engine/lexicon/collection_test_support.hpp"
 #include "platx/paths.hpp"
+#include "vantil/stream/memory_file.hpp"
 
 namespace {
 
@@ -103,6 +105,63 @@ TEST_F(EngineTest, StartsWithTheSloveneEntry) {
     EXPECT_EQ(lxt::find_language(0x0824, 0x0824), e);
     EXPECT_EQ(lxt::find_language(0x0409, 0x0409), nullptr);
   }
+}
+
+void write_file(const std::filesystem::path& path, const std::string& content) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream(path, std::ios::binary) << content;
+}
+
+// The replacement the collection of a front object would find for a word.
+std::string replacement_of(const char* word) {
+  auto& shared = lxt::engine_collection();
+  lxt::engine_settings settings;
+  PrZbirka2SLSL c(&settings, nullptr, 0, nullptr, nullptr);
+  c.AttachDictionaries(&shared.read_only_dictionary, &shared.editable_dictionary);
+  const char* r = c.UserReplacement(word);
+  return r ? r : "(none)";
+}
+
+TEST_F(EngineTest, LoadsTheUserDictionariesFromTheFolders) {
+  const auto description = engine_test::small_collection();
+  collection_folder folder(&description);
+  write_file(folder.file().parent_path() / "PRSLSLST.TXT", "prvi#drugi\n");
+  write_file(folder.file().parent_path() / "Podatki" / "PRSLSLST.DIC", "tretji#cetrti\n");
+  {
+    started_engine engine(folder.path());
+    EXPECT_EQ(lxt::engine_collection().read_only_dictionary.state(), 0);
+    EXPECT_EQ(lxt::engine_collection().editable_dictionary.state(), 0);
+    EXPECT_EQ(replacement_of("prvi"), "drugi");
+    EXPECT_EQ(replacement_of("tretji"), "cetrti");
+  }
+  EXPECT_EQ(lxt::engine_collection().read_only_dictionary.state(), PrUporabniskiSlovar::kFreed);
+  EXPECT_EQ(lxt::engine_collection().editable_dictionary.state(), PrUporabniskiSlovar::kFreed);
+}
+
+TEST_F(EngineTest, ACompiledDictionaryTakesThePlaceOfTheFiles) {
+  // Section 1 made from a read-only set whose only entry is "prvi#drugi".
+  std::vector<std::uint8_t> section;
+  {
+    collection_folder source;
+    write_file(source.file().parent_path() / "PRSLSLST.TXT", "prvi#drugi\n");
+    const std::string folder_text = source.path();
+    lxt::engine_settings settings;
+    settings.collection_folder = folder_text.c_str();
+    settings.shared_dictionary_folder = folder_text.c_str();
+    auto lexicon = collection_test::Open(engine_test::small_collection());
+    PrUporabniskiSlovar compiled;
+    compiled.Load(&settings, lexicon.operator->(), PrUporabniskiSlovar::kReadOnly);
+    vantil::stream::memory_file m;
+    ASSERT_TRUE(compiled.Save(m));
+    const auto* p = reinterpret_cast<const std::uint8_t*>(m.data());
+    section.assign(p, p + m.size());
+  }
+  auto description = engine_test::small_collection();
+  description.user_dictionary = section;
+  collection_folder folder(&description);
+  write_file(folder.file().parent_path() / "PRSLSLST.TXT", "prvi#tretji\n");
+  started_engine engine(folder.path());
+  EXPECT_EQ(replacement_of("prvi"), "drugi");
 }
 
 TEST_F(EngineTest, EachStartUpNeedsItsOwnRelease) {

@@ -79,6 +79,7 @@ void database::create_slot(std::size_t slot) {
       &settings, shared.image.empty() ? nullptr : shared.image.data(), shared.image.size(), shared.ending_table,
       collection::DefaultFusedFormTable());
   PrZbirka2SLSL& c = *collections[slot];
+  c.AttachDictionaries(&shared.read_only_dictionary, &shared.editable_dictionary);
   c.AttachMsdTable(&shared_msd_table());
   c.AttachPreloadCache(&shared.preload);
   c.SetLoadState(shared.loader_state);

@@ -239,7 +239,7 @@ void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::ui
   vantil::progress_switcher<unsigned long> stages(place, 1000);
   collection_progress scope(c, &stages);
   const char* text = d.text.c_str();
-  const int language = collection_language(&c);
+  const int language = c.language();
 
   stages.set_share(0, 100);
   expect(f.tokenizers[slot]->Tokenize(&d.tagged, text, text_length(d.text), -1, job.tokenization_mode,

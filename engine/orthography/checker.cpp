@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-#include "engine/frame/engine.hpp"
 #include "engine/frame/error_catalogue.hpp"
 #include "engine/frame/error_list.hpp"
 #include "engine/frame/text_data.hpp"
@@ -138,7 +137,7 @@ PrStageResult PrPravopisnik1::Check(const char*, PrPodatkiBesedila* analysed, Pr
     return stage_result::checker_cancelled;
   }
   const int sentences = analysed->sentence_count;
-  if (const PrStageResult r = errors->Reset(lxt::collection_language(collection), sentences + 2);
+  if (const PrStageResult r = errors->Reset(collection != nullptr ? collection->language() : 0, sentences + 2);
       r != stage_result::success) {
     return r;
   }
