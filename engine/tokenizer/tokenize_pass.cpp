@@ -358,8 +358,8 @@ const tokenize_pass::byte_run& tokenize_pass::reach(byte_run& run, std::size_t p
 
 bool tokenize_pass::recognise(vantil::parser::basic_parser<char>& parser, std::uint32_t flags,
                               std::size_t& e, std::size_t window) {
-  // A match cut by the window (or ending just before it, a parser may look a few bytes
-  // ahead) was too long to take; inside it, so is every later one.
+  // A match that reaches the window's end (or nearly: a parser may look a few bytes ahead)
+  // may be cut, so it is no token; inside it, neither is any later match of this recogniser.
   for (std::size_t i = 0; i < cut_count_; ++i)
     if (cut_matches_[i].parser == &parser && pos_ < cut_matches_[i].until) return false;
   const std::size_t window_end = std::min(end_, pos_ + window);
@@ -372,6 +372,7 @@ bool tokenize_pass::recognise(vantil::parser::basic_parser<char>& parser, std::u
       cut_matches_[i] = {&parser, e};
       cut_count_ = std::max(cut_count_, i + 1);
     }
+    return false;
   }
   return true;
 }

@@ -33,7 +33,8 @@ inline constexpr std::size_t max_full_stop_run = 50;
 inline constexpr std::size_t max_reference_scan = 50;
 // Recognisers look at most this many bytes ahead of a token start: a failed match at every
 // token start of a long run (a path, a list of digits) would otherwise cost quadratic time.
-// URLs and e-mail addresses may be long; numbers, dates and identifiers are short.
+// URLs and e-mail addresses may be long; numbers, dates and identifiers are short. A match
+// that ends within cut_slack bytes of the window's end is taken for cut and is no token.
 inline constexpr std::size_t long_window = 2048;
 inline constexpr std::size_t short_window = 256;
 inline constexpr std::size_t cut_slack = 16;

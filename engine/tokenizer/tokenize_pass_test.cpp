@@ -118,6 +118,20 @@ TEST_F(TokenizerTest, SentenceLimitStopsAfterThatManySentences) {
   EXPECT_EQ(Tokens("Ena. Dve. Tri.", -1, 2), "Ena|./p || Dve|./p");
 }
 
+TEST_F(TokenizerTest, OverlongSpecialTokensAreNotTaken) {
+  // Recognisers look a bounded way ahead; a match that may go on past that is no token, and
+  // the word rules cut the text instead (a number's tail may still be one).
+  std::string number = "1";
+  for (int i = 0; i < 100; ++i) number += " 234";
+  Tokens(number + " ljudi");
+  EXPECT_EQ(tokenizer_test::TokenText(data_, text_, 0), "1");
+  for (int t = 0; t < data_.token_count; ++t)
+    EXPECT_LT(data_.token(tokenizer_test::D::token_length)[t], 256) << t;
+  const std::string path(3000, 'a');
+  EXPECT_EQ(Tokens("http://primer.si/" + path + " in http://primer.si/a"),
+            "http|:/p|//p|//p|primer.si|//p|" + path + "|in|http://primer.si/a#1");
+}
+
 TEST_F(TokenizerTest, AnyTextGivesWellFormedTokens) {
   // Tokens() checks that every token lies in the text and every sentence follows the last.
   const std::string cases[] = {
