@@ -188,6 +188,20 @@ TEST_F(PipelineTest, TokenizeOnlyWorkersGiveTheTokens) {
   EXPECT_TRUE(only.readings.empty());
 }
 
+// A provider without a key fails at once; the blocks are checked without its text.
+TEST_F(PipelineTest, AFailingAiStepLeavesTheCheckAsItIs) {
+  const std::u16string text = paragraphs(3);
+  const lxt::check_result without = check(text, 2);
+  lxt::gram_checker g(lxt::loaded_languages.at(0));
+  g.chunk_mode = 1;
+  g.ai_provider = lxt::ai_openai;
+  g.consistency_requested = true;
+  document d(text, g.settings);
+  auto jobs = d.pointers();
+  lxt::check_texts(g, jobs, nullptr);
+  EXPECT_EQ(d.merged(), without);
+}
+
 TEST_F(PipelineTest, ReportsProgressOverTheWholeRequest) {
   struct recording : vantil::progress<unsigned long> {
     std::atomic<unsigned long> end{0}, last{0};
