@@ -1,7 +1,6 @@
 #include "tools/tag/tag_listing.hpp"
 
 #include <fstream>
-#include <iterator>
 #include <ostream>
 #include <stdexcept>
 
@@ -18,9 +17,14 @@ namespace tag_tool {
 namespace {
 
 std::vector<std::uint8_t> ReadFile(const std::string& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw std::runtime_error("cannot read " + path);
-  return {std::istreambuf_iterator<char>(in), {}};
+  std::vector<std::uint8_t> bytes(static_cast<std::size_t>(in.tellg()));
+  in.seekg(0);
+  if (!in.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()))) {
+    throw std::runtime_error("cannot read " + path);
+  }
+  return bytes;
 }
 
 // UTF-8 of entity text.
@@ -44,8 +48,9 @@ void loaded_collection::Open() {
   settings_ = std::make_unique<lxt::engine_settings>();
   settings_->option_bits = lxt::front_option_bits;
   settings_->front_option = 1;
+  msds_ = std::make_unique<lxt::msd_table>();
   vantil::stream::memory_file file(image_.data(), image_.size());
-  if (lxt::collection::LoadMsdSection(file, lxt::shared_msd_table()) != 0) {
+  if (lxt::collection::LoadMsdSection(file, *msds_) != 0) {
     throw std::runtime_error("not a collection file (no MSD table)");
   }
   PrEndingEntry* endings = lxt::collection::DefaultEndingTable();
@@ -54,13 +59,14 @@ void loaded_collection::Open() {
   if (collection_->state() != 0) {
     throw std::runtime_error("not a collection file (state " + std::to_string(collection_->state()) + ")");
   }
+  collection_->AttachMsdTable(msds_.get());
   collection_->PrepareEndingTable(endings);
   collection_->ResolveEndingMsds();
   cache_ = std::make_unique<PrPreloadCache>();
   if (collection_->PreloadWords(cache_.get()) == 0) collection_->AttachPreloadCache(cache_.get());
 }
 
-long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& out) {
+std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) {
   vantil::charset_encoder<char, char16_t> to_utf16(vantil::charset_id::utf8);
   const std::u16string text = to_utf16.convert(utf8.data(), utf8.size());
   PrRezalnikSL tokenizer(&collection);
@@ -74,7 +80,7 @@ long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& ou
   lxt::block_data block;
   using D = PrPodatkiBesedila;
   PrPodatkiBesedila& data = block.tagged;
-  long tokens = 0;
+  std::vector<tagged_token> tokens;
   char entry[1024];
   for (std::uint64_t start = 0; start < text.size();) {
     const std::uint64_t end = lxt::find_chunk_end(source, start, 0, std::locale::classic());
@@ -89,20 +95,31 @@ long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& ou
     for (int t = 0; t < data.token_count; ++t) {
       const std::string_view token(block_text + data.token(D::token_start)[t],
                                    static_cast<std::size_t>(data.token(D::token_length)[t]));
-      out << t << '\t' << Readable(token) << "\tkind " << data.token(D::token_kind)[t] << "\ttype "
-          << data.token(D::token_type)[t] << '\n';
+      tagged_token& out = tokens.emplace_back();
+      out.number = t;
+      out.text = Readable(token);
+      out.kind = data.token(D::token_kind)[t];
+      out.type = data.token(D::token_type)[t];
       const int first = data.token(D::token_first_reading)[t];
       for (int i = first; i < first + data.token(D::token_reading_count)[t]; ++i) {
         const PrReading& r = data.readings()[static_cast<std::size_t>(i)];
         collection.EntryText(r.entry, entry, sizeof entry, token.data(), static_cast<int>(token.size()));
-        const char* msd = collection.MsdString(r.msd);
-        out << '\t' << Readable(entry) << '\t' << msd << '\t' << r.span << '\t' << msd[lxt::msd_marker]
-            << '\n';
+        out.readings.push_back({Readable(entry), collection.MsdString(r.msd), r.span});
       }
     }
-    tokens += data.token_count;
   }
   return tokens;
+}
+
+long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& out) {
+  const std::vector<tagged_token> tokens = TagText(collection, utf8);
+  for (const tagged_token& t : tokens) {
+    out << t.number << '\t' << t.text << "\tkind " << t.kind << "\ttype " << t.type << '\n';
+    for (const auto& r : t.readings) {
+      out << '\t' << r.entry << '\t' << r.msd << '\t' << r.span << '\t' << r.msd[lxt::msd_marker] << '\n';
+    }
+  }
+  return static_cast<long>(tokens.size());
 }
 
 }  // namespace tag_tool

@@ -14,7 +14,7 @@
 
 namespace tag_tool {
 
-// A collection file read into memory: section 0 into the process's MSD table, the
+// A collection file read into memory with an MSD table of its own (section 0), the
 // preloaded words and the ending table resolved.
 class loaded_collection {
  public:
@@ -34,9 +34,27 @@ class loaded_collection {
 
   std::vector<std::uint8_t> image_;
   std::unique_ptr<lxt::engine_settings> settings_;
+  std::unique_ptr<lxt::msd_table> msds_;
   std::unique_ptr<PrPreloadCache> cache_;
   std::unique_ptr<PrZbirka2SLSL> collection_;
 };
+
+// One token of a tagged text, its texts in UTF-8.
+struct tagged_token {
+  struct reading {
+    std::string entry;  // the entry's text
+    std::string msd;    // 19 letters
+    int span = 1;
+  };
+  int number = 0;  // in its block
+  std::string text;
+  int kind = 0;
+  int type = 0;
+  std::vector<reading> readings;
+};
+
+// Tags `utf8` block by block (a block ends at a line feed).
+std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8);
 
 // Tags `utf8` block by block (a block ends at a line feed) and writes every token: its
 // number in the block, text, kind and type, then one line per reading with the entry text,
