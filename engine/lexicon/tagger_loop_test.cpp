@@ -81,21 +81,23 @@ struct block {
   }
 };
 
-// Readings of token t as "entry/MSD@span".
-std::vector<std::string> Readings(const tagged_lexicon& l, const block& b, int t) {
+// The readings of token t, each as `show` writes it.
+template <class Show>
+std::vector<std::string> Each(const block& b, int t, Show&& show) {
   const int first = b.data.token(D::token_first_reading)[t];
   const int count = b.data.token(D::token_reading_count)[t];
   std::vector<std::string> out;
-  for (int i = first; i < first + count; ++i) out.push_back(l.Show(b.data.readings()[static_cast<std::size_t>(i)]));
+  for (int i = first; i < first + count; ++i) out.push_back(show(b.data.readings()[static_cast<std::size_t>(i)]));
   return out;
 }
 
+// As "entry/MSD@span".
+std::vector<std::string> Readings(const tagged_lexicon& l, const block& b, int t) {
+  return Each(b, t, [&](const PrReading& r) { return l.Show(r); });
+}
+
 std::vector<std::string> Msds(const tagged_lexicon& l, const block& b, int t) {
-  const int first = b.data.token(D::token_first_reading)[t];
-  const int count = b.data.token(D::token_reading_count)[t];
-  std::vector<std::string> out;
-  for (int i = first; i < first + count; ++i) out.push_back(l.Msd(b.data.readings()[static_cast<std::size_t>(i)]));
-  return out;
+  return Each(b, t, [&](const PrReading& r) { return l.Msd(r); });
 }
 
 cw::collection Lexicon() {
