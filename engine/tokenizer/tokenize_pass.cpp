@@ -85,7 +85,8 @@ tokenize_pass::tokenize_pass(PrRezalnik1& tokenizer, PrPodatkiBesedila& data, co
       text_(text),
       end_(end),
       sentence_limit_(sentence_limit),
-      spans_(spans) {
+      spans_(spans),
+      slovene_(tokenizer.collection == nullptr || tokenizer.collection->language() == 0) {
   const std::locale& locale = tokenizer.collection && tokenizer.collection->settings()
                                   ? tokenizer.collection->settings()->locale
                                   : std::locale::classic();

@@ -134,6 +134,9 @@ class tokenize_pass {
   std::size_t end_;
   std::int32_t sentence_limit_;
   const lxt::block_span* spans_;
+  // The word-cut adjustments are those of the collection's first language; only the Slovene
+  // ones exist.
+  bool slovene_;
   // Letters lowered by the engine's locale, for the comparisons without case.
   std::array<char, 256> lower_;
   char lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }

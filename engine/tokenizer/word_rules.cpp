@@ -176,7 +176,7 @@ bool tokenize_pass::emoticon_after_word() {
 }
 
 void tokenize_pass::adjust_class() {
-  if (!word_open_) return;
+  if (!word_open_ || !slovene_) return;
   const sv u = unit_view_;
   const std::size_t after = pos_ + unit_length_;
   const sv word(text_ + word_start_, pos_ - word_start_);
