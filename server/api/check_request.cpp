@@ -14,11 +14,6 @@ namespace {
 
 bool is_list_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-const std::string& require(const std::string* value) {
-  static const std::string none;
-  return value ? *value : none;
-}
-
 }  // namespace
 
 std::uint32_t run_job_kind(std::uint32_t flags) {
@@ -179,7 +174,7 @@ void check_request::read_mode() {
 const std::string& check_request::language_field() const {
   const std::string* value = form.find("language");
   if (!value) throw http::error(400, "Missing \"language\" parameter");
-  return require(value);
+  return *value;
 }
 
 std::vector<std::string_view> list_items(std::string_view list) {

@@ -1,0 +1,226 @@
+// The check endpoint and the languages endpoint end to end: the server on a free port of
+// 127.0.0.1, the engine on a small collection and word list, a mock upstream server.
+#include <gtest/gtest.h>
+
+#include "server/api/api_test_support.hpp"
+#include "server/api/check_slots.hpp"
+
+namespace {
+
+using namespace VexStr;
+using namespace VexStr::api_testing;
+namespace ht = vantil::http_test;
+using json = http::json;
+
+const std::vector<std::string> words = {"to", "je", "črkovalnik", "in", "miza", "lepa", "danes", "dan",
+                                        "hiša", "ki", "ta", "prva", "druga", "poved", "besedilo"};
+
+class CheckEndpoint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() { engine = new test_engine(words); }
+  static void TearDownTestSuite() {
+    delete engine;
+    engine = nullptr;
+  }
+
+  json check(const std::string& form, const std::string& headers = {}) {
+    const VexStr::testing::reply r = server.post("api/v2/check", form, headers);
+    EXPECT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.header("content-type"), "application/json");
+    return json::parse(r.body);
+  }
+
+  static test_engine* engine;
+  upstream_scope no_upstream;
+  test_server server;
+};
+test_engine* CheckEndpoint::engine = nullptr;
+
+std::vector<std::string> replacement_values(const json& match) {
+  std::vector<std::string> out;
+  for (const json& r : match["replacements"]) out.push_back(r["value"]);
+  return out;
+}
+
+TEST_F(CheckEndpoint, MisspelledWordGivesASpellingMatchWithSuggestions) {
+  const json answer = check("text=" + form_value("To je crkovalnik.") + "&language=sl");
+  EXPECT_EQ(answer["software"]["name"], "Morvik Veskal");
+  EXPECT_EQ(answer["language"]["code"], "sl");
+  EXPECT_FALSE(answer["language"].contains("detectedLanguage"));
+  ASSERT_EQ(answer["matches"].size(), 1u) << answer.dump();
+  const json& m = answer["matches"][0];
+  EXPECT_EQ(m["rule"]["id"], "MORFOLOGIK_RULE");
+  EXPECT_EQ(m["offset"], 6);
+  EXPECT_EQ(m["length"], 10);
+  const auto values = replacement_values(m);
+  EXPECT_NE(std::find(values.begin(), values.end(), "črkovalnik"), values.end()) << m.dump();
+  EXPECT_EQ(m["context"]["text"], "To je crkovalnik.");
+  EXPECT_EQ(m["sentence"], "To je crkovalnik.");
+  EXPECT_EQ(answer["sentenceRanges"], json::parse("[[0,17]]"));
+  EXPECT_FALSE(answer.contains("x-consistencyData"));
+}
+
+TEST_F(CheckEndpoint, GrammarOnlyModeHasNoSpellingMatches) {
+  const json answer = check("text=" + form_value("To je crkovalnik.") + "&language=sl-SI&mode=allButTextLevelOnly");
+  EXPECT_TRUE(answer["matches"].empty()) << answer.dump();
+  EXPECT_EQ(answer["language"]["code"], "sl-SI");
+}
+
+TEST_F(CheckEndpoint, ParagraphIdAsksForConsistencyData) {
+  const json answer = check("text=" + form_value("To je miza.") + "&language=sl&x-paragraphId=7");
+  EXPECT_TRUE(answer.contains("x-consistencyData"));
+}
+
+TEST_F(CheckEndpoint, HtmlOffsetsPointIntoTheHtml) {
+  const std::string html = "<p>To je <b>crkovalnik</b>.</p>";
+  const json answer = check("format=html&text=" + form_value(html) + "&language=sl");
+  ASSERT_EQ(answer["matches"].size(), 1u) << answer.dump();
+  const json& m = answer["matches"][0];
+  EXPECT_EQ(m["offset"], html.find("crkovalnik"));
+  EXPECT_EQ(m["length"], 10);
+}
+
+TEST_F(CheckEndpoint, TokenMarkersAreNotSpelled) {
+  // Enough elements for marker identities with the letters A to F.
+  std::string html = "<p>";
+  for (int i = 0; i < 12; ++i) html += "<b>to</b> <i>je</i> ";
+  html += "</p>";
+  const json answer = check("format=html&text=" + form_value(html) + "&language=sl");
+  EXPECT_TRUE(answer["matches"].empty()) << answer.dump();
+}
+
+TEST_F(CheckEndpoint, EditorMarkupIsNotChecked) {
+  const std::string text = "<p>{embed_foto}397821{/embed_foto} To je crkovalnik.</p>";
+  const json answer = check("format=x-quillbox&text=" + form_value(text) + "&language=sl");
+  ASSERT_EQ(answer["matches"].size(), 1u) << answer.dump();
+  EXPECT_EQ(answer["matches"][0]["offset"], text.find("crkovalnik"));
+}
+
+TEST_F(CheckEndpoint, AnnotatedTextOffsetsPointIntoTheCallersText) {
+  const std::string data = R"({"annotation":[{"markup":"<p>"},{"text":"To je crkovalnik."},{"markup":"</p>"}]})";
+  const json answer = check("data=" + form_value(data) + "&language=sl");
+  ASSERT_EQ(answer["matches"].size(), 1u) << answer.dump();
+  EXPECT_EQ(answer["matches"][0]["offset"], 9);
+}
+
+TEST_F(CheckEndpoint, AutoDetectsSlovenian) {
+  const json answer = check("text=" + form_value("Danes je lepa miza in to je druga poved, ki je tudi lepa.") +
+                            "&language=auto");
+  EXPECT_EQ(answer["language"]["code"], "sl-SI");
+  EXPECT_EQ(answer["language"]["detectedLanguage"]["code"], "sl-SI");
+  EXPECT_GT(answer["language"]["detectedLanguage"]["confidence"].get<float>(), 0.0f);
+  EXPECT_EQ(answer["language"]["detectedLanguage"]["source"], "");
+}
+
+TEST_F(CheckEndpoint, AutoOnAnEmptyTextChoosesSlovenian) {
+  const json answer = check("text=&language=auto");
+  EXPECT_EQ(answer["language"]["code"], "sl-SI");
+  EXPECT_FLOAT_EQ(answer["language"]["detectedLanguage"]["confidence"].get<float>(), 0.01f);
+  EXPECT_TRUE(answer["matches"].empty());
+}
+
+TEST_F(CheckEndpoint, ValidationFailures) {
+  const struct {
+    std::string body;
+    const char* content_type;
+    int status;
+    const char* message;
+  } cases[] = {
+      {"text=a&language=sl", "application/json", 400, "Content-Type not application/x-www-form-urlencoded"},
+      {"format=xml&language=sl", "application/x-www-form-urlencoded", 400, "Unknown \"format\" parameter"},
+      {"language=sl", "application/x-www-form-urlencoded", 400, "Missing \"text\" or \"data\" parameter"},
+      {"text=a", "application/x-www-form-urlencoded", 400, "Missing \"language\" parameter"},
+      {"data=%7B%7D&language=sl", "application/x-www-form-urlencoded", 400, "Unknown annotation in \"data\" parameter"},
+      {"format=html&text=%3Cframeset%3E&language=sl", "application/x-www-form-urlencoded", 400,
+       "Failed to parse HTML: <frameset> detected"},
+      {"text=" + std::string(10001, 'a') + "&language=sl", "application/x-www-form-urlencoded", 413,
+       "Text exceeds the maximum length of 10000 characters"},
+      {"text=" + std::string(RivivoroZodo::max_check_body, 'a') + "&language=sl", "application/x-www-form-urlencoded",
+       413, "Payload Too Large"},
+  };
+  for (const auto& c : cases) {
+    const VexStr::testing::reply r = server.post("api/v2/check", c.body, {}, c.content_type);
+    EXPECT_EQ(r.status, c.status) << c.message;
+    EXPECT_EQ(r.body, c.message);
+  }
+}
+
+TEST_F(CheckEndpoint, AnUnservedLanguageWithoutUpstreamServerFails) {
+  const VexStr::testing::reply r = server.post("api/v2/check", "text=Hello&language=en-US");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_EQ(r.body, "No upstream response");
+}
+
+TEST_F(CheckEndpoint, AnUnservedLanguageIsForwardedAndItsAnswerRelayed) {
+  ht::server mock([](const ht::received&) {
+    return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, R"({"from":"upstream"})"};
+  });
+  upstream_scope upstream(mock);
+  const std::string body = "text=" + form_value("This is an English text.") + "&language=auto&enabledRules=X";
+  const VexStr::testing::reply r = server.post("api/v2/check", body);
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, R"({"from":"upstream"})");
+  EXPECT_EQ(r.header("content-type"), "application/json");
+  ASSERT_EQ(mock.request_count(), 1u);
+  EXPECT_EQ(mock.requests()[0].target, "/v2/check");
+  EXPECT_EQ(mock.requests()[0].body, body);  // unchanged: "auto" stays
+
+  ht::server failing([](const ht::received&) { return ht::reply{404, "Not Found", {}, "nope"}; });
+  upstream_scope other(failing);
+  const VexStr::testing::reply relayed = server.post("api/v2/check", "text=Hallo&language=de-DE");
+  EXPECT_EQ(relayed.status, 404);
+  EXPECT_EQ(relayed.body, "nope");
+  EXPECT_EQ(relayed.header("content-type"), "text/plain");
+}
+
+TEST_F(CheckEndpoint, LanguagesListSlovenianLocalisedAndCached) {
+  ht::server mock([](const ht::received&) {
+    return ht::reply{200, "OK", {{"Content-Type", "application/json"}},
+                     R"([{"name":"German","code":"de","longCode":"de-DE"},{"name":"Slovenian","code":"sl","longCode":"sl"}])"};
+  });
+  upstream_scope upstream(mock);
+  const VexStr::testing::reply r = server.get("api/v2/languages", "Accept-Language: sl\r\n");
+  ASSERT_EQ(r.status, 200) << r.body;
+  const json list = json::parse(r.body);
+  ASSERT_EQ(list.size(), 3u) << r.body;
+  EXPECT_EQ(list[0]["longCode"], "de-DE");
+  // "sl" (36) is not the engine's 1060: the local entry comes as well.
+  EXPECT_EQ(list[2], json::parse(R"({"name":"slovenščina","code":"sl","longCode":"sl-SI"})"));
+
+  const VexStr::testing::reply again = server.get("api/v2/languages", "Accept-Language: de-DE\r\n");
+  EXPECT_EQ(again.body, r.body);
+  EXPECT_EQ(mock.request_count(), 1u);
+}
+
+TEST_F(CheckEndpoint, LanguagesWithoutUpstreamServer) {
+  const VexStr::testing::reply r = server.get("api/v2/languages", "Accept-Language: de-DE\r\n");
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(json::parse(r.body), json::parse(R"([{"name":"Slovenian","code":"sl","longCode":"sl-SI"}])"));
+}
+
+TEST_F(CheckEndpoint, UpstreamListWithTheEnginesLanguageGetsNoSecondEntry) {
+  ht::server mock([](const ht::received&) {
+    return ht::reply{200, "OK", {}, R"([{"name":"Slovene","code":"sl","longCode":"SL-si"}])"};
+  });
+  upstream_scope upstream(mock);
+  const VexStr::testing::reply r = server.get("api/v2/languages");
+  ASSERT_EQ(r.status, 200) << r.body;
+  EXPECT_EQ(json::parse(r.body).size(), 1u) << r.body;
+}
+
+TEST(CheckSlots, LimitFollowsTheProcessingCapacity) {
+  EXPECT_EQ(check_limit(0), 1u);
+  EXPECT_EQ(check_limit(2999), 1u);
+  EXPECT_EQ(check_limit(8 * 3200), 8u);
+  EXPECT_EQ(check_limit(8 * 3000), 8u);
+}
+
+TEST(CheckEndpointWithoutEngine, AnswersServiceUnavailable) {
+  upstream_scope no_upstream;
+  test_server server;
+  const VexStr::testing::reply r = server.post("api/v2/check", "text=a&language=sl");
+  EXPECT_EQ(r.status, 503);
+  EXPECT_EQ(r.body, "Service Unavailable: call lxt::init first");
+}
+
+}  // namespace
