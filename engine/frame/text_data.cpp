@@ -13,10 +13,12 @@
 template <std::size_t N, bool HasFlags>
 bool PrPodatkiBesedila::level<N, HasFlags>::resize(int n) {
   const auto size = static_cast<std::size_t>(n);
-  // Reserve everything first so that a failure leaves all arrays at one size.
+  // Reserve everything first so that a failure leaves all arrays at one size. The
+  // allocation grows geometrically, so growing in fixed steps stays linear overall.
+  auto grown = [size](std::size_t have) { return size > have ? std::max(size, have * 2) : size; };
   try {
-    for (auto& a : ints) a.reserve(size);
-    if constexpr (HasFlags) flags.reserve(size);
+    for (auto& a : ints) a.reserve(grown(a.capacity()));
+    if constexpr (HasFlags) flags.reserve(grown(flags.capacity()));
   } catch (const std::bad_alloc&) {
     return false;
   } catch (const std::length_error&) {
