@@ -1,0 +1,161 @@
+// The compiled core data (build/<cfg>/data/core) read through the engine's readers.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <set>
+
+#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/thesaurus_file.hpp"
+#include "engine/lexicon/word_list.hpp"
+#include "tools/data_compiler/text.hpp"
+#include "tools/data_compiler/verify.hpp"
+#include "tools/thesaurus_writer/thesaurus_writer.hpp"
+#include "tools/wordlist_writer/word_list_writer.hpp"
+#include "vantil/stream/memory_file.hpp"
+
+namespace data_compiler {
+namespace {
+
+const std::filesystem::path kCore = VESKAL_DATA_CORE_DIR;
+
+class CoreData : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    std::ifstream in(kCore / "PRSLSL.MPZ", std::ios::binary);
+    image_ = new std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
+    settings_.option_bits = lxt::front_option_bits;
+    vantil::stream::memory_file file(image_->data(), image_->size());
+    ASSERT_EQ(lxt::collection::LoadMsdSection(file, msds_), 0);
+    collection_ = new PrZbirka2SLSL(&settings_, image_->data(), image_->size(), nullptr, nullptr);
+    collection_->AttachMsdTable(&msds_);
+  }
+  static void TearDownTestSuite() {
+    delete collection_;
+    delete image_;
+  }
+
+  // The readings of a UTF-8 word as "lemma MSD" (lemma as the entry names it, MSD without
+  // its trailing "-").
+  static std::set<std::string> readings(const std::string& word) {
+    std::vector<PrReading> found(200);
+    const int n = collection_->LookupWord(to_entity(word).c_str(), found.data(), 200, 1, 0);
+    std::set<std::string> out;
+    for (int i = 0; i < n; ++i) {
+      std::string msd = collection_->MsdString(found[static_cast<std::size_t>(i)].msd);
+      while (!msd.empty() && msd.back() == '-') msd.pop_back();
+      out.insert(std::string(collection_->LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0)) + " " + msd);
+    }
+    return out;
+  }
+
+  static inline std::vector<std::uint8_t>* image_ = nullptr;
+  static inline lxt::engine_settings settings_;
+  static inline lxt::msd_table msds_;
+  static inline PrZbirka2SLSL* collection_ = nullptr;
+};
+
+TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
+  struct row {
+    const char* word;
+    const char* reading;  // lemma and MSD the word must have among its readings
+  };
+  const row cases[] = {
+      {"hiša", "hi&scaron;a Sozei---e"},             // noun
+      {"knjige", "knjiga Sozer---e"},
+      {"fanta", "fant Somet--de"},                   // animate accusative
+      {"leta", "leto Sosmi---m"},
+      {"Ljubljani", "Ljubljana Snzem---e"},           // settlement
+      {"lepega", "lep Pkomet--d"},                    // adjective
+      {"lep", "lep Pkomein"},
+      {"najlepši", "lep Pksmein"},
+      {"slovenski", "slovenski Pvomeid"},             // relational adjective
+      {"delam", "delati Gppspe--n-----n"},            // verb
+      {"naredil", "narediti Gpdr-emt------d"},
+      {"nimam", "imeti Gppspe--d-----n"},             // negated present
+      {"ni", "biti Gvpste--d"},                       // auxiliary
+      {"bo", "biti Gpppte--n"},                       // full verb "biti"
+      {"ga", "on Zotmet--d-s------e"},                // clitic
+      {"njega", "on Zotmet--n-s------e"},
+      {"se", "se Zp---t--dos"},
+      {"mojega", "moj Zspmete---p-d----e"},           // possessive pronoun
+      {"ta", "ta (s) Zk-mei----p------e"},           // demonstrative
+      {"kdo", "kdo Zv-mei----s------e"},
+      {"pet", "pet'5 Kgmeib----mr"},                  // numeral
+      {"prvi", "prvi'1 Kvmeibd"},
+      {"12", "12'12 K----a"},
+      {"zelo", "zelo Rmo--o"},                        // adverb
+      {"lepo", "lepo;6lep Rno"},                      // the entry names its adjective
+      {"v", "v (m) Dpem"},                            // preposition
+      {"z", "z (o) Dpeo-z"},
+      {"in", "in Vpevnn"},                            // conjunction
+      {"da", "da Vdednd"},
+      {"kot", "kot Vdednn------------v"},
+      {"tudi", "tudi La"},                            // particle
+      {"ne", "ne Ln"},
+      {"več", "ve&ccaron; Rkp"},
+      {"ah", "ah M"},                                 // interjection
+      {"npr.", "npr. Ok"},                            // abbreviation
+      {"EU", "EU Sa-ei---e"},
+      {"$vejica", "$vejica Iv"},                      // punctuation
+      {"angleški jezik", "angle&scaron;ki jezik Somei---e"},
+  };
+  for (const auto& c : cases) EXPECT_TRUE(readings(c.word).count(c.reading)) << c.word << " lacks " << c.reading;
+  EXPECT_TRUE(readings("xyzzy").empty());
+}
+
+TEST_F(CoreData, BuiltInSpecificationsResolve) {
+  const auto specs = load_builtin_specs(std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/builtin_specs.txt");
+  ASSERT_GT(specs.required.size(), 150u);
+  for (const auto& s : specs.required) {
+    std::int32_t entry = 0, msd = 0;
+    EXPECT_EQ(collection_->FindEntry(s.c_str(), &entry, &msd), 0) << s;
+    EXPECT_GT(entry, 0) << s;
+  }
+  const std::int32_t biti = collection_->FindLemma("biti", 'G');
+  ASSERT_NE(biti, 0);
+  EXPECT_STREQ(collection_->LemmaForm(biti, "Gpppte-------------", nullptr, 0), "bo");
+}
+
+TEST_F(CoreData, FormsRegenerate) {
+  const std::int32_t hisa = collection_->FindLemma("hi&scaron;a", 'S');
+  ASSERT_NE(hisa, 0);
+  char buffer[4096];
+  lxt::msd_code codes[100];
+  ASSERT_EQ(collection_->LemmaForms(hisa, "Soz-o--------------", buffer, sizeof buffer, codes, 100), 0);
+  std::set<std::string> forms;
+  for (const char* p = buffer; *p; p += std::strlen(p) + 1) forms.insert(p);
+  EXPECT_EQ(forms, (std::set<std::string>{"hi&scaron;o", "hi&scaron;ama", "hi&scaron;ami"}));
+  EXPECT_STREQ(collection_->LemmaForm(hisa, "Sozmr---m----------", nullptr, 0), "hi&scaron;");
+  const std::int32_t jaz = collection_->FindLemma("jaz", 'Z');
+  ASSERT_NE(jaz, 0);
+  EXPECT_STREQ(collection_->LemmaForm(jaz, "Zop-ed--d----------", nullptr, 0), "mi");
+}
+
+TEST_F(CoreData, WordListAndThesaurus) {
+  lxt::word_list list;
+  ASSERT_EQ(list.open_file(kCore / "uVXl.lex"), 0);
+  ASSERT_EQ(list.read_header(), 0);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), 1);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), 2);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("npr")), 1);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), 0);
+
+  auto lock = lxt::lock_thesaurus();
+  lxt::install_thesaurus_tables();
+  ASSERT_EQ(lxt::thes_open((kCore / "MSTH3SL.LEX").string()), lxt::thes_ok);
+  auto find = [](const std::string& utf8) {
+    const auto cp = lxt::writer::utf8_to_cp1250(utf8);
+    std::vector<unsigned char> key(cp.size() + 1);
+    lxt::thes_map_chars(cp.c_str(), key.data());
+    return lxt::thes_find(key.data());
+  };
+  EXPECT_GE(find("hiša"), 0);
+  EXPECT_GE(find("lep"), 0);
+  EXPECT_EQ(find("hišam"), -1);
+  lxt::thes_close();
+}
+
+}  // namespace
+}  // namespace data_compiler

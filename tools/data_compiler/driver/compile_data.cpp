@@ -1,0 +1,57 @@
+// veskal-compile-data --profile core|full --att FILE --data DIR --hunspell PREFIX
+//                     --mythes FILE --out DIR [--date JULIAN_DAY]
+// Builds PRSLSL.MPZ, uVXl.lex and MSTH3SL.LEX in DIR, checks them with the engine's readers
+// and writes what it did to DIR/report.txt.
+#include <cstdio>
+#include <cstdlib>
+#include <exception>
+#include <fstream>
+#include <iostream>
+#include <sstream>
+#include <string>
+
+#include "tools/data_compiler/compiler.hpp"
+
+int main(int argc, char** argv) {
+  data_compiler::options o;
+  for (int i = 1; i + 1 < argc; i += 2) {
+    const std::string key = argv[i], value = argv[i + 1];
+    if (key == "--profile") {
+      o.profile = value;
+    } else if (key == "--att") {
+      o.att = value;
+    } else if (key == "--data") {
+      o.data = value;
+    } else if (key == "--hunspell") {
+      o.hunspell = value;
+    } else if (key == "--mythes") {
+      o.mythes = value;
+    } else if (key == "--out") {
+      o.out = value;
+    } else if (key == "--date") {
+      o.date = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 10));
+    } else {
+      std::fprintf(stderr, "unknown option %s\n", key.c_str());
+      return 2;
+    }
+  }
+  if (argc % 2 == 0 || o.att.empty() || o.data.empty() || o.mythes.empty() || o.out.empty() ||
+      (o.profile == "full" && o.hunspell.empty())) {
+    std::fprintf(stderr,
+                 "usage: %s --profile core|full --att FILE --data DIR --hunspell PREFIX --mythes FILE "
+                 "--out DIR [--date JULIAN_DAY]\n",
+                 argv[0]);
+    return 2;
+  }
+  // The report goes to the output and to report.txt beside the files.
+  std::ostringstream log;
+  int result = 1;
+  try {
+    result = data_compiler::compile(o, log);
+  } catch (const std::exception& e) {
+    log << "veskal-compile-data: " << e.what() << "\n";
+  }
+  std::cout << log.str();
+  std::ofstream(o.out / "report.txt") << log.str();
+  return result;
+}

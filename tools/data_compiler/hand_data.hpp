@@ -1,0 +1,36 @@
+// The hand-written lexicon data of data/slovenian: closed-class words, abbreviations,
+// phrases, lemmas inflected like a model, entry texts, and the words made by rule (numbers
+// in digits, digits with a period, Roman numerals).
+#pragma once
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "tools/data_compiler/lexicon.hpp"
+#include "tools/data_compiler/layout_rules.hpp"
+
+namespace data_compiler {
+
+struct hand_result {
+  std::size_t readings = 0;
+  std::vector<std::string> problems;  // rows that name what the lexicon lacks
+};
+
+// The lemma record's text of an entry text: without a note in parentheses, a value after
+// an apostrophe or a derivation after "/" and a digit.
+std::string lemma_of_entry(const std::string& entry);
+
+// Reads the files in `folder` (closed_words.tsv, abbreviations.tsv, hand_lemmas.tsv,
+// phrases.tsv, entries.tsv) into the lexicon. Throws std::runtime_error for malformed rows.
+hand_result add_hand_data(const std::filesystem::path& folder, lexicon& lex);
+
+// Numbers written in digits (0-9999), digits with a period (1.-100.) and Roman numerals
+// that are not also words.
+std::size_t add_number_words(lexicon& lex, const numeral_values& numerals);
+
+// Reads a table file: rows of tab-separated fields, "#" comments and empty lines skipped.
+// Throws std::runtime_error when it cannot be read.
+std::vector<std::vector<std::string>> read_rows(const std::filesystem::path& file);
+
+}  // namespace data_compiler

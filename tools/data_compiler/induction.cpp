@@ -1,0 +1,183 @@
+#include "tools/data_compiler/induction.hpp"
+
+#include <algorithm>
+#include <map>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "tools/data_compiler/paradigm.hpp"
+#include "tools/data_compiler/text.hpp"
+
+namespace data_compiler {
+namespace {
+
+struct model {
+  char pos = 0;
+  bool capital = false;
+  std::vector<paradigm_rule> rules;
+  std::vector<std::pair<std::size_t, std::u32string>> shapes;  // distinct (strip, add)
+  std::size_t support = 0;                                     // analyser lemmas with it
+};
+
+std::string signature_of(char pos, bool capital, const std::vector<paradigm_rule>& rules) {
+  std::vector<std::string> parts;
+  for (const auto& r : rules) parts.push_back(std::to_string(r.strip) + to_utf8(r.add) + "/" + r.msd);
+  std::sort(parts.begin(), parts.end());
+  std::string s(1, pos);
+  s += capital ? 'C' : 'c';
+  for (const auto& p : parts) s += "|" + p;
+  return s;
+}
+
+bool letters_only(const std::u32string& w) {
+  for (char32_t c : w) {
+    if (!is_upper(c) && !is_lower(c)) return false;
+  }
+  return !w.empty();
+}
+
+}  // namespace
+
+induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& lex,
+                               const induction_settings& settings) {
+  induction_counts n;
+  std::unordered_set<std::string> known;
+  for (const auto& l : lex.lemmas()) {
+    for (const auto& f : l.forms) known.insert(f.form);
+  }
+  const std::unordered_set<std::string> attested(dictionary.forms.begin(), dictionary.forms.end());
+
+  // Paradigms of the analyser's inflected lemmas, found by the ending they need.
+  std::vector<model> models;
+  std::unordered_map<std::string, std::size_t> by_signature;
+  std::unordered_map<std::u32string, std::vector<std::size_t>> by_ending;
+  std::size_t longest = 0;
+  for (const auto& l : lex.lemmas()) {
+    if (l.induced || (l.pos != 'S' && l.pos != 'P' && l.pos != 'G') || l.forms.size() < 2) continue;
+    if (l.source != "n" && l.source != "np" && l.source != "adj" && l.source != "vblex") continue;
+    const auto lemma = to_u32(l.lemma);
+    if (!letters_only(lemma)) continue;
+    auto rules = paradigm_of(l);
+    std::size_t strip = 0;
+    for (const auto& r : rules) strip = std::max(strip, r.strip);
+    if (strip + 1 > lemma.size()) continue;
+    const bool capital = is_upper(lemma[0]);
+    const auto sig = signature_of(l.pos, capital, rules);
+    auto [it, fresh] = by_signature.emplace(sig, models.size());
+    if (fresh) {
+      model m;
+      m.pos = l.pos;
+      m.capital = capital;
+      for (const auto& r : rules) {
+        const std::pair<std::size_t, std::u32string> shape{r.strip, r.add};
+        if (std::find(m.shapes.begin(), m.shapes.end(), shape) == m.shapes.end()) m.shapes.push_back(shape);
+      }
+      m.rules = std::move(rules);
+      models.push_back(std::move(m));
+    }
+    ++models[it->second].support;
+    const auto ending = lemma.substr(lemma.size() - strip - 1);
+    auto& list = by_ending[ending];
+    if (std::find(list.begin(), list.end(), it->second) == list.end()) list.push_back(it->second);
+    longest = std::max(longest, ending.size());
+  }
+
+  for (const auto& entry : dictionary.entries) {
+    if (known.count(entry.stem)) continue;
+    const auto stem = to_u32(entry.stem);
+    if (!letters_only(stem)) continue;
+    const bool capital = is_upper(stem[0]);
+    std::size_t best = models.size();
+    double best_share = 0;
+    std::size_t best_ending = 0;
+    for (std::size_t k = std::min(longest, stem.size() - 1); k >= 1; --k) {
+      const auto it = by_ending.find(stem.substr(stem.size() - k));
+      if (it == by_ending.end()) continue;
+      for (std::size_t id : it->second) {
+        const model& m = models[id];
+        if (m.capital != capital) continue;
+        std::size_t found = 0, missing = 0;
+        const auto allowed = static_cast<std::size_t>(static_cast<double>(m.shapes.size()) * (1 - settings.share));
+        for (const auto& [strip, add] : m.shapes) {
+          const auto form = apply_rule(stem, {strip, add, {}});
+          if (!form.empty() && attested.count(to_utf8(form))) {
+            ++found;
+          } else if (++missing > allowed) {
+            break;
+          }
+        }
+        if (missing > allowed || found < std::min(settings.min_found, m.shapes.size())) continue;
+        const double share = static_cast<double>(found) / static_cast<double>(m.shapes.size());
+        const bool better = best == models.size() || k > best_ending ||
+                            (k == best_ending && (share > best_share ||
+                                                  (share == best_share && m.support > models[best].support)));
+        if (better) {
+          best = id;
+          best_share = share;
+          best_ending = k;
+        }
+      }
+    }
+    if (best == models.size()) {
+      ++n.unmatched;
+      continue;
+    }
+    const model& m = models[best];
+    const std::size_t l = lex.lemma_of(entry.stem, m.pos, entry.stem, "induced");
+    lex.at(l).induced = true;
+    ++n.lemmas;
+    for (const auto& r : m.rules) {
+      const auto form = to_utf8(apply_rule(stem, r));
+      if (attested.count(form)) n.readings += lex.add(l, form, r.msd);
+    }
+    known.insert(entry.stem);
+  }
+  return n;
+}
+
+std::size_t derive_adverbs(lexicon& lex) {
+  // Neuter singular nominatives of qualitative and relational adjectives by degree.
+  struct source {
+    std::size_t lemma;
+    std::map<char, std::string> degrees;
+  };
+  std::vector<source> adjectives;
+  std::unordered_map<std::string, std::string> adjective_of;  // positive neuter -> adjective
+  for (std::size_t i = 0; i < lex.size(); ++i) {
+    const auto& l = lex.lemmas()[i];
+    if (l.pos != 'P' || l.forms.empty()) continue;
+    source s{i, {}};
+    for (const auto& f : l.forms) {
+      if ((f.msd[1] == 'k' || f.msd[1] == 'v') && f.msd.compare(3, 3, "sei") == 0 && !s.degrees.count(f.msd[2])) {
+        s.degrees[f.msd[2]] = f.form;
+      }
+    }
+    if (!s.degrees.count('o')) continue;
+    adjective_of.emplace(s.degrees['o'], l.lemma);
+    adjectives.push_back(std::move(s));
+  }
+  std::size_t made = 0;
+  for (std::size_t i = 0; i < lex.size(); ++i) {
+    auto& l = lex.at(i);
+    if (l.pos != 'R' || l.entry != l.lemma) continue;
+    if (const auto it = adjective_of.find(l.lemma); it != adjective_of.end()) l.entry = l.lemma + "/6" + it->second;
+  }
+  for (const auto& s : adjectives) {
+    const std::string adverb = s.degrees.at('o');
+    if (lex.find_lemma(adverb, 'R') != lexicon::npos) continue;
+    const auto& adjective = lex.lemmas()[s.lemma];
+    const std::string name = adjective.lemma;
+    const std::size_t l = lex.lemma_of(adverb, 'R', adverb + "/6" + name, "derived");
+    lex.at(l).induced = true;
+    for (const auto& [degree, form] : s.degrees) {
+      std::string msd = "Rn";
+      msd += degree;
+      msd.resize(19, '-');
+      lex.add(l, form, msd);
+    }
+    ++made;
+  }
+  return made;
+}
+
+}  // namespace data_compiler

@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "tools/data_compiler/hand_data.hpp"
+#include "tools/data_compiler/layout_rules.hpp"
+#include "tools/data_compiler/lemma_rules.hpp"
+
+namespace data_compiler {
+namespace {
+
+std::string pad(std::string m) {
+  m.resize(19, '-');
+  return m;
+}
+
+TEST(LemmaRules, FirstFittingRowWins) {
+  std::istringstream in(
+      "adj\t*ski\t2=v\n"
+      "adj\t*\t-\n"
+      "prn pos\tnjegov\t3=t 7=em\n"
+      "*\tbla\t2=x\n"
+      "abbr\t=lower\t!drop\n");
+  const auto r = lemma_rules::load(in, "t");
+  auto value = [&](const char* tags, const char* lemma) {
+    std::vector<std::string> t;
+    std::istringstream s(tags);
+    for (std::string x; s >> x;) t.push_back(x);
+    const std::string* v = r.find(t, lemma);
+    return v ? *v : std::string("none");
+  };
+  EXPECT_EQ(value("adj m sg nom", "slovenski"), "2=v");
+  EXPECT_EQ(value("adj m sg nom", "bla"), "-");  // the class row comes first
+  EXPECT_EQ(value("prn pos p3 m sg nom", "njegov"), "3=t 7=em");
+  EXPECT_EQ(value("prn dem m sg nom", "njegov"), "none");
+  EXPECT_EQ(value("n f sg nom", "bla"), "2=x");
+  EXPECT_EQ(value("abbr", "npr"), "!drop");
+  EXPECT_EQ(value("abbr", "EU"), "none");
+
+  std::string msd = pad("Zs-msn");
+  apply_letters(msd, "3=t 7=em");
+  EXPECT_EQ(msd, pad("Zstmsnem"));
+  EXPECT_THROW(apply_letters(msd, "19=ab"), std::runtime_error);
+  EXPECT_THROW(apply_letters(msd, "x"), std::runtime_error);
+}
+
+TEST(LayoutRules, NumeralValues) {
+  std::istringstream in("dva\t2\ndvajset\t20\ndvajseter\t20\npet\t5\n");
+  const auto v = numeral_values::load(in, "t");
+  EXPECT_EQ(v.value("pet"), 5);
+  EXPECT_EQ(v.value("dvaindvajset"), 22);
+  EXPECT_EQ(v.value("dvaindvajseter"), 22);
+  EXPECT_EQ(v.value("dvajsetindva"), 0);
+  EXPECT_EQ(v.value("miza"), 0);
+}
+
+TEST(LayoutRules, LettersThatDependOnTheWholeLemma) {
+  std::istringstream in("pet\t5\n");
+  const auto numerals = numeral_values::load(in, "t");
+  lexicon lex;
+  // Adjective accusatives: animate when spelled like the genitive, inanimate like the nominative.
+  const auto lep = lex.lemma_of("lep", 'P', "lep", "adj");
+  lex.add(lep, "lep", pad("Pkomein"));
+  lex.add(lep, "lepega", pad("Pkomer"));
+  lex.add(lep, "lep", pad("Pkomet--?"));
+  lex.add(lep, "lepega", pad("Pkomet--?"));
+  // A noun used only in the plural.
+  const auto vrata = lex.lemma_of("vrata", 'S', "vrata", "n");
+  lex.add(vrata, "vrata", pad("Sosmi---m"));
+  lex.add(vrata, "vrat", pad("Sosmr---m"));
+  // A cardinal of five governs the genitive plural in the nominative.
+  const auto pet = lex.lemma_of("pet", 'K', "pet", "num");
+  lex.add(pet, "pet", pad("Kgmmib"));
+  lex.add(pet, "petih", pad("Kgmmrb"));
+  // The auxiliary is also a full verb.
+  const auto biti = lex.lemma_of("biti", 'G', "biti", "vbser");
+  lex.add(biti, "bo", pad("Gvppte--n"));
+  // A one-letter preposition.
+  const auto z = lex.lemma_of("z", 'D', "z (r)", "pr");
+  lex.add(z, "s", pad("Dper"));
+
+  settle_letters(lex, numerals);
+  auto msds = [&](std::size_t l) {
+    std::vector<std::string> out;
+    for (const auto& f : lex.lemmas()[l].forms) out.push_back(f.form + " " + f.msd);
+    return out;
+  };
+  EXPECT_EQ(msds(lep), (std::vector<std::string>{"lep " + pad("Pkomein"), "lepega " + pad("Pkomer"),
+                                                 "lep " + pad("Pkomet--n"), "lepega " + pad("Pkomet--d")}));
+  EXPECT_EQ(msds(vrata), (std::vector<std::string>{"vrata " + pad("Sosmi---e"), "vrat " + pad("Sosmr---e")}));
+  EXPECT_EQ(msds(pet), (std::vector<std::string>{"pet " + pad("Kgmeib----mr"), "petih " + pad("Kgmmrb")}));
+  EXPECT_EQ(lex.lemmas()[pet].entry, "pet'5");
+  EXPECT_EQ(msds(biti), (std::vector<std::string>{"bo " + pad("Gvppte--n"), "bo " + pad("Gpppte--n")}));
+  EXPECT_EQ(msds(z), std::vector<std::string>{"s " + pad("Dper-s")});
+}
+
+TEST(HandData, LemmaOfAnEntryText) {
+  EXPECT_EQ(lemma_of_entry("v (m)"), "v");
+  EXPECT_EQ(lemma_of_entry("pet'5"), "pet");
+  EXPECT_EQ(lemma_of_entry("lepo/6lep"), "lepo");
+  EXPECT_EQ(lemma_of_entry("km/h"), "km/h");
+  EXPECT_EQ(lemma_of_entry("kar koli (n)"), "kar koli");
+  EXPECT_EQ(lemma_of_entry("med d (t)"), "med d");
+}
+
+}  // namespace
+}  // namespace data_compiler
