@@ -50,20 +50,6 @@ const std::string text =
     "Crkovalnik je v besedilu našel nekaj napak, ki smo jih hitro popravili. "
     "Ob koncu tedna bomo znova odšli v naravo, če bo vreme lepo in toplo.";
 
-std::string form_value(const std::string& s) {
-  std::string out;
-  for (unsigned char c : s) {
-    if (std::isalnum(c) && c < 0x80) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 // The text's words in lower case, but the two misspelled ones.
 std::vector<std::string> known_words() {
   std::set<std::string> words;
@@ -179,7 +165,9 @@ void BM_CheckApiLoad(benchmark::State& state) {
   server_for_run& s = the_server();
   const auto clients = static_cast<std::size_t>(state.range(0));
   const std::size_t per_client = static_cast<std::size_t>(state.range(1));
-  const std::string body = "text=" + form_value(text) + "&language=sl";
+  std::string body = "text=";
+  vantil::append_url_encoded(body, text.data(), text.size());
+  body += "&language=sl";
   const std::string request = "POST /api/v2/check HTTP/1.1\r\nHost: 127.0.0.1\r\n"
                               "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
                               std::to_string(body.size()) + "\r\n\r\n" + body;

@@ -23,18 +23,10 @@
 
 namespace VexStr::api_testing {
 
-// Percent-encodes every byte but ASCII letters and digits.
+// A form value percent-encoded.
 inline std::string form_value(const std::string& text) {
   std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
+  vantil::append_url_encoded(out, text.data(), text.size());
   return out;
 }
 

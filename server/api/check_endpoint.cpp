@@ -118,7 +118,7 @@ language_choice detect_language(check_request& q) {
   pool.push(pool_key, std::move(detector));
 
   std::vector<language_id> preferred;
-  for (language_id id : language_list(q.decoded_list("preferredLanguages"))) preferred.push_back(primary_language(id));
+  for (language_id id : parse_language_list(q.decoded_list("preferredLanguages"))) preferred.push_back(primary_language(id));
   const bool forced = form_boolean(q.form.find("forcePreferredLanguages"));
 
   language_choice choice;
@@ -146,7 +146,7 @@ language_choice detect_language(check_request& q) {
   }
   if (choice.id < 0x400) choice.id = static_cast<language_id>(choice.id + 0x400);
 
-  for (language_id variant : language_list(q.decoded_list("preferredVariants")))
+  for (language_id variant : parse_language_list(q.decoded_list("preferredVariants")))
     if (primary_language(variant) == primary_language(choice.id)) {
       choice.id = variant;
       break;

@@ -191,7 +191,7 @@ std::vector<std::string_view> list_items(std::string_view list) {
   return items;
 }
 
-std::vector<language_id> language_list(std::string_view list) {
+std::vector<language_id> parse_language_list(std::string_view list) {
   std::vector<language_id> ids;
   if (list.empty()) return ids;
   for (std::string_view item : list_items(list)) {

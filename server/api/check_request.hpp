@@ -93,7 +93,7 @@ struct check_request {
 std::vector<std::string_view> list_items(std::string_view list);
 // The language tags of a list: one identifier per item up to its first 9-13 or blank
 // (unknown_language for an unknown tag).
-std::vector<language_id> language_list(std::string_view list);
+std::vector<language_id> parse_language_list(std::string_view list);
 
 // The switches of a request: the level's table (or all off with "enabledOnly"), then the
 // enabled rules and categories, then, without "enabledOnly", the disabled ones.

@@ -5,11 +5,13 @@
 #include <algorithm>
 
 #include "engine/frame/error_catalogue.hpp"
+#include "server/api/api_test_support.hpp"
 #include "server/api/check_request.hpp"
 
 namespace {
 
 using namespace VexStr;
+using api_testing::form_value;
 
 struct form_request {
   explicit form_request(std::string body, const char* content_type = "application/x-www-form-urlencoded") {
@@ -86,20 +88,6 @@ TEST(CheckRequest, ParagraphIdSwitchesOnConsistency) {
   }
 }
 
-std::string form_value(const std::string& text) {
-  std::string out;
-  for (unsigned char c : text) {
-    if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9')) {
-      out += static_cast<char>(c);
-    } else {
-      char hex[4];
-      std::snprintf(hex, sizeof hex, "%%%02X", c);
-      out += hex;
-    }
-  }
-  return out;
-}
-
 TEST(CheckRequest, AnnotatedTextWithMarkup) {
   const std::string data =
       R"({"annotation":[{"text":"A "},{"markup":"<b>"},{"text":"b"},{"markup":"<br/>","interpretAs":"\n"},{"other":1}]})";
@@ -173,9 +161,9 @@ TEST(CheckRequest, ReadingFailuresOfTheDocumentAreNotWalkFailures) {
 }
 
 TEST(CheckRequest, LanguageLists) {
-  EXPECT_EQ(language_list("en-US, de-DE"), (std::vector<language_id>{0x0409, 0x0407}));
-  EXPECT_EQ(language_list(" sl\tx,xx"), (std::vector<language_id>{0x24, unknown_language}));
-  EXPECT_TRUE(language_list("").empty());
+  EXPECT_EQ(parse_language_list("en-US, de-DE"), (std::vector<language_id>{0x0409, 0x0407}));
+  EXPECT_EQ(parse_language_list(" sl\tx,xx"), (std::vector<language_id>{0x24, unknown_language}));
+  EXPECT_TRUE(parse_language_list("").empty());
 }
 
 kind_switches switches_of(const std::string& body) { return build_kind_switches(form_fields(body)); }
