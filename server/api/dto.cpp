@@ -26,12 +26,25 @@ void put(json& object, const char* key, const std::optional<T>& field) {
   object[key] = field ? value_of(*field) : json(nullptr);
 }
 
-void put_language(json& o, const Language& v) {
-  put(o, "name", v.name);
-  put(o, "code", v.code);
-  put(o, "longCode", v.longCode);
-  put(o, "confidence", v.confidence);
-  put(o, "source", v.source);
+void add_fields(json&) {}
+
+template <class T, class... Rest>
+void add_fields(json& object, const char* key, const std::optional<T>& field, const Rest&... rest) {
+  put(object, key, field);
+  add_fields(object, rest...);
+}
+
+// An object of (key, field) pairs, in that order.
+template <class... Fields>
+json object_of(const Fields&... fields) {
+  json o = json::object();
+  add_fields(o, fields...);
+  return o;
+}
+
+json language_fields(const Language& v) {
+  return object_of("name", v.name, "code", v.code, "longCode", v.longCode, "confidence", v.confidence, "source",
+                   v.source);
 }
 
 std::optional<std::string> read_text(const json& object, const char* key) {
@@ -47,155 +60,66 @@ std::string build_date() {
   return date;
 }
 
-json to_json(const Language& v) {
-  json o = json::object();
-  put_language(o, v);
-  return o;
-}
+json to_json(const Language& v) { return language_fields(v); }
 
 json to_json(const GrammarCheckLanguage& v) {
-  json o = json::object();
-  put_language(o, v);
+  json o = language_fields(v);
   put(o, "detectedLanguage", v.detectedLanguage);
   return o;
 }
 
 json to_json(const SoftwareInfo& v) {
-  json o = json::object();
-  put(o, "name", v.name);
-  put(o, "version", v.version);
-  put(o, "buildDate", v.buildDate);
-  put(o, "apiVersion", v.apiVersion);
-  put(o, "status", v.status);
-  put(o, "premium", v.premium);
-  put(o, "premiumHint", v.premiumHint);
-  return o;
+  return object_of("name", v.name, "version", v.version, "buildDate", v.buildDate, "apiVersion", v.apiVersion, "status",
+                   v.status, "premium", v.premium, "premiumHint", v.premiumHint);
 }
 
-json to_json(const ConfigInfoParameters& v) {
-  json o = json::object();
-  put(o, "maxTextLength", v.maxTextLength);
-  return o;
-}
+json to_json(const ConfigInfoParameters& v) { return object_of("maxTextLength", v.maxTextLength); }
 
 json to_json(const ConfigInfoRule& v) {
-  json o = json::object();
-  put(o, "ruleId", v.ruleId);
-  put(o, "description", v.description);
-  put(o, "x-message", v.x_message);
-  put(o, "x-enabledByDefault", v.x_enabledByDefault);
-  put(o, "locQualityIssueType", v.locQualityIssueType);
-  put(o, "categoryId", v.categoryId);
-  put(o, "categoryName", v.categoryName);
-  return o;
+  return object_of("ruleId", v.ruleId, "description", v.description, "x-message", v.x_message, "x-enabledByDefault",
+                   v.x_enabledByDefault, "locQualityIssueType", v.locQualityIssueType, "categoryId", v.categoryId,
+                   "categoryName", v.categoryName);
 }
 
 json to_json(const ConfigInfo& v) {
-  json o = json::object();
-  put(o, "software", v.software);
-  put(o, "parameter", v.parameter);
-  put(o, "rules", v.rules);
-  return o;
+  return object_of("software", v.software, "parameter", v.parameter, "rules", v.rules);
 }
 
-json to_json(const StringValue& v) {
-  json o = json::object();
-  put(o, "value", v.value);
-  return o;
-}
+json to_json(const StringValue& v) { return object_of("value", v.value); }
 
-json to_json(const Context& v) {
-  json o = json::object();
-  put(o, "text", v.text);
-  put(o, "offset", v.offset);
-  put(o, "length", v.length);
-  return o;
-}
+json to_json(const Context& v) { return object_of("text", v.text, "offset", v.offset, "length", v.length); }
 
-json to_json(const RuleCategory& v) {
-  json o = json::object();
-  put(o, "id", v.id);
-  put(o, "name", v.name);
-  return o;
-}
+json to_json(const RuleCategory& v) { return object_of("id", v.id, "name", v.name); }
 
 json to_json(const Rule& v) {
-  json o = json::object();
-  put(o, "id", v.id);
-  put(o, "subId", v.subId);
-  put(o, "description", v.description);
-  put(o, "urls", v.urls);
-  put(o, "issueType", v.issueType);
-  put(o, "category", v.category);
-  put(o, "tags", v.tags);
-  put(o, "isPremium", v.isPremium);
-  return o;
+  return object_of("id", v.id, "subId", v.subId, "description", v.description, "urls", v.urls, "issueType", v.issueType,
+                   "category", v.category, "tags", v.tags, "isPremium", v.isPremium);
 }
 
-json to_json(const MatchType& v) {
-  json o = json::object();
-  put(o, "typeName", v.typeName);
-  return o;
-}
+json to_json(const MatchType& v) { return object_of("typeName", v.typeName); }
 
 json to_json(const Match& v) {
-  json o = json::object();
-  put(o, "message", v.message);
-  put(o, "shortMessage", v.shortMessage);
-  put(o, "offset", v.offset);
-  put(o, "length", v.length);
-  put(o, "replacements", v.replacements);
-  put(o, "context", v.context);
-  put(o, "sentence", v.sentence);
-  put(o, "rule", v.rule);
-  put(o, "ignoreForIncompleteSentence", v.ignoreForIncompleteSentence);
-  put(o, "type", v.type);
-  return o;
+  return object_of("message", v.message, "shortMessage", v.shortMessage, "offset", v.offset, "length", v.length,
+                   "replacements", v.replacements, "context", v.context, "sentence", v.sentence, "rule", v.rule,
+                   "ignoreForIncompleteSentence", v.ignoreForIncompleteSentence, "type", v.type);
 }
 
-json to_json(const Warnings& v) {
-  json o = json::object();
-  put(o, "incompleteResults", v.incompleteResults);
-  return o;
-}
+json to_json(const Warnings& v) { return object_of("incompleteResults", v.incompleteResults); }
 
 json to_json(const CheckResult& v) {
-  json o = json::object();
-  put(o, "software", v.software);
-  put(o, "language", v.language);
-  put(o, "matches", v.matches);
-  put(o, "sentenceRanges", v.sentenceRanges);
-  put(o, "warnings", v.warnings);
-  put(o, "x-consistencyData", v.x_consistencyData);
-  return o;
+  return object_of("software", v.software, "language", v.language, "matches", v.matches, "sentenceRanges",
+                   v.sentenceRanges, "warnings", v.warnings, "x-consistencyData", v.x_consistencyData);
 }
 
-json to_json(const Term& v) {
-  json o = json::object();
-  put(o, "term", v.term);
-  return o;
-}
+json to_json(const Term& v) { return object_of("term", v.term); }
 
-json to_json(const SynSet& v) {
-  json o = json::object();
-  put(o, "terms", v.terms);
-  return o;
-}
+json to_json(const SynSet& v) { return object_of("terms", v.terms); }
 
 json to_json(const DataSource& v) {
-  json o = json::object();
-  put(o, "licenseUrl", v.licenseUrl);
-  put(o, "sourceName", v.sourceName);
-  put(o, "sourceUrl", v.sourceUrl);
-  return o;
+  return object_of("licenseUrl", v.licenseUrl, "sourceName", v.sourceName, "sourceUrl", v.sourceUrl);
 }
 
-json to_json(const SynonymsResult& v) {
-  json o = json::object();
-  put(o, "synsets", v.synsets);
-  put(o, "dataSource", v.dataSource);
-  return o;
-}
+json to_json(const SynonymsResult& v) { return object_of("synsets", v.synsets, "dataSource", v.dataSource); }
 
 json to_json(const std::vector<Language>& v) { return value_of(v); }
 
