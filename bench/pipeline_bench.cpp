@@ -2,7 +2,8 @@
 // checked per second (items/s) through tokenizer, tagger and the stages after them.
 //
 // The engine starts on VESKAL_DATA_DIR when it is set (a folder with the compiled Slovenian
-// collection), else on a small collection written for the run.
+// collection), else on a small collection written for the run; the collection is read into
+// memory, so the workers share one image instead of each reading the file.
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
@@ -15,7 +16,7 @@
 
 namespace {
 
-// About 110 characters per sentence, four sentences per paragraph.
+// Four sentences per paragraph, about 320 characters; every paragraph is one text.
 const char* const sentences[] = {
     "Danes je lep sončen dan, zato smo se odločili, da gremo na izlet v hribe nad jezerom.",
     "Na poti smo srečali veliko pohodnikov, ki so nam povedali, da je koča že odprta.",
@@ -54,7 +55,7 @@ struct engine_for_run {
       folder = std::make_unique<engine_test::collection_folder>(&description);
       path = folder->path();
     }
-    engine = std::make_unique<engine_test::started_engine>(path);
+    engine = std::make_unique<engine_test::started_engine>(path, true);
   }
 };
 
@@ -71,7 +72,7 @@ void BM_CheckDocument(benchmark::State& state) {
   }
   lxt::slot_count = static_cast<std::size_t>(state.range(0));
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
-  const std::u16string text = long_document(200);
+  const std::u16string text = long_document(1000);
   for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
   for (auto _ : state) {
     const lxt::check_result r = check_tool::check_document(checker, text);

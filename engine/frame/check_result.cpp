@@ -17,13 +17,17 @@ using D = PrPodatkiBesedila;
 
 std::uint64_t to_index(std::int64_t v) { return v < 0 ? 0 : static_cast<std::uint64_t>(v); }
 
-template <class T>
-void reserve_more(std::vector<T>& v, std::size_t more) {
-  v.reserve(v.size() + more);
+// Room for `more` elements. Growing to at least twice the capacity keeps a result that is
+// appended to block by block (or merged text by text) linear; reserving the exact sum each
+// time would copy the whole result again for every block.
+template <class V>
+void reserve_more(V& v, std::size_t more) {
+  const std::size_t needed = v.size() + more;
+  if (needed > v.capacity()) v.reserve(std::max(needed, 2 * v.capacity()));
 }
 
 // Room for a rewritten text whose numbers may grow: a sixteenth more.
-void reserve_rewrite(std::string& s, std::size_t more) { s.reserve(s.size() + more + more / 16); }
+void reserve_rewrite(std::string& s, std::size_t more) { reserve_more(s, more + more / 16); }
 
 void append_number(std::string& out, std::int64_t v) {
   char digits[24];
@@ -213,7 +217,7 @@ void check_result::append_block(std::uint64_t block_start, const block_data& blo
     readings.push_back({r.entry, r.msd, to_index(r.span), next_code, next_code + n});
     next_code += n;
   }
-  codes.reserve(static_cast<std::size_t>(next_code));
+  reserve_more(codes, static_cast<std::size_t>(next_code - code_base));
   for (std::size_t i = 0; i < n_readings && i < all_readings.size(); ++i) {
     const PrReading& r = all_readings[i];
     for (std::size_t k = 0; k < r.code_count(); ++k) codes.push_back(static_cast<std::int32_t>(r.code(k)));
@@ -270,6 +274,7 @@ void check_result::merge(const check_result& other) {
     if (e.suggestion != 0) e.suggestion += suggestion_base;
     errors.push_back(e);
   }
+  reserve_more(suggestions, other.suggestions.size());
   suggestions.append(other.suggestions);
   for (std::size_t k = 0; k < suppressed.size(); ++k) suppressed[k] += other.suppressed[k];
   append_text(consistency_text, other.consistency_text, token_base);
@@ -285,6 +290,7 @@ void check_result::merge(const check_result& other) {
     r.end_code += code_base;
     readings.push_back(r);
   }
+  reserve_more(codes, other.codes.size());
   codes.insert(codes.end(), other.codes.begin(), other.codes.end());
 }
 

@@ -50,14 +50,15 @@ void add_array(std::string& out, const char* name, std::size_t count, Item&& ite
 }  // namespace
 
 std::u16string from_utf8(const std::string& text) {
-  vantil::charset_encoder<char, char16_t> encoder(vantil::charset_id::utf8);
+  thread_local vantil::charset_encoder<char, char16_t> encoder(vantil::charset_id::utf8);
   std::u16string out;
   encoder.strcat(out, text.data(), text.size());
   return out;
 }
 
 std::string to_utf8(std::u16string_view text) {
-  vantil::charset_encoder<char16_t, char> encoder(vantil::charset_id::utf8);
+  // One converter for the many short texts of a result.
+  thread_local vantil::charset_encoder<char16_t, char> encoder(vantil::charset_id::utf8);
   std::string out;
   encoder.strcat(out, text.data(), text.size());
   return out;
