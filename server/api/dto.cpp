@@ -1,6 +1,9 @@
 #include "server/api/dto.hpp"
 
+#include <charconv>
+#include <cstdlib>
 #include <stdexcept>
+#include <type_traits>
 
 namespace VexStr::RivivoroZodo::DTO {
 
@@ -8,10 +11,17 @@ namespace {
 
 template <class T>
 json value_of(const T& v) {
-  if constexpr (requires { to_json(v); })
+  if constexpr (requires { to_json(v); }) {
     return to_json(v);
-  else
+  } else if constexpr (std::is_same_v<T, float>) {
+    // The shortest decimal form of the float (0.96, not 0.9599999785423279).
+    char text[32];
+    const auto end = std::to_chars(text, text + sizeof text - 1, v).ptr;
+    *end = '\0';
+    return json(std::strtod(text, nullptr));
+  } else {
     return json(v);
+  }
 }
 
 template <class T>

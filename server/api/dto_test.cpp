@@ -35,11 +35,11 @@ TEST(DataTypes, NullFieldsAreLeftOutAndBaseFieldsComeFirst) {
   Language detected;
   detected.name = "Slovenian";
   detected.code = "sl";
-  detected.confidence = 0.5f;
+  detected.confidence = 0.96f;
   detected.source = "";
   l.detectedLanguage = detected;
   EXPECT_EQ(write(to_json(l)),
-            R"({"name":"Slovenian","code":"sl","detectedLanguage":{"name":"Slovenian","code":"sl","confidence":0.5,"source":""}})");
+            R"({"name":"Slovenian","code":"sl","detectedLanguage":{"name":"Slovenian","code":"sl","confidence":0.96,"source":""}})");
 
   Match m;
   m.rule = Rule{};
