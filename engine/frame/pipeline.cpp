@@ -9,6 +9,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 #include <system_error>
 #include <thread>
 #include <vector>
@@ -37,11 +38,14 @@ struct job {
   int state = job_starting;
   std::exception_ptr failure;
   std::thread thread;
+  std::condition_variable changed;  // the caller changed `state`
 };
 
+// One mutex guards every job. Each worker waits on its own job's condition and the caller on
+// its own, so a change wakes only the thread it concerns, not every worker of the run.
 struct handover {
   std::mutex mutex;
-  std::condition_variable changed;
+  std::condition_variable caller;  // a worker changed its state or stored a failure
 };
 
 // Puts a progress in place of the collection's for a scope.
@@ -55,6 +59,47 @@ class collection_progress {
  private:
   PrZbirka0& c_;
   progress_t* previous_;
+};
+
+// Stands between a worker's stages and its share of the run's progress. The stages report and
+// ask for every token; passing on every call would have all workers queue on the run's
+// progress lock. Positions go on at every 16th report and when a block is done, questions
+// whether to cancel at every 16th; a cancel, once seen, is kept.
+class worker_relay final : public progress_t {
+ public:
+  static constexpr unsigned every = 16;
+
+  explicit worker_relay(progress_t* host) : host_(host) {}
+  void set_text(std::string_view text) override {
+    if (host_) host_->set_text(text);
+  }
+  void set_range(unsigned long start, unsigned long end) override {
+    if (host_) host_->set_range(start, end);
+  }
+  void set(unsigned long value) override {
+    last_ = value;
+    pending_ = true;
+    if (++reports_ % every == 0) flush();
+  }
+  void show(bool flag) override {
+    if (host_) host_->show(flag);
+  }
+  bool cancel() override {
+    if (!cancelled_ && host_ != nullptr && ++questions_ % every == 0) cancelled_ = host_->cancel();
+    return cancelled_;
+  }
+  void flush() {
+    if (pending_ && host_) host_->set(last_);
+    pending_ = false;
+  }
+
+ private:
+  progress_t* host_;
+  unsigned long last_ = 0;
+  bool pending_ = false;
+  bool cancelled_ = false;
+  unsigned reports_ = 0;
+  unsigned questions_ = 0;
 };
 
 void expect(PrStageResult result, PrStageResult cancelled, const char* failure) {
@@ -102,7 +147,8 @@ template <class Front, class Block>
 void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progress, Block&& block) {
   const std::uint64_t end = effective_end(text);
   if (progress) progress->set_range(0, end - text.start);
-  vantil::global_progress<unsigned long> share(progress);
+  worker_relay relay(progress);
+  vantil::global_progress<unsigned long> share(&relay);
   PrZbirka0& collection = *front.collection(slot);
   collection_progress scope(collection, &share);
   const chunk_text source{text.text, text.start, end, text.marked_spans, text.marked_span_count};
@@ -111,6 +157,7 @@ void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progr
     if (e <= b || e > end) e = end;
     share.set_share(b - text.start, e - text.start);
     block(front, text, b, e, text.budget, slot);
+    relay.flush();
     text.result.append_block(b, *front.blocks[slot], &collection);
     b = e;
   }
@@ -127,9 +174,9 @@ void worker(Front& front, std::size_t slot, job& j, handover& h, Build build, Bl
       if (j.state == job_quit) return;
       j.state = job_ready;
       lock.unlock();
-      h.changed.notify_all();
+      h.caller.notify_one();
       lock.lock();
-      h.changed.wait(lock, [&] {
+      j.changed.wait(lock, [&] {
         if (j.progress != nullptr && j.progress->cancel()) throw vantil::user_cancelled();
         return j.state == job_handed_over || j.state == job_quit;
       });
@@ -144,7 +191,7 @@ void worker(Front& front, std::size_t slot, job& j, handover& h, Build build, Bl
       std::lock_guard lock(h.mutex);
       j.failure = std::current_exception();
     }
-    h.changed.notify_all();
+    h.caller.notify_one();
   }
 }
 
@@ -177,7 +224,7 @@ void run_workers(Front& front, std::span<check_job* const> texts, progress_t* pr
         if (j.failure) std::rethrow_exception(j.failure);
       }
       if (ready()) return;
-      h.changed.wait_for(lock, cancel_poll);
+      h.caller.wait_for(lock, cancel_poll);
     }
   };
 
@@ -205,21 +252,21 @@ void run_workers(Front& front, std::span<check_job* const> texts, progress_t* pr
       taker->progress = &aggregate.child(i);
       taker->state = job_handed_over;
       lock.unlock();
-      h.changed.notify_all();
+      taker->changed.notify_one();
     }
     for (job& j : jobs) {
       std::unique_lock lock(h.mutex);
       wait_until(lock, [&] { return j.state == job_ready; });
       j.state = job_quit;
       lock.unlock();
-      h.changed.notify_all();
+      j.changed.notify_one();
     }
   } catch (...) {
     {
       std::lock_guard lock(h.mutex);
       for (job& j : jobs) j.state = job_quit;
     }
-    h.changed.notify_all();
+    for (job& j : jobs) j.changed.notify_one();
     join_all();
     throw;
   }
