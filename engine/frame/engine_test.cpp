@@ -16,6 +16,7 @@
 namespace {
 
 using engine_test::collection_folder;
+using engine_test::failure_of;
 using engine_test::started_engine;
 
 constexpr std::uint64_t no_limit = ~0ull;
@@ -30,19 +31,11 @@ struct EngineTest : testing::Test {
     EXPECT_TRUE(lxt::loaded_languages.empty());
   }
 
-  static std::string runs_with(std::function<void()> action) {
-    try {
-      action();
-    } catch (const std::exception& e) {
-      return e.what();
-    }
-    return "(nothing)";
-  }
 };
 
 TEST_F(EngineTest, NothingWorksBeforeStartUp) {
-  EXPECT_EQ(runs_with(lxt::check_initialized), "call lxt::init first");
-  EXPECT_EQ(runs_with([] { lxt::find_language(lxt::slovenian_language, lxt::slovenian_language); }),
+  EXPECT_EQ(failure_of(lxt::check_initialized), "call lxt::init first");
+  EXPECT_EQ(failure_of([] { lxt::find_language(lxt::slovenian_language, lxt::slovenian_language); }),
             "call lxt::init first");
 }
 
@@ -257,9 +250,9 @@ TEST_F(EngineTest, AHandleThatNeverRanReleasesNothing) {
 TEST_F(EngineTest, LanguageIndexRethrowsTheStartUpFailure) {
   auto h = std::make_unique<lxt::init_handle>();
   h->failure = std::make_exception_ptr(std::runtime_error("broken"));
-  EXPECT_EQ(runs_with([&] { h->language_index(lxt::slovene_language_pair); }), "broken");
+  EXPECT_EQ(failure_of([&] { h->language_index(lxt::slovene_language_pair); }), "broken");
   h->failure = nullptr;
-  EXPECT_EQ(runs_with([&] { h->language_index(lxt::slovene_language_pair); }), "call lxt::init first");
+  EXPECT_EQ(failure_of([&] { h->language_index(lxt::slovene_language_pair); }), "call lxt::init first");
 }
 
 TEST(LanguageNameIndex, KnownPrimaryLanguages) {

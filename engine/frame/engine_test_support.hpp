@@ -3,13 +3,17 @@
 // started on it and released again.
 #include <stdlib.h>
 
+#include <atomic>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "engine/frame/engine.hpp"
 #include "tools/collection_writer/collection_writer.hpp"
+#include "vantil/progress.hpp"
 
 namespace engine_test {
 
@@ -84,6 +88,30 @@ class started_engine {
 
  private:
   lxt::init_handle* handle_;
+};
+
+// The text of what the action throws, or "(nothing)".
+inline std::string failure_of(const std::function<void()>& action) {
+  try {
+    action();
+  } catch (const std::exception& e) {
+    return e.what();
+  }
+  return "(nothing)";
+}
+
+// A progress that asks to cancel once it has been asked `after` times.
+class cancel_after : public vantil::progress<unsigned long> {
+ public:
+  explicit cancel_after(int after) : left_(after) {}
+  void set_text(std::string_view) override {}
+  void set_range(unsigned long, unsigned long) override {}
+  void set(unsigned long) override {}
+  void show(bool) override {}
+  bool cancel() override { return left_.fetch_sub(1) <= 0; }
+
+ private:
+  std::atomic<int> left_;
 };
 
 }  // namespace engine_test

@@ -12,16 +12,8 @@
 namespace {
 
 using engine_test::collection_folder;
+using engine_test::failure_of;
 using engine_test::started_engine;
-
-std::string failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing)";
-}
 
 // A started engine over a small collection, with `slots` worker slots for the objects made.
 struct FrontTest : testing::Test {

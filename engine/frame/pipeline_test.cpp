@@ -16,30 +16,8 @@
 namespace {
 
 using engine_test::collection_folder;
+using engine_test::failure_of;
 using engine_test::started_engine;
-
-std::string failure_of(const std::function<void()>& action) {
-  try {
-    action();
-  } catch (const std::exception& e) {
-    return e.what();
-  }
-  return "(nothing)";
-}
-
-// Cancels once it has been asked `after` times.
-class cancelling_progress : public vantil::progress<unsigned long> {
- public:
-  explicit cancelling_progress(int after) : left_(after) {}
-  void set_text(std::string_view) override {}
-  void set_range(unsigned long, unsigned long) override {}
-  void set(unsigned long) override {}
-  void show(bool) override {}
-  bool cancel() override { return left_.fetch_sub(1) <= 0; }
-
- private:
-  std::atomic<int> left_;
-};
 
 // A document cut into texts at empty lines, as the check API cuts it.
 struct document {
@@ -154,7 +132,7 @@ TEST_F(PipelineTest, CancellationEndsTheRun) {
     lxt::gram_checker g(lxt::loaded_languages.at(0));
     document d(paragraphs(12), g.settings);
     auto jobs = d.pointers();
-    cancelling_progress progress(after);
+    engine_test::cancel_after progress(after);
     EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, &progress); }), "operation cancelled") << after;
   }
 }

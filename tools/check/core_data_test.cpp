@@ -18,19 +18,6 @@ constexpr const char* core_dir = VESKAL_DATA_CORE_DIR "/";
 constexpr const char* core_dir = nullptr;
 #endif
 
-class cancel_after : public vantil::progress<unsigned long> {
- public:
-  explicit cancel_after(int n) : left_(n) {}
-  void set_text(std::string_view) override {}
-  void set_range(unsigned long, unsigned long) override {}
-  void set(unsigned long) override {}
-  void show(bool) override {}
-  bool cancel() override { return left_.fetch_sub(1) <= 0; }
-
- private:
-  std::atomic<int> left_;
-};
-
 const char* const slovenian =
     "Danes je lep son\xc4\x8d" "en dan, zato smo se odlo\xc4\x8d" "ili, da gremo na izlet.\r\n"
     "Cena kosila je bila 12,50 \xe2\x82\xac na osebo &amp; \xc5\xa1" "e kar sprejemljivo \xf0\x9f\x98\x80.\r\n\r\n"
@@ -94,7 +81,7 @@ TEST_F(CoreDataTest, OffsetsMapBackToTheText) {
 }
 
 TEST_F(CoreDataTest, CancellationGivesOperationCancelled) {
-  cancel_after progress(2);
+  engine_test::cancel_after progress(2);
   try {
     check(document(8), 2, &progress);
     FAIL() << "not cancelled";
