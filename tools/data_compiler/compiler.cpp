@@ -105,7 +105,7 @@ int compile(const options& o, std::ostream& log) {
     const auto dictionary = read_hunspell(fs::path(o.hunspell.string() + ".aff"), fs::path(o.hunspell.string() + ".dic"));
     log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size() << " forms\n";
     const auto induced = induce_lemmas(dictionary, lex);
-    const std::size_t adverbs = derive_adverbs(lex);
+    const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
         << adverbs << " adverbs of their adjectives, " << induced.unmatched << " dictionary words without a paradigm\n";
     for (const auto& f : dictionary.forms) speller_words.insert(f);

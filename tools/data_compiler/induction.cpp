@@ -82,10 +82,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     longest = std::max(longest, ending.size());
   }
 
-  for (const auto& entry : dictionary.entries) {
-    if (known.count(entry.stem)) continue;
-    const auto stem = to_u32(entry.stem);
-    if (!letters_only(stem)) continue;
+  // The best paradigm for a word taken as a lemma, or models.size().
+  auto best_model = [&](const std::u32string& stem) {
     const bool capital = is_upper(stem[0]);
     std::size_t best = models.size();
     double best_share = 0;
@@ -118,24 +116,46 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
         }
       }
     }
+    return best;
+  };
+
+  for (const auto& entry : dictionary.entries) {
+    if (known.count(entry.stem)) continue;
+    // The stem is mostly the lemma; where it is not (feminine nouns keep the stem of the
+    // genitive plural), one of the forms it makes is.
+    std::u32string lemma;
+    std::size_t best = models.size();
+    for (std::size_t k = 0; k <= entry.forms.size() && best == models.size(); ++k) {
+      const std::string& candidate = k == 0 ? entry.stem : entry.forms[k - 1];
+      if ((k > 0 && (candidate == entry.stem || known.count(candidate)))) continue;
+      lemma = to_u32(candidate);
+      if (!letters_only(lemma)) continue;
+      best = best_model(lemma);
+    }
     if (best == models.size()) {
       ++n.unmatched;
       continue;
     }
     const model& m = models[best];
-    const std::size_t l = lex.lemma_of(entry.stem, m.pos, entry.stem, "induced");
+    const std::string name = to_utf8(lemma);
+    const std::size_t l = lex.lemma_of(name, m.pos, name, "induced");
     lex.at(l).induced = true;
     ++n.lemmas;
     for (const auto& r : m.rules) {
-      const auto form = to_utf8(apply_rule(stem, r));
-      if (attested.count(form)) n.readings += lex.add(l, form, r.msd);
+      const auto form = to_utf8(apply_rule(lemma, r));
+      if (attested.count(form)) {
+        n.readings += lex.add(l, form, r.msd);
+        known.insert(form);
+      }
     }
-    known.insert(entry.stem);
   }
   return n;
 }
 
-std::size_t derive_adverbs(lexicon& lex) {
+std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* dictionary) {
+  auto attested = [&](const std::string& form) {
+    return !dictionary || std::binary_search(dictionary->begin(), dictionary->end(), form);
+  };
   // Neuter singular nominatives of qualitative and relational adjectives by degree.
   struct source {
     std::size_t lemma;
@@ -145,7 +165,7 @@ std::size_t derive_adverbs(lexicon& lex) {
   std::unordered_map<std::string, std::string> adjective_of;  // positive neuter -> adjective
   for (std::size_t i = 0; i < lex.size(); ++i) {
     const auto& l = lex.lemmas()[i];
-    if (l.pos != 'P' || l.forms.empty()) continue;
+    if (l.pos != 'P' || l.forms.empty() || (dictionary && !l.induced)) continue;
     source s{i, {}};
     for (const auto& f : l.forms) {
       if ((f.msd[1] == 'k' || f.msd[1] == 'v') && f.msd.compare(3, 3, "sei") == 0 && !s.degrees.count(f.msd[2])) {
@@ -164,12 +184,13 @@ std::size_t derive_adverbs(lexicon& lex) {
   }
   for (const auto& s : adjectives) {
     const std::string adverb = s.degrees.at('o');
-    if (lex.find_lemma(adverb, 'R') != lexicon::npos) continue;
+    if (lex.find_lemma(adverb, 'R') != lexicon::npos || !attested(adverb)) continue;
     const auto& adjective = lex.lemmas()[s.lemma];
     const std::string name = adjective.lemma;
     const std::size_t l = lex.lemma_of(adverb, 'R', adverb + "/6" + name, "derived");
     lex.at(l).induced = true;
     for (const auto& [degree, form] : s.degrees) {
+      if (!attested(form)) continue;
       std::string msd = "Rn";
       msd += degree;
       msd.resize(19, '-');

@@ -24,7 +24,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
 
 // Adverbs of qualitative and relational adjectives: the neuter singular nominative in each
 // degree ("lepo", "lepše", "najlepše"; "slovensko"), named after the adjective
-// ("lepo/6lep"). Adverbs the analyser has get the same entry text. Returns the adverbs made.
-std::size_t derive_adverbs(lexicon& lex);
+// ("lepo/6lep"). Adverbs the analyser has get the same entry text. With a dictionary, only
+// the forms it has, and only for induced adjectives. Returns the adverbs made.
+std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* dictionary = nullptr);
 
 }  // namespace data_compiler

@@ -1,7 +1,7 @@
 // veskal-compile-data --profile core|full --att FILE --data DIR --hunspell PREFIX
 //                     --mythes FILE --out DIR [--date JULIAN_DAY]
 // Builds PRSLSL.MPZ, uVXl.lex and MSTH3SL.LEX in DIR, checks them with the engine's readers
-// and writes what it did to DIR/report.txt.
+// and writes what it did to DIR/report.txt (the warnings only there unless it fails).
 #include <cstdio>
 #include <cstdlib>
 #include <exception>
@@ -43,7 +43,8 @@ int main(int argc, char** argv) {
                  argv[0]);
     return 2;
   }
-  // The report goes to the output and to report.txt beside the files.
+  // The whole report goes to report.txt beside the files; the output leaves out the
+  // warnings unless the build failed.
   std::ostringstream log;
   int result = 1;
   try {
@@ -51,7 +52,10 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     log << "veskal-compile-data: " << e.what() << "\n";
   }
-  std::cout << log.str();
   std::ofstream(o.out / "report.txt") << log.str();
+  std::istringstream lines(log.str());
+  for (std::string line; std::getline(lines, line);) {
+    if (result != 0 || !line.starts_with("  warning:")) std::cout << line << "\n";
+  }
   return result;
 }
