@@ -84,6 +84,18 @@ void check_msd(const std::string& msd, check_report& r) {
   }
   static const std::string kParts = "SGPRZDVLMKOEI";
   if (kParts.find(msd[0]) == std::string::npos) r.errors.push_back("MSD with an unknown part of speech: " + msd);
+  // The layout's agreement letters (printed, not fatal: hand data may mark readings).
+  const auto at = [&](int letter) { return msd[static_cast<std::size_t>(letter - 1)]; };
+  const bool masculine_singular = at(msd[0] == 'S' || msd[0] == 'K' ? 3 : 4) == 'm' && at(msd[0] == 'S' || msd[0] == 'K' ? 4 : 5) == 'e';
+  const char kase = at(msd[0] == 'S' || msd[0] == 'K' ? 5 : 6);
+  std::string odd;
+  if (at(19) != '-') odd = "a marker at letter 19";
+  if (msd[0] == 'S' && at(8) != '-' && !(masculine_singular && kase == 't')) odd = "noun animacy outside the masculine singular accusative";
+  if (msd[0] == 'S' && at(9) != at(4) && at(9) != 'e') odd = "noun agreement number unlike its number";
+  if (msd[0] == 'P' && at(7) != '-' && !(masculine_singular && kase == 'i')) odd = "definiteness outside the masculine singular nominative";
+  if (msd[0] == 'P' && at(9) != '-' && !(masculine_singular && kase == 't')) odd = "adjective animacy outside the masculine singular accusative";
+  if (msd[0] == 'Z' && at(5) != '-' && at(18) != at(5)) odd = "pronoun number missing at letter 18";
+  if (!odd.empty()) r.warnings.push_back("MSD with " + odd + ": " + msd);
 }
 
 }  // namespace
