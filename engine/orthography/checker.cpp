@@ -164,7 +164,10 @@ PrStageResult PrPravopisnik1::CheckBatch(std::int32_t count, const char* const* 
 const std::int32_t* PrPravopisnikSL::SupportedKinds() { return SupportedErrorKinds.data(); }
 
 void PrPravopisnikSL::SetUpSlovenian(lxt::engine_settings& settings) {
-  settings.checker_switch = {1, 1, 1};
+  // Slots are set up by workers while others check blocks and read the settings: write only
+  // what changes (after the object's own slot 0 nothing does).
+  constexpr std::array<std::int32_t, 3> on = {1, 1, 1};
+  if (settings.checker_switch != on) settings.checker_switch = on;
   if (collection == nullptr) return;
   PrZbirka0& c = *collection;
   lemmaBiti = c.FindLemma("biti", 'G');
