@@ -177,7 +177,7 @@ class PrZbirka0 : public PrZbirka {
                           int code_capacity);
   virtual int EntryText(std::int32_t code, char* buffer, int size, const char* word,
                         int word_length) = 0;
-  virtual int FindEntry(const char* specification, std::int32_t* entry_out,
+  virtual int FindEntry(const char* entry_pattern, std::int32_t* entry_out,
                         std::int32_t* msd_out);
   // At most `capacity` components are stored; the result is the record's component count.
   virtual int LemmaComponents(std::int32_t code, lxt::msd_code* template_out,

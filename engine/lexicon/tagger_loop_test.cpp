@@ -25,7 +25,7 @@ struct block {
   PrPodatkiBesedila data;
   std::vector<lxt::block_span> spans;
 
-  explicit block(std::string_view spec) {
+  explicit block(std::string_view source) {
     EXPECT_EQ(data.Reset(10, 10, 200), 0);
     int sentence_start = 0;
     auto close_sentence = [&] {
@@ -37,10 +37,10 @@ struct block {
     };
     bool first = true;
     std::size_t i = 0;
-    while (i <= spec.size()) {
-      const std::size_t end = std::min(spec.find_first_of(" |", i), spec.size());
-      std::string token(spec.substr(i, end - i));
-      const bool joined = i > 0 && spec[i - 1] == '|';
+    while (i <= source.size()) {
+      const std::size_t end = std::min(source.find_first_of(" |", i), source.size());
+      std::string token(source.substr(i, end - i));
+      const bool joined = i > 0 && source[i - 1] == '|';
       i = end + 1;
       if (token == "\xc2\xb6") {
         close_sentence();
@@ -243,10 +243,10 @@ TEST_F(TaggerLoop, DigitSequencesJoinedByHyphensOrSlashes) {
 }
 
 TEST_F(TaggerLoop, HyphenatedWords) {
-  for (const char* spec : {"e|-|mail", "e - mail", "e -|mail"}) {
-    block b(spec);
+  for (const char* source : {"e|-|mail", "e - mail", "e -|mail"}) {
+    block b(source);
     ASSERT_EQ(Tag(b), 0);
-    EXPECT_THAT(Readings(l, b, 0), Contains("e-mail+S/Somei---e@3")) << spec;
+    EXPECT_THAT(Readings(l, b, 0), Contains("e-mail+S/Somei---e@3")) << source;
   }
   block chim("&ccaron;im - prej");
   ASSERT_EQ(Tag(chim), 0);
@@ -275,15 +275,15 @@ TEST_F(TaggerLoop, SeparatedPrefixes) {
 }
 
 TEST_F(TaggerLoop, NiWithAFormOfBiti) {
-  for (const char* spec : {"ni sem", "Ni sem", "ni SEM", "Ni Sem"}) {
-    block b(spec);
+  for (const char* source : {"ni sem", "Ni sem", "ni SEM", "Ni Sem"}) {
+    block b(source);
     ASSERT_EQ(Tag(b), 0);
-    EXPECT_THAT(Readings(l, b, 0), ElementsAre("biti+G/Gvpspe--d---------n@2", "biti+G/Gvpste--d")) << spec;
+    EXPECT_THAT(Readings(l, b, 0), ElementsAre("biti+G/Gvpspe--d---------n@2", "biti+G/Gvpste--d")) << source;
   }
-  for (const char* spec : {"NI sem", "nI sem", "ni miza"}) {
-    block b(spec);
+  for (const char* source : {"NI sem", "nI sem", "ni miza"}) {
+    block b(source);
     ASSERT_EQ(Tag(b), 0);
-    EXPECT_THAT(Msds(l, b, 0), Not(Contains("Gvpspe--d---------n"))) << spec;
+    EXPECT_THAT(Msds(l, b, 0), Not(Contains("Gvpspe--d---------n"))) << source;
   }
 }
 
@@ -433,10 +433,10 @@ TEST_F(TaggerLoop, ReTaggingFreesThePreviousReadings) {
 
 TEST_F(TaggerLoop, AFullReadingArrayDropsWhatDoesNotFit) {
   // Two-digit numbers bring 74 readings each; the array holds 60000.
-  std::string spec;
-  for (int i = 0; i < 900; ++i) spec += "21 ";
-  spec += "miza";
-  block b(spec);
+  std::string source;
+  for (int i = 0; i < 900; ++i) source += "21 ";
+  source += "miza";
+  block b(source);
   ASSERT_EQ(Tag(b), 0);
   EXPECT_EQ(b.data.reading_count, b.data.reading_capacity());
   EXPECT_THAT(Readings(l, b, 900), ElementsAre("miza+S/Sozei---e"));  // tagged first

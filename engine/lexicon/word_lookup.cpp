@@ -1,5 +1,5 @@
 // Word lookup in the letter tree, the preloaded-word cache, ending guesses for unknown words,
-// entry texts and lemmas, and entries of lemma+MSD specifications.
+// entry texts and lemmas, and entries of lemma+MSD patterns.
 #include <algorithm>
 #include <cctype>
 #include <cstring>
@@ -350,17 +350,17 @@ int PrZbirka0::WordEntries(const char* word, std::int32_t* entries, int capacity
   return listed;
 }
 
-// Lemma+MSD specifications such as "biti+G*" or "miza+Sozer".
+// Lemma+MSD patterns such as "biti+G*" or "miza+Sozer".
 
-int PrZbirka0::FindEntry(const char* specification, std::int32_t* entry_out,
+int PrZbirka0::FindEntry(const char* entry_pattern, std::int32_t* entry_out,
                          std::int32_t* msd_out) {
-  if (specification == nullptr || entry_out == nullptr || msd_out == nullptr) return -1;
-  const std::string_view spec(specification);
-  if (spec.size() >= 4096) return -1;
+  if (entry_pattern == nullptr || entry_out == nullptr || msd_out == nullptr) return -1;
+  const std::string_view request(entry_pattern);
+  if (request.size() >= 4096) return -1;
   *entry_out = 0;
   *msd_out = -1;
 
-  std::string word(spec.substr(0, spec.find('/')));
+  std::string word(request.substr(0, request.find('/')));
   if (const auto at = word.find("@+V"); at != std::string::npos && word.find(' ') != std::string::npos) {
     word.resize(word.find(' '));
   } else if (const auto plus = word.find('+'); plus != std::string::npos) {
@@ -383,16 +383,16 @@ int PrZbirka0::FindEntry(const char* specification, std::int32_t* entry_out,
   }
   if (slovene()) word = WithoutAccents(word);
 
-  const auto plus = spec.find('+');
+  const auto plus = request.find('+');
   if (plus == std::string_view::npos) return -1;
   constexpr int kReadings = 1000;
   std::vector<PrReading> found(kReadings);
   const int n = LookupWord(word.c_str(), found.data(), kReadings, 1, 0);
   if (n <= 0) return -1;
 
-  std::string lemma(spec.substr(0, plus));
+  std::string lemma(request.substr(0, plus));
   std::replace(lemma.begin(), lemma.end(), '/', ';');
-  std::string pattern(spec.substr(plus + 1));
+  std::string pattern(request.substr(plus + 1));
   if (pattern.size() < 19) pattern.resize(19, '-');
   const auto star = pattern.find('*');
 

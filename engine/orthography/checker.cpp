@@ -51,17 +51,17 @@ std::vector<ConfusableRecord> confusable_layout() {
   };
 }
 
-std::int32_t entry_of(PrZbirka0& c, const char* specification) {
+std::int32_t entry_of(PrZbirka0& c, const char* entry_pattern) {
   std::int32_t entry = 0;
   std::int32_t msd = 0;
-  if (specification == nullptr || c.FindEntry(specification, &entry, &msd) < 0) return 0;
+  if (entry_pattern == nullptr || c.FindEntry(entry_pattern, &entry, &msd) < 0) return 0;
   return entry;
 }
 
-std::vector<std::int32_t> entries_of(PrZbirka0& c, const std::vector<const char*>& specifications) {
+std::vector<std::int32_t> entries_of(PrZbirka0& c, const std::vector<const char*>& entry_patterns) {
   std::vector<std::int32_t> codes;
-  codes.reserve(specifications.size());
-  for (const char* s : specifications) codes.push_back(entry_of(c, s));
+  codes.reserve(entry_patterns.size());
+  for (const char* s : entry_patterns) codes.push_back(entry_of(c, s));
   return codes;
 }
 
@@ -186,5 +186,5 @@ void PrPravopisnikSL::SetUpSlovenian(lxt::engine_settings& settings) {
       {"oziroma+V*", &PrPravopisnik1::entryOziroma},     {"oz.+V*", &PrPravopisnik1::entryOz},
       {"odstavek+S*", &PrPravopisnik1::entryOdstavek},
   };
-  for (const auto& [specification, field] : fixed) this->*field = entry_of(c, specification);
+  for (const auto& [entry_pattern, field] : fixed) this->*field = entry_of(c, entry_pattern);
 }
