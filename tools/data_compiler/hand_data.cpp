@@ -4,6 +4,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "tools/data_compiler/lemma_rules.hpp"
 #include "tools/data_compiler/paradigm.hpp"
 #include "tools/data_compiler/text.hpp"
 
@@ -196,13 +197,17 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
   {
     const auto file = folder / "hand_lemmas.tsv";
     for (const auto& row : read_rows(file)) {
-      require(row.size() == 3 && row[1].size() == 1, file, row, "a row needs lemma, part of speech, model");
+      require((row.size() == 3 || row.size() == 4) && row[1].size() == 1, file, row,
+              "a row needs lemma, part of speech, model and optionally letters");
       const std::size_t model = lex.find_lemma(row[2], row[1][0]);
       if (model == lexicon::npos) {
         r.problems.push_back("hand_lemmas.tsv: no model " + row[2] + " for " + row[0]);
         continue;
       }
-      const auto forms = inflect_like(row[0], lex.lemmas()[model]);
+      auto forms = inflect_like(row[0], lex.lemmas()[model]);
+      if (row.size() == 4) {
+        for (auto& f : forms) apply_letters(f.msd, row[3]);
+      }
       const std::size_t l = hand_lemma(lex, row[0], row[1][0]);
       for (const auto& f : forms) r.readings += lex.add(l, f.form, f.msd);
     }
