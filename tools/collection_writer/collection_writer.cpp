@@ -7,6 +7,8 @@
 #include <string_view>
 #include <unordered_map>
 
+#include "engine/frame/block_data.hpp"
+#include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection_scramble.hpp"
 
 namespace collection_writer {
@@ -418,8 +420,19 @@ bytes trigram_block(const collection& d) {
     }
     mark(a, b, c, fmt::kTrigramEnd);
   };
-  for (const auto& w : d.words) add(w.word);
-  for (const auto& w : d.trigram_words) add(w);
+  // The similar-word search screens one-byte windows-1250 candidates in small letters, so
+  // each word goes in as such bytes, as written and in small letters.
+  auto add_word = [&](const std::string& word) {
+    std::string text = word, one_byte(word.size() + 1, '\0');
+    EntitiesToSingleBytes(text.c_str(), one_byte.data());
+    add(one_byte.c_str());
+    LowercaseEntityWord(text.data());
+    if (text == word) return;
+    EntitiesToSingleBytes(text.c_str(), one_byte.data());
+    add(one_byte.c_str());
+  };
+  for (const auto& w : d.words) add_word(w.word);
+  for (const auto& w : d.trigram_words) add_word(w);
   return block;
 }
 

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/lexicon/collection_format.hpp"
+#include "engine/lexicon/collection_test_support.hpp"
 #include "engine/lexicon/collection_scramble.hpp"
 
 namespace {
@@ -88,6 +89,29 @@ TEST(CollectionWriter, WordsThatCodeAlikeShareOneEntry) {
   single.words[0].readings.push_back({cw::code::entry(0), "Sozer---e", {}, 0});
   single.trigram_words = {"MIZA"};
   EXPECT_EQ(merged, cw::build(single));
+}
+
+// The similar-word search screens one-byte windows-1250 candidates in small letters with the
+// filter; words written in entity text must pass it in that form.
+TEST(CollectionWriter, TrigramFilterTakesWordsAsOneByteSmallLetters) {
+  auto d = Small();
+  d.words.push_back({"hi&scaron;a", {{cw::code::entry(0), "Sozei---e", {}, 0}}});
+  d.words.push_back({"&Scaron;marje", {{cw::code::entry(0), "Slmei---e", {}, 0}}});
+  d.trigram_words = {"&ccaron;aj"};
+  auto c = collection_test::Open(d);
+  struct probe {
+    const char* word;
+    int expected;
+  };
+  const probe probes[] = {
+      {"hi\x9a" "a", 1},     // hiša
+      {"\x9amarje", 1},      // šmarje, as the search lowers it
+      {"\x8amarje", 1},      // Šmarje as written
+      {"\xe8" "aj", 1},      // čaj
+      {"hi&scaron;a", 0},    // entity text is not what the filter holds
+      {"hi\x9a", 0},         // may not end there
+  };
+  for (const auto& p : probes) EXPECT_EQ(c->MayBeWord(p.word), p.expected) << p.word;
 }
 
 }  // namespace
