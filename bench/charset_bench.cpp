@@ -5,12 +5,12 @@
 
 #include <string>
 
+#include "bench/bench_support.hpp"
+
 namespace {
 
 std::u16string slovene_text(std::size_t units) {
-  const std::u16string sample = u"Čez žgoče šumeče polje je šel človek. ";
-  std::u16string text;
-  while (text.size() < units) text += sample;
+  auto text = bench::repeated<std::u16string>(u"Čez žgoče šumeče polje je šel človek. ", units);
   text.resize(units);
   return text;
 }

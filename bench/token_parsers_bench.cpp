@@ -6,38 +6,24 @@
 
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "vantil/parser/token_graphs.hpp"
 
 namespace vp = vantil::parser;
 
 namespace {
 
-std::string sample_text() {
-  const std::string piece =
-      "Dne 15. 5. 2024 ob 12:30:45 smo na SI56 1910 0000 0123 438 (BIC LJBASI2X, sklic SI12 "
-      "1234567890120, RF18 5390 0754 7034) pla&ccaron;ali 1 234 567 EUR, to je 1 1/2 ve&ccaron; "
-      "kot v letu MCMXCIV. Pokli&ccaron;ite +386 1 234 56 78 ali (01) 234-5678; DDV SI12345678, "
-      "avto LJ 12-34A, H2O in NaCl :-) &#x263a; ";
-  std::string text;
-  while (text.size() < 64 * 1024) text += piece;
-  return text;
-}
+const std::string piece =
+    "Dne 15. 5. 2024 ob 12:30:45 smo na SI56 1910 0000 0123 438 (BIC LJBASI2X, sklic SI12 "
+    "1234567890120, RF18 5390 0754 7034) pla&ccaron;ali 1 234 567 EUR, to je 1 1/2 ve&ccaron; "
+    "kot v letu MCMXCIV. Pokli&ccaron;ite +386 1 234 56 78 ali (01) 234-5678; DDV SI12345678, "
+    "avto LJ 12-34A, H2O in NaCl :-) &#x263a; ";
 
 using pick_t = vp::basic_parser<char>& (*)(vp::testing::token_graph&);
 
 void word_starts(benchmark::State& state, pick_t pick) {
   vp::testing::token_graph g;
-  vp::basic_parser<char>& p = pick(g);
-  const std::string text = sample_text();
-  std::size_t matches = 0;
-  for (auto _ : state) {
-    for (std::size_t i = 0; i < text.size(); ++i) {
-      if (i > 0 && text[i - 1] != ' ') continue;
-      matches += p.match(text.data(), i, text.size(), 0);
-    }
-  }
-  benchmark::DoNotOptimize(matches);
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  bench::match_at_word_starts(state, pick(g), bench::repeated(piece, 64 * 1024));
 }
 
 // One match over a run of state.range(0) repetitions of unit after the head.

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/tokenizer/tokenizer.hpp"
 
@@ -76,8 +77,7 @@ BENCHMARK(prose)->Unit(benchmark::kMillisecond);
 
 // One block of state.range(0) repetitions of a unit of hostile text.
 void hostile(benchmark::State& state, const std::string& unit) {
-  std::string text;
-  while (text.size() < static_cast<std::size_t>(state.range(0))) text += unit;
+  const std::string text = bench::repeated(unit, static_cast<std::size_t>(state.range(0)));
   PrRezalnikSL tokenizer(nullptr);
   PrPodatkiBesedila data;
   // The text data keeps its grown arrays; time the tokenizer, not their first growth.

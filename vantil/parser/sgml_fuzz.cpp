@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <optional>
-#include <stdexcept>
 
 #include "vantil/parser/fuzz_support.hpp"
 #include "vantil/parser/sgml_parsers.hpp"
@@ -14,16 +13,8 @@ using vp::fuzzing::require;
 
 namespace {
 
-std::locale fuzz_locale() {
-  try {
-    return std::locale("sl_SI.UTF-8");
-  } catch (const std::runtime_error&) {
-    return std::locale::classic();
-  }
-}
-
 struct graph {
-  std::locale loc = fuzz_locale();
+  std::locale loc = vp::testing::slovenian_locale();
   vp::testing::sgml_graph recognisers{loc};
   vp::sgml_cp minus{"&minus;", loc};
   vp::sgml_cp_set separators{".&#x066c; &acaron;", loc};

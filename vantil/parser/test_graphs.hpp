@@ -5,6 +5,7 @@
 #include <array>
 #include <locale>
 #include <memory>
+#include <stdexcept>
 
 #include "vantil/parser/basic.hpp"
 #include "vantil/parser/host.hpp"
@@ -12,6 +13,15 @@
 #include "vantil/parser/url.hpp"
 
 namespace vantil::parser::testing {
+
+// "sl_SI.UTF-8" where it is installed, else the classic locale.
+inline std::locale slovenian_locale() {
+  try {
+    return std::locale("sl_SI.UTF-8");
+  } catch (const std::runtime_error&) {
+    return std::locale::classic();
+  }
+}
 
 template <class P, class... Args>
 std::shared_ptr<basic_parser<char>> make(Args&&... args) {
