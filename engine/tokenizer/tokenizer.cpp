@@ -30,23 +30,6 @@ static_assert(std::size(kAbbreviations) == 82);
 
 constexpr const char* kFinalAbbreviations[] = {"idr", "ipd", "itd", "itn", nullptr};
 
-constexpr const char* kDigitForms[10] = {
-    "0&#x24ea;&#xff10;",
-    "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
-    "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
-    "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
-    "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
-    "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
-    "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
-    "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
-    "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
-    "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
-
-constexpr const char* kRomanForms[9] = {
-    "Ii&#x2160;&#x2170;", "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
-    "Ll&#x216c;&#x217c;", "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
-    "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;", "&#x2182;"};
-
 // The periodic table to element 118 with the provisional names of 112 to 118, then
 // deuterium, iodine's older symbol and tritium.
 constexpr std::string_view kElementSymbols =
@@ -105,7 +88,7 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_) : collection(collection_) {
   }
   const char* hex_forms[6] = {"aA", "bB", "cC", "dD", "eE", "fF"};
   for (int i = 0; i < 6; ++i) hex_letter[i] = make<cp_set>(hex_forms[i]);
-  for (int i = 0; i < 10; ++i) digit[i] = make<cp_set>(kDigitForms[i]);
+  for (int i = 0; i < 10; ++i) digit[i] = make<cp_set>(vp::sgml_digit_forms[i]);
   std::array<vp::part<char>, 10> ascii_digits, digits;
   std::copy(ascii_digit.begin(), ascii_digit.end(), ascii_digits.begin());
   std::copy(digit.begin(), digit.end(), digits.begin());
@@ -113,7 +96,8 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_) : collection(collection_) {
   integer = make<int10>(digits);
   grouped_integer = make<vp::basic_integer10ts<char>>(integer, thousands_separator);
   std::array<vp::part<char>, 9> roman_digits;
-  for (int i = 0; i < 9; ++i) roman_digits[i] = roman_digit[i] = make<cp_set>(kRomanForms[i]);
+  for (int i = 0; i < 9; ++i)
+    roman_digits[i] = roman_digit[i] = make<cp_set>(vp::sgml_roman_digit_forms[i]);
   roman_numeral = make<vp::basic_roman_numeral<char>>(roman_digits);
 
   date_day = make<int10>(ascii_digits);
@@ -251,9 +235,9 @@ PrStageResult PrRezalnik1::TokenizeBatch(std::int32_t count, PrPodatkiBesedila* 
 const lxt::tokenizer_detail::recogniser_leads& lxt::tokenizer_detail::leads() {
   static const recogniser_leads sets = [] {
     recogniser_leads l;
-    for (const char* forms : kRomanForms) l.roman.add(vantil::sgml_to_wstring(forms));
+    for (const char* forms : vp::sgml_roman_digit_forms) l.roman.add(vantil::sgml_to_wstring(forms));
     l.digits.add(L"0123456789");
-    for (const char* forms : kDigitForms) l.digits.add(vantil::sgml_to_wstring(forms));
+    for (const char* forms : vp::sgml_digit_forms) l.digits.add(vantil::sgml_to_wstring(forms));
     for (const char* signs : {kPlusSigns, kMinusSigns, kPlusMinusSigns})
       l.signs.add(vantil::sgml_to_wstring(signs));
     l.decimal.add(vantil::sgml_to_wstring(kDecimalSeparators));

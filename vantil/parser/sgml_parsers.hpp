@@ -20,6 +20,27 @@
 
 namespace vantil::parser {
 
+// The characters standing for each decimal digit, as entity text: the ASCII digit, then its
+// circled, parenthesised, dingbat and full-width forms.
+inline constexpr const char* sgml_digit_forms[10] = {
+    "0&#x24ea;&#xff10;",
+    "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
+    "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
+    "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
+    "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
+    "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
+    "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
+    "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
+    "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
+    "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
+
+// The characters of each Roman digit I, V, X, L, C, D, M, 5000 and 10000, as entity text:
+// both cases, then the Roman numeral signs.
+inline constexpr const char* sgml_roman_digit_forms[9] = {
+    "Ii&#x2160;&#x2170;", "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
+    "Ll&#x216c;&#x217c;", "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
+    "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;", "&#x2182;"};
+
 // One character equal to a given one (its entity text, e.g. "&minus;" or "-").
 class sgml_cp : public basic_parser<char> {
  public:

@@ -118,21 +118,11 @@ inline std::shared_ptr<basic_json_string<char>> plain_json_string(const std::loc
 struct sgml_graph {
   explicit sgml_graph(const std::locale& loc = std::locale()) {
     const char* hex_letters[] = {"aA", "bB", "cC", "dD", "eE", "fF"};
-    const char* digit_forms[] = {
-        "0&#x24ea;&#xff10;", "1&#x2460;&#x2474;&#x2776;&#x2780;&#x278a;&#xff11;",
-        "2&#x2461;&#x2475;&#x2777;&#x2781;&#x278b;&#xff12;",
-        "3&#x2462;&#x2476;&#x2778;&#x2782;&#x278c;&#xff13;",
-        "4&#x2463;&#x2477;&#x2779;&#x2783;&#x278d;&#xff14;",
-        "5&#x2464;&#x2478;&#x277a;&#x2784;&#x278e;&#xff15;",
-        "6&#x2465;&#x2479;&#x277b;&#x2785;&#x278f;&#xff16;",
-        "7&#x2466;&#x247a;&#x277c;&#x2786;&#x2790;&#xff17;",
-        "8&#x2467;&#x247b;&#x277d;&#x2787;&#x2791;&#xff18;",
-        "9&#x2468;&#x247c;&#x277e;&#x2788;&#x2792;&#xff19;"};
     std::array<part<char>, 16> hex;
     for (int i = 0; i < 10; ++i) {
       const char d[2] = {static_cast<char>('0' + i), '\0'};
       ascii_digits[i] = hex[i] = make<sgml_cp>(d, loc);
-      digits[i] = make<sgml_cp_set>(digit_forms[i], loc);
+      digits[i] = make<sgml_cp_set>(sgml_digit_forms[i], loc);
     }
     for (int i = 0; i < 6; ++i) hex[10 + i] = make<sgml_cp_set>(hex_letters[i], loc);
     auto cp = [&loc](const char* c) { return make<sgml_cp>(c, loc); };

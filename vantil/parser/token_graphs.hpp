@@ -72,12 +72,8 @@ struct token_graph {
     integer = integer_over(digit);
     grouped_integer = std::make_shared<basic_integer10ts<char>>(integer, thousands_separator, loc);
 
-    const char* roman_forms[] = {
-        "Ii&#x2160;&#x2170;",         "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
-        "Ll&#x216c;&#x217c;",         "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
-        "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;",           "&#x2182;"};
     std::array<part<char>, 9> roman_digits;
-    for (int i = 0; i < 9; ++i) roman_digits[i] = set(roman_forms[i]);
+    for (int i = 0; i < 9; ++i) roman_digits[i] = set(sgml_roman_digit_forms[i]);
     roman_numeral = std::make_shared<basic_roman_numeral<char>>(roman_digits, loc);
 
     date_day = integer_over(ascii_digit);
