@@ -26,6 +26,16 @@ void reserve_more(V& v, std::size_t more) {
   if (needed > v.capacity()) v.reserve(std::max(needed, 2 * v.capacity()));
 }
 
+// Appends the elements of `from` to `to`, each with its indexes moved by `shift`.
+template <class V, class Shift>
+void append_shifted(V& to, const V& from, Shift shift) {
+  reserve_more(to, from.size());
+  for (auto element : from) {
+    shift(element);
+    to.push_back(element);
+  }
+}
+
 // Room for a rewritten text whose numbers may grow: a sixteenth more.
 void reserve_rewrite(std::string& s, std::size_t more) { reserve_more(s, more + more / 16); }
 
@@ -253,43 +263,33 @@ void check_result::merge(const check_result& other) {
   const std::uint64_t code_base = codes.size();
   const std::uint64_t suggestion_base = suggestions.size();
 
-  reserve_more(paragraphs, other.paragraphs.size());
-  for (paragraph p : other.paragraphs) {
+  append_shifted(paragraphs, other.paragraphs, [&](paragraph& p) {
     p.first_sentence += sentence_base;
     p.end_sentence += sentence_base;
-    paragraphs.push_back(p);
-  }
-  reserve_more(sentences, other.sentences.size());
-  for (sentence s : other.sentences) {
+  });
+  append_shifted(sentences, other.sentences, [&](sentence& s) {
     s.first_token += token_base;
     s.end_token += token_base;
     s.first_error += error_base;
     s.end_error += error_base;
-    sentences.push_back(s);
-  }
-  reserve_more(errors, other.errors.size());
-  for (error e : other.errors) {
+  });
+  append_shifted(errors, other.errors, [&](error& e) {
     e.first_token += token_base;
     e.end_token += token_base;
     if (e.suggestion != 0) e.suggestion += suggestion_base;
-    errors.push_back(e);
-  }
+  });
   reserve_more(suggestions, other.suggestions.size());
   suggestions.append(other.suggestions);
   for (std::size_t k = 0; k < suppressed.size(); ++k) suppressed[k] += other.suppressed[k];
   append_text(consistency_text, other.consistency_text, token_base);
-  reserve_more(tokens, other.tokens.size());
-  for (token t : other.tokens) {
+  append_shifted(tokens, other.tokens, [&](token& t) {
     t.first_reading += reading_base;
     t.end_reading += reading_base;
-    tokens.push_back(t);
-  }
-  reserve_more(readings, other.readings.size());
-  for (reading r : other.readings) {
+  });
+  append_shifted(readings, other.readings, [&](reading& r) {
     r.first_code += code_base;
     r.end_code += code_base;
-    readings.push_back(r);
-  }
+  });
   reserve_more(codes, other.codes.size());
   codes.insert(codes.end(), other.codes.begin(), other.codes.end());
 }
