@@ -7,6 +7,8 @@
 #include <set>
 #include <string_view>
 
+#include "vantil/utf16.hpp"
+
 namespace {
 
 using vantil::sgml_entities;
@@ -22,14 +24,7 @@ std::u16string decode(std::string_view text) { return vantil::sgml_to_utf16(text
 
 std::u16string units_of(const std::uint32_t* cps) {
   std::u16string out;
-  for (; *cps != 0; ++cps) {
-    if (*cps > 0xFFFF) {
-      out.push_back(static_cast<char16_t>(0xD800 + ((*cps - 0x10000) >> 10)));
-      out.push_back(static_cast<char16_t>(0xDC00 + ((*cps - 0x10000) & 0x3FF)));
-    } else {
-      out.push_back(static_cast<char16_t>(*cps));
-    }
-  }
+  for (; *cps != 0; ++cps) vantil::append_utf16(out, *cps);
   return out;
 }
 

@@ -6,6 +6,7 @@
 #include <new>
 
 #include "vantil/sgml.hpp"
+#include "vantil/utf16.hpp"
 
 namespace lxt {
 
@@ -15,8 +16,6 @@ bool is_combining_mark(char16_t c) {
   return (c >= 0x0300 && c <= 0x036f) || (c >= 0x1dc0 && c <= 0x1dff) ||
          (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe20 && c <= 0xfe2f);
 }
-bool is_high_surrogate(char16_t c) { return c >= 0xd800 && c <= 0xdbff; }
-bool is_low_surrogate(char16_t c) { return c >= 0xdc00 && c <= 0xdfff; }
 bool is_upper_hex(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 std::int32_t to_int32(std::int64_t v) {
@@ -65,7 +64,7 @@ std::size_t marker_length(const char16_t* text, std::uint64_t pos, std::uint64_t
 std::size_t cluster_length(const char16_t* text, std::uint64_t pos, std::uint64_t end) {
   if (pos >= end) return 0;
   std::uint64_t q = pos + 1;
-  if (is_high_surrogate(text[pos]) && q < end && is_low_surrogate(text[q])) ++q;
+  if (vantil::is_high_surrogate(text[pos]) && q < end && vantil::is_low_surrogate(text[q])) ++q;
   while (q < end && is_combining_mark(text[q])) ++q;
   return static_cast<std::size_t>(q - pos);
 }
@@ -170,15 +169,15 @@ void to_entity_text(block_data& d, const char16_t* text, std::uint64_t start, st
     const std::uint64_t cluster_end = pos + n;
     while (pos < cluster_end) {
       const char16_t u = text[pos];
-      const std::size_t units =
-          is_high_surrogate(u) && pos + 1 < cluster_end && is_low_surrogate(text[pos + 1]) ? 2 : 1;
+      const bool pair = vantil::is_high_surrogate(u) && pos + 1 < cluster_end &&
+                        vantil::is_low_surrogate(text[pos + 1]);
+      const std::size_t units = pair ? 2 : 1;
       if (const char* name = vantil::sgml_entity_name(text + pos, units)) {
         append_reference(out, name);
       } else if (units == 1 && is_plain_byte(u)) {
         out += static_cast<char>(u);
       } else if (units == 2) {
-        append_hex(out, 0x10000u + ((static_cast<std::uint32_t>(u) - 0xd800u) << 10) +
-                            (static_cast<std::uint32_t>(text[pos + 1]) - 0xdc00u));
+        append_hex(out, vantil::join_surrogates(u, text[pos + 1]));
       } else {
         append_hex(out, u);
       }

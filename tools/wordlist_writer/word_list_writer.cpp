@@ -9,6 +9,7 @@
 #include <unordered_set>
 
 #include "engine/lexicon/word_list_format.hpp"
+#include "vantil/utf16.hpp"
 
 namespace lxt::writer {
 
@@ -293,21 +294,16 @@ word_list_image write_word_list(const std::filesystem::path& path, const word_li
 }
 
 std::string utf16_supplementary(std::string_view utf8_text) {
-    std::string out = "\xFF\xFE";
-    auto unit = [&](char32_t u) {
-        out += static_cast<char>(u & 0xFF);
-        out += static_cast<char>((u >> 8) & 0xFF);
-    };
+    std::u16string units;
     for (std::size_t i = 0; i < utf8_text.size();) {
         char32_t c = next_code_point(utf8_text, i);
         if (c == 0xFFFFFFFF) c = U'?';
-        if (c >= 0x10000) {
-            c -= 0x10000;
-            unit(0xD800 + (c >> 10));
-            unit(0xDC00 + (c & 0x3FF));
-        } else {
-            unit(c);
-        }
+        vantil::append_utf16(units, c);
+    }
+    std::string out = "\xFF\xFE";
+    for (const char16_t u : units) {
+        out += static_cast<char>(u & 0xFF);
+        out += static_cast<char>((u >> 8) & 0xFF);
     }
     return out;
 }
