@@ -1,8 +1,9 @@
 #include "server/core/app_components.hpp"
 
-#include <mutex>
 #include <typeinfo>
 #include <utility>
+
+#include "server/core/shared_holder.hpp"
 
 namespace VexStr {
 
@@ -50,16 +51,9 @@ AppComponents::~AppComponents() {
 }
 
 namespace {
-std::mutex holder_mutex;
-std::shared_ptr<AppComponents> holder;
+shared_holder<AppComponents> holder;
 }  // namespace
 
-void set_app_components(std::shared_ptr<AppComponents> components) {
-  std::shared_ptr<AppComponents> replaced;
-  {
-    std::lock_guard lock(holder_mutex);
-    replaced = std::exchange(holder, std::move(components));
-  }
-}
+void set_app_components(std::shared_ptr<AppComponents> components) { holder.set(std::move(components)); }
 
 }  // namespace VexStr

@@ -3,6 +3,8 @@
 #include <system_error>
 #include <utility>
 
+#include "server/core/shared_holder.hpp"
+
 namespace VexStr {
 
 engine_startup::engine_startup(proofing_settings settings, engine_bodies bodies)
@@ -56,22 +58,12 @@ void engine_startup::wait_ready() {
 }
 
 namespace {
-std::mutex current_mutex;
-std::shared_ptr<engine_startup> current;
+// The replaced start-up is waited for and released outside the holder's lock.
+shared_holder<engine_startup> current;
 }  // namespace
 
-std::shared_ptr<engine_startup> current_engine() {
-  std::lock_guard lock(current_mutex);
-  return current;
-}
+std::shared_ptr<engine_startup> current_engine() { return current.get(); }
 
-void set_current_engine(std::shared_ptr<engine_startup> engine) {
-  std::shared_ptr<engine_startup> replaced;
-  {
-    std::lock_guard lock(current_mutex);
-    replaced = std::exchange(current, std::move(engine));
-  }
-  // The replaced start-up is waited for and released outside the lock.
-}
+void set_current_engine(std::shared_ptr<engine_startup> engine) { current.set(std::move(engine)); }
 
 }  // namespace VexStr
