@@ -108,6 +108,26 @@ TEST_F(ShippedTable, LexiconGivesFusedFormsNoPronounReadings) {
   }
 }
 
+// The orthography checker joins a preposition and a full pronoun form ("njih" turned into
+// "nje", "se" into "sebe" first) into the fused form.
+TEST_F(ShippedTable, PrepositionAndPronounJoinIntoTheirFusedForm) {
+  auto& c = lexicon_->collection();
+  const struct {
+    const char *first, *second, *fused;
+  } cases[] = {{"za", "mene", "zame"},       {"v", "njega", "vanj"},       {"skozi", "njega", "skozenj"},
+               {"na", "nje", "nanje"},       {"Po", "NJO", "ponjo"},       {"med", "sebe", "medse"},
+               {"pred", "njiju", "prednju"}, {"&ccaron;ez", "tebe", "&ccaron;ezte"}, {"za", "njih", nullptr},
+               {"k", "meni", nullptr}};
+  for (const auto& k : cases) {
+    const char* found = c.FindFusedForm(k.first, k.second);
+    if (k.fused == nullptr) {
+      EXPECT_EQ(found, nullptr) << k.first << " " << k.second;
+    } else {
+      EXPECT_STREQ(found, k.fused) << k.first << " " << k.second;
+    }
+  }
+}
+
 // The bound plural "nje" the table's parts need leaves the full form generated as before.
 TEST_F(ShippedTable, BoundPluralKeepsTheFullFormGenerated) {
   auto& c = lexicon_->collection();
