@@ -145,7 +145,7 @@ int compile(const options& o, std::ostream& log) {
       << " supplementary words, " << size_of(list_file) << " bytes\n";
 
   // Thesaurus.
-  const auto thesaurus = thesaurus_from_mythes(o.mythes, lex);
+  const auto thesaurus = thesaurus_from_mythes(o.mythes, lex, full ? &speller_words : nullptr);
   const fs::path thesaurus_file = o.out / "MSTH3SL.LEX";
   const auto thesaurus_image = lxt::writer::write_thesaurus(thesaurus_file, thesaurus.source);
   ok &= passed("thesaurus", verify_thesaurus(thesaurus_file, thesaurus.source, thesaurus.inflected), log);
@@ -153,6 +153,10 @@ int compile(const options& o, std::ostream& log) {
       << thesaurus.counts.groups << " ending groups with " << thesaurus.counts.rules << " rules ("
       << thesaurus.counts.with_group << " headwords in a group), " << thesaurus.inflected.size()
       << " inflected queries checked, " << size_of(thesaurus_file) << " bytes\n";
+  const auto& tc = thesaurus.counts;
+  log << "thesaurus groups: " << tc.by_lemma << " by lemma, " << tc.by_dictionary << " by dictionary lemma, " << tc.by_ending
+      << " by ending (" << tc.phrases << " phrases by their first word); without: " << tc.uninflected << " uninflected, "
+      << tc.other_phrases << " other phrases, " << tc.unknown << " unknown\n";
 
   const auto seconds = since(started);
   log << o.profile << " data " << (ok ? "built" : "FAILED") << " in " << seconds << " s\n";

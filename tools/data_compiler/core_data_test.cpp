@@ -1,6 +1,7 @@
 // The compiled core data (build/<cfg>/data/core) read through the engine's readers.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "engine/lexicon/thesaurus_file.hpp"
 #include "engine/lexicon/word_list.hpp"
 #include "tools/data_compiler/text.hpp"
+#include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/data_compiler/verify.hpp"
 #include "tools/thesaurus_writer/thesaurus_writer.hpp"
 #include "tools/wordlist_writer/word_list_writer.hpp"
@@ -133,6 +135,22 @@ TEST_F(CoreData, FormsRegenerate) {
   EXPECT_STREQ(collection_->LemmaForm(jaz, "Zop-ed--d----------", nullptr, 0), "mi");
 }
 
+// Candidates with č, š or ž pass the collection's trigram filter.
+TEST_F(CoreData, SimilarWordsReachLettersWithCarons) {
+  struct row {
+    const char* word;
+    const char* lemma;
+  };
+  const row cases[] = {{"hisa", "hi&scaron;a"}, {"zaba", "&zcaron;aba"}, {"casopis", "&ccaron;asopis"}};
+  for (const auto& c : cases) {
+    std::vector<PrReading> found(200);
+    const int n = collection_->FindSimilarWords(c.word, found.data(), 200, 1, 0, 0);
+    std::set<std::string> lemmas;
+    for (int i = 0; i < n; ++i) lemmas.insert(collection_->LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0));
+    EXPECT_TRUE(lemmas.count(c.lemma)) << c.word << " lacks " << c.lemma;
+  }
+}
+
 TEST_F(CoreData, WordListAndThesaurus) {
   lxt::word_list list;
   ASSERT_EQ(list.open_file(kCore / "uVXl.lex"), 0);
@@ -154,6 +172,29 @@ TEST_F(CoreData, WordListAndThesaurus) {
   EXPECT_GE(find("hiša"), 0);
   EXPECT_GE(find("lep"), 0);
   EXPECT_EQ(find("hišam"), -1);
+
+  // Inflected queries reach their headword through the ending rules, whether the headword
+  // is a lexicon lemma, inflects like lemmas that end alike, or is a phrase whose first
+  // word inflects.
+  const auto rules = thesaurus_rule_text(kCore / "MSTH3SL.LEX");
+  ASSERT_FALSE(rules.empty());
+  struct query {
+    const char* word;
+    const char* headword;
+  };
+  const query queries[] = {
+      {"hiše", "hiša"},           {"lepega", "lep"},           {"delamo", "delati"},
+      {"promenado", "promenada"}, {"meridianom", "meridian"},  {"abonentke", "abonentka"},
+      {"šalimo", "šaliti se"},    {"šaliti", "šaliti se"},     {"ponavljajoči", "ponavljajoč se"},
+      {"Hiše", "hiša"},
+  };
+  for (const auto& q : queries) {
+    const long at = find(q.headword);
+    ASSERT_GE(at, 0) << q.headword;
+    const auto found = thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(q.word));
+    EXPECT_NE(std::find(found.begin(), found.end(), at), found.end()) << q.word << " does not find " << q.headword;
+  }
+  EXPECT_TRUE(thesaurus_lookup(rules, "xyzzy").empty());
   lxt::thes_close();
 }
 

@@ -49,6 +49,7 @@ struct sort_order {
         letters[49] = 20 + 35;  // ß
         for (int c = 101; c <= 170; ++c) others[c - 101] = static_cast<std::uint8_t>(c - 100 + 56);
         others[155 - 101] = 1;  // a space sorts before every letter
+        letters[37 - 1] = 1;    // "~" (code 37) sorts as a space: ending rules write a phrase's spaces so
     }
     std::string key(const std::string& codes) const {
         std::string out;
