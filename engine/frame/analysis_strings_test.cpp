@@ -8,16 +8,16 @@
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection_stub_test_support.hpp"
 #include "engine/lexicon/msd.hpp"
 
 namespace {
 
 // A collection that knows only what the converters ask: MSD strings from a table of its own,
 // the 0x10 and 0x20 flags of lexemes, meaning names and its first language.
-class FakeCollection : public PrZbirka0 {
+class FakeCollection : public collection_test::stub_collection {
  public:
-  explicit FakeCollection(int language = 0) : PrZbirka0(&settings(), nullptr) {
+  explicit FakeCollection(int language = 0) : stub_collection(&settings()) {
     language1_ = language;
     AttachMsdTable(&table_);
     table_.intern("-");  // code 0
@@ -44,25 +44,6 @@ class FakeCollection : public PrZbirka0 {
     const auto it = meaning_names.find(code);
     return it == meaning_names.end() ? "*" : it->second.c_str();
   }
-
-  int LookupWord(const char*, PrReading*, int, int, int) override { return 0; }
-  int MultiWordUnits(int, const PrReading*, const std::int32_t*, const std::int32_t*, PrReading*, int, int,
-                     const PrTokenArrays&, const char*) override {
-    return 0;
-  }
-  const char* LemmaOf(std::int32_t, const char*, int, int) override { return ""; }
-  const char* LemmaForm(std::int32_t, const char*, lxt::msd_code*, int) override { return nullptr; }
-  int LemmaForms(std::int32_t, const char*, char*, int, lxt::msd_code*, int) override { return 0; }
-  int LemmaPairs(std::int32_t, std::uint32_t*, std::uint32_t*) override { return 0; }
-  int EntryClass(std::int32_t) override { return 0; }
-  int EntrySubclass(std::int32_t) override { return 0; }
-  std::int32_t FindLemma(const char*, char) override { return 0; }
-  int LexemeCodes(std::uint32_t, std::uint32_t*, int) override { return 0; }
-  int EntryExtra(std::int32_t, std::uint32_t*) override { return 0; }
-  int EntryText(std::int32_t, char*, int, const char*, int) override { return 0; }
-  int LexemeExtraCodes(std::uint32_t, std::uint32_t*, int) override { return 0; }
-  int LexemePairCodes(std::uint32_t, std::uint32_t*, std::uint32_t*, int) override { return 0; }
-  std::uint32_t FindMeaning(const char*) override { return 0; }
 
  private:
   static const lxt::engine_settings& settings() {

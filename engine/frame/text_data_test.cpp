@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection_stub_test_support.hpp"
 
 namespace {
 
@@ -202,9 +202,9 @@ TEST(TextData, InsertTokensGrowsPastTheCapacity) {
 }
 
 // A collection that answers from small maps, for the query text.
-class QueryCollection : public PrZbirka0 {
+class QueryCollection : public collection_test::stub_collection {
  public:
-  QueryCollection() : PrZbirka0(&settings_, nullptr) {}
+  QueryCollection() : stub_collection(&settings_) {}
 
   std::map<lxt::msd_code, std::string> msds;
   std::map<std::int32_t, std::string> lemmas;            // entry -> lemma text
@@ -248,24 +248,6 @@ class QueryCollection : public PrZbirka0 {
     auto it = forms.find(code);
     return it == forms.end() ? nullptr : it->second.c_str();
   }
-
-  int LookupWord(const char*, PrReading*, int, int, int) override { return 0; }
-  int MultiWordUnits(int, const PrReading*, const std::int32_t*, const std::int32_t*,
-                     PrReading*, int, int, const PrTokenArrays&, const char*) override {
-    return 0;
-  }
-  const char* MeaningName(std::uint32_t) override { return nullptr; }
-  int LemmaForms(std::int32_t, const char*, char*, int, lxt::msd_code*, int) override {
-    return -1;
-  }
-  int EntryClass(std::int32_t) override { return 0; }
-  int EntrySubclass(std::int32_t) override { return 0; }
-  std::int32_t FindLemma(const char*, char) override { return 0; }
-  int EntryExtra(std::int32_t, std::uint32_t*) override { return 0; }
-  int EntryText(std::int32_t, char*, int, const char*, int) override { return -1; }
-  int LexemeExtraCodes(std::uint32_t, std::uint32_t*, int) override { return 0; }
-  int LexemePairCodes(std::uint32_t, std::uint32_t*, std::uint32_t*, int) override { return 0; }
-  std::uint32_t FindMeaning(const char*) override { return 0; }
 
  private:
   lxt::engine_settings settings_;

@@ -8,6 +8,7 @@
 #include <random>
 
 #include "engine/lexicon/collection_format.hpp"
+#include "engine/lexicon/collection_stub_test_support.hpp"
 #include "engine/lexicon/collection_test_support.hpp"
 #include "vantil/stream/file.hpp"
 
@@ -187,32 +188,8 @@ TEST(CollectionFile, EntryFlagFields) {
 }
 
 // A collection that is not a file reader answers the file operations with their defaults.
-class bare_collection : public PrZbirka0 {
- public:
-  bare_collection() : PrZbirka0(nullptr, nullptr) {}
-  int LookupWord(const char*, PrReading*, int, int, int) override { return 0; }
-  int MultiWordUnits(int, const PrReading*, const std::int32_t*, const std::int32_t*, PrReading*,
-                     int, int, const PrTokenArrays&, const char*) override {
-    return 0;
-  }
-  const char* LemmaOf(std::int32_t, const char*, int, int) override { return nullptr; }
-  const char* MeaningName(std::uint32_t) override { return "*"; }
-  const char* LemmaForm(std::int32_t, const char*, lxt::msd_code*, int) override { return nullptr; }
-  int LemmaForms(std::int32_t, const char*, char*, int, lxt::msd_code*, int) override { return -1; }
-  int LemmaPairs(std::int32_t, std::uint32_t*, std::uint32_t*) override { return 0; }
-  int EntryClass(std::int32_t) override { return 0; }
-  int EntrySubclass(std::int32_t) override { return 0; }
-  std::int32_t FindLemma(const char*, char) override { return 0; }
-  int LexemeCodes(std::uint32_t, std::uint32_t*, int) override { return 0; }
-  int EntryExtra(std::int32_t, std::uint32_t*) override { return 0; }
-  int EntryText(std::int32_t, char*, int, const char*, int) override { return -1; }
-  int LexemeExtraCodes(std::uint32_t, std::uint32_t*, int) override { return 0; }
-  int LexemePairCodes(std::uint32_t, std::uint32_t*, std::uint32_t*, int) override { return 0; }
-  std::uint32_t FindMeaning(const char*) override { return 0; }
-};
-
 TEST(CollectionFile, CollectionWithoutFileAnswersDefaults) {
-  bare_collection c;
+  stub_collection c;
   PrFrame frame;
   std::uint32_t codes[4], bytes[4];
   EXPECT_EQ(c.MayBeWord("anything"), 1);
