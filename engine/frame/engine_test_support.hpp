@@ -1,8 +1,6 @@
 #pragma once
 // Test helpers: a scratch collection folder written by the collection writer, and an engine
 // started on it and released again.
-#include <stdlib.h>
-
 #include <atomic>
 #include <filesystem>
 #include <functional>
@@ -14,6 +12,7 @@
 #include "engine/frame/engine.hpp"
 #include "tools/collection_writer/collection_writer.hpp"
 #include "vantil/progress.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace engine_test {
 
@@ -41,24 +40,15 @@ inline cw::collection small_collection() {
 class collection_folder {
  public:
   explicit collection_folder(const cw::collection* description) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veskal-engine-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
     if (description) cw::write_file(*description, file().string());
   }
   collection_folder() : collection_folder(nullptr) {}
-  ~collection_folder() {
-    std::error_code ignored;
-    std::filesystem::remove_all(path_, ignored);
-  }
-  collection_folder(const collection_folder&) = delete;
-  collection_folder& operator=(const collection_folder&) = delete;
 
-  std::string path() const { return path_.string() + "/"; }
-  std::filesystem::path file() const { return path_ / "PRSLSL.MPZ"; }
+  std::string path() const { return dir_.path().string() + "/"; }
+  std::filesystem::path file() const { return dir_ / "PRSLSL.MPZ"; }
 
  private:
-  std::filesystem::path path_;
+  vantil::stream::testing::scratch_dir dir_;
 };
 
 // A handle for a start-up on `folder`.

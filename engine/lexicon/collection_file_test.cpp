@@ -1,6 +1,5 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <stdlib.h>
 
 #include <filesystem>
 #include <functional>
@@ -11,10 +10,12 @@
 #include "engine/lexicon/collection_stub_test_support.hpp"
 #include "engine/lexicon/collection_test_support.hpp"
 #include "vantil/stream/file.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace {
 
 using namespace collection_test;
+using vantil::stream::testing::scratch_dir;
 namespace fmt = lxt::collection;
 using ::testing::ElementsAre;
 
@@ -35,21 +36,6 @@ std::uint32_t Section(const std::vector<std::uint8_t>& image, std::size_t i) {
 void Put(std::vector<std::uint8_t>& image, std::size_t at, std::uint32_t v) {
   fmt::StoreU32(image.data() + at, v);
 }
-
-class temp_folder {
- public:
-  temp_folder() {
-    std::string pattern = (std::filesystem::temp_directory_path() / "collection-XXXXXX").string();
-    path_ = mkdtemp(pattern.data());
-  }
-  ~temp_folder() { std::filesystem::remove_all(path_); }
-  // The folder with a trailing "/", as the settings hold it.
-  std::string folder() const { return path_.string() + "/"; }
-  std::filesystem::path operator/(const char* name) const { return path_ / name; }
-
- private:
-  std::filesystem::path path_;
-};
 
 std::vector<std::uint8_t> FileBytes(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -94,8 +80,8 @@ TEST(CollectionFile, RefusesBrokenHeadersWithTheirStates) {
 }
 
 TEST(CollectionFile, MissingFileIsRefused) {
-  temp_folder folder;
-  const std::string name = folder.folder();
+  scratch_dir folder;
+  const std::string name = folder.path().string() + "/";
   lxt::engine_settings settings;
   settings.collection_folder = name.c_str();
   PrZbirka2SLSL c(&settings, nullptr, 0, nullptr, nullptr);
@@ -103,9 +89,9 @@ TEST(CollectionFile, MissingFileIsRefused) {
 }
 
 TEST(CollectionFile, ReadsTheFileThroughTheBlockCache) {
-  temp_folder folder;
+  scratch_dir folder;
   cw::write_file(Small(), (folder / "PRSLSL.MPZ").string());
-  const std::string name = folder.folder();
+  const std::string name = folder.path().string() + "/";
   auto reference = Open(Small());
   lxt::engine_settings settings;
   settings.collection_folder = name.c_str();
@@ -238,8 +224,8 @@ TEST(CollectionFile, MsdSectionLoadsAndOverlongOnesAreRefused) {
 }
 
 TEST(CollectionFile, SavedMsdTableGoesBesideTheLiveFile) {
-  temp_folder folder;
-  const std::string name = folder.folder();
+  scratch_dir folder;
+  const std::string name = folder.path().string() + "/";
   const auto live = folder / "PRSLSL.MPZ";
   cw::write_file(Small(), live.string());
   const auto before = FileBytes(live);

@@ -8,6 +8,7 @@
 
 #include "engine/lexicon/word_list_registry.hpp"
 #include "tools/wordlist_writer/word_list_writer.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace {
 
@@ -30,25 +31,22 @@ std::vector<std::u16string> read_list(const char16_t* list) {
 // A speller over a word list written into a folder of its own.
 class Speller : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("veskal_sp_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    vantil::stream::testing::scratch_dir dir;
     std::unique_ptr<lxt::spell_checker> speller;
 
     void TearDown() override {
         speller.reset();
         lxt::close_engine_word_list();
-        fs::remove_all(dir);
     }
 
     void make(const lxt::writer::word_list_source& src) {
-        fs::create_directories(dir);
         lxt::writer::write_word_list(dir / "uVXl.lex", src);
         lxt::close_engine_word_list();
         ASSERT_TRUE(lxt::open_engine_word_list(folder()));
         speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair,
                                                        std::shared_lock<std::shared_mutex>(), folder());
     }
-    std::string folder() const { return dir.string() + "/"; }
+    std::string folder() const { return dir.path().string() + "/"; }
 
     bool check(const char* utf8) {
         auto w = u(utf8);
@@ -115,7 +113,6 @@ TEST_F(Speller, ErrorsAndConstruction) {
 }
 
 TEST_F(Speller, DamagedFileIsRefused) {
-    fs::create_directories(dir);
     auto img = lxt::writer::build_word_list(basic());
     for (std::size_t keep : {std::size_t{60}, std::size_t{200}, std::size_t{3000}}) {
         std::ofstream(dir / "uVXl.lex", std::ios::binary | std::ios::trunc)

@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tools/thesaurus_writer/thesaurus_writer.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace {
 
@@ -50,15 +51,12 @@ lxt::writer::thesaurus_source sample() {
 
 class Thesaurus : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("veskal_th_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    vantil::stream::testing::scratch_dir dir;
     std::unique_ptr<lxt::thesaurus> object;
-    void SetUp() override { fs::create_directories(dir); }
     void TearDown() override {
         object.reset();
-        fs::remove_all(dir);
     }
-    std::string folder() const { return dir.string() + "/"; }
+    std::string folder() const { return dir.path().string() + "/"; }
     void write(const std::vector<std::uint8_t>& bytes) {
         std::ofstream(dir / "MSTH3SL.LEX", std::ios::binary | std::ios::trunc)
             .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));

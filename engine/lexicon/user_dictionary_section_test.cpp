@@ -239,7 +239,7 @@ TEST(UserDictionarySection, CollectionWriterAddsTheSection) {
   f.c().AttachDictionaries(d.get(), nullptr);
 
   ASSERT_EQ(f.c().SaveMsdTable(0), 0);
-  const auto beside = ReadAll(f.collection_folder() / "PRSLSL1.MPZ");
+  const auto beside = get_file(f.collection_folder() / "PRSLSL1.MPZ");
   const std::vector<std::uint8_t> written(beside.begin(), beside.end());
   ASSERT_NE(SectionOffset(written), 0u);
   D from_beside;
@@ -248,7 +248,7 @@ TEST(UserDictionarySection, CollectionWriterAddsTheSection) {
   EXPECT_TRUE(SameSizes(from_beside.Sizes(), d->Sizes()));
 
   ASSERT_EQ(f.c().SaveMsdTable(2), 0);
-  const auto appended = ReadAll(live);
+  const auto appended = get_file(live);
   const std::vector<std::uint8_t> image(appended.begin(), appended.end());
   ASSERT_NE(SectionOffset(image), 0u);
   EXPECT_EQ(OpenImage(image)->state(), 0);
@@ -262,7 +262,7 @@ TEST(UserDictionarySection, CollectionWriterAddsTheSection) {
   auto editable = f.load(D::kEditable);
   f.c().AttachDictionaries(editable.get(), nullptr);
   ASSERT_EQ(f.c().SaveMsdTable(0), 0);
-  const auto without = ReadAll(f.collection_folder() / "PRSLSL1.MPZ");
+  const auto without = get_file(f.collection_folder() / "PRSLSL1.MPZ");
   EXPECT_EQ(SectionOffset(std::vector<std::uint8_t>(without.begin(), without.end())), 0u);
 }
 

@@ -85,7 +85,7 @@ TEST(UserDictionary, WordTextsJoinThirdSecondFirst) {
   // A third dictionary from a folder of its own.
   const fs::path other = f.root() / "tretji";
   fs::create_directories(other);
-  WriteAll(other / "PRSLSLBE.DIC", "miza:tretji\n");
+  put_file(other / "PRSLSLBE.DIC", "miza:tretji\n");
   lxt::engine_settings s;
   const std::string folder = other.string() + "/";
   s.shared_dictionary_folder = folder.c_str();

@@ -2,21 +2,21 @@
 // dictionary folder, and blocks of tokens with their lexicon readings.
 #pragma once
 
-#include <stdlib.h>
-
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection_test_support.hpp"
 #include "engine/lexicon/user_dictionary.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace user_dictionary_test {
 
 using namespace collection_test;
+using vantil::stream::testing::get_file;
+using vantil::stream::testing::put_file;
+using vantil::stream::testing::scratch_dir;
 namespace fs = std::filesystem;
 
 enum entry_index : std::size_t { kMiza, kBiti, kNov, kLeto, kKot };
@@ -42,39 +42,18 @@ inline cw::collection Lexicon() {
   return d;
 }
 
-inline std::string ReadAll(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
-
-inline void WriteAll(const fs::path& p, const std::string& content) {
-  std::ofstream out(p, std::ios::binary | std::ios::trunc);
-  out << content;
-}
-
 // A collection folder "Zbirke/" with the shared dictionary folder "Zbirke/Podatki/" in a
 // fresh temporary folder, and the small collection.
 class folders {
  public:
   folders() : collection_(Open(Lexicon())) {
-    std::string pattern = (fs::temp_directory_path() / "veskal-userdict-XXXXXX").string();
-    root_ = mkdtemp(pattern.data());
     fs::create_directories(shared());
     collection_text_ = (root_ / "Zbirke").string() + "/";
     shared_text_ = shared().string() + "/";
     settings.collection_folder = collection_text_.c_str();
     settings.shared_dictionary_folder = shared_text_.c_str();
   }
-  ~folders() {
-    std::error_code e;
-    fs::remove_all(root_, e);
-  }
-  folders(const folders&) = delete;
-  folders& operator=(const folders&) = delete;
-
-  fs::path root() const { return root_; }
+  fs::path root() const { return root_.path(); }
   fs::path collection_folder() const { return root_ / "Zbirke"; }
   fs::path shared() const { return root_ / "Zbirke" / "Podatki"; }
   PrZbirka2SLSL& c() const { return *collection_.operator->(); }
@@ -83,12 +62,12 @@ class folders {
 
   // Writes a file of the read-only set (collection folder) or of the editable set.
   void read_only(const std::string& name, const std::string& content) const {
-    WriteAll(collection_folder() / name, content);
+    put_file(collection_folder() / name, content);
   }
   void editable(const std::string& name, const std::string& content) const {
-    WriteAll(shared() / name, content);
+    put_file(shared() / name, content);
   }
-  std::string editable_file(const std::string& name) const { return ReadAll(shared() / name); }
+  std::string editable_file(const std::string& name) const { return get_file(shared() / name); }
 
   // A dictionary of the kind loaded from these folders.
   std::unique_ptr<PrUporabniskiSlovar> load(int kind) {
@@ -100,7 +79,7 @@ class folders {
   lxt::engine_settings settings;
 
  private:
-  fs::path root_;
+  scratch_dir root_;
   std::string collection_text_;
   std::string shared_text_;
   opened_ptr collection_;

@@ -7,6 +7,7 @@
 #include <thread>
 
 #include "tools/wordlist_writer/word_list_writer.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace {
 
@@ -14,13 +15,10 @@ namespace fs = std::filesystem;
 
 class WordListRegistry : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("veskal_wlr_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    vantil::stream::testing::scratch_dir dir;
     std::vector<int> opened;
-    void SetUp() override { fs::create_directories(dir); }
     void TearDown() override {
         for (int s : opened) lxt::close_word_list(s);
-        fs::remove_all(dir);
     }
     fs::path file(const std::string& bytes, const std::string& name = "list.txt") {
         auto p = dir / name;

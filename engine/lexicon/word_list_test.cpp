@@ -9,6 +9,7 @@
 #include <system_error>
 
 #include "tools/wordlist_writer/word_list_writer.hpp"
+#include "vantil/stream/test_support.hpp"
 
 namespace {
 
@@ -17,10 +18,7 @@ namespace fmt = lxt::word_list_format;
 
 class WordListFile : public ::testing::Test {
 protected:
-    fs::path dir = fs::temp_directory_path() / ("veskal_wl_" + std::to_string(::getpid()) + "_" +
-                                                ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    void SetUp() override { fs::create_directories(dir); }
-    void TearDown() override { fs::remove_all(dir); }
+    vantil::stream::testing::scratch_dir dir;
 
     fs::path write(const std::vector<std::uint8_t>& bytes, const char* name = "uVXl.lex") {
         auto p = dir / name;
