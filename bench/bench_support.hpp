@@ -1,15 +1,26 @@
 #pragma once
-// Shared pieces of the benchmarks: texts made of a repeated piece, and a recogniser tried at
-// every word start of a text, as a tokenizer tries it.
+// Shared pieces of the benchmarks: the data folder to run on, texts made of a repeated piece,
+// and a recogniser tried at every word start of a text, as a tokenizer tries it.
 #include <benchmark/benchmark.h>
 
 #include <cstddef>
 #include <cstdint>
+#include <cstdlib>
 #include <string>
 
 #include "vantil/parser/parser.hpp"
 
 namespace bench {
+
+// The folder VESKAL_DATA_DIR names (compiled Slovenian data), with a "/" at the end; empty
+// when it is not set.
+inline std::string data_dir() {
+  const char* dir = std::getenv("VESKAL_DATA_DIR");
+  if (dir == nullptr || *dir == 0) return {};
+  std::string path = dir;
+  if (path.back() != '/') path += '/';
+  return path;
+}
 
 // `piece` repeated until the text holds at least `size` units.
 template <class String>

@@ -23,6 +23,7 @@
 #include <thread>
 #include <vector>
 
+#include "bench/bench_support.hpp"
 #include "engine/frame/engine_test_support.hpp"
 #include "server/api/controller.hpp"
 #include "server/core/app_components.hpp"
@@ -78,11 +79,8 @@ struct server_for_run {
 
   server_for_run() {
     VexStr::upstream_server = VexStr::url();
-    std::string path;
-    if (const char* dir = std::getenv("VESKAL_DATA_DIR"); dir != nullptr && *dir != 0) {
-      path = dir;
-      if (path.back() != '/') path += '/';
-    } else {
+    std::string path = bench::data_dir();
+    if (path.empty()) {
       folder = std::make_unique<engine_test::collection_folder>(&description);
       path = folder->path();
       lxt::writer::word_list_source source;
@@ -91,10 +89,7 @@ struct server_for_run {
     }
     auto handle = engine_test::handle_for(path);
     handle->dictionary_path = path;
-    handle->start();
-    lxt::init_handle* h = handle.get();
-    lxt::reset_init_handle(std::move(handle));
-    h->wait_for(~0ull);
+    engine = std::make_unique<engine_test::started_engine>(std::move(handle));
     components = std::make_shared<VexStr::AppComponents>(VexStr::make_api_controllers);
     server = VexStr::http::network_server::listen("127.0.0.1", 0, nullptr,
                                                   VexStr::get_component<VexStr::http::connection_handler>());
@@ -105,7 +100,7 @@ struct server_for_run {
     thread.join();
     server.reset();
     components.reset();
-    lxt::reset_init_handle(nullptr);
+    engine.reset();
   }
 };
 

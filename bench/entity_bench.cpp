@@ -4,6 +4,7 @@
 
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "vantil/sgml.hpp"
 
 namespace {
@@ -17,9 +18,7 @@ const std::u16string& slovenian_text() {
         u"hi\u0161o \u0160tefana \u017divkovi\u010da; cena pre\u017eitka je 25 \u20ac (20 % popusta) "
         u"\u2026 \u201eZakaj?\u201c \u2014 \u201eKer je \u010das za \u010daj.\u201c "
         u"Ve\u010der je bil miren, zvezde so se ble\u0161\u010dale nad \u010drnim gozdom.\n";
-    std::u16string t;
-    while (t.size() < (1u << 20)) t += paragraph;
-    return t;
+    return bench::repeated(paragraph, 1u << 20);
   }();
   return text;
 }

@@ -6,10 +6,10 @@
 // memory, so the workers share one image instead of each reading the file.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
 #include <memory>
 #include <string>
 
+#include "bench/bench_support.hpp"
 #include "engine/frame/engine_test_support.hpp"
 #include "engine/frame/front.hpp"
 #include "tools/check/check_tool.hpp"
@@ -47,11 +47,8 @@ struct engine_for_run {
   std::unique_ptr<engine_test::started_engine> engine;
 
   engine_for_run() {
-    std::string path;
-    if (const char* dir = std::getenv("VESKAL_DATA_DIR"); dir != nullptr && *dir != 0) {
-      path = dir;
-      if (path.back() != '/') path += '/';
-    } else {
+    std::string path = bench::data_dir();
+    if (path.empty()) {
       folder = std::make_unique<engine_test::collection_folder>(&description);
       path = folder->path();
     }

@@ -59,17 +59,18 @@ inline std::unique_ptr<lxt::init_handle> handle_for(const std::string& folder, b
   return h;
 }
 
-// Starts the engine on `folder`, installs the handle and waits for it; released on
-// destruction.
+// Starts the engine on `folder` (or with a handle set up by the caller), installs the
+// handle and waits for it; released on destruction.
 class started_engine {
  public:
-  explicit started_engine(const std::string& folder, bool in_memory = false) {
-    auto h = handle_for(folder, in_memory);
+  explicit started_engine(std::unique_ptr<lxt::init_handle> h) {
     h->start();
     handle_ = h.get();
     lxt::reset_init_handle(std::move(h));
     handle_->wait_for(~0ull);
   }
+  explicit started_engine(const std::string& folder, bool in_memory = false)
+      : started_engine(handle_for(folder, in_memory)) {}
   ~started_engine() { lxt::reset_init_handle(nullptr); }
   started_engine(const started_engine&) = delete;
   started_engine& operator=(const started_engine&) = delete;
