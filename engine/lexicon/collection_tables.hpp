@@ -13,7 +13,7 @@ struct PrEndingEntry {
   const char* msd;           // 19 letters, the 19th "x"
   const char* unused;        // always null
   const char* excluded[5];   // endings the row does not apply to, null-terminated when fewer
-  int length;                // byte length of the ending, filled on first use
+  int length;                // byte length of the ending; 0 until the table is prepared
 };
 
 // One row of the fused-form table; the table ends with a row whose form is null.
@@ -34,7 +34,8 @@ struct PrSettlement {
 
 namespace lxt::collection {
 
-// The shipped tables. The ending table is writable: its lengths are filled once at start-up.
+// The shipped tables. The ending table comes prepared (its lengths are in the source), so
+// collections on all threads only read it.
 PrEndingEntry* DefaultEndingTable();
 const PrFusedFormEntry* DefaultFusedFormTable();
 std::span<const PrSettlement> SettlementTable();      // sorted by code

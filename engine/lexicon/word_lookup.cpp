@@ -190,6 +190,9 @@ int PrZbirka0::PrepareEndingTable(PrEndingEntry* table) {
 int PrZbirka0::ResolveEndingMsds() {
   ending_msds_.clear();
   if (ending_table_ == nullptr) return 0;
+  // Lengths are filled here, when the collection is made, so that guesses on worker threads
+  // only read the shared table (the shipped table comes with its lengths).
+  PrepareEndingTable(ending_table_);
   std::size_t rows = 0;
   while (ending_table_[rows].ending != nullptr) ++rows;
   ending_msds_.resize(rows + 1, 0);
@@ -199,7 +202,6 @@ int PrZbirka0::ResolveEndingMsds() {
 
 int PrZbirka0::GuessReadingsByEnding(const char* word, PrReading* readings, int capacity) {
   if (capacity <= 0 || ending_table_ == nullptr || ending_msds_.empty() || word == nullptr) return 0;
-  PrepareEndingTable(ending_table_);
   const std::string_view w(word);
   int count = 0;
   for (std::size_t row = 0; ending_table_[row].ending != nullptr && count < capacity; ++row) {

@@ -1,6 +1,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
+
+#include "engine/lexicon/collection_tables.hpp"
 #include "engine/lexicon/collection_test_support.hpp"
 
 namespace {
@@ -8,6 +11,7 @@ namespace {
 using namespace collection_test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
+using ::testing::Not;
 
 enum entry_index : std::size_t { kMiza, kBiti, kJe, kBitiNoun, kEmail, kJoze, kV, kKraj, kKot, kTri, kLong };
 
@@ -178,15 +182,62 @@ TEST_F(EndingGuesses, EndingMustBeShorterThanTheWordAndNotExcluded) {
   EXPECT_THAT(Guesses("slovenska", 0), IsEmpty());
 }
 
-TEST_F(EndingGuesses, LengthsAreFilledOnceWithRowZeroLast) {
-  EXPECT_EQ(rows[0].length, 0);
-  Guesses("slovensko");
+TEST_F(EndingGuesses, LengthsAreFilledWhenTheCollectionIsMadeNotWhenItGuesses) {
+  // Guesses run on worker threads: they must find the shared table prepared.
   EXPECT_EQ(rows[0].length, 3);
   EXPECT_EQ(rows[1].length, 5);
   EXPECT_EQ(rows[3].length, 5);
   rows[1].length = 99;  // prepared tables are left alone
   c->PrepareEndingTable(rows);
+  c->ResolveEndingMsds();
+  Guesses("slovensko");
   EXPECT_EQ(rows[1].length, 99);
+}
+
+TEST_F(EndingGuesses, RowZeroMarksTheTablePrepared) {
+  PrEndingEntry fresh[3] = {rows[0], rows[1], rows[5]};
+  fresh[0].length = 0;
+  fresh[1].length = 0;
+  c->PrepareEndingTable(fresh);
+  EXPECT_EQ(fresh[0].length, 3);
+  EXPECT_EQ(fresh[1].length, 5);
+}
+
+TEST(ShippedEndingTable, ComesPreparedAndStartsWithTheKnownRows) {
+  const PrEndingEntry* table = lxt::collection::DefaultEndingTable();
+  std::size_t rows = 0;
+  for (; table[rows].ending != nullptr; ++rows) {
+    const PrEndingEntry& e = table[rows];
+    ASSERT_EQ(e.length, static_cast<int>(std::strlen(e.ending))) << "row " << rows;
+    ASSERT_NE(e.lemma_ending, nullptr) << "row " << rows;
+    ASSERT_EQ(std::strlen(e.msd), 19u) << "row " << rows;
+    ASSERT_EQ(e.msd[18], 'x') << "row " << rows;
+  }
+  ASSERT_GE(rows, 5u);
+  EXPECT_STREQ(table[0].msd, "Pvomdi------------x");
+  EXPECT_STREQ(table[2].ending, "ev");
+  EXPECT_STREQ(table[2].excluded[0], "cev");
+  EXPECT_STREQ(table[4].lemma_ending, "sko");
+}
+
+TEST(ShippedEndingTable, GuessesCommonInflections) {
+  auto c = Open(Lexicon(), lxt::collection::DefaultEndingTable());
+  std::vector<PrReading> r(200);
+  const auto guesses = [&](const char* word) {
+    const int n = c->GuessReadingsByEnding(word, r.data(), static_cast<int>(r.size()));
+    std::vector<std::string> out;
+    for (int i = 0; i < n; ++i) {
+      const PrReading& g = r[static_cast<std::size_t>(i)];
+      out.push_back(std::string(c->LemmaOf(g.entry, word, -1, 0)) + "/" + Trimmed(c->MsdString(g.msd)));
+    }
+    return out;
+  };
+  using ::testing::Contains;
+  EXPECT_THAT(guesses("slovenska"), Contains("slovenski/Pvozei------------x"));
+  EXPECT_THAT(guesses("mladostjo"), Contains("mladost/Sozeo---e---------x"));
+  EXPECT_THAT(guesses("obdelovala"), Contains("obdelovati/Gpdr-mst------n---x"));
+  EXPECT_THAT(guesses("kraljev"), Contains("kraljev/Psomein-----------x"));
+  EXPECT_THAT(guesses("lovcev"), Not(Contains("lovcev/Psomein-----------x")));
 }
 
 TEST_F(EndingGuesses, GuessTextsThatDoNotFitAreAStar) {

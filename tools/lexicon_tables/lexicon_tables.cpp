@@ -97,7 +97,8 @@ int main(int argc, char** argv) {
     for (std::size_t i = 0; i < 5; ++i) {
       out << (i ? ", " : "") << (i < excluded.size() ? literal(excluded[i]) : "nullptr");
     }
-    out << "}, 0},\n";
+    // The length is written here, so the shared table needs no preparation at run time.
+    out << "}, " << r[0].size() << "},\n";
   }
   out << "    {nullptr, nullptr, nullptr, nullptr, {}, 0},\n};\n\n";
 
