@@ -13,6 +13,8 @@
 #include "tools/data_compiler/hunspell.hpp"
 #include "tools/data_compiler/induction.hpp"
 #include "tools/data_compiler/layout_rules.hpp"
+#include "tools/data_compiler/lexemes.hpp"
+#include "tools/data_compiler/multiword.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/data_compiler/verify.hpp"
 #include "tools/data_compiler/word_list_data.hpp"
@@ -98,6 +100,9 @@ int compile(const options& o, std::ostream& log) {
   const auto hand = add_hand_data(o.data, lex);
   for (const auto& p : hand.problems) log << "  warning: " << p << "\n";
   log << "[" << since(started) << " s] hand data: " << hand.readings << " readings\n";
+  std::size_t unit_readings = 0;
+  const auto unit_prefixes = add_unit_expressions(o.data / "multiword_units.tsv", lex, unit_readings);
+  log << "multi-word expressions: " << unit_prefixes.size() << " with " << unit_readings << " readings\n";
   log << "number words: " << add_number_words(lex, numerals) << " readings\n";
 
   std::set<std::string> speller_words;
@@ -113,7 +118,13 @@ int compile(const options& o, std::ostream& log) {
   lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });
 
   // Collection.
-  const auto description = build_collection(lex, o.date ? o.date : today());
+  auto description = build_collection(lex, o.date ? o.date : today());
+  const auto units = attach_units(lex, unit_prefixes, description);
+  for (const auto& p : units.problems) log << "  warning: " << p << "\n";
+  log << "multi-word units: " << units.units << " units of " << units.lemmas << " lemmas\n";
+  const auto lexemes = attach_lexemes(o.mythes, lex, description);
+  log << "lexemes: " << description.lexemes.size() << " of " << lexemes.meanings << " thesaurus meanings, on the readings of "
+      << lexemes.lemmas_with_codes << " lemmas\n";
   const auto image = collection_writer::build(description);
   const fs::path collection_file = o.out / "PRSLSL.MPZ";
   {
@@ -124,6 +135,10 @@ int compile(const options& o, std::ostream& log) {
   log << "[" << since(started) << " s] collection written\n";
   const auto checked = verify_collection(image, description, specs);
   bool ok = passed("collection", checked, log);
+  const auto units_checked = verify_units(image, units);
+  ok &= passed("multi-word units", units_checked, log);
+  log << "multi-word units: " << units_checked.forms << " forms tagged\n";
+  ok &= passed("lexemes", verify_lexemes(image, lexemes), log);
   log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms << " word forms, " << checked.readings
       << " readings, " << checked.msd_strings << " MSD strings (";
   for (const auto& [pos, n] : checked.msds_by_pos) log << pos << " " << n << (pos == checked.msds_by_pos.rbegin()->first ? "" : ", ");

@@ -38,14 +38,6 @@ builtin_specs load_builtin_specs(const std::filesystem::path& file) {
   return s;
 }
 
-namespace {
-
-struct opened {
-  lxt::engine_settings settings;
-  lxt::msd_table msds;
-  std::unique_ptr<PrZbirka2SLSL> collection;
-};
-
 std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image) {
   auto o = std::make_unique<opened>();
   o->settings.option_bits = lxt::front_option_bits;
@@ -56,6 +48,8 @@ std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image) {
   if (o->collection->state() != 0) return nullptr;
   return o;
 }
+
+namespace {
 
 std::string entry_text(PrZbirka0& c, std::int32_t code) {
   char text[512];

@@ -7,9 +7,11 @@
 #include <cstdint>
 #include <filesystem>
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/lexicon/collection.hpp"
 #include "tools/collection_writer/collection_writer.hpp"
 
 namespace lxt::writer {
@@ -35,6 +37,15 @@ struct check_report {
   std::map<char, std::size_t> msds_by_pos;
   std::size_t specs_resolved = 0, specs_total = 0;
 };
+
+// A collection image opened as the engine opens one, with an MSD table of its own.
+struct opened {
+  lxt::engine_settings settings;
+  lxt::msd_table msds;
+  std::unique_ptr<PrZbirka2SLSL> collection;
+};
+// Null when the image is not a collection the engine can use.
+std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image);
 
 // Checks the image against the description it was built from.
 check_report verify_collection(const std::vector<std::uint8_t>& image, const collection_writer::collection& description,

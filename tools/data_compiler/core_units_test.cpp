@@ -1,0 +1,109 @@
+// Multi-word units of the compiled core data through the tagger, and its lexemes.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "tools/tag/tag_listing.hpp"
+
+namespace {
+
+using tag_tool::tagged_token;
+
+class CoreUnits : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    lexicon_ = new tag_tool::loaded_collection((std::filesystem::path(VESKAL_DATA_CORE_DIR) / "PRSLSL.MPZ").string());
+  }
+  static void TearDownTestSuite() {
+    delete lexicon_;
+    lexicon_ = nullptr;
+  }
+
+  std::vector<tagged_token> Tag(std::string_view text) { return tag_tool::TagText(lexicon_->collection(), text); }
+
+  // The readings of a token that cover several tokens, as "entry MSD@span" (MSD without
+  // trailing "-").
+  static std::vector<std::string> Units(const tagged_token& t) {
+    std::vector<std::string> out;
+    for (const auto& r : t.readings) {
+      if (r.span < 2) continue;
+      std::string m = r.msd;
+      while (!m.empty() && m.back() == '-') m.pop_back();
+      out.push_back(r.entry + " " + m + "@" + std::to_string(r.span));
+    }
+    return out;
+  }
+
+  static inline tag_tool::loaded_collection* lexicon_ = nullptr;
+};
+
+TEST_F(CoreUnits, ExpressionsGetTheirUnitReadingsBeforeTheWords) {
+  const auto t = Tag("Na primer, kljub temu je v redu. Na žalost s tem ne glede na vse.");
+  struct row {
+    std::size_t token;
+    const char* text;
+    std::vector<std::string> units;
+  };
+  const row cases[] = {
+      {0, "Na", {"na primer+Rp Rpo@2"}},
+      {3, "kljub", {"kljub temu+Rp Rpo@2"}},
+      {6, "v", {"v redu+Rp Rpo@2"}},
+      {9, "Na", {"na žalost+Lb Lb@2"}},
+      {11, "s", {"s tem+Rp Rpo@2"}},
+      {13, "ne", {"ne glede na (t)+Dp Dpet@3"}},
+      {14, "glede", {"glede na+Rp Rpo@2", "glede na (t)+Dp Dpet@2"}},  // the analyser has it as an adverb
+  };
+  for (const auto& c : cases) {
+    ASSERT_LT(c.token, t.size());
+    EXPECT_EQ(t[c.token].text, c.text);
+    EXPECT_EQ(Units(t[c.token]), c.units) << c.text;
+    // The unit reading comes first; the word keeps its own readings after it.
+    EXPECT_GT(t[c.token].readings.size(), c.units.size()) << c.text;
+    EXPECT_GE(t[c.token].readings.front().span, 2) << c.text;
+  }
+}
+
+TEST_F(CoreUnits, OtherFormsOfTheWordsAreNotTheUnit) {
+  const auto t = Tag("na primeru kljub tema");
+  for (const auto& token : t) EXPECT_TRUE(Units(token).empty()) << token.text;
+}
+
+TEST_F(CoreUnits, NounPhrasesAgreeInCase) {
+  const auto t = Tag("angleški jezik angleškega jezika angleškem jezik");
+  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"angleški jezik+So Somei---e@2", "angleški jezik+So Somet--ne@2"}));
+  EXPECT_EQ(Units(t[2]), (std::vector<std::string>{"angleški jezik+So Somer---e@2"}));
+  EXPECT_TRUE(Units(t[4]).empty());
+}
+
+TEST_F(CoreUnits, ConjunctionUnitsGiveTheirCommaVariant) {
+  // "medtem ko" as a subordinating conjunction, and the marker rule's reading without the comma.
+  const auto t = Tag("medtem ko");
+  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"medtem ko+Vd Vdednd@2", "medtem ko+Vd Vdednn------------k@2"}));
+}
+
+TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
+  PrZbirka0& c = lexicon_->collection();
+  const std::uint32_t code = c.FindMeaning("lep (1)");
+  ASSERT_NE(code, 0u);
+  EXPECT_STREQ(c.MeaningName(code), "lep (1)");
+  std::uint8_t type = 0;
+  EXPECT_EQ(c.LexemeInfo(code, nullptr, &type, nullptr, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(type, 'P');
+  std::uint32_t lemmas[255];
+  const int n = c.LexemeCodes(code, lemmas, 255);
+  std::vector<std::string> texts;
+  for (int i = 0; i < n; ++i) texts.emplace_back(c.LemmaForm(static_cast<std::int32_t>(lemmas[i]), nullptr, nullptr, 0));
+  ASSERT_FALSE(texts.empty());
+  EXPECT_EQ(texts.front(), "lep");
+  EXPECT_NE(std::find(texts.begin(), texts.end(), "ljubek"), texts.end());
+  EXPECT_EQ(std::find(texts.begin(), texts.end(), "grd"), texts.end());  // its antonym
+
+  // The readings of "lepa" carry the meaning.
+  std::vector<PrReading> found(50);
+  const int k = c.LookupWord("lepa", found.data(), 50, 0, 0);
+  ASSERT_GT(k, 0);
+  EXPECT_EQ(found[0].codes[0], code);
+}
+
+}  // namespace

@@ -1,0 +1,147 @@
+#include "tools/data_compiler/lexemes.hpp"
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <stdexcept>
+#include <unordered_map>
+
+#include "tools/data_compiler/text.hpp"
+
+namespace data_compiler {
+
+namespace cw = collection_writer;
+
+namespace {
+
+// The part of speech of a meaning's label; 0 for labels no lemma class answers.
+char part_of_speech(const std::string& label) {
+  static const std::pair<const char*, char> kLabels[] = {
+      {"(sam.)", 'S'}, {"(prid.)", 'P'}, {"(gl.)", 'G'}, {"(prisl.)", 'R'},
+      {"(zaim.)", 'Z'}, {"(vez.)", 'V'}, {"(predl.)", 'D'}};
+  for (const auto& [text, pos] : kLabels) {
+    if (label == text) return pos;
+  }
+  return 0;
+}
+
+// A synonym without its register note ("afna (žargon)" is "afna").
+std::string without_note(const std::string& term) { return term.substr(0, term.find(" (")); }
+
+// Antonyms, hyponyms and hypernyms are listed with the synonyms but name other meanings.
+bool other_meaning(const std::string& term) {
+  for (const char* note : {"(protipomenka)", "(podpomenka)", "(nadpomenka)"}) {
+    if (ends_with(term, note)) return true;
+  }
+  return false;
+}
+
+}  // namespace
+
+lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex, cw::collection& c) {
+  std::ifstream in(mythes);
+  if (!in) throw std::runtime_error("cannot read " + mythes.string());
+  lexeme_result r;
+  std::vector<std::vector<std::size_t>> headed(lex.size()), named(lex.size());  // lexemes per lemma
+  std::unordered_map<std::string, int> numbers;  // meanings per headword so far
+  std::string line;
+  std::getline(in, line);  // the encoding
+  while (std::getline(in, line)) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    const auto head = split(latin2_to_utf8(line), '|');
+    if (head.size() != 2) continue;
+    const int count = std::atoi(head[1].c_str());
+    for (int k = 0; k < count && std::getline(in, line); ++k) {
+      if (!line.empty() && line.back() == '\r') line.pop_back();
+      const auto fields = split(latin2_to_utf8(line), '|');
+      ++r.meanings;
+      const char pos = fields.empty() ? 0 : part_of_speech(fields[0]);
+      if (pos == 0) continue;
+      std::vector<std::size_t> lemmas;
+      for (std::size_t f = 0; f < fields.size(); ++f) {
+        if (f > 0 && other_meaning(fields[f])) continue;
+        const std::size_t l = lex.find_lemma(f == 0 ? head[0] : without_note(fields[f]), pos);
+        if (l != lexicon::npos && std::find(lemmas.begin(), lemmas.end(), l) == lemmas.end()) lemmas.push_back(l);
+      }
+      if (lemmas.size() < 2 || lemmas.size() > 255) continue;  // a meaning with no synonym in the lexicon
+      const std::size_t x = c.lexemes.size();
+      cw::lexeme rec;
+      rec.type = static_cast<std::uint8_t>(pos);
+      rec.name = to_entity(head[0]) + " (" + std::to_string(++numbers[head[0]]) + ")";
+      lexeme_check check{rec.name, pos, {}};
+      for (std::size_t l : lemmas) {
+        rec.lemmas.push_back(cw::code::lemma(l));
+        check.lemmas.push_back(to_entity(lex.lemmas()[l].lemma));
+        (l == lemmas.front() && head[0] == lex.lemmas()[l].lemma ? headed : named)[l].push_back(x);
+      }
+      c.lexemes.push_back(std::move(rec));
+      r.lexemes.push_back(std::move(check));
+    }
+  }
+
+  // Each lemma's meanings: those it heads, then those it is a synonym in.
+  std::vector<std::vector<cw::code>> codes(lex.size());
+  for (std::size_t l = 0; l < lex.size(); ++l) {
+    for (const auto* list : {&headed[l], &named[l]}) {
+      for (std::size_t x : *list) {
+        if (codes[l].size() < kMeaningsPerReading) codes[l].push_back(cw::code::lexeme(x));
+      }
+    }
+    if (codes[l].empty()) continue;
+    ++r.lemmas_with_codes;
+    if (r.samples.size() < 200 && !lex.lemmas()[l].forms.empty()) {
+      const std::size_t first = (headed[l].empty() ? named[l] : headed[l]).front();
+      r.samples.emplace_back(lex.lemmas()[l].forms.front().form, r.lexemes[first].name);
+    }
+  }
+  for (auto& w : c.words) {
+    for (auto& reading : w.readings) {
+      if (reading.entry.of == cw::code::kind::entry && reading.entry.value < codes.size()) {
+        reading.codes = codes[reading.entry.value];
+      }
+    }
+  }
+  return r;
+}
+
+check_report verify_lexemes(const std::vector<std::uint8_t>& image, const lexeme_result& lexemes) {
+  check_report r;
+  const auto o = open_image(image);
+  if (!o) {
+    r.errors.push_back("the collection cannot be opened");
+    return r;
+  }
+  PrZbirka0& c = *o->collection;
+  std::vector<std::uint32_t> lemmas(255);
+  for (const auto& x : lexemes.lexemes) {
+    const std::uint32_t code = c.FindMeaning(x.name.c_str());
+    if (code == 0 || x.name != c.MeaningName(code)) {
+      r.errors.push_back("meaning \"" + x.name + "\" not found by its name");
+      continue;
+    }
+    std::uint8_t type = 0;
+    if (c.LexemeInfo(code, nullptr, &type, nullptr, nullptr, nullptr, nullptr) != 0 || type != x.type) {
+      r.errors.push_back("meaning \"" + x.name + "\": wrong type");
+    }
+    const int n = c.LexemeCodes(code, lemmas.data(), static_cast<int>(lemmas.size()));
+    std::vector<std::string> texts;
+    for (int i = 0; i < n; ++i) {
+      const char* text = c.LemmaForm(static_cast<std::int32_t>(lemmas[static_cast<std::size_t>(i)]), nullptr, nullptr, 0);
+      texts.emplace_back(text ? text : "");
+    }
+    if (texts != x.lemmas) r.errors.push_back("meaning \"" + x.name + "\": other lemmas");
+    ++r.lemmas;
+  }
+  // A word's readings of the lemma list its meanings' codes.
+  std::vector<PrReading> found(400);
+  for (const auto& [word, name] : lexemes.samples) {
+    const std::uint32_t code = c.FindMeaning(name.c_str());
+    const int n = c.LookupWord(to_entity(word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
+    bool listed = false;
+    for (int i = 0; i < n && !listed; ++i) listed = found[static_cast<std::size_t>(i)].codes[0] == code;
+    if (!listed) r.errors.push_back("the word " + word + " has no reading with the meaning \"" + name + "\"");
+  }
+  return r;
+}
+
+}  // namespace data_compiler

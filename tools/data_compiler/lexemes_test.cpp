@@ -1,0 +1,113 @@
+#include "tools/data_compiler/lexemes.hpp"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include "tools/data_compiler/collection_build.hpp"
+
+namespace data_compiler {
+namespace {
+
+void add_forms(lexicon& lex, const char* lemma, char pos, std::initializer_list<std::pair<const char*, const char*>> forms) {
+  const auto l = lex.lemma_of(lemma, pos, lemma, "test");
+  for (const auto& [form, msd] : forms) {
+    std::string m = msd;
+    m.resize(19, '-');
+    lex.add(l, form, m);
+  }
+}
+
+class Lexemes : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    add_forms(lex_, "hiter", 'P', {{"hiter", "Pkomein"}, {"hitra", "Pkozei"}});
+    add_forms(lex_, "nagel", 'P', {{"nagel", "Pkomein"}});
+    add_forms(lex_, "spreten", 'P', {{"spreten", "Pkomein"}});
+    add_forms(lex_, "grd", 'P', {{"grd", "Pkomein"}});
+    add_forms(lex_, "hitro", 'R', {{"hitro", "Rnp"}});
+    add_forms(lex_, "urno", 'R', {{"urno", "Rnp"}});
+    const auto file = std::filesystem::path(::testing::TempDir()) / "th_test.dat";
+    {
+      std::ofstream out(file);
+      out << "ISO8859-2\n"
+          << "hiter|3\n(prid.)|nagel|brz|grd (protipomenka)\n(prid.)|spreten (ekspresivno)\n(prid.)|jadrn\n"
+          << "hitro|1\n(prisl.)|urno|nagel\n"
+          << "spreten|1\n(prid.)|hiter\n"
+          << "kmalu|1\n(neznano)|hitro\n";
+    }
+    description_ = build_collection(lex_, 2460000);
+    result_ = attach_lexemes(file, lex_, description_);
+    image_ = collection_writer::build(description_);
+  }
+
+  lexicon lex_;
+  collection_writer::collection description_;
+  lexeme_result result_;
+  std::vector<std::uint8_t> image_;
+};
+
+TEST_F(Lexemes, MeaningsWithSynonymsInTheLexiconBecomeLexemes) {
+  EXPECT_EQ(result_.meanings, 6u);
+  ASSERT_EQ(description_.lexemes.size(), 4u);  // not "jadrn" alone, not the unlabelled meaning
+  struct row {
+    const char* name;
+    char type;
+    std::vector<std::string> lemmas;
+  };
+  const row cases[] = {
+      {"hiter (1)", 'P', {"hiter", "nagel"}},  // the antonym is another meaning
+      {"hiter (2)", 'P', {"hiter", "spreten"}},
+      {"hitro (1)", 'R', {"hitro", "urno"}},    // "nagel" is no adverb
+      {"spreten (1)", 'P', {"spreten", "hiter"}},
+  };
+  for (std::size_t i = 0; i < std::size(cases); ++i) {
+    EXPECT_EQ(result_.lexemes[i].name, cases[i].name);
+    EXPECT_EQ(result_.lexemes[i].type, cases[i].type);
+    EXPECT_EQ(result_.lexemes[i].lemmas, cases[i].lemmas) << cases[i].name;
+  }
+}
+
+TEST_F(Lexemes, ReadingsCarryTheMeaningsTheirLemmaHeadsFirst) {
+  for (const auto& w : description_.words) {
+    for (const auto& r : w.readings) {
+      const std::string& lemma = lex_.lemmas()[r.entry.value].lemma;
+      std::vector<std::uint32_t> codes;
+      for (const auto& c : r.codes) codes.push_back(c.value);
+      if (lemma == "hiter") {
+        EXPECT_EQ(codes, (std::vector<std::uint32_t>{0, 1, 3}));
+      } else if (lemma == "spreten") {
+        EXPECT_EQ(codes, (std::vector<std::uint32_t>{3, 1}));
+      } else if (lemma == "grd") {
+        EXPECT_TRUE(codes.empty());
+      }
+    }
+  }
+}
+
+TEST_F(Lexemes, TheEngineFindsWhatWasWritten) {
+  const auto checked = verify_lexemes(image_, result_);
+  EXPECT_TRUE(checked.errors.empty()) << checked.errors.front();
+  EXPECT_EQ(checked.lemmas, 4u);
+  const auto o = open_image(image_);
+  ASSERT_NE(o, nullptr);
+  PrZbirka0& c = *o->collection;
+  EXPECT_EQ(c.FindMeaning("hiter (4)"), 0u);
+  // The first reading of "hitra" names the first meaning of "hiter", whose lemmas give the
+  // alternatives of a search query.
+  std::vector<PrReading> found(10);
+  ASSERT_EQ(c.LookupWord("hitra", found.data(), 10, 0, 0), 1);
+  EXPECT_EQ(found[0].codes[0], c.FindMeaning("hiter (1)"));
+  std::uint32_t lemmas[10];
+  ASSERT_EQ(c.LexemeCodes(found[0].codes[0], lemmas, 10), 2);
+  EXPECT_STREQ(c.LemmaForm(static_cast<std::int32_t>(lemmas[1]), "*", nullptr, 0), "nagel");
+}
+
+TEST(LexemeSource, AMissingThesaurusIsAnError) {
+  lexicon lex;
+  collection_writer::collection c;
+  EXPECT_THROW(attach_lexemes("/nonexistent/th.dat", lex, c), std::runtime_error);
+}
+
+}  // namespace
+}  // namespace data_compiler
