@@ -135,10 +135,14 @@ int compile(const options& o, std::ostream& log) {
   log << "[" << since(started) << " s] collection written\n";
   const auto checked = verify_collection(image, description, specs);
   bool ok = passed("collection", checked, log);
-  const auto units_checked = verify_units(image, units);
-  ok &= passed("multi-word units", units_checked, log);
-  log << "multi-word units: " << units_checked.forms << " forms tagged\n";
-  ok &= passed("lexemes", verify_lexemes(image, lexemes), log);
+  {
+    const auto reopened = open_image(image);
+    if (!reopened) throw std::runtime_error("cannot open the collection written");
+    const auto units_checked = verify_units(*reopened->collection, units);
+    ok &= passed("multi-word units", units_checked, log);
+    log << "multi-word units: " << units_checked.forms << " forms tagged\n";
+    ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
+  }
   log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms << " word forms, " << checked.readings
       << " readings, " << checked.msd_strings << " MSD strings (";
   for (const auto& [pos, n] : checked.msds_by_pos) log << pos << " " << n << (pos == checked.msds_by_pos.rbegin()->first ? "" : ", ");

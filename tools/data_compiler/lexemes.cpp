@@ -104,14 +104,8 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
   return r;
 }
 
-check_report verify_lexemes(const std::vector<std::uint8_t>& image, const lexeme_result& lexemes) {
+check_report verify_lexemes(PrZbirka0& c, const lexeme_result& lexemes) {
   check_report r;
-  const auto o = open_image(image);
-  if (!o) {
-    r.errors.push_back("the collection cannot be opened");
-    return r;
-  }
-  PrZbirka0& c = *o->collection;
   std::vector<std::uint32_t> lemmas(255);
   for (const auto& x : lexemes.lexemes) {
     const std::uint32_t code = c.FindMeaning(x.name.c_str());

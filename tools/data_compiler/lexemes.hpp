@@ -39,6 +39,6 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
 
 // Through the engine's readers: every lexeme found by its name (FindMeaning, MeaningName),
 // its type and its lemmas (LexemeInfo, LexemeCodes, LemmaForm); the samples' first code.
-check_report verify_lexemes(const std::vector<std::uint8_t>& image, const lexeme_result& lexemes);
+check_report verify_lexemes(PrZbirka0& collection, const lexeme_result& lexemes);
 
 }  // namespace data_compiler

@@ -86,12 +86,12 @@ TEST_F(Lexemes, ReadingsCarryTheMeaningsTheirLemmaHeadsFirst) {
 }
 
 TEST_F(Lexemes, TheEngineFindsWhatWasWritten) {
-  const auto checked = verify_lexemes(image_, result_);
-  EXPECT_TRUE(checked.errors.empty()) << checked.errors.front();
-  EXPECT_EQ(checked.lemmas, 4u);
   const auto o = open_image(image_);
   ASSERT_NE(o, nullptr);
   PrZbirka0& c = *o->collection;
+  const auto checked = verify_lexemes(c, result_);
+  EXPECT_TRUE(checked.errors.empty()) << checked.errors.front();
+  EXPECT_EQ(checked.lemmas, 4u);
   EXPECT_EQ(c.FindMeaning("hiter (4)"), 0u);
   // The first reading of "hitra" names the first meaning of "hiter", whose lemmas give the
   // alternatives of a search query.

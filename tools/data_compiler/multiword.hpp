@@ -48,6 +48,6 @@ std::vector<PrReading> readings_of_units(PrZbirka0& collection, const std::strin
 
 // Tags every unit form's words through the engine's reader: the unit must give that form
 // exactly its MSDs (its plain readings; marker variants aside).
-check_report verify_units(const std::vector<std::uint8_t>& image, const unit_result& units);
+check_report verify_units(PrZbirka0& collection, const unit_result& units);
 
 }  // namespace data_compiler

@@ -83,7 +83,7 @@ class Units : public ::testing::Test {
 TEST_F(Units, EveryFormOfAUnitLemmaGetsItsReadings) {
   EXPECT_EQ(units_.lemmas, 2u);
   EXPECT_TRUE(units_.problems.empty());
-  const auto checked = verify_units(image_, units_);
+  const auto checked = verify_units(*opened_->collection, units_);
   EXPECT_TRUE(checked.errors.empty()) << checked.errors.front();
   EXPECT_TRUE(checked.warnings.empty()) << checked.warnings.front();
   EXPECT_EQ(checked.forms, 4u);  // "na primer" and the three forms of the noun phrase

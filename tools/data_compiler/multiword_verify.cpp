@@ -56,14 +56,8 @@ std::vector<PrReading> readings_of_units(PrZbirka0& c, const std::string& text) 
   return out;
 }
 
-check_report verify_units(const std::vector<std::uint8_t>& image, const unit_result& units) {
+check_report verify_units(PrZbirka0& c, const unit_result& units) {
   check_report r;
-  const auto o = open_image(image);
-  if (!o) {
-    r.errors.push_back("the collection cannot be opened");
-    return r;
-  }
-  PrZbirka0& c = *o->collection;
   std::vector<PrReading> found(kReadingsPerWord);
   for (const unit_form& f : units.forms) {
     const std::string where = "unit \"" + f.entry + "\", form \"" + f.form + "\"";
