@@ -1,6 +1,5 @@
 #include "tools/ending_table/engine_guesses.hpp"
 
-#include <map>
 #include <set>
 #include <stdexcept>
 
@@ -58,6 +57,7 @@ guess_scores score_guesses(engine_guesser& guesser, const std::vector<lemma_samp
   for (const auto& [word, readings] : words) {
     ++s.words;
     s.readings += readings.size();
+    for (const auto& r : readings) ++s.by_pos[r.second[0]].readings;
     std::set<std::pair<std::string, std::string>> guesses;
     for (const auto& [lemma, msd] : guesser.guess(word)) s.repeated += !guesses.emplace(lemma, msd.substr(0, 18)).second;
     if (!guesses.empty()) ++s.guessed_words;
@@ -65,7 +65,12 @@ guess_scores score_guesses(engine_guesser& guesser, const std::vector<lemma_samp
     std::set<std::string> lemmas_of_word;
     for (const auto& r : readings) lemmas_of_word.insert(r.first);
     for (const auto& g : guesses) {
-      if (readings.contains(g)) ++s.right;
+      pos_scores& p = s.by_pos[g.second[0]];
+      ++p.guesses;
+      if (readings.contains(g)) {
+        ++s.right;
+        ++p.right;
+      }
       if (lemmas_of_word.contains(g.first)) ++s.right_lemma;
     }
   }

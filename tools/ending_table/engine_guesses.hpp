@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <unordered_set>
@@ -35,6 +36,10 @@ class engine_guesser {
   std::unique_ptr<PrZbirka2SLSL> collection_;
 };
 
+struct pos_scores {
+  std::size_t guesses = 0, right = 0, readings = 0;  // by the MSD's first letter
+};
+
 struct guess_scores {
   std::size_t words = 0;          // unknown words asked
   std::size_t guessed_words = 0;  // words with at least one guess
@@ -42,6 +47,7 @@ struct guess_scores {
   std::size_t readings = 0;       // readings the words have
   std::size_t right_lemma = 0;    // guesses whose lemma is right
   std::size_t repeated = 0;       // guesses a word got twice (counted once above)
+  std::map<char, pos_scores> by_pos;
   double precision() const { return guesses ? static_cast<double>(right) / static_cast<double>(guesses) : 0; }
   double recall() const { return readings ? static_cast<double>(right) / static_cast<double>(readings) : 0; }
 };

@@ -70,7 +70,8 @@ std::vector<lemma_sample> guessable_lemmas(const dc::lexicon& lex) {
   std::vector<lemma_sample> out;
   for (const auto& l : lex.lemmas()) {
     if (dc::has_capital(l.lemma) || l.lemma.find_first_of(" -'.") != std::string::npos) continue;
-    lemma_sample s{l.lemma, {}, l.induced};
+    // Adverbs derived from the analyser's adjectives count as the analyser's words.
+    lemma_sample s{l.lemma, {}, l.induced && l.source != "derived"};
     for (const auto& f : l.forms) {
       if (guessable(l.pos, f.msd) && !dc::has_capital(f.form) && f.form.find_first_of(" -'.") == std::string::npos) {
         s.forms.emplace_back(f.form, f.msd);

@@ -74,6 +74,11 @@ void evaluate(const data_compiler::lexicon& lex, const std::vector<et::lemma_sam
               100.0 * static_cast<double>(s.guessed_words) / static_cast<double>(s.words ? s.words : 1), s.guesses,
               static_cast<double>(s.guesses) / static_cast<double>(s.words ? s.words : 1), 100 * s.precision(),
               100 * s.recall(), 100.0 * static_cast<double>(s.right_lemma) / static_cast<double>(s.guesses ? s.guesses : 1), s.repeated);
+  const auto share = [](std::size_t part, std::size_t whole) { return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0; };
+  for (const auto& [pos, p] : s.by_pos) {
+    std::printf("  %c: %zu readings, %zu guesses, precision %.1f %%, recall %.1f %%\n", pos, p.readings, p.guesses,
+                share(p.right, p.guesses), share(p.right, p.readings));
+  }
 }
 
 }  // namespace
