@@ -2,10 +2,12 @@
 // lexicon and writes data/lexicon/ending_table.tsv. Run by hand after the lexicon data
 // change, from a Release build that has printed the analyser (target veskal_data_core):
 //   cmake --build build/rel --target veskal_data_core veskal-ending-table
-//   build/rel/tools/ending_table/veskal-ending-table --profile full
+//   build/rel/tools/ending_table/veskal-ending-table --profile core
 //     --att build/rel/data/slv-analyser.att --data data/slovenian
-//     --hunspell /usr/share/hunspell/sl_SI --evaluate --out data/lexicon/ending_table.tsv
-// (one command line).
+//     --evaluate --out data/lexicon/ending_table.tsv
+// (one command line). The core profile learns better guesses than the full one, whose
+// induced words were themselves placed in paradigms by their endings; "--profile full"
+// needs "--hunspell /usr/share/hunspell/sl_SI".
 // --evaluate first learns from nine tenths of the lemmas and prints how the engine's guesses
 // for the other tenth's unknown forms score (lemma and MSD).
 #include <cstdio>
