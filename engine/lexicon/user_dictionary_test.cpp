@@ -162,7 +162,8 @@ TEST(UserDictionaryWriter, RoundTripsEveryList) {
   f.c().LookupWord("biti", r, 1, 0, 0);
   EXPECT_EQ(f.c().AddEntryText(r[0].entry, "opomba"), 0);
   EXPECT_EQ(f.c().AddEntryText(r[0].entry, "druga"), 0);
-  EXPECT_EQ(f.editable_file("PRSLSLGE.DIC"), "biti+G:druga\r\n$\r\n");
+  // Written under a key that names the entry with any MSD.
+  EXPECT_EQ(f.editable_file("PRSLSLGE.DIC"), "biti+G*:druga\r\n$\r\n");
   EXPECT_EQ(Or(f.c().EntryTexts(r[0].entry, 7)), "druga");
 
   // A fresh load reads back what was written.
@@ -176,6 +177,7 @@ TEST(UserDictionaryWriter, RoundTripsEveryList) {
   EXPECT_EQ(Or(f.c().WordTexts("stol")), "ima # in $");
   EXPECT_EQ(Or(f.c().WordTexts("miza")), "a:b");
   EXPECT_EQ(again->Sizes().entry_texts, 1u);
+  EXPECT_EQ(Or(f.c().EntryTexts(r[0].entry, 7)), "druga");
 }
 
 TEST(UserDictionaryWriter, TakesTheFileOfAnotherWriterFirst) {

@@ -2,6 +2,7 @@
 // is written back to its file.
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <filesystem>
 #include <new>
@@ -58,6 +59,25 @@ bool Replace(const std::string& name, const std::string& content) {
   }
   if (!ok) fs::remove(temp, error);
   return ok;
+}
+
+// The key an entry text is written under, which the next load resolves with FindEntry: the
+// entry's text when that names the entry with any MSD. A pattern without "*" names an MSD
+// of its own (often one no reading has) or nothing, and the text would be lost at the next
+// load; then the pattern's first letters and "*" are used, as few as still name the entry.
+std::string AnyReadingKey(PrZbirka0& collection, std::int32_t entry, const std::string& text) {
+  auto names_entry = [&](const std::string& key) {
+    std::int32_t e = 0, m = -1;
+    return collection.FindEntry(key.c_str(), &e, &m) == 0 && e == entry && m == -1;
+  };
+  const auto plus = text.find('+');
+  if (plus == std::string::npos || text.find('*', plus) != std::string::npos || names_entry(text)) return text;
+  const std::size_t letters = std::min<std::size_t>(text.size() - plus - 1, 4);
+  for (std::size_t n = 1; n <= letters; ++n) {
+    std::string key = text.substr(0, plus + 1 + n) + "*";
+    if (names_entry(key)) return key;
+  }
+  return text;
 }
 
 }  // namespace
@@ -163,7 +183,7 @@ int PrUporabniskiSlovar::Write(int which, const char* word_text, const char* tex
         buffer[0] == '\0') {
       return -4;
     }
-    key = buffer.c_str();
+    key = AnyReadingKey(*collection, entry, buffer.c_str());
     if (!StorableWord(key, kSeparator[list])) return kRefused;
   }
   {

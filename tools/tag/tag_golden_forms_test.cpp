@@ -1,0 +1,84 @@
+// Readings over several tokens and of written-out forms on the compiled core Slovene data:
+// hyphenated words, numbers, dates and times, "ni" with a form of "biti".
+#include <gtest/gtest.h>
+
+#include "tools/tag/core_data_test_support.hpp"
+
+namespace {
+
+using namespace core_data_test;
+
+class GoldenForms : public CoreData {};
+
+TEST_F(GoldenForms, HyphenatedWords) {
+  ExpectCases({
+      // A lexicon word with a hyphen, over three tokens, with or without blanks.
+      {"vau-vau", 0, "vau", "vau-vau+M-", "M@3"},
+      {"vau - vau", 0, "vau", "vau-vau+M-", "M@3"},
+      {"anti-damping", 0, "anti", "anti-damping+So", "Somei---e@3"},
+      {"EES - a", 0, "EES", "EES+Sa", "Sa-er---e@3"},
+      // "le-" keeps its hyphen and the readings of the word after it.
+      {"le-ta", 0, "le", "le-ta+Zk", "Zk-mei----p------e@3"},
+      {"le-tega", 0, "le", "le-ta+Zk", "Zk-mer----p------e@3"},
+      {"le - ta", 0, "le", "le-ta+Zk", "Zk-mei----p------e@3", false},
+      // "čim", "-" and a word: written together, marked "V".
+      {"čim - prej", 0, "čim", "čimprej+Rp", "Rpo---------------V@3"},
+      // Adjacent hyphen compounds: the joined word when it agrees with the second word.
+      {"so-delavec", 0, "so", "sodelavec+So", "Somei---e---------V@3"},
+      {"pol-otok", 0, "pol", "polotok+So", "Somet--ne---------V@3"},
+      {"po-tem", 0, "po", "potem+Rc", "Rco---------------V@3"},
+      {"so -delavec", 0, "so", "sodelavec+So", "Somei---e---------V@3", false},
+      // One token with a hyphen: read without it, marked "V".
+      {"a-vto", 0, "a-vto", "avto+So", "Somei---e---------V"},
+      {"o-bala", 0, "o-bala", "obala+So", "Sozei---e---------V"},
+      // A capital prefix read with a hyphen after it.
+      {"EESa", 0, "EESa", "EES+Sa", "Sa-er---e---------V"},
+  });
+}
+
+TEST_F(GoldenForms, NumbersDatesAndTimesInTheirForms) {
+  ExpectCases({
+      // Cardinal digits and the numeral words.
+      {"5 let", 0, "5", nullptr, "Kgzeia----mr"},
+      {"120 let", 0, "120", nullptr, "Kgzeia----mr"},
+      {"3,5 litra", 0, "3,5", nullptr, "Kgzeia----er"},
+      {"1.000.000 ljudi", 0, "1.000.000", nullptr, "Kgzeia----mr"},
+      {"XIV in XV", 0, "XIV", "XIV'14+Kg", "Kgzeir----mr"},
+      {"pet let", 0, "pet", nullptr, "Kgzeib----mr"},
+      // Ordinals in digits.
+      {"5. maj", 0, "5.", "5.'5+Kv", "Kv---a"},
+      // Dates: one token, or day, month and year over three tokens.
+      {"3.5.2024", 0, "3.5.2024", nullptr, "Od"},
+      {"2024-05-03", 0, "2024-05-03", nullptr, "Od"},
+      {"3. 5. 2024", 0, "3.", nullptr, "Od@3"},
+      {"13. 12. 2024", 0, "13.", nullptr, "Od@3"},
+      {"3. 5. 24", 0, "3.", nullptr, "Od@3", false},
+      // Times.
+      {"ob 12:30", 1, "12:30", nullptr, "Oz"},
+      {"ob 12.30", 1, "12.30", nullptr, "Or"},
+      // Digits joined by hyphens or slashes, only without blanks.
+      {"1-2", 0, "1", nullptr, "Onx@3"},
+      {"1 - 2", 0, "1", nullptr, "Onx@3", false},
+      // House numbers: digits and a letter.
+      {"12a", 0, "12a", nullptr, "Oha"},
+      {"12 a", 0, "12", nullptr, "Ohc@2"},
+      {"12 A", 0, "12", nullptr, "Ohd@2"},
+  });
+}
+
+TEST_F(GoldenForms, NiWithAFormOfBiti) {
+  ExpectCases({
+      {"Ni sem vedel.", 0, "Ni", "biti+Gv", "Gvpspe--d---------n@2"},
+      {"ni si vedel", 0, "ni", "biti+Gv", "Gvpsde--d---------n@2"},
+      {"ni so vedeli", 0, "ni", "biti+Gv", "Gvpstm--d---------n@2"},
+      {"ni smo vedeli", 0, "ni", "biti+Gv", "Gvpspm--d---------n@2"},
+      {"Ni SEM vedel.", 0, "Ni", "biti+Gv", "Gvpspe--d---------n@2"},
+      // Only "ni" and "Ni" join.
+      {"NI sem vedel.", 0, "NI", "biti+Gv", "Gvpspe--d---------n@2", false},
+      {"nI sem vedel.", 0, "nI", "biti+Gv", "Gvpspe--d---------n@2", false},
+      // "ni" alone keeps its own reading.
+      {"ni sem vedel", 0, "ni", "biti+Gv", "Gvpste--d"},
+  });
+}
+
+}  // namespace
