@@ -7,14 +7,13 @@
 #include <string_view>
 #include <vector>
 
+#include "vantil/parser/test_graphs.hpp"
+
 namespace vp = vantil::parser;
 using vp::match_interval;
+using vp::testing::cut;
 
 namespace {
-
-std::string_view cut(std::string_view text, const match_interval& i) {
-  return i.valid() ? text.substr(i.start, i.end - i.start) : std::string_view("-");
-}
 
 template <class P>
 bool run(P& p, std::string_view text, std::size_t start = 0) {

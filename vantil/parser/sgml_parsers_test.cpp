@@ -10,6 +10,7 @@
 
 namespace vp = vantil::parser;
 using vp::match_interval;
+using vp::testing::cut;
 using vp::no_hit;
 
 namespace {
@@ -19,10 +20,6 @@ constexpr match_interval none{1, 0};
 bool run(vp::basic_parser<char>& p, std::string_view text, std::size_t start = 0,
          vp::match_flags flags = 0) {
   return p.match(text.data(), start, text.size(), flags);
-}
-
-std::string_view cut(std::string_view text, const match_interval& i) {
-  return i.valid() ? text.substr(i.start, i.end - i.start) : std::string_view("-");
 }
 
 // The Slovenian locale classifies and cases letters beyond ASCII.

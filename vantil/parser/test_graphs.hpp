@@ -6,6 +6,7 @@
 #include <locale>
 #include <memory>
 #include <stdexcept>
+#include <string_view>
 
 #include "vantil/parser/basic.hpp"
 #include "vantil/parser/host.hpp"
@@ -21,6 +22,11 @@ inline std::locale slovenian_locale() {
   } catch (const std::runtime_error&) {
     return std::locale::classic();
   }
+}
+
+// The matched text, or "-" for no match.
+inline std::string_view cut(std::string_view text, const match_interval& i) {
+  return i.valid() ? text.substr(i.start, i.end - i.start) : std::string_view("-");
 }
 
 template <class P, class... Args>

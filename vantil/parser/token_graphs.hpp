@@ -24,11 +24,6 @@ inline bool run(basic_parser<char>& p, std::string_view text, match_flags flags 
   return p.match(text.data(), start, text.size(), flags);
 }
 
-// The matched text, or "-" for no match.
-inline std::string_view cut(std::string_view text, const match_interval& i) {
-  return i.valid() ? text.substr(i.start, i.end - i.start) : std::string_view("-");
-}
-
 // The element symbols as a literal list ("H\0He\0...\0\0"), longer symbols first so that the
 // first-match branch does not stop at "N" in "Na".
 inline std::string element_symbol_list() {

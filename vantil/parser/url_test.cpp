@@ -9,12 +9,9 @@
 
 namespace vp = vantil::parser;
 using vp::match_interval;
+using vp::testing::cut;
 
 namespace {
-
-std::string_view cut(std::string_view text, const match_interval& i) {
-  return i.valid() ? text.substr(i.start, i.end - i.start) : std::string_view("-");
-}
 
 TEST(UrlCharacters, Classes) {
   vp::basic_url_username_char<char> user;
