@@ -21,6 +21,9 @@ constexpr std::size_t kLongestEnding = 6;
 constexpr std::size_t kShortestEnding = 1;
 constexpr std::size_t kShortestWord = 3;
 constexpr std::size_t kMaxFound = 50;
+// Every so many headwords in a group give the read-back two inflected queries (each query
+// costs a few dozen lookups).
+constexpr std::size_t kSampleEvery = 41;
 
 struct labelled {
   char category;
@@ -158,11 +161,13 @@ struct parsed_entry {
   std::vector<char> pos;  // parts of speech of its meanings, in order
 };
 
-// A headword of several words inflects by its first word when that word is the head: a verb
-// or pronoun with fixed words after it, or anything followed by "se" or "si".
+// A headword of several words that a one-word query may mean: a word with its reflexive
+// "se" or "si" ("šaliti se"), or a pronoun with its fixed words ("kdor koli"). Its first word
+// inflects. Other phrases (a verb with its object, a noun with its adjective) are not what
+// a query of one of their words asks for.
 bool inflects_by_first_word(const std::string& headword, char pos) {
   const auto words = split(headword, ' ');
-  return pos == 'G' || pos == 'Z' || words[1] == "se" || words[1] == "si";
+  return pos == 'Z' || words[1] == "se" || words[1] == "si";
 }
 
 }  // namespace
@@ -306,14 +311,14 @@ thesaurus_content thesaurus_from_mythes(const std::filesystem::path& dat, const 
     if (how[i] == source::lemma) ++out.counts.by_lemma;
     if (how[i] == source::dictionary) ++out.counts.by_dictionary;
     if (how[i] == source::ending) ++out.counts.by_ending;
-    if (i % 7 != 0) continue;
+    if (i % kSampleEvery != 0) continue;
     // A sample of inflected forms for the round trip: the first and the middle rule's.
     const std::vector<std::string> list(rules[i].begin(), rules[i].end());
     std::vector<std::size_t> picks{0};
     if (list.size() > 1) picks.push_back(list.size() / 2);
     for (std::size_t r : picks) {
       const auto form = forms_of({list[r]}, stem_word[i]).front();
-      if (form != stem_word[i]) out.inflected.emplace_back(form, stem_word[i] + rest[i]);
+      if (form != stem_word[i]) out.inflected.emplace_back(form, e.headword);
     }
   }
   return out;
@@ -350,18 +355,23 @@ std::vector<long> thesaurus_lookup(const std::string& rules, const std::string& 
     std::replace(b.begin(), b.end(), ';', ':');
     return a == b;
   };
+  // Many groups share a rule: each candidate is looked up once.
+  std::unordered_map<std::string, std::pair<long, long>> candidates;  // offset, its group
   for (std::size_t g = 0; g < groups.size(); ++g) {
     for (const auto& rule : groups[g]) {
       const auto colon = rule.find(':');
       if (colon == std::string::npos) continue;
       const auto suffix = rule.substr(0, colon);
       if (!ends_with(word, suffix)) continue;
-      const long at = find(word.substr(0, word.size() - suffix.size()) + rule.substr(colon + 1));
-      if (at < 0) continue;
-      char text[512];
-      lxt::thes_read_entry(at, text);
-      const long n = std::atol(text);
-      if (n <= 0) continue;
+      const auto candidate = word.substr(0, word.size() - suffix.size()) + rule.substr(colon + 1);
+      auto [it, fresh] = candidates.try_emplace(candidate, -1, 0);
+      if (fresh && (it->second.first = find(candidate)) >= 0) {
+        char text[512];
+        lxt::thes_read_entry(it->second.first, text);
+        it->second.second = std::atol(text);
+      }
+      const auto [at, n] = it->second;
+      if (at < 0 || n <= 0) continue;
       const auto own = static_cast<std::size_t>(n);
       bool accepted = own == g + 1;
       if (!accepted && own < group_count) {

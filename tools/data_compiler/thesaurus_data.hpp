@@ -26,8 +26,7 @@ struct thesaurus_counts {
 
 struct thesaurus_content {
   lxt::writer::thesaurus_source source;
-  // A sample of inflected forms with the text the ending rules must make of them: the
-  // headword, with "~" for each space of a phrase.
+  // A sample of inflected forms with the headword they must find.
   std::vector<std::pair<std::string, std::string>> inflected;
   thesaurus_counts counts;
 };

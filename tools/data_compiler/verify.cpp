@@ -13,6 +13,7 @@
 #include "engine/lexicon/word_list.hpp"
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/text.hpp"
+#include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/thesaurus_writer/thesaurus_writer.hpp"
 #include "tools/wordlist_writer/word_list_writer.hpp"
 #include "vantil/stream/memory_file.hpp"
@@ -280,23 +281,14 @@ check_report verify_thesaurus(const std::filesystem::path& file, const lxt::writ
     if (r.errors.size() > 50) break;
   }
   // Inflected queries through the ending rules, as the synonym lookup applies them.
-  const auto rule_groups = split(source.cross_references, '/');
+  const std::string rules = lxt::writer::utf8_to_cp1250(source.cross_references) + "$";
   for (const auto& [form, headword] : inflected) {
-    bool found = false;
-    for (std::size_t g = 0; g < rule_groups.size() && !found; ++g) {
-      for (const auto& rule : split(rule_groups[g], ' ')) {
-        const auto colon = rule.find(':');
-        if (colon == std::string::npos) continue;
-        const std::string suffix = rule.substr(0, colon);
-        if (!ends_with(form, suffix)) continue;
-        const std::string candidate = form.substr(0, form.size() - suffix.size()) + rule.substr(colon + 1);
-        if (candidate != headword) continue;
-        const long at = lxt::thes_find(key_of(candidate).data());
-        if (at >= 0 && group_of(at) == static_cast<int>(g) + 1) found = true;
-      }
-    }
+    const auto found = thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(form));
+    const long at = lxt::thes_find(key_of(headword).data());
     ++r.readings;
-    if (!found) r.errors.push_back("the inflected query " + form + " does not find " + headword);
+    if (at < 0 || std::find(found.begin(), found.end(), at) == found.end()) {
+      r.errors.push_back("the inflected query " + form + " does not find " + headword);
+    }
     if (r.errors.size() > 50) break;
   }
   lxt::thes_close();
