@@ -30,31 +30,6 @@ static_assert(std::size(kAbbreviations) == 82);
 
 constexpr const char* kFinalAbbreviations[] = {"idr", "ipd", "itd", "itn", nullptr};
 
-// The periodic table to element 118 with the provisional names of 112 to 118, then
-// deuterium, iodine's older symbol and tritium.
-constexpr std::string_view kElementSymbols =
-    "H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As "
-    "Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd "
-    "Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am "
-    "Cm Bk Cf Es Fm Md No Lr Rf Db Sg Bh Hs Mt Ds Rg Uub Uut Uuq Uup Uuh Uus Uuo D J T";
-
-// The symbols as a literal list for the branch. The branch takes the first literal that
-// matches, so longer symbols go first: in table order "N" would hide "Na" and "Ne", "C" would
-// hide "Cl" and "Cu", and no formula with them could be read.
-std::string element_symbol_list() {
-  std::vector<std::string_view> symbols;
-  for (std::size_t i = 0; i < kElementSymbols.size();) {
-    const std::size_t blank = std::min(kElementSymbols.find(' ', i), kElementSymbols.size());
-    symbols.push_back(kElementSymbols.substr(i, blank - i));
-    i = blank + 1;
-  }
-  std::stable_sort(symbols.begin(), symbols.end(),
-                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
-  std::string list;
-  for (const auto symbol : symbols) (list += symbol) += '\0';
-  return list += '\0';
-}
-
 constexpr const char* kPlusSigns = "+";
 constexpr const char* kMinusSigns = "-&minus;";
 constexpr const char* kPlusMinusSigns = "&plusmn;&mnplus;";
@@ -193,7 +168,7 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_) : collection(collection_) {
   bic = make<vp::basic_bic<char>>();
   licence_plate = make<vp::basic_si_license_plate<char>>(space);
 
-  element_symbol = make<literal_branch>(element_symbol_list().c_str());
+  element_symbol = make<literal_branch>(vp::element_symbol_list().c_str());
   formula_digit = make<cp_set>("0123456789");
   formula_sign = make<cp_set>("+-&minus;");
   chemical_formula =

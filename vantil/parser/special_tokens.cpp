@@ -1,6 +1,9 @@
 #include "vantil/parser/special_tokens.hpp"
 
 #include <algorithm>
+#include <string>
+#include <string_view>
+#include <vector>
 
 #include "vantil/parser/part_steps.hpp"
 
@@ -241,6 +244,25 @@ bool basic_emoticon<CharT>::match(const CharT* text, std::size_t start, std::siz
     return this->accept(start, mouth->interval.end);
   }
   return this->fail();
+}
+
+std::string element_symbol_list() {
+  constexpr std::string_view symbols =
+      "H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As "
+      "Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd "
+      "Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am "
+      "Cm Bk Cf Es Fm Md No Lr Rf Db Sg Bh Hs Mt Ds Rg Uub Uut Uuq Uup Uuh Uus Uuo D J T";
+  std::vector<std::string_view> list;
+  for (std::size_t i = 0; i < symbols.size();) {
+    const std::size_t blank = std::min(symbols.find(' ', i), symbols.size());
+    list.push_back(symbols.substr(i, blank - i));
+    i = blank + 1;
+  }
+  std::stable_sort(list.begin(), list.end(),
+                   [](std::string_view a, std::string_view b) { return a.size() > b.size(); });
+  std::string out;
+  for (const auto symbol : list) (out += symbol) += '\0';
+  return out += '\0';
 }
 
 template class basic_si_license_plate<char>;

@@ -76,6 +76,12 @@ class basic_chemical_formula : public basic_parser<CharT> {
   part<CharT> charge;
 };
 
+// The chemical element symbols (to element 118 with the provisional names of 112 to 118, then
+// deuterium, iodine's older symbol and tritium) as a literal list for a string branch
+// ("Uub\0...He\0...H\0\0"), longer symbols first: the branch takes the first literal that
+// matches, and in table order "N" would hide "Na" and "C" would hide "Cl".
+std::string element_symbol_list();
+
 // A one-character emoticon, or [apex] eyes [nose] mouth with the mouth repeated (":-)))").
 template <class CharT>
 class basic_emoticon : public basic_parser<CharT> {

@@ -24,28 +24,6 @@ inline bool run(basic_parser<char>& p, std::string_view text, match_flags flags 
   return p.match(text.data(), start, text.size(), flags);
 }
 
-// The element symbols as a literal list ("H\0He\0...\0\0"), longer symbols first so that the
-// first-match branch does not stop at "N" in "Na".
-inline std::string element_symbol_list() {
-  const char* symbols =
-      "H He Li Be B C N O F Ne Na Mg Al Si P S Cl Ar K Ca Sc Ti V Cr Mn Fe Co Ni Cu Zn Ga Ge As "
-      "Se Br Kr Rb Sr Y Zr Nb Mo Tc Ru Rh Pd Ag Cd In Sn Sb Te I Xe Cs Ba La Ce Pr Nd Pm Sm Eu Gd "
-      "Tb Dy Ho Er Tm Yb Lu Hf Ta W Re Os Ir Pt Au Hg Tl Pb Bi Po At Rn Fr Ra Ac Th Pa U Np Pu Am "
-      "Cm Bk Cf Es Fm Md No Lr Rf Db Sg Bh Hs Mt Ds Rg Uub Uut Uuq Uup Uuh Uus Uuo D J T";
-  std::vector<std::string_view> by_length[4];
-  std::string_view rest(symbols);
-  while (!rest.empty()) {
-    const auto blank = rest.find(' ');
-    const auto symbol = rest.substr(0, blank);
-    by_length[symbol.size()].push_back(symbol);
-    rest = blank == rest.npos ? std::string_view() : rest.substr(blank + 1);
-  }
-  std::string list;
-  for (int n = 3; n >= 1; --n)
-    for (auto symbol : by_length[n]) (list += symbol) += '\0';
-  return list += '\0';
-}
-
 struct token_graph {
   explicit token_graph(std::int32_t date_formats = dmy | ymd,
                        const std::locale& loc = std::locale::classic()) {
