@@ -151,7 +151,9 @@ std::optional<std::vector<std::string>> tag_map::map(const std::vector<std::stri
         } else if (v == 'H') {
           msd[i] = msg && c == 'i' ? 'd' : '-';
         } else if (v == 'Y') {
-          const auto gt = bound.count('G') ? bound['G'] : std::string();
+          // The analyser marks both accusatives of adjectives (possessives too) with both
+          // animacies; for them only the form tells.
+          const auto gt = bound.count('G') && msd[0] != 'P' ? bound['G'] : std::string();
           msd[i] = !(msg && c == 't') ? '-' : gt == "ma" ? 'd' : gt == "mi" ? 'n' : kAnimacyByForm;
         } else if (v == 'E') {
           msd[i] = n;

@@ -66,6 +66,9 @@ TEST(TagMap, FillsTemplatesFromTags) {
       {"adj comp ma sg nom ind", {"Pkpmein"}},
       // Adjective animacy without ma/mi is left for the forms to settle.
       {"adj mf sg acc ind", {"Pkomet--?", "Pkozet"}},
+      // So is theirs with ma/mi: the analyser gives adjectives both for either form.
+      {"adj ma sg acc ind", {"Pkomet--?"}},
+      {"adj mi sg acc ind", {"Pkomet--?"}},
       // A variable the tags do not bind takes each of its letters.
       {"abbr", {"Sa-ei---e", "Sa-er---e", "Sa-et---e"}},
       {"num", {}},
