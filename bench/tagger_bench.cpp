@@ -1,7 +1,7 @@
 // Tagging a long Slovene text block by block, as the pipeline does after the tokenizer;
-// items per second are tokens. "core" uses the compiled core data of the build
-// (data/core/PRSLSL.MPZ beside the bench folder) and is skipped without it; "synthetic"
-// uses a lexicon made of the text's own words.
+// items per second are tokens. "core" and "full" use the compiled data of the build
+// (data/<profile>/PRSLSL.MPZ beside the bench folder) and are skipped without it;
+// "synthetic" uses a lexicon made of the text's own words.
 #include <benchmark/benchmark.h>
 
 #include <filesystem>
@@ -160,16 +160,24 @@ void TagBlocks(benchmark::State& state, PrZbirka0& collection) {
   state.counters["tokens"] = static_cast<double>(tokenized.tokens);
 }
 
-void TagCoreData(benchmark::State& state) {
-  const fs::path core = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data/core/PRSLSL.MPZ";
-  if (!fs::exists(core)) {
-    state.SkipWithError("no compiled core data beside the build");
+// The compiled data of one profile ("core", "full") beside the build.
+void TagCompiledData(benchmark::State& state, const char* profile) {
+  const fs::path file =
+      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / profile / "PRSLSL.MPZ";
+  if (!fs::exists(file)) {
+    state.SkipWithError("no compiled data of this profile beside the build");
     return;
   }
-  static tag_tool::loaded_collection lexicon(core.string());
+  tag_tool::loaded_collection lexicon(file.string());
   TagBlocks(state, lexicon.collection());
 }
+
+void TagCoreData(benchmark::State& state) { TagCompiledData(state, "core"); }
 BENCHMARK(TagCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The full profile: built by the veskal_data_full target.
+void TagFullData(benchmark::State& state) { TagCompiledData(state, "full"); }
+BENCHMARK(TagFullData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void TagSyntheticLexicon(benchmark::State& state) {
   static const auto lexicon = [] {
