@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "tools/data_compiler/multiword.hpp"
 #include "tools/tag/tag_listing.hpp"
 
 namespace {
@@ -33,6 +34,10 @@ class CoreUnits : public ::testing::Test {
       out.push_back(r.entry + " " + m + "@" + std::to_string(r.span));
     }
     return out;
+  }
+
+  static std::vector<PrReading> UnitReadings(const std::string& text) {
+    return data_compiler::readings_of_units(lexicon_->collection(), text);
   }
 
   static inline tag_tool::loaded_collection* lexicon_ = nullptr;
@@ -104,6 +109,19 @@ TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
   const int k = c.LookupWord("lepa", found.data(), 50, 0, 0);
   ASSERT_GT(k, 0);
   EXPECT_EQ(found[0].codes[0], code);
+}
+
+TEST_F(CoreUnits, UnitReadingsNameTheirMeaning) {
+  PrZbirka0& c = lexicon_->collection();
+  const std::uint32_t meaning = c.FindMeaning("prav tako (1)");
+  ASSERT_NE(meaning, 0u);
+  const auto t = Tag("prav tako");
+  ASSERT_EQ(t.size(), 2u);
+  ASSERT_EQ(Units(t[0]), std::vector<std::string>{"prav tako+Rp Rpo@2"});
+  // The tag listing leaves the codes out; the collection gives them to the unit's reading.
+  const auto units = UnitReadings("prav tako");
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0].codes[0], meaning);
 }
 
 }  // namespace

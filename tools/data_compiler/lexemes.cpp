@@ -94,11 +94,18 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
       r.samples.emplace_back(lex.lemmas()[l].forms.front().form, r.lexemes[first].name);
     }
   }
+  auto codes_of = [&](const cw::code& entry) -> const std::vector<cw::code>* {
+    return entry.of == cw::code::kind::entry && entry.value < codes.size() ? &codes[entry.value] : nullptr;
+  };
   for (auto& w : c.words) {
     for (auto& reading : w.readings) {
-      if (reading.entry.of == cw::code::kind::entry && reading.entry.value < codes.size()) {
-        reading.codes = codes[reading.entry.value];
-      }
+      if (const auto* list = codes_of(reading.entry)) reading.codes = *list;
+    }
+  }
+  // A multi-word unit's readings name the meanings of its lemma as well.
+  for (auto& e : c.entries) {
+    for (auto& u : e.units) {
+      if (const auto* list = codes_of(u.unit_code)) u.codes = *list;
     }
   }
   return r;

@@ -1,7 +1,8 @@
 // Lexeme records: one per meaning of the MyThes thesaurus that names lemmas of the lexicon.
 // A lexeme's type is the meaning's part of speech, its lemma list the headword and the
 // synonyms that are lexicon lemmas, its name the headword and the meaning's number
-// ("hiša (1)"); the readings of those lemmas carry the codes of their meanings.
+// ("hiša (1)"); the readings of those lemmas, and of the multi-word units of those lemmas,
+// carry the codes of their meanings.
 #pragma once
 
 #include <filesystem>
@@ -33,7 +34,7 @@ struct lexeme_result {
 inline constexpr std::size_t kMeaningsPerReading = 5;
 
 // Reads the MyThes data file (ISO 8859-2) and adds the lexemes and the readings' codes to
-// the description (entry i belongs to lemma i of the lexicon). Throws std::runtime_error
+// the description (entry i belongs to lemma i of the lexicon; units are attached already). Throws std::runtime_error
 // when the file cannot be read.
 lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex, collection_writer::collection& c);
 
