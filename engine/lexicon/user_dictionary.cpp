@@ -515,7 +515,7 @@ void PrUporabniskiSlovar::ReadGroupFile(const std::string& name, PrZbirka0* coll
       if (text.size() > kItemLimit) break;
       if (have_open) {
         const auto k = static_cast<std::size_t>(open.count);
-        std::memcpy(open.texts[k].data(), text.data(), text.size());
+        text.copy(open.texts[k].data(), text.size());  // also for an item without text
         open.msds[k] = msd;
         open.entries[k] = entry;
       }

@@ -247,6 +247,7 @@ INSTANTIATE_TEST_SUITE_P(
         group_case{"ExactWordTooLong", "#g\n!" + std::string(19, 'w') + "\n$\n", 0},
         group_case{"LongestPlainWord", "#g\n" + std::string(19, 'w') + "\n$\n", 1},
         group_case{"PlainWordTooLong", "#g\n" + std::string(20, 'w') + "\n$\n", 0},
+        group_case{"EntryWithoutText", "#g\n*biti+G*\n$\n", 1},
         group_case{"EntryTextTooLong", "#g\n*biti+G*:" + std::string(20, 't') + "\n$\n", 0},
         group_case{"FiveItems", "#g\na\nb\nc\nd\ne\n$\n", 1},
         group_case{"SixItems", "#g\na\nb\nc\nd\ne\nf\n$\n", 0},

@@ -66,7 +66,8 @@ void loaded_collection::Open() {
   if (collection_->PreloadWords(cache_.get()) == 0) collection_->AttachPreloadCache(cache_.get());
 }
 
-std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) {
+void TagBlocks(PrZbirka0& collection, std::string_view utf8,
+               const std::function<void(const char* text, const PrPodatkiBesedila& data)>& visit) {
   vantil::charset_encoder<char, char16_t> to_utf16(vantil::charset_id::utf8);
   const std::u16string text = to_utf16.convert(utf8.data(), utf8.size());
   PrRezalnikSL tokenizer(&collection);
@@ -78,10 +79,7 @@ std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) 
   source.text = text.c_str();
   source.end = text.size();
   lxt::block_data block;
-  using D = PrPodatkiBesedila;
   PrPodatkiBesedila& data = block.tagged;
-  std::vector<tagged_token> tokens;
-  char entry[1024];
   for (std::uint64_t start = 0; start < text.size();) {
     const std::uint64_t end = lxt::find_chunk_end(source, start, 0, std::locale::classic());
     block.reset();
@@ -92,6 +90,15 @@ std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) 
         tagger.Tag(&data, block_text, nullptr, 0, 0) != 0) {
       throw std::runtime_error("a block could not be tagged");
     }
+    visit(block_text, data);
+  }
+}
+
+std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) {
+  using D = PrPodatkiBesedila;
+  std::vector<tagged_token> tokens;
+  char entry[1024];
+  TagBlocks(collection, utf8, [&](const char* block_text, const PrPodatkiBesedila& data) {
     for (int t = 0; t < data.token_count; ++t) {
       const std::string_view token(block_text + data.token(D::token_start)[t],
                                    static_cast<std::size_t>(data.token(D::token_length)[t]));
@@ -107,7 +114,7 @@ std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) 
         out.readings.push_back({Readable(entry), collection.MsdString(r.msd), r.span});
       }
     }
-  }
+  });
   return tokens;
 }
 

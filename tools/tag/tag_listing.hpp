@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <iosfwd>
 #include <memory>
 #include <string>
@@ -52,6 +53,11 @@ struct tagged_token {
   int type = 0;
   std::vector<reading> readings;
 };
+
+// Tags `utf8` block by block (a block ends at a line feed) and hands every block's entity
+// text and its tagged text data to `visit`.
+void TagBlocks(PrZbirka0& collection, std::string_view utf8,
+               const std::function<void(const char* text, const PrPodatkiBesedila& data)>& visit);
 
 // Tags `utf8` block by block (a block ends at a line feed).
 std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8);

@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 #include <stdlib.h>
 
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <tuple>
 
 #include "engine/lexicon/user_dictionary.hpp"
 #include "tools/tag/core_data_test_support.hpp"
@@ -210,6 +212,65 @@ TEST_F(UserDictionaries, ReadOnlyTextsAndTheEditableSetBeforeThem) {
   ASSERT_EQ(c.AddWordText("miza", "z nogami"), 0);
   EXPECT_STREQ(c.UserReplacement("kva"), "kaj");
   EXPECT_STREQ(c.WordTexts("miza"), "z nogami$kos pohi&scaron;tva");
+}
+
+// Multi-word units of the read-only set over a tagged text: the tokens' readings must be of
+// the entries the unit's specifications name, entry texts with notes and numeral values
+// included.
+TEST_F(UserDictionaries, UnitsOfTheReadOnlySetMatchTaggedTokens) {
+  WriteAll(Folder() / "PRSLSLZV.TXT",
+           "prvi'1+K*#pomo&ccaron;+S*=Sozei+prva pomo&ccaron;\r\n"
+           "&ccaron;ez (t)+D*#no&ccaron;+S*=Rsn+&ccaron;ez no&ccaron;\r\n");
+  Start();
+  ASSERT_EQ(read_only_->Sizes().units, 2u);
+  struct unit_case {
+    const char* text;  // UTF-8, one block
+    int position;
+    int tokens;  // 0: no unit
+    const char* lemma;
+    const char* msd;
+  };
+  for (const unit_case& u : std::initializer_list<unit_case>{
+           {"Prva pomo\xc4\x8d je hitra.", 0, 2, "prva pomo&ccaron;", "Sozei---e"},
+           {"Dala je prvo pomo\xc4\x8d.", 2, 2, "prva pomo&ccaron;", "Sozei---e"},
+           {"Zgodilo se je \xc4\x8d" "ez no\xc4\x8d.", 3, 2, "&ccaron;ez no&ccaron;", "Rsn"},
+           {"Prva no\xc4\x8d je hitra.", 0, 0, "", ""},
+           {"pomo\xc4\x8d", 0, 0, "", ""},
+       }) {
+    SCOPED_TRACE(u.text);
+    tag_tool::TagBlocks(Collection(), u.text, [&](const char*, const PrPodatkiBesedila& data) {
+      const char* lemma = nullptr;
+      const char* msd = nullptr;
+      const int n = Collection().MatchUnit(&data, 0, u.position, &lemma, &msd, nullptr);
+      EXPECT_EQ(n, u.tokens) << Describe(tag_tool::TagText(Collection(), u.text));
+      if (n > 0 && n == u.tokens) {
+        EXPECT_STREQ(lemma, u.lemma);
+        EXPECT_EQ(std::string(msd).substr(0, std::string(u.msd).size()), u.msd);
+      }
+    });
+  }
+}
+
+// Word groups of the read-only set resolve their entries in the core data.
+TEST_F(UserDictionaries, WordGroupItemsNameCoreEntries) {
+  WriteAll(Folder() / "PRSLXXAN.TXT",
+           "#glagol\r\n!ja\r\n*biti+G*:je\r\n*v (m)+D*\r\n*lep+P*:lepa\r\nkdor\r\n$\r\n");
+  Start();
+  const PrWordGroup* groups = nullptr;
+  ASSERT_EQ(Collection().WordGroups(&groups), 1);
+  const PrWordGroup& g = groups[0];
+  EXPECT_STREQ(g.name.data(), "glagol");
+  ASSERT_EQ(g.count, 5);
+  EXPECT_EQ(g.entries[0], -1);  // exact word
+  EXPECT_EQ(g.entries[4], 0);   // plain word
+  char text[200];
+  for (const auto& [item, prefix, word] : {std::tuple{1, "biti+G", "je"}, {2, "v (m)+D", ""}, {3, "lep+P", "lepa"}}) {
+    EXPECT_GT(g.entries[item], 0) << prefix;
+    EXPECT_EQ(g.msds[item], -1) << prefix;
+    Collection().EntryText(g.entries[item], text, sizeof text, nullptr, 0);
+    EXPECT_EQ(std::string(text).substr(0, std::strlen(prefix)), prefix);
+    EXPECT_STREQ(g.texts[item].data(), word);
+  }
 }
 
 }  // namespace
