@@ -251,6 +251,48 @@ TEST_F(UserDictionaries, UnitsOfTheReadOnlySetMatchTaggedTokens) {
   }
 }
 
+// Token patterns of the read-only set over tagged core text: words, MSD prefixes of the
+// tokens' readings and an entry code resolved in the core data.
+TEST_F(UserDictionaries, PatternsOfTheReadOnlySetMatchTaggedTokens) {
+  WriteAll(Folder() / "PRSLXXSK.TXT",
+           "ni_*Gp*:l0biti+G*#m1Gp*\r\n"
+           "+*S*_je:m0S*\r\n");
+  Start();
+  ASSERT_EQ(read_only_->Sizes().patterns, 2u);
+  struct pattern_case {
+    const char* text;  // UTF-8, one block
+    int position;
+    int items;  // 0: no pattern
+    int codes;
+  };
+  for (const pattern_case& p : std::initializer_list<pattern_case>{
+           {"Tega ni vedel.", 1, 2, 2},
+           {"Tega NI vedel.", 1, 2, 2},   // words compare without case
+           {"Tega ni miza.", 1, 0, 0},    // no verb reading
+           {"Miza je lepa.", 0, 2, 1},
+           {"Lepa miza je tu.", 1, 0, 0},  // "+": only from the sentence's first token
+       }) {
+    SCOPED_TRACE(p.text);
+    tag_tool::TagBlocks(Collection(), p.text, [&](const char* text, const PrPodatkiBesedila& data) {
+      const std::int32_t* kinds = nullptr;
+      const std::int32_t* digits = nullptr;
+      const std::uint32_t* codes = nullptr;
+      int items = -1;
+      const int n = Collection().MatchPattern(text, &data, 0, p.position, &kinds, &digits, &codes, nullptr, &items);
+      EXPECT_EQ(items, p.items) << Describe(tag_tool::TagText(Collection(), p.text));
+      EXPECT_EQ(n, p.codes);
+      if (n == 2 && p.codes == 2) {
+        EXPECT_EQ(kinds[0], D::kCodeEntry);
+        char entry[200];
+        Collection().EntryText(static_cast<std::int32_t>(codes[0]), entry, sizeof entry, nullptr, 0);
+        EXPECT_EQ(std::string(entry).substr(0, 6), "biti+G");
+        EXPECT_EQ(kinds[1], D::kCodeMsdPrefix);
+        EXPECT_EQ(digits[1], 1);
+      }
+    });
+  }
+}
+
 // Word groups of the read-only set resolve their entries in the core data.
 TEST_F(UserDictionaries, WordGroupItemsNameCoreEntries) {
   WriteAll(Folder() / "PRSLXXAN.TXT",
