@@ -11,7 +11,7 @@
 
 #include "engine/lexicon/collection_tables.hpp"
 #include "tools/fused_forms/fused_form_table.hpp"
-#include "tools/tag/tag_listing.hpp"
+#include "tools/tag/core_data_test_support.hpp"
 
 namespace fused_forms {
 namespace {
@@ -21,36 +21,17 @@ using ::testing::Each;
 using ::testing::EndsWith;
 using ::testing::UnorderedElementsAreArray;
 
-class ShippedTable : public ::testing::Test {
+class ShippedTable : public core_data_test::CoreData {
  protected:
-  static void SetUpTestSuite() {
-#ifdef VESKAL_DATA_CORE_DIR
-    const std::filesystem::path file = std::filesystem::path(VESKAL_DATA_CORE_DIR) / "PRSLSL.MPZ";
-    if (std::filesystem::exists(file)) lexicon_ = new tag_tool::loaded_collection(file.string());
-#endif
-  }
-  static void TearDownTestSuite() {
-    delete lexicon_;
-    lexicon_ = nullptr;
-  }
-  void SetUp() override {
-    if (!lexicon_) GTEST_SKIP() << "no compiled core data in this build";
-    lexicon_->settings().clear_similar();
-  }
-
   static std::vector<std::string> Msds(const std::string& entity_word) {
-    return CollectionMsds(lexicon_->collection(), entity_word);
+    return CollectionMsds(Collection(), entity_word);
   }
   static std::vector<const PrFusedFormEntry*> Rows() {
     std::vector<const PrFusedFormEntry*> rows;
     for (const auto* r = lxt::collection::DefaultFusedFormTable(); r->form != nullptr; ++r) rows.push_back(r);
     return rows;
   }
-
-  static tag_tool::loaded_collection* lexicon_;
 };
-
-tag_tool::loaded_collection* ShippedTable::lexicon_ = nullptr;
 
 TEST_F(ShippedTable, EveryPartMsdIsAReadingOfThePart) {
   const auto rows = Rows();
@@ -111,7 +92,7 @@ TEST_F(ShippedTable, LexiconGivesFusedFormsNoPronounReadings) {
 // The orthography checker joins a preposition and a full pronoun form ("njih" turned into
 // "nje", "se" into "sebe" first) into the fused form.
 TEST_F(ShippedTable, PrepositionAndPronounJoinIntoTheirFusedForm) {
-  auto& c = lexicon_->collection();
+  auto& c = Collection();
   const struct {
     const char *first, *second, *fused;
   } cases[] = {{"za", "mene", "zame"},       {"v", "njega", "vanj"},       {"skozi", "njega", "skozenj"},
@@ -130,7 +111,7 @@ TEST_F(ShippedTable, PrepositionAndPronounJoinIntoTheirFusedForm) {
 
 // The bound plural "nje" the table's parts need leaves the full form generated as before.
 TEST_F(ShippedTable, BoundPluralKeepsTheFullFormGenerated) {
-  auto& c = lexicon_->collection();
+  auto& c = Collection();
   const std::int32_t on = c.FindLemma("on", 'Z');
   ASSERT_NE(on, 0);
   EXPECT_STREQ(c.LemmaForm(on, "Zotmmt--n----------", nullptr, 0), "njih");
@@ -141,9 +122,9 @@ TEST_F(ShippedTable, BoundPluralKeepsTheFullFormGenerated) {
 class FusedSplit : public ShippedTable {
  protected:
   // The MSDs of the tokens of a text, per token (trailing "-" kept: the marker matters).
-  std::vector<std::vector<std::string>> Tag(std::string_view text) {
+  std::vector<std::vector<std::string>> TokenMsds(std::string_view text) {
     std::vector<std::vector<std::string>> out;
-    for (const auto& t : tag_tool::TagText(lexicon_->collection(), text)) {
+    for (const auto& t : CoreData::Tag(text)) {
       std::vector<std::string> msds;
       for (const auto& r : t.readings) {
         std::string msd = r.msd;
@@ -169,7 +150,7 @@ TEST_F(FusedSplit, PrepositionAndPronounBecomeTwoTokens) {
       {"skozenj", {"Dpet---------------"}, {"Zotmet--n-s------e-", "Zotset--n-s------e-"}},
   };
   for (const auto& c : cases) {
-    const auto t = Tag(c.text);
+    const auto t = TokenMsds(c.text);
     ASSERT_EQ(t.size(), 2u) << c.text;
     EXPECT_THAT(t[0], UnorderedElementsAreArray(c.preposition)) << c.text;
     EXPECT_THAT(t[1], UnorderedElementsAreArray(c.pronoun)) << c.text;
@@ -179,19 +160,19 @@ TEST_F(FusedSplit, PrepositionAndPronounBecomeTwoTokens) {
 TEST_F(FusedSplit, WordsWrittenTogetherAndNonStandardFormsAreMarked) {
   // "daso" for "da so": the conjunction marked as the first of two words written together
   // (once per variant: a marked reading differs from the unmarked one a later variant brings).
-  auto t = Tag("daso");
+  auto t = TokenMsds("daso");
   ASSERT_EQ(t.size(), 2u);
   EXPECT_FALSE(t[0].empty());
   EXPECT_THAT(t[0], Each(std::string("Vdednd------------Q")));
   EXPECT_THAT(t[1], UnorderedElementsAreArray({"Gvpstm--n----------", "Gppstm--n----------"}));
   // "zanja" for "zanje" is non-standard.
-  t = Tag("zanja");
+  t = TokenMsds("zanja");
   ASSERT_EQ(t.size(), 2u);
   EXPECT_FALSE(t[0].empty());
   EXPECT_THAT(t[0], Each(std::string("Dpet--------------E")));
   EXPECT_THAT(t[1], Each(EndsWith("-s------m-")));
   // "bodi" stands for "naj bo"; its own readings cover both tokens.
-  t = Tag("bodi");
+  t = TokenMsds("bodi");
   ASSERT_EQ(t.size(), 2u);
   EXPECT_THAT(t[0], Contains("Lb----------------d"));
   EXPECT_THAT(t[0], Contains("Gvvsde-------------@2"));
@@ -199,7 +180,7 @@ TEST_F(FusedSplit, WordsWrittenTogetherAndNonStandardFormsAreMarked) {
 }
 
 TEST_F(FusedSplit, SplitTokensKeepTheirNeighbours) {
-  const auto t = Tag("Gledal je vame in zanj.");
+  const auto t = TokenMsds("Gledal je vame in zanj.");
   ASSERT_EQ(t.size(), 8u);
   EXPECT_THAT(t[2], Contains("Dpet---------------"));
   EXPECT_THAT(t[3], Contains("Zop-et--n-s------e-"));
