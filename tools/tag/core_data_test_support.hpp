@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <sstream>
 #include <string>
@@ -95,9 +96,12 @@ struct golden_case {
 inline void ExpectCases(const std::vector<golden_case>& cases) {
   using ::testing::Contains;
   using ::testing::Not;
+  std::map<std::string, std::vector<tagged_token>> tagged;  // each text once
   for (const golden_case& c : cases) {
     SCOPED_TRACE(c.text);
-    const std::vector<tagged_token> tokens = tag_tool::TagText(CoreCollection()->collection(), c.text);
+    auto [at, fresh] = tagged.try_emplace(c.text);
+    if (fresh) at->second = tag_tool::TagText(CoreCollection()->collection(), c.text);
+    const std::vector<tagged_token>& tokens = at->second;
     ASSERT_LT(c.token, tokens.size()) << Describe(tokens);
     const tagged_token& t = tokens[c.token];
     EXPECT_EQ(t.text, c.token_text) << Describe(tokens);
