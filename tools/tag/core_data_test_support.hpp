@@ -35,7 +35,10 @@ inline tag_tool::loaded_collection* CoreCollection() {
 inline std::string Msd(const tagged_token::reading& r) {
   std::string m = r.msd;
   while (!m.empty() && m.back() == '-') m.pop_back();
-  if (r.span != 1) m += "@" + std::to_string(r.span);
+  if (r.span != 1) {
+    m += '@';
+    m += std::to_string(r.span);
+  }
   return m;
 }
 
