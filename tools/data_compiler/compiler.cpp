@@ -6,13 +6,9 @@
 #include <stdexcept>
 
 #include "tools/collection_writer/collection_writer.hpp"
-#include "tools/data_compiler/analyser_import.hpp"
-#include "tools/data_compiler/att.hpp"
 #include "tools/data_compiler/collection_build.hpp"
 #include "tools/data_compiler/hand_data.hpp"
-#include "tools/data_compiler/hunspell.hpp"
-#include "tools/data_compiler/induction.hpp"
-#include "tools/data_compiler/layout_rules.hpp"
+#include "tools/data_compiler/lexicon_build.hpp"
 #include "tools/data_compiler/lexemes.hpp"
 #include "tools/data_compiler/multiword.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
@@ -24,13 +20,6 @@ namespace data_compiler {
 namespace fs = std::filesystem;
 
 namespace {
-
-template <typename Table>
-Table load_table(const fs::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return Table::load(in, file.filename().string());
-}
 
 std::uint32_t today() {
   const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(
@@ -65,57 +54,11 @@ int compile(const options& o, std::ostream& log) {
   if (!full && o.profile != "core") throw std::runtime_error("unknown profile " + o.profile);
   fs::create_directories(o.out);
 
-  auto tags = load_table<tag_map>(o.data / "tags_to_msd.tsv");
-  const auto classes = load_table<lemma_rules>(o.data / "lemma_classes.tsv");
-  const auto changes = load_table<lemma_rules>(o.data / "lemma_changes.tsv");
-  const auto numerals = load_table<numeral_values>(o.data / "numeral_words.tsv");
   const auto specs = load_builtin_specs(o.data / "builtin_specs.txt");
-  log << "tag table version " << tags.version() << ", " << tags.row_count() << " rows\n";
-
-  att_result att;
-  {
-    std::ifstream in(o.att);
-    if (!in) throw std::runtime_error("cannot read " + o.att.string());
-    att = read_att_paths(in);
-  }
-  log << "[" << since(started) << " s] analyser: " << att.paths.size() << " paths in " << att.sections << " sections, "
-      << att.skipped_sections.size() << " cyclic sections skipped\n";
-
-  lexicon lex;
-  const auto imported = import_analyses(att.paths, {tags, classes, changes}, lex);
-  att = {};
-  for (const auto& [shape, example] : imported.unmapped) log << "  error: unmapped tag string \"" << shape << "\" (" << example << ")\n";
-  for (const auto& m : imported.malformed) log << "  error: malformed analysis " << m << "\n";
-  if (!imported.unmapped.empty() || !imported.malformed.empty()) {
-    log << "analyser: FAILED\n";
-    return 1;
-  }
-  log << "[" << since(started) << " s] analyser: " << imported.readings << " readings, " << imported.dropped << " analyses dropped\n";
-  const auto settled = settle_letters(lex, numerals);
-  log << "layout: " << settled.animacy << " accusatives by form, " << settled.plural_only
-      << " plural-only nouns, " << settled.numerals << " numeral values, " << settled.manner
-      << " manner adverbs, " << settled.auxiliary << " full-verb readings of the auxiliary\n";
-
-  log << "adverbs of adjectives: " << derive_adverbs(lex) << "\n";
-  const auto hand = add_hand_data(o.data, lex);
-  for (const auto& p : hand.problems) log << "  warning: " << p << "\n";
-  log << "[" << since(started) << " s] hand data: " << hand.readings << " readings\n";
-  std::size_t unit_readings = 0;
-  const auto unit_prefixes = add_unit_expressions(o.data / "multiword_units.tsv", lex, unit_readings);
-  log << "multi-word expressions: " << unit_prefixes.size() << " with " << unit_readings << " readings\n";
-  log << "number words: " << add_number_words(lex, numerals) << " readings\n";
-
-  std::set<std::string> speller_words;
-  if (full) {
-    const auto dictionary = read_hunspell(fs::path(o.hunspell.string() + ".aff"), fs::path(o.hunspell.string() + ".dic"));
-    log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size() << " forms\n";
-    const auto induced = induce_lemmas(dictionary, lex);
-    const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
-    log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
-        << adverbs << " adverbs of their adjectives, " << induced.unmatched << " dictionary words without a paradigm\n";
-    for (const auto& f : dictionary.forms) speller_words.insert(f);
-  }
-  lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });
+  auto built = build_lexicon(o, log);
+  const auto& lex = built.lex;
+  const auto& unit_prefixes = built.unit_prefixes;
+  auto& speller_words = built.speller_words;
 
   // Collection.
   auto description = build_collection(lex, o.date ? o.date : today());

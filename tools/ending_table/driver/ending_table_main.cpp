@@ -19,9 +19,9 @@
 #include <string>
 #include <unordered_set>
 
+#include "tools/data_compiler/lexicon_build.hpp"
 #include "tools/ending_table/engine_guesses.hpp"
 #include "tools/ending_table/ending_rules.hpp"
-#include "tools/ending_table/lexicon_source.hpp"
 #include "tools/ending_table/table_file.hpp"
 
 namespace {
@@ -29,7 +29,7 @@ namespace {
 namespace et = ending_table;
 
 struct options {
-  et::lexicon_inputs inputs;
+  data_compiler::options inputs;  // the lexicon: profile, att, data, hunspell
   et::derive_settings settings;
   std::string out;
   bool evaluate = false;
@@ -128,7 +128,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   try {
-    const auto lex = et::build_lexicon(o.inputs, std::cerr);
+    const auto built = data_compiler::build_lexicon(o.inputs, std::cerr);
+    const auto& lex = built.lex;
     const auto lemmas = et::guessable_lemmas(lex);
     std::fprintf(stderr, "%zu guessable lemmas\n", lemmas.size());
     if (o.evaluate) evaluate(lex, lemmas, o.settings);

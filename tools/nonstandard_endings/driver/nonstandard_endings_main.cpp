@@ -17,10 +17,8 @@
 #include <map>
 #include <string>
 
-#include "tools/data_compiler/analyser_import.hpp"
-#include "tools/data_compiler/att.hpp"
 #include "tools/data_compiler/hand_data.hpp"
-#include "tools/data_compiler/layout_rules.hpp"
+#include "tools/data_compiler/lexicon_build.hpp"
 #include "tools/data_compiler/text.hpp"
 #include "tools/nonstandard_endings/derive.hpp"
 
@@ -29,35 +27,16 @@ namespace {
 namespace dc = data_compiler;
 namespace ne = nonstandard_endings;
 
-template <typename Table>
-Table load_table(const std::filesystem::path& file) {
-  std::ifstream in(file);
-  if (!in) throw std::runtime_error("cannot read " + file.string());
-  return Table::load(in, file.filename().string());
-}
-
-// The core lexicon's forms: the analyser's readings with their settled letters and the hand
-// data, as the data compiler makes them before it lays them out.
+// The core lexicon's forms, as the data compiler lays them out.
 std::vector<ne::lexicon_form> lexicon_forms(const std::filesystem::path& att_file, const std::filesystem::path& data) {
-  auto tags = load_table<dc::tag_map>(data / "tags_to_msd.tsv");
-  const auto classes = load_table<dc::lemma_rules>(data / "lemma_classes.tsv");
-  const auto changes = load_table<dc::lemma_rules>(data / "lemma_changes.tsv");
-  const auto numerals = load_table<dc::numeral_values>(data / "numeral_words.tsv");
-  dc::lexicon lex;
-  {
-    std::ifstream in(att_file);
-    if (!in) throw std::runtime_error("cannot read " + att_file.string());
-    const auto att = dc::read_att_paths(in);
-    const auto imported = dc::import_analyses(att.paths, {tags, classes, changes}, lex);
-    if (!imported.unmapped.empty() || !imported.malformed.empty()) {
-      throw std::runtime_error("the analyser has tags the tag table does not map");
-    }
-  }
-  dc::settle_letters(lex, numerals);
-  dc::add_hand_data(data, lex);
+  dc::options o;
+  o.att = att_file;
+  o.data = data;
+  const auto built = dc::build_lexicon(o, std::cerr);
+  const auto& lemmas = built.lex.lemmas();
   std::vector<ne::lexicon_form> out;
-  for (std::size_t i = 0; i < lex.size(); ++i) {
-    for (const auto& f : lex.lemmas()[i].forms) out.push_back({static_cast<std::uint32_t>(i), dc::to_entity(f.form), f.msd});
+  for (std::size_t i = 0; i < lemmas.size(); ++i) {
+    for (const auto& f : lemmas[i].forms) out.push_back({static_cast<std::uint32_t>(i), dc::to_entity(f.form), f.msd});
   }
   return out;
 }

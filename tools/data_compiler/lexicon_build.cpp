@@ -1,0 +1,88 @@
+#include "tools/data_compiler/lexicon_build.hpp"
+
+#include <chrono>
+#include <fstream>
+#include <stdexcept>
+
+#include "tools/data_compiler/analyser_import.hpp"
+#include "tools/data_compiler/att.hpp"
+#include "tools/data_compiler/hand_data.hpp"
+#include "tools/data_compiler/hunspell.hpp"
+#include "tools/data_compiler/induction.hpp"
+#include "tools/data_compiler/layout_rules.hpp"
+
+namespace data_compiler {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+template <typename Table>
+Table load_table(const fs::path& file) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  return Table::load(in, file.filename().string());
+}
+
+}  // namespace
+
+built_lexicon build_lexicon(const options& o, std::ostream& log) {
+  const auto started = std::chrono::steady_clock::now();
+  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+  const bool full = o.profile == "full";
+  if (!full && o.profile != "core") throw std::runtime_error("unknown profile " + o.profile);
+
+  auto tags = load_table<tag_map>(o.data / "tags_to_msd.tsv");
+  const auto classes = load_table<lemma_rules>(o.data / "lemma_classes.tsv");
+  const auto changes = load_table<lemma_rules>(o.data / "lemma_changes.tsv");
+  const auto numerals = load_table<numeral_values>(o.data / "numeral_words.tsv");
+  log << "tag table version " << tags.version() << ", " << tags.row_count() << " rows\n";
+
+  att_result att;
+  {
+    std::ifstream in(o.att);
+    if (!in) throw std::runtime_error("cannot read " + o.att.string());
+    att = read_att_paths(in);
+  }
+  log << "[" << since() << " s] analyser: " << att.paths.size() << " paths in " << att.sections << " sections, "
+      << att.skipped_sections.size() << " cyclic sections skipped\n";
+
+  built_lexicon out;
+  auto& lex = out.lex;
+  const auto imported = import_analyses(att.paths, {tags, classes, changes}, lex);
+  att = {};
+  for (const auto& [shape, example] : imported.unmapped) log << "  error: unmapped tag string \"" << shape << "\" (" << example << ")\n";
+  for (const auto& m : imported.malformed) log << "  error: malformed analysis " << m << "\n";
+  if (!imported.unmapped.empty() || !imported.malformed.empty()) {
+    log << "analyser: FAILED\n";
+    throw std::runtime_error("the analyser has analyses the tag table cannot map");
+  }
+  log << "[" << since() << " s] analyser: " << imported.readings << " readings, " << imported.dropped << " analyses dropped\n";
+  const auto settled = settle_letters(lex, numerals);
+  log << "layout: " << settled.animacy << " accusatives by form, " << settled.plural_only
+      << " plural-only nouns, " << settled.numerals << " numeral values, " << settled.manner
+      << " manner adverbs, " << settled.auxiliary << " full-verb readings of the auxiliary\n";
+
+  log << "adverbs of adjectives: " << derive_adverbs(lex) << "\n";
+  const auto hand = add_hand_data(o.data, lex);
+  for (const auto& p : hand.problems) log << "  warning: " << p << "\n";
+  log << "[" << since() << " s] hand data: " << hand.readings << " readings\n";
+  std::size_t unit_readings = 0;
+  out.unit_prefixes = add_unit_expressions(o.data / "multiword_units.tsv", lex, unit_readings);
+  log << "multi-word expressions: " << out.unit_prefixes.size() << " with " << unit_readings << " readings\n";
+  log << "number words: " << add_number_words(lex, numerals) << " readings\n";
+
+  if (full) {
+    const auto dictionary = read_hunspell(fs::path(o.hunspell.string() + ".aff"), fs::path(o.hunspell.string() + ".dic"));
+    log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size() << " forms\n";
+    const auto induced = induce_lemmas(dictionary, lex);
+    const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
+    log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
+        << adverbs << " adverbs of their adjectives, " << induced.unmatched << " dictionary words without a paradigm\n";
+    out.speller_words.insert(dictionary.forms.begin(), dictionary.forms.end());
+  }
+  lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });
+  return out;
+}
+
+}  // namespace data_compiler
