@@ -141,16 +141,23 @@ cw::collection Lexicon() {
       .word("Bojan", {{"Bojan+S", "Simei---e"}})
       .word("Bojana", {{"Bojan+S", "Simer---e"}})
       .word("Bojano", {{"Bojano+S", "Smmei---e"}})
-      .word("neum", {{"neum+S", "Somei---e"}});
+      .word("neum", {{"neum+S", "Somei---e"}})
+      .word("da", {{"da+V", "Vdednd"}})
+      .word("so", {{"biti+G", "Gvpstm--n"}, {"biti+G", "Gppstm--n"}});
   return b.description();
 }
 
-// A fused-form table of the tests: a two-part and a three-part form.
+// A fused-form table of the tests: a two-part and a three-part form, and a form of two rows
+// that share their first part.
 const PrFusedFormEntry kFused[] = {
     {"zame", "zame", "Zop-et--z-r--------", "", 0, {"za", "mene", nullptr, nullptr},
      {"Dpet---------------", "Zop-et--n-s------e-", nullptr, nullptr}},
     {"nanjga", "nanjga", "Zotmer--z----------", "", -2, {"na", "nj", "ga", nullptr},
      {"Dpet---------------", "Zotmet--z----------", "Zotmer--d----------", nullptr}},
+    {"daso", "daso", "Gvpstm--n----------", "", -1, {"da", "so", nullptr, nullptr},
+     {"Vdednd-------------", "Gvpstm--n----------", nullptr, nullptr}},
+    {"daso", "daso", "Gppstm--n----------", "", -1, {"da", "so", nullptr, nullptr},
+     {"Vdednd-------------", "Gppstm--n----------", nullptr, nullptr}},
     {nullptr, nullptr, nullptr, nullptr, 0, {}, {}}};
 
 struct fixture : ::testing::Test {
@@ -323,6 +330,15 @@ TEST_F(TaggerLoop, FusedFormsBecomeSeveralTokens) {
   EXPECT_THAT(Readings(l, b, 3), ElementsAre("on+Z/Zotmer--d"));
   EXPECT_THAT(Readings(l, b, 5), ElementsAre("za+D/Dpet"));
   EXPECT_THAT(Readings(l, b, 6), ElementsAre("jaz+Z/Zop-et--n-s------e"));
+}
+
+TEST_F(TaggerLoop, AFirstPartSharedByRowsOfAFusedFormIsGivenOnce) {
+  // Each row marks its first part; the marked reading is one reading, not one per row.
+  block b("daso miza");
+  ASSERT_EQ(Tag(b), 0);
+  ASSERT_EQ(b.data.token_count, 3);
+  EXPECT_THAT(Readings(l, b, 0), ElementsAre("da+V/Vdednd------------Q"));
+  EXPECT_THAT(Readings(l, b, 1), ElementsAre("biti+G/Gvpstm--n", "biti+G/Gppstm--n"));
 }
 
 TEST_F(TaggerLoop, UnknownCompoundsSplitAfterAPrefix) {

@@ -204,18 +204,15 @@ int PrOznacevalnik1::text_loop::FusedFormSplit() {
       } else {
         n = tagger.AnalyseWord(part, Readings() + at, Room(), analyse_lexicon, 0, 0, 0, 0, 0, nullptr);
       }
-      if (part_msd != 0) {
-        n = Filter(at, n, [&](PrReading& r) {
-          if (c.MsdMatches(r.msd, part_msd) == 0) return false;
-          return std::none_of(Readings() + First(u), Readings() + First(u) + Count(u), [&](const PrReading& x) {
-            return x.entry == r.entry && x.msd == r.msd && x.span == r.span;
-          });
+      const char marker = j != 0 || record.kind == 0 ? 0 : record.kind == 2 ? 'E' : record.kind == 3 ? 'd' : 'Q';
+      // Marked before they are compared, so that rows sharing a marked first part give it once.
+      n = Filter(at, n, [&](PrReading& r) {
+        if (part_msd != 0 && c.MsdMatches(r.msd, part_msd) == 0) return false;
+        if (marker != 0) Mark(r, marker);
+        return std::none_of(Readings() + First(u), Readings() + First(u) + Count(u), [&](const PrReading& x) {
+          return x.entry == r.entry && x.msd == r.msd && x.span == r.span;
         });
-      }
-      if (j == 0 && record.kind != 0) {
-        const char marker = record.kind == 2 ? 'E' : record.kind == 3 ? 'd' : 'Q';
-        for (int i = at; i < at + n; ++i) Mark(Reading(i), marker);
-      }
+      });
       Give(u, n, false);
     }
   }

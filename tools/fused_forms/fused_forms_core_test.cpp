@@ -18,6 +18,7 @@ namespace {
 
 using ::testing::Contains;
 using ::testing::Each;
+using ::testing::ElementsAre;
 using ::testing::EndsWith;
 using ::testing::UnorderedElementsAreArray;
 
@@ -158,18 +159,16 @@ TEST_F(FusedSplit, PrepositionAndPronounBecomeTwoTokens) {
 }
 
 TEST_F(FusedSplit, WordsWrittenTogetherAndNonStandardFormsAreMarked) {
-  // "daso" for "da so": the conjunction marked as the first of two words written together
-  // (once per variant: a marked reading differs from the unmarked one a later variant brings).
+  // "daso" for "da so": the conjunction marked as the first of two words written together,
+  // once although both rows of the form have it.
   auto t = TokenMsds("daso");
   ASSERT_EQ(t.size(), 2u);
-  EXPECT_FALSE(t[0].empty());
-  EXPECT_THAT(t[0], Each(std::string("Vdednd------------Q")));
+  EXPECT_THAT(t[0], ElementsAre("Vdednd------------Q"));
   EXPECT_THAT(t[1], UnorderedElementsAreArray({"Gvpstm--n----------", "Gppstm--n----------"}));
   // "zanja" for "zanje" is non-standard.
   t = TokenMsds("zanja");
   ASSERT_EQ(t.size(), 2u);
-  EXPECT_FALSE(t[0].empty());
-  EXPECT_THAT(t[0], Each(std::string("Dpet--------------E")));
+  EXPECT_THAT(t[0], ElementsAre("Dpet--------------E"));
   EXPECT_THAT(t[1], Each(EndsWith("-s------m-")));
   // "bodi" stands for "naj bo"; its own readings cover both tokens.
   t = TokenMsds("bodi");
