@@ -1,5 +1,6 @@
 // Readings of words the lexicon does not hold as written, on the compiled core Slovene data:
-// guesses by the ending for unknown words, and readings of similar words when asked for.
+// guesses by the ending for unknown words, and readings of similar words when asked for
+// (beside the single cases of tag_golden_test.cpp).
 #include <gtest/gtest.h>
 
 #include "tools/tag/core_data_test_support.hpp"
@@ -12,7 +13,6 @@ class GoldenWords : public CoreData {};
 
 TEST_F(GoldenWords, UnknownWordsAreGuessedByTheirEnding) {
   ExpectCases({
-      {"Zelenska pokrajina", 0, "Zelenska", "zelenski+P*", "Pvozei------------x"},
       {"ta brezplodnost", 1, "brezplodnost", "brezplodnost+S*", "Sozei---e---------x"},
       {"so foto\xc5\xa1opirali", 1, "foto\xc5\xa1opirali", "foto\xc5\xa1opirati+G*", "Gpdr-mmt------n---x"},
       {"mu je tviteral", 2, "tviteral", "tviterati+G*", "Gpdr-emt------n---x"},
@@ -27,7 +27,6 @@ TEST_F(GoldenWords, SimilarWordsWhenAsked) {
   ExpectCases({
       {"hisa", 0, "hisa", "hi\xc5\xa1" "a+So", "Sozei---e---------y"},
       {"casopis", 0, "casopis", "\xc4\x8d" "asopis+So", "Somei---e---------y"},
-      {"lepaa", 0, "lepaa", "lep+Pk", "Pkozei------------y"},
   });
 }
 
