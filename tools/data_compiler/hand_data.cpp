@@ -175,6 +175,19 @@ bool add_noun_phrase(lexicon& lex, const form_index& index, const std::string& p
 
 }  // namespace
 
+std::vector<std::string> unit_readings(const std::string& noun) {
+  std::vector<std::string> out;
+  for (char number : std::string("edm")) {
+    for (char kase : std::string("irdtmo")) {
+      std::string m = padded(noun + number + kase + "---" + number);
+      out.push_back(m);
+      m[18] = 'M';
+      out.push_back(m);
+    }
+  }
+  return out;
+}
+
 hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
   hand_result r;
   {
@@ -192,6 +205,14 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
     for (const auto& row : read_rows(file)) {
       require(row.size() == 2 && valid_msd(row[1]), file, row, "a row needs the abbreviation and its MSD");
       r.readings += lex.add(hand_lemma(lex, row[0], row[1][0]), row[0], padded(row[1]));
+    }
+  }
+  {
+    const auto file = folder / "units.tsv";
+    for (const auto& row : read_rows(file)) {
+      require(row.size() == 3 && row[2].size() == 3 && row[2][0] == 'S', file, row,
+              "a row needs form, entry and three noun letters");
+      for (const auto& m : unit_readings(row[2])) r.readings += lex.add(hand_lemma(lex, row[1], 'S'), row[0], m);
     }
   }
   {

@@ -21,8 +21,12 @@ struct hand_result {
 // an apostrophe or a derivation after "/" and a digit.
 std::string lemma_of_entry(const std::string& entry);
 
-// Reads the files in `folder` (closed_words.tsv, abbreviations.tsv, hand_lemmas.tsv,
-// phrases.tsv, entries.tsv) into the lexicon. Throws std::runtime_error for malformed rows.
+// The readings of a unit symbol from its first three noun letters ("Sqm"): every number and
+// case, plain and marked "M" (the reading a numeral before the unit takes over).
+std::vector<std::string> unit_readings(const std::string& noun);
+
+// Reads the files in `folder` (closed_words.tsv, abbreviations.tsv, units.tsv,
+// hand_lemmas.tsv, phrases.tsv, entries.tsv) into the lexicon. Throws std::runtime_error for malformed rows.
 hand_result add_hand_data(const std::filesystem::path& folder, lexicon& lex);
 
 // Numbers written in digits (0-9999), digits with a period (1.-100.) and Roman numerals

@@ -96,6 +96,22 @@ TEST_F(GoldenForms, NumbersDatesAndTimesInTheirForms) {
   });
 }
 
+// A unit symbol after a numeral: the numeral takes the unit's marked readings over both
+// tokens; the unit keeps its plain readings.
+TEST_F(GoldenForms, UnitsAfterANumeral) {
+  ExpectCases({
+      {"5 km", 0, "5", "km+Sq", "Sqmmr---m---------M@2"},
+      {"5 km", 1, "km", "km+Sq", "Sqmmr---m"},
+      {"120 kg", 0, "120", "kg+Sq", "Sqmmr---m---------M@2"},
+      {"pet km", 0, "pet", "km+Sq", "Sqmmr---m---------M@2"},
+      {"20 %", 0, "20", "%+Sq", "Sqmmr---m---------M@2"},
+      {"20%", 0, "20", "%+Sq", "Sqmmr---m---------M@2"},
+      {"20 %", 1, "%", "%+Sq", "Sqmmr---m"},
+      // Only after a numeral.
+      {"brez km", 0, "brez", "km+Sq", "Sqmmr---m---------M@2", false},
+  });
+}
+
 TEST_F(GoldenForms, NiWithAFormOfBiti) {
   ExpectCases({
       {"Ni sem vedel.", 0, "Ni", "biti+Gv", "Gvpspe--d---------n@2"},
