@@ -253,8 +253,8 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
   {
     const auto file = folder / "entries.tsv";
     for (const auto& row : read_rows(file)) {
-      require(row.size() == 3 && row[1].size() == 1 && row[2].size() > 1, file, row,
-              "a row needs lemma, part of speech and =text or +text");
+      require((row.size() == 3 || row.size() == 4) && row[1].size() == 1 && row[2].size() > 1, file, row,
+              "a row needs lemma, part of speech, =text or +text and optionally letters");
       const std::size_t l = lex.find_lemma(row[0], row[1][0]);
       if (l == lexicon::npos) {
         r.problems.push_back("entries.tsv: no lemma " + row[0] + " " + row[1]);
@@ -265,7 +265,10 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
         lex.at(l).entry = text;
       } else {
         const std::size_t second = lex.lemma_of(lex.lemmas()[l].lemma, row[1][0], text, "hand");
-        for (const auto& f : std::vector<form_msd>(lex.lemmas()[l].forms)) r.readings += lex.add(second, f.form, f.msd);
+        for (auto f : std::vector<form_msd>(lex.lemmas()[l].forms)) {
+          if (row.size() == 4) apply_letters(f.msd, row[3]);
+          r.readings += lex.add(second, f.form, f.msd);
+        }
       }
     }
   }

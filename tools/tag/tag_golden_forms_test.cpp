@@ -3,6 +3,9 @@
 // with a form of "biti").
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+
 #include "tools/tag/core_data_test_support.hpp"
 
 namespace {
@@ -38,6 +41,21 @@ TEST_F(GoldenForms, CommonWordsInSentences) {
       {kJedla, 3, "jedla", "jesti+Gp", "Gpdr-ezt------n"},
       {kJedla, 4, "?", "$vprasaj+Io", "Io"},
   });
+}
+
+// "njegov" is named by its owner's gender: the masculine and the neuter owner are two
+// entries, each form read once under each.
+TEST_F(GoldenForms, PossessivesOfTheThirdPersonByOwner) {
+  constexpr const char* kNjegova = "Njegova sestra";
+  ExpectCases({
+      {kNjegova, 0, "Njegova", "njegov (m)+Zs", "Zstzeiem--p------e"},
+      {kNjegova, 0, "Njegova", "njegov (s)+Zs", "Zstzeies--p------e"},
+      {kNjegova, 0, "Njegova", "njegov+Zs", "Zstzeiem--p------e", false},
+  });
+  const auto t = Tag(kNjegova);
+  ASSERT_FALSE(t.empty());
+  const auto msds = Msds(t[0]);
+  EXPECT_EQ(std::set<std::string>(msds.begin(), msds.end()).size(), msds.size()) << Describe(t[0]);
 }
 
 TEST_F(GoldenForms, HyphenatedWords) {
