@@ -276,6 +276,13 @@ class PrZbirka0 : public PrZbirka {
   PrEndingEntry* ending_table_;
   std::size_t ending_rows_ = 0;
   std::vector<lxt::msd_code> ending_msds_;
+  // Rows by their ending written backwards, sorted, so that a guess follows the word from its
+  // last byte instead of trying every row.
+  struct reversed_ending {
+    std::string text;
+    std::uint32_t row;
+  };
+  std::vector<reversed_ending> ending_index_;
 
   std::vector<PrPhraseEntry> phrase_entries_;
 

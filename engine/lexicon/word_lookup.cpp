@@ -197,16 +197,40 @@ int PrZbirka0::ResolveEndingMsds() {
   while (ending_table_[rows].ending != nullptr) ++rows;
   ending_msds_.resize(rows + 1, 0);
   for (std::size_t i = 0; i < rows; ++i) ending_msds_[i] = MsdCode(ending_table_[i].msd);
+  ending_index_.clear();
+  for (std::size_t i = 0; i < rows; ++i) {
+    const std::string_view ending(ending_table_[i].ending);
+    // A row whose length disagrees with its ending never matches a word.
+    if (static_cast<std::size_t>(ending_table_[i].length) != ending.size()) continue;
+    ending_index_.push_back({std::string(ending.rbegin(), ending.rend()), static_cast<std::uint32_t>(i)});
+  }
+  std::sort(ending_index_.begin(), ending_index_.end(),
+            [](const reversed_ending& a, const reversed_ending& b) { return a.text < b.text; });
   return 0;
 }
 
 int PrZbirka0::GuessReadingsByEnding(const char* word, PrReading* readings, int capacity) {
   if (capacity <= 0 || ending_table_ == nullptr || ending_msds_.empty() || word == nullptr) return 0;
   const std::string_view w(word);
+  // Rows whose ending ends the word and is shorter than it: the range of reversed endings that
+  // start with the word's last bytes narrows one byte at a time, and the endings as long as the
+  // bytes taken so far sort first in it.
+  std::vector<std::uint32_t> rows;
+  auto first = ending_index_.cbegin();
+  auto last = ending_index_.cend();
+  for (std::size_t depth = 0; depth < w.size() && first != last; ++depth) {
+    for (; first != last && first->text.size() == depth; ++first) rows.push_back(first->row);
+    const auto byte = static_cast<unsigned char>(w[w.size() - 1 - depth]);
+    const auto at = [depth](const reversed_ending& e) { return static_cast<unsigned char>(e.text[depth]); };
+    first = std::partition_point(first, last, [&](const reversed_ending& e) { return at(e) < byte; });
+    last = std::partition_point(first, last, [&](const reversed_ending& e) { return at(e) == byte; });
+  }
+  // Guesses come in the table's row order.
+  std::sort(rows.begin(), rows.end());
   int count = 0;
-  for (std::size_t row = 0; ending_table_[row].ending != nullptr && count < capacity; ++row) {
+  for (std::size_t i = 0; i < rows.size() && count < capacity; ++i) {
+    const std::uint32_t row = rows[i];
     const PrEndingEntry& e = ending_table_[row];
-    if (!EndsWith(w, e.ending, static_cast<std::size_t>(e.length))) continue;
     bool excluded = false;
     for (const char* x : e.excluded) {
       if (x == nullptr) break;

@@ -203,6 +203,34 @@ TEST_F(EndingGuesses, RowZeroMarksTheTablePrepared) {
   EXPECT_EQ(fresh[1].length, 5);
 }
 
+TEST(EndingGuessOrder, FollowsTheRowsAcrossEndingLengthsAndEntities) {
+  // Several rows of different lengths end one word, and many endings end in an entity's ";".
+  PrEndingEntry rows[] = {
+      {"ka", "ka", "Sozei---e---------x", nullptr, {}, 0},
+      {"&ccaron;", "&ccaron;", "Somei---e---------x", nullptr, {}, 0},
+      {"a", "a", "Sozer---e---------x", nullptr, {}, 0},
+      {"&scaron;ka", "&scaron;ka", "Sozet---e---------x", nullptr, {}, 0},
+      {"a&ccaron;", "a&ccaron;", "Somet---e---------x", nullptr, {}, 0},
+      {"&scaron;", "&scaron;", "Somer---e---------x", nullptr, {}, 0},
+      {nullptr, nullptr, nullptr, nullptr, {}, 0},
+  };
+  auto c = Open(Lexicon(), rows);
+  const struct {
+    const char* word;
+    std::vector<std::uint32_t> rows;
+  } cases[] = {
+      {"mi&scaron;ka", {0, 2, 3}}, {"kova&ccaron;", {1, 4}}, {"ko&scaron;", {5}},
+      {"a&ccaron;", {1}},          {"&ccaron;", {}},         {"miza;", {}},
+  };
+  for (const auto& t : cases) {
+    PrReading r[10];
+    const int n = c->GuessReadingsByEnding(t.word, r, 10);
+    std::vector<std::uint32_t> found;
+    for (int i = 0; i < n; ++i) found.push_back(static_cast<std::uint32_t>(r[i].entry) & ~lxt::collection::kGuessCode);
+    EXPECT_EQ(found, t.rows) << t.word;
+  }
+}
+
 TEST(ShippedEndingTable, ComesPreparedAndStartsWithTheKnownRows) {
   const PrEndingEntry* table = lxt::collection::DefaultEndingTable();
   std::size_t rows = 0;
