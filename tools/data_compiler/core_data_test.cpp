@@ -3,8 +3,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <fstream>
-#include <iterator>
 #include <set>
 
 #include "engine/lexicon/collection.hpp"
@@ -13,49 +11,28 @@
 #include "tools/data_compiler/text.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/data_compiler/verify.hpp"
+#include "tools/tag/core_data_test_support.hpp"
 #include "tools/thesaurus_writer/thesaurus_writer.hpp"
 #include "tools/wordlist_writer/word_list_writer.hpp"
-#include "vantil/stream/memory_file.hpp"
 
 namespace data_compiler {
 namespace {
 
-const std::filesystem::path kCore = VESKAL_DATA_CORE_DIR;
-
-class CoreData : public ::testing::Test {
+class CoreData : public core_data_test::CoreData {
  protected:
-  static void SetUpTestSuite() {
-    std::ifstream in(kCore / "PRSLSL.MPZ", std::ios::binary);
-    image_ = new std::vector<std::uint8_t>((std::istreambuf_iterator<char>(in)), {});
-    settings_.option_bits = lxt::front_option_bits;
-    vantil::stream::memory_file file(image_->data(), image_->size());
-    ASSERT_EQ(lxt::collection::LoadMsdSection(file, msds_), 0);
-    collection_ = new PrZbirka2SLSL(&settings_, image_->data(), image_->size(), nullptr, nullptr);
-    collection_->AttachMsdTable(&msds_);
-  }
-  static void TearDownTestSuite() {
-    delete collection_;
-    delete image_;
-  }
-
   // The readings of a UTF-8 word as "lemma MSD" (lemma as the entry names it, MSD without
   // its trailing "-").
   static std::set<std::string> readings(const std::string& word) {
     std::vector<PrReading> found(200);
-    const int n = collection_->LookupWord(to_entity(word).c_str(), found.data(), 200, 1, 0);
+    const int n = Collection().LookupWord(to_entity(word).c_str(), found.data(), 200, 1, 0);
     std::set<std::string> out;
     for (int i = 0; i < n; ++i) {
-      std::string msd = collection_->MsdString(found[static_cast<std::size_t>(i)].msd);
+      std::string msd = Collection().MsdString(found[static_cast<std::size_t>(i)].msd);
       while (!msd.empty() && msd.back() == '-') msd.pop_back();
-      out.insert(std::string(collection_->LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0)) + " " + msd);
+      out.insert(std::string(Collection().LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0)) + " " + msd);
     }
     return out;
   }
-
-  static inline std::vector<std::uint8_t>* image_ = nullptr;
-  static inline lxt::engine_settings settings_;
-  static inline lxt::msd_table msds_;
-  static inline PrZbirka2SLSL* collection_ = nullptr;
 };
 
 TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
@@ -112,27 +89,27 @@ TEST_F(CoreData, BuiltInSpecificationsResolve) {
   ASSERT_GT(specs.required.size(), 150u);
   for (const auto& s : specs.required) {
     std::int32_t entry = 0, msd = 0;
-    EXPECT_EQ(collection_->FindEntry(s.c_str(), &entry, &msd), 0) << s;
+    EXPECT_EQ(Collection().FindEntry(s.c_str(), &entry, &msd), 0) << s;
     EXPECT_GT(entry, 0) << s;
   }
-  const std::int32_t biti = collection_->FindLemma("biti", 'G');
+  const std::int32_t biti = Collection().FindLemma("biti", 'G');
   ASSERT_NE(biti, 0);
-  EXPECT_STREQ(collection_->LemmaForm(biti, "Gpppte-------------", nullptr, 0), "bo");
+  EXPECT_STREQ(Collection().LemmaForm(biti, "Gpppte-------------", nullptr, 0), "bo");
 }
 
 TEST_F(CoreData, FormsRegenerate) {
-  const std::int32_t hisa = collection_->FindLemma("hi&scaron;a", 'S');
+  const std::int32_t hisa = Collection().FindLemma("hi&scaron;a", 'S');
   ASSERT_NE(hisa, 0);
   char buffer[4096];
   lxt::msd_code codes[100];
-  ASSERT_EQ(collection_->LemmaForms(hisa, "Soz-o--------------", buffer, sizeof buffer, codes, 100), 0);
+  ASSERT_EQ(Collection().LemmaForms(hisa, "Soz-o--------------", buffer, sizeof buffer, codes, 100), 0);
   std::set<std::string> forms;
   for (const char* p = buffer; *p; p += std::strlen(p) + 1) forms.insert(p);
   EXPECT_EQ(forms, (std::set<std::string>{"hi&scaron;o", "hi&scaron;ama", "hi&scaron;ami"}));
-  EXPECT_STREQ(collection_->LemmaForm(hisa, "Sozmr---m----------", nullptr, 0), "hi&scaron;");
-  const std::int32_t jaz = collection_->FindLemma("jaz", 'Z');
+  EXPECT_STREQ(Collection().LemmaForm(hisa, "Sozmr---m----------", nullptr, 0), "hi&scaron;");
+  const std::int32_t jaz = Collection().FindLemma("jaz", 'Z');
   ASSERT_NE(jaz, 0);
-  EXPECT_STREQ(collection_->LemmaForm(jaz, "Zop-ed--d----------", nullptr, 0), "mi");
+  EXPECT_STREQ(Collection().LemmaForm(jaz, "Zop-ed--d----------", nullptr, 0), "mi");
 }
 
 // Candidates with č, š or ž pass the collection's trigram filter.
@@ -144,16 +121,16 @@ TEST_F(CoreData, SimilarWordsReachLettersWithCarons) {
   const row cases[] = {{"hisa", "hi&scaron;a"}, {"zaba", "&zcaron;aba"}, {"casopis", "&ccaron;asopis"}};
   for (const auto& c : cases) {
     std::vector<PrReading> found(200);
-    const int n = collection_->FindSimilarWords(c.word, found.data(), 200, 1, 0, 0);
+    const int n = Collection().FindSimilarWords(c.word, found.data(), 200, 1, 0, 0);
     std::set<std::string> lemmas;
-    for (int i = 0; i < n; ++i) lemmas.insert(collection_->LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0));
+    for (int i = 0; i < n; ++i) lemmas.insert(Collection().LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0));
     EXPECT_TRUE(lemmas.count(c.lemma)) << c.word << " lacks " << c.lemma;
   }
 }
 
 TEST_F(CoreData, WordListAndThesaurus) {
   lxt::word_list list;
-  ASSERT_EQ(list.open_file(kCore / "uVXl.lex"), 0);
+  ASSERT_EQ(list.open_file(core_data_test::CoreDir() / "uVXl.lex"), 0);
   ASSERT_EQ(list.read_header(), 0);
   EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), 1);
   EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), 2);
@@ -162,7 +139,7 @@ TEST_F(CoreData, WordListAndThesaurus) {
 
   auto lock = lxt::lock_thesaurus();
   lxt::install_thesaurus_tables();
-  ASSERT_EQ(lxt::thes_open((kCore / "MSTH3SL.LEX").string()), lxt::thes_ok);
+  ASSERT_EQ(lxt::thes_open((core_data_test::CoreDir() / "MSTH3SL.LEX").string()), lxt::thes_ok);
   auto find = [](const std::string& utf8) {
     const auto cp = lxt::writer::utf8_to_cp1250(utf8);
     std::vector<unsigned char> key(cp.size() + 1);
@@ -176,7 +153,7 @@ TEST_F(CoreData, WordListAndThesaurus) {
   // Inflected queries reach their headword through the ending rules, whether the headword
   // is a lexicon lemma, inflects like lemmas that end alike, or is a phrase whose first
   // word inflects.
-  const auto rules = thesaurus_rule_text(kCore / "MSTH3SL.LEX");
+  const auto rules = thesaurus_rule_text(core_data_test::CoreDir() / "MSTH3SL.LEX");
   ASSERT_FALSE(rules.empty());
   struct query {
     const char* word;

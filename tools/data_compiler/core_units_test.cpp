@@ -2,45 +2,29 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <filesystem>
 
 #include "tools/data_compiler/multiword.hpp"
-#include "tools/tag/tag_listing.hpp"
+#include "tools/tag/core_data_test_support.hpp"
 
 namespace {
 
 using tag_tool::tagged_token;
 
-class CoreUnits : public ::testing::Test {
+class CoreUnits : public core_data_test::CoreData {
  protected:
-  static void SetUpTestSuite() {
-    lexicon_ = new tag_tool::loaded_collection((std::filesystem::path(VESKAL_DATA_CORE_DIR) / "PRSLSL.MPZ").string());
-  }
-  static void TearDownTestSuite() {
-    delete lexicon_;
-    lexicon_ = nullptr;
-  }
-
-  std::vector<tagged_token> Tag(std::string_view text) { return tag_tool::TagText(lexicon_->collection(), text); }
-
   // The readings of a token that cover several tokens, as "entry MSD@span" (MSD without
   // trailing "-").
   static std::vector<std::string> Units(const tagged_token& t) {
     std::vector<std::string> out;
     for (const auto& r : t.readings) {
-      if (r.span < 2) continue;
-      std::string m = r.msd;
-      while (!m.empty() && m.back() == '-') m.pop_back();
-      out.push_back(r.entry + " " + m + "@" + std::to_string(r.span));
+      if (r.span >= 2) out.push_back(r.entry + " " + core_data_test::Msd(r));
     }
     return out;
   }
 
   static std::vector<PrReading> UnitReadings(const std::string& text) {
-    return data_compiler::readings_of_units(lexicon_->collection(), text);
+    return data_compiler::readings_of_units(Collection(), text);
   }
-
-  static inline tag_tool::loaded_collection* lexicon_ = nullptr;
 };
 
 TEST_F(CoreUnits, ExpressionsGetTheirUnitReadingsBeforeTheWords) {
@@ -88,7 +72,7 @@ TEST_F(CoreUnits, ConjunctionUnitsGiveTheirCommaVariant) {
 }
 
 TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
-  PrZbirka0& c = lexicon_->collection();
+  PrZbirka0& c = Collection();
   const std::uint32_t code = c.FindMeaning("lep (1)");
   ASSERT_NE(code, 0u);
   EXPECT_STREQ(c.MeaningName(code), "lep (1)");
@@ -112,7 +96,7 @@ TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
 }
 
 TEST_F(CoreUnits, UnitReadingsNameTheirMeaning) {
-  PrZbirka0& c = lexicon_->collection();
+  PrZbirka0& c = Collection();
   const std::uint32_t meaning = c.FindMeaning("prav tako (1)");
   ASSERT_NE(meaning, 0u);
   const auto t = Tag("prav tako");

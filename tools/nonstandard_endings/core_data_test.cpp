@@ -2,41 +2,22 @@
 // readings of the standard form with their marker, standard words get none of those.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
+#include <vector>
 
-#include "tools/tag/tag_listing.hpp"
+#include "tools/tag/core_data_test_support.hpp"
 
 namespace {
 
-class CoreData : public ::testing::Test {
+class CoreData : public core_data_test::CoreData {
  protected:
-  static void SetUpTestSuite() {
-#ifdef VESKAL_DATA_CORE_DIR
-    const std::filesystem::path file = std::filesystem::path(VESKAL_DATA_CORE_DIR) / "PRSLSL.MPZ";
-    if (std::filesystem::exists(file)) lexicon_ = new tag_tool::loaded_collection(file.string());
-#endif
-  }
-  static void TearDownTestSuite() {
-    delete lexicon_;
-    lexicon_ = nullptr;
-  }
-  void SetUp() override {
-    if (!lexicon_) GTEST_SKIP() << "no compiled core data in this build";
-    lexicon_->settings().clear_similar();
-  }
-
   // The readings of a text of one word.
   static std::vector<tag_tool::tagged_token::reading> Readings(const std::string& word) {
-    const auto tokens = tag_tool::TagText(lexicon_->collection(), word);
+    const auto tokens = Tag(word);
     EXPECT_EQ(tokens.size(), 1u) << word;
     return tokens.empty() ? std::vector<tag_tool::tagged_token::reading>{} : tokens[0].readings;
   }
-
-  static tag_tool::loaded_collection* lexicon_;
 };
-
-tag_tool::loaded_collection* CoreData::lexicon_ = nullptr;
 
 TEST_F(CoreData, NonstandardEndingsGetTheStandardReadingWithTheirMarker) {
   struct row {

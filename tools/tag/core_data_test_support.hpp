@@ -1,5 +1,5 @@
-// Golden tests over the compiled core Slovene data: one collection per test program, opened on
-// first use, and the texts a failing case prints (the token with all its readings).
+// Tests over the compiled core Slovene data: one collection per test program, opened on first
+// use, and the texts a failing case prints (the token with all its readings).
 #pragma once
 
 #include <gmock/gmock.h>
@@ -19,14 +19,21 @@ namespace core_data_test {
 
 using tag_tool::tagged_token;
 
+// The folder of this build's compiled core data; empty when the build makes none.
+inline std::filesystem::path CoreDir() {
+#ifdef VESKAL_DATA_CORE_DIR
+  return VESKAL_DATA_CORE_DIR;
+#else
+  return {};
+#endif
+}
+
 // The core collection of this build, or null when the build made none.
 inline tag_tool::loaded_collection* CoreCollection() {
   static const std::unique_ptr<tag_tool::loaded_collection> lexicon = []() -> std::unique_ptr<tag_tool::loaded_collection> {
-#ifdef VESKAL_DATA_CORE_DIR
-    const std::filesystem::path file = std::filesystem::path(VESKAL_DATA_CORE_DIR) / "PRSLSL.MPZ";
-    if (std::filesystem::exists(file)) return std::make_unique<tag_tool::loaded_collection>(file.string());
-#endif
-    return nullptr;
+    const std::filesystem::path file = CoreDir() / "PRSLSL.MPZ";
+    if (CoreDir().empty() || !std::filesystem::exists(file)) return nullptr;
+    return std::make_unique<tag_tool::loaded_collection>(file.string());
   }();
   return lexicon.get();
 }
