@@ -215,7 +215,7 @@ TEST_F(UserDictionaries, ReadOnlyTextsAndTheEditableSetBeforeThem) {
 }
 
 // Multi-word units of the read-only set over a tagged text: the tokens' readings must be of
-// the entries the unit's specifications name, entry texts with notes and numeral values
+// the entries the unit's entry patterns name, entry texts with notes and numeral values
 // included.
 TEST_F(UserDictionaries, UnitsOfTheReadOnlySetMatchTaggedTokens) {
   WriteAll(Folder() / "PRSLSLZV.TXT",
