@@ -125,10 +125,10 @@ std::string FolderOf(const lxt::engine_settings* settings, int kind) {
   return folder ? folder : "";
 }
 
-// A specification resolved to its entry and MSD; (0, -1) when it names none.
-std::pair<std::int32_t, std::int32_t> Resolve(PrZbirka0* collection, const std::string& spec) {
+// An entry pattern resolved to its entry and MSD; (0, -1) when it names none.
+std::pair<std::int32_t, std::int32_t> Resolve(PrZbirka0* collection, const std::string& entry_pattern) {
   std::int32_t entry = 0, msd = -1;
-  if (collection && collection->FindEntry(spec.c_str(), &entry, &msd) != 0) {
+  if (collection && collection->FindEntry(entry_pattern.c_str(), &entry, &msd) != 0) {
     entry = 0;
     msd = -1;
   }
@@ -281,7 +281,7 @@ int PrUporabniskiSlovar::InstallPairs(int which, const std::vector<pair_line>& l
             e.msd = l.msd;
             e.text = Intern(l.second);
           }
-          // The editable set keeps every specification, so that its file can be written
+          // The editable set keeps every entry pattern, so that its file can be written
           // back whole.
           if (kind_ == kEditable) e.word = Intern(l.first);
           entry_texts_.push_back(e);
@@ -365,12 +365,12 @@ void PrUporabniskiSlovar::ReadUnitFile(const std::string& name, PrZbirka0* colle
       if (l.overlong || l.text.empty()) continue;
       const auto equals = l.text.find('=');
       if (equals == std::string::npos) continue;
-      const auto specs = Split(std::string_view(l.text).substr(0, equals), '#');
-      if (specs.size() > kUnitTokens) continue;
+      const auto entry_patterns = Split(std::string_view(l.text).substr(0, equals), '#');
+      if (entry_patterns.size() > kUnitTokens) continue;
       unit u;
-      u.tokens = static_cast<std::int32_t>(specs.size());
-      for (std::size_t k = 0; k < specs.size(); ++k) {
-        std::tie(u.pairs[2 * k], u.pairs[2 * k + 1]) = Resolve(collection, specs[k]);
+      u.tokens = static_cast<std::int32_t>(entry_patterns.size());
+      for (std::size_t k = 0; k < entry_patterns.size(); ++k) {
+        std::tie(u.pairs[2 * k], u.pairs[2 * k + 1]) = Resolve(collection, entry_patterns[k]);
       }
       const std::string_view rest = std::string_view(l.text).substr(equals + 1);
       const auto plus = rest.find('+');

@@ -93,7 +93,7 @@ class PrUporabniskiSlovar {
   virtual ~PrUporabniskiSlovar();
 
   // Loads a set from its files when the dictionary is empty (state kFreed); otherwise does
-  // nothing. Folders and the additional-word switch come from `settings`; specifications
+  // nothing. Folders and the additional-word switch come from `settings`; entry patterns
   // and MSDs are resolved through `collection`. The result shows in state().
   void Load(const lxt::engine_settings* settings, PrZbirka0* collection, int kind);
   // Empties every table; state kFreed. The file times stay.
@@ -191,7 +191,7 @@ class PrUporabniskiSlovar {
     std::int64_t mtime_ns = 0;
     bool operator==(const file_stamp&) const = default;
   };
-  // A line of a replacement, word-text or entry-text file, its specification resolved.
+  // A line of a replacement, word-text or entry-text file, its entry pattern resolved.
   struct pair_line {
     std::string first;
     std::string second;

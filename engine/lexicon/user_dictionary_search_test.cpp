@@ -72,7 +72,7 @@ TEST(UserUnits, MatchByEntriesAndMsds) {
 
 TEST(UserUnits, ReadingStopsAtTheCapacity) {
   folders f;
-  // Specifications without "+" resolve to nothing at once.
+  // Entry patterns without "+" resolve to nothing at once.
   std::string lines = "biti+G*=Gvn+u0\n";
   for (int i = 1; i < 1300; ++i) lines += "x=Gvn+u" + std::to_string(i) + "\n";
   f.read_only("PRSLSLZV.TXT", lines);

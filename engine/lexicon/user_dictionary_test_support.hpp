@@ -21,7 +21,7 @@ namespace fs = std::filesystem;
 
 enum entry_index : std::size_t { kMiza, kBiti, kNov, kLeto, kKot };
 
-// Words with the readings the dictionaries' specifications resolve against.
+// Words with the readings the dictionaries' entry patterns resolve against.
 inline cw::collection Lexicon() {
   cw::collection d;
   d.lemmas = {Inflected("miza", {{"miza", {"Sozei---e"}}}, 'S')};

@@ -362,7 +362,7 @@ TEST(WordEntries, DistinctEntriesWithTheirCodes) {
   EXPECT_EQ(c->WordEntries("kot", entries, 4, offsets, counts, codes, 6), 0);
 }
 
-TEST(FindEntry, Specifications) {
+TEST(FindEntry, Patterns) {
   auto c = Open(Lexicon());
   PrReading r[2];
   auto entry_of = [&](const char* word, std::size_t nth) {
@@ -370,13 +370,13 @@ TEST(FindEntry, Specifications) {
     return r[nth].entry;
   };
   const auto so_zei = c->MsdCode("Sozei---e");
-  struct spec_case {
-    const char* spec;
+  struct pattern_case {
+    const char* pattern;
     int result;
     std::int32_t entry;
     std::int32_t msd;
   };
-  const std::vector<spec_case> cases = {
+  const std::vector<pattern_case> cases = {
       {"biti+G*", 0, entry_of("biti", 0), -1},
       {"biti+*", 0, entry_of("biti", 0), -1},
       {"biti;2+S*", -1, 0, -1},  // the word is cut at ";"? no: there is no such word
@@ -395,9 +395,9 @@ TEST(FindEntry, Specifications) {
   };
   for (const auto& k : cases) {
     std::int32_t entry = 99, msd = 99;
-    EXPECT_EQ(c->FindEntry(k.spec, &entry, &msd), k.result) << k.spec;
-    EXPECT_EQ(entry, k.entry) << k.spec;
-    EXPECT_EQ(msd, k.msd) << k.spec;
+    EXPECT_EQ(c->FindEntry(k.pattern, &entry, &msd), k.result) << k.pattern;
+    EXPECT_EQ(entry, k.entry) << k.pattern;
+    EXPECT_EQ(msd, k.msd) << k.pattern;
   }
 }
 
@@ -409,7 +409,7 @@ TEST(FindEntry, SameFirstTwoLettersFallBackToAnInternedPattern) {
   EXPECT_STREQ(c->MsdString(static_cast<lxt::msd_code>(msd)), "Sozeo---e----------");
 }
 
-TEST(FindEntry, RefusesMissingArgumentsAndOverlongSpecifications) {
+TEST(FindEntry, RefusesMissingArgumentsAndOverlongPatterns) {
   auto c = Open(Lexicon());
   std::int32_t entry = 5, msd = 5;
   EXPECT_EQ(c->FindEntry(nullptr, &entry, &msd), -1);

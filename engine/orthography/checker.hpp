@@ -18,7 +18,7 @@ class PrOznacevalnik;
 
 // A word that may have been typed in place of another one, or (without `wrongSpec`) a word
 // sequence in which the word at `targetOffset` is replaced. The codes are resolved from the
-// specifications when checkers are made.
+// entry patterns when checkers are made.
 struct ConfusableRecord {
   std::int32_t targetOffset = -1;
   std::uint8_t wholeSegment = 0;

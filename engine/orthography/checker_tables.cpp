@@ -1,4 +1,4 @@
-// The lemma specifications the checkers resolve when they are made: a lemma, "+" and an
+// The lemma patterns the checkers resolve when they are made: a lemma, "+" and an
 // MSD pattern, as the collection's entry lookup reads them.
 #include "engine/orthography/checker_tables.hpp"
 

@@ -1,5 +1,5 @@
 #pragma once
-// Fixed lemma specifications of the orthography checker (engine/orthography/checker_tables.cpp).
+// Fixed lemma patterns of the orthography checker (engine/orthography/checker_tables.cpp).
 #include <array>
 #include <utility>
 

@@ -54,7 +54,7 @@ int compile(const options& o, std::ostream& log) {
   if (!full && o.profile != "core") throw std::runtime_error("unknown profile " + o.profile);
   fs::create_directories(o.out);
 
-  const auto specs = load_builtin_specs(o.data / "builtin_specs.txt");
+  const auto patterns = load_builtin_patterns(o.data / "builtin_patterns.txt");
   auto built = build_lexicon(o, log);
   const auto& lex = built.lex;
   const auto& unit_prefixes = built.unit_prefixes;
@@ -76,7 +76,7 @@ int compile(const options& o, std::ostream& log) {
     if (!file) throw std::runtime_error("cannot write " + collection_file.string());
   }
   log << "[" << since(started) << " s] collection written\n";
-  const auto checked = verify_collection(image, description, specs);
+  const auto checked = verify_collection(image, description, patterns);
   bool ok = passed("collection", checked, log);
   {
     const auto reopened = open_image(image);
@@ -89,7 +89,7 @@ int compile(const options& o, std::ostream& log) {
   log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms << " word forms, " << checked.readings
       << " readings, " << checked.msd_strings << " MSD strings (";
   for (const auto& [pos, n] : checked.msds_by_pos) log << pos << " " << n << (pos == checked.msds_by_pos.rbegin()->first ? "" : ", ");
-  log << "), " << checked.specs_resolved << " of " << checked.specs_total << " specifications resolved, "
+  log << "), " << checked.patterns_resolved << " of " << checked.patterns_total << " entry patterns resolved, "
       << image.size() << " bytes\n";
 
   // Word list.

@@ -84,10 +84,10 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
   EXPECT_TRUE(readings("xyzzy").empty());
 }
 
-TEST_F(CoreData, BuiltInSpecificationsResolve) {
-  const auto specs = load_builtin_specs(std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/builtin_specs.txt");
-  ASSERT_GT(specs.required.size(), 150u);
-  for (const auto& s : specs.required) {
+TEST_F(CoreData, BuiltInPatternsResolve) {
+  const auto patterns = load_builtin_patterns(std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/builtin_patterns.txt");
+  ASSERT_GT(patterns.required.size(), 150u);
+  for (const auto& s : patterns.required) {
     std::int32_t entry = 0, msd = 0;
     EXPECT_EQ(Collection().FindEntry(s.c_str(), &entry, &msd), 0) << s;
     EXPECT_GT(entry, 0) << s;

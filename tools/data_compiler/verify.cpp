@@ -20,8 +20,8 @@
 
 namespace data_compiler {
 
-builtin_specs load_builtin_specs(const std::filesystem::path& file) {
-  builtin_specs s;
+builtin_patterns load_builtin_patterns(const std::filesystem::path& file) {
+  builtin_patterns s;
   std::string part;
   for (const auto& row : read_rows(file)) {
     if (row[0] == "[required]" || row[0] == "[reported]" || row[0] == "[readings]") {
@@ -96,7 +96,7 @@ void check_msd(const std::string& msd, check_report& r) {
 }  // namespace
 
 check_report verify_collection(const std::vector<std::uint8_t>& image, const collection_writer::collection& d,
-                               const builtin_specs& specs) {
+                               const builtin_patterns& patterns) {
   check_report r;
   auto o = open_image(image);
   if (!o) {
@@ -180,19 +180,19 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
   const char* bo = biti ? c.LemmaForm(biti, "Gpppte-------------", nullptr, 0) : nullptr;
   if (!bo || std::strcmp(bo, "bo") != 0) r.errors.push_back("biti+G does not give \"bo\" for Gpppte");
 
-  // Built-in specifications.
-  auto resolve = [&](const std::string& spec, bool required) {
+  // Built-in entry patterns.
+  auto resolve = [&](const std::string& pattern, bool required) {
     std::int32_t entry = 0, msd = 0;
-    ++r.specs_total;
-    if (c.FindEntry(spec.c_str(), &entry, &msd) == 0) {
-      ++r.specs_resolved;
+    ++r.patterns_total;
+    if (c.FindEntry(pattern.c_str(), &entry, &msd) == 0) {
+      ++r.patterns_resolved;
     } else {
-      (required ? r.errors : r.warnings).push_back("unresolved specification " + spec);
+      (required ? r.errors : r.warnings).push_back("unresolved entry pattern " + pattern);
     }
   };
-  for (const auto& s : specs.required) resolve(s, true);
-  for (const auto& s : specs.reported) resolve(s, false);
-  for (const auto& [word, msd] : specs.readings) {
+  for (const auto& s : patterns.required) resolve(s, true);
+  for (const auto& s : patterns.reported) resolve(s, false);
+  for (const auto& [word, msd] : patterns.readings) {
     bool found = false;
     for (const auto& rd : lookup(c, to_entity(word))) found |= c.MsdString(rd.msd) == std::string(msd).append(19 - std::min<std::size_t>(19, msd.size()), '-');
     if (!found) r.warnings.push_back("the word " + word + " has no reading " + msd);

@@ -1,6 +1,6 @@
 // Re-reads compiled files with the engine's own readers and checks them against what was
 // written: every form with its readings, every lemma's forms, lemma lookup, the built-in
-// entry specifications, the preloaded words, the MSD inventory; the word list's words; the
+// entry patterns, the preloaded words, the MSD inventory; the word list's words; the
 // thesaurus's headwords and inflected queries.
 #pragma once
 
@@ -21,21 +21,21 @@ struct thesaurus_source;
 
 namespace data_compiler {
 
-// data/slovenian/builtin_specs.txt: entry specifications in entity text by list
+// data/slovenian/builtin_patterns.txt: entry patterns in entity text by list
 // ("[required]" ones fail the build when they do not resolve, "[reported]" ones are
 // printed) and "[readings]" rows of a word and an MSD the collection must give it.
-struct builtin_specs {
+struct builtin_patterns {
   std::vector<std::string> required, reported;
   std::vector<std::pair<std::string, std::string>> readings;
 };
-builtin_specs load_builtin_specs(const std::filesystem::path& file);
+builtin_patterns load_builtin_patterns(const std::filesystem::path& file);
 
 struct check_report {
   std::vector<std::string> errors;    // fail the build
   std::vector<std::string> warnings;  // printed
   std::size_t forms = 0, readings = 0, lemmas = 0, msd_strings = 0;
   std::map<char, std::size_t> msds_by_pos;
-  std::size_t specs_resolved = 0, specs_total = 0;
+  std::size_t patterns_resolved = 0, patterns_total = 0;
 };
 
 // A collection image opened as the engine opens one, with an MSD table of its own.
@@ -49,7 +49,7 @@ std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image);
 
 // Checks the image against the description it was built from.
 check_report verify_collection(const std::vector<std::uint8_t>& image, const collection_writer::collection& description,
-                               const builtin_specs& specs);
+                               const builtin_patterns& patterns);
 
 check_report verify_word_list(const std::filesystem::path& file, const lxt::writer::word_list_source& source);
 
