@@ -16,12 +16,7 @@ std::vector<std::vector<std::string>> read_rows(const fs::path& file) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   std::vector<std::vector<std::string>> rows;
-  std::string line;
-  while (std::getline(in, line)) {
-    const auto text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    rows.push_back(split(text, '\t'));
-  }
+  for_each_row(in, [&](const std::vector<std::string>& cells, int) { rows.push_back(cells); });
   return rows;
 }
 

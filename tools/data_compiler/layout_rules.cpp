@@ -10,18 +10,12 @@ namespace data_compiler {
 
 numeral_values numeral_values::load(std::istream& in, const std::string& name) {
   numeral_values v;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    const auto text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    const auto f = split(text, '\t');
+  for_each_row(in, [&](const std::vector<std::string>& f, int number) {
     if (f.size() != 2 || std::atoi(f[1].c_str()) <= 0) {
       throw std::runtime_error(name + ":" + std::to_string(number) + ": a row needs a word and its value");
     }
     v.words_[f[0]] = std::atoi(f[1].c_str());
-  }
+  });
   return v;
 }
 

@@ -8,13 +8,7 @@ namespace data_compiler {
 
 lemma_rules lemma_rules::load(std::istream& in, const std::string& name) {
   lemma_rules r;
-  std::string line;
-  int number = 0;
-  while (std::getline(in, line)) {
-    ++number;
-    const auto text = trimmed(line);
-    if (text.empty() || text[0] == '#') continue;
-    const auto fields = split(text, '\t');
+  for_each_row(in, [&](const std::vector<std::string>& fields, int number) {
     if (fields.size() != 3 || fields[1].empty() || fields[2].empty()) {
       throw std::runtime_error(name + ":" + std::to_string(number) + ": a row needs class, lemma, value");
     }
@@ -24,7 +18,7 @@ lemma_rules lemma_rules::load(std::istream& in, const std::string& name) {
     x.value = fields[2];
     (x.prefix.empty() ? r.any_ : r.by_first_[x.prefix[0]]).push_back(r.rows_.size());
     r.rows_.push_back(std::move(x));
-  }
+  });
   return r;
 }
 

@@ -205,4 +205,13 @@ bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
+void for_each_row(std::istream& in, const std::function<void(const std::vector<std::string>&, int)>& row) {
+  std::string line;
+  for (int number = 1; std::getline(in, line); ++number) {
+    const auto text = trimmed(line);
+    if (text.empty() || text[0] == '#') continue;
+    row(split(text, '\t'), number);
+  }
+}
+
 }  // namespace data_compiler

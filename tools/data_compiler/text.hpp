@@ -2,6 +2,8 @@
 // entity-encoded form.
 #pragma once
 
+#include <functional>
+#include <istream>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -35,5 +37,9 @@ std::vector<std::string> split(std::string_view text, char separator);
 // Without blanks, tabs and line ends at both ends.
 std::string_view trimmed(std::string_view text);
 bool ends_with(std::string_view text, std::string_view end);
+
+// Calls `row` with the tab-separated cells and the line number of every line of a table that is
+// neither empty nor a "#" comment; blanks at both ends of a line are dropped.
+void for_each_row(std::istream& in, const std::function<void(const std::vector<std::string>&, int)>& row);
 
 }  // namespace data_compiler
