@@ -14,6 +14,8 @@
 #include <string>
 #include <vector>
 
+#include "tools/table_source/tsv_table.hpp"
+
 namespace {
 
 constexpr int kind_count = 181;
@@ -31,17 +33,6 @@ struct Row {
   throw std::runtime_error("line " + std::to_string(line) + ": " + what);
 }
 
-std::vector<std::string> split_tabs(const std::string& line) {
-  std::vector<std::string> fields;
-  std::size_t start = 0;
-  for (;;) {
-    const std::size_t tab = line.find('\t', start);
-    fields.push_back(
-        line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-    if (tab == std::string::npos) return fields;
-    start = tab + 1;
-  }
-}
 
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
@@ -132,7 +123,7 @@ std::vector<Row> read_table(std::istream& in) {
     ++line;
     if (!raw.empty() && raw.back() == '\r') raw.pop_back();
     if (raw.empty() || raw[0] == '#') continue;
-    const std::vector<std::string> f = split_tabs(raw);
+    const std::vector<std::string> f = table_source::split_tabs(raw);
     if (f.size() != 8) fail(line, "expected 8 fields, found " + std::to_string(f.size()));
     const int kind = parse_number(f[0], 0, kind_count - 1, line, "kind");
     if (kind != static_cast<int>(rows.size())) fail(line, "kinds must follow one another from 0");

@@ -10,41 +10,19 @@
 #include <string>
 #include <vector>
 
+#include "tools/table_source/tsv_table.hpp"
+
 namespace {
 
 struct table_file {
   std::string path;
-  std::vector<std::vector<std::string>> rows;
+  std::vector<table_source::tsv_row> rows;
 };
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "lexicon_tables: " << message << "\n";
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& message) { table_source::fail("lexicon_tables", message); }
 
 table_file read_table(const std::string& path, std::size_t columns) {
-  std::ifstream in(path);
-  if (!in) fail("cannot read " + path);
-  table_file t{path, {}};
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    std::vector<std::string> cells;
-    std::size_t start = 0;
-    for (;;) {
-      const auto tab = line.find('\t', start);
-      cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    if (cells.size() != columns) {
-      fail(path + ":" + std::to_string(number) + ": " + std::to_string(cells.size()) +
-           " cells, expected " + std::to_string(columns));
-    }
-    t.rows.push_back(std::move(cells));
-  }
-  return t;
+  return {path, table_source::read_tsv("lexicon_tables", path, columns)};
 }
 
 std::string literal(const std::string& s) {

@@ -7,38 +7,16 @@
 #include <string>
 #include <vector>
 
+#include "tools/table_source/tsv_table.hpp"
+
 namespace {
 
-using row = std::vector<std::string>;
+using row = table_source::tsv_row;
 
-[[noreturn]] void fail(const std::string& message) {
-  std::cerr << "tagger_tables: " << message << "\n";
-  std::exit(1);
-}
+[[noreturn]] void fail(const std::string& message) { table_source::fail("tagger_tables", message); }
 
 std::vector<row> read_table(const std::string& path, std::size_t columns) {
-  std::ifstream in(path);
-  if (!in) fail("cannot read " + path);
-  std::vector<row> rows;
-  std::string line;
-  for (int number = 1; std::getline(in, line); ++number) {
-    if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || line[0] == '#') continue;
-    row cells;
-    std::size_t start = 0;
-    for (;;) {
-      const auto tab = line.find('\t', start);
-      cells.push_back(line.substr(start, tab == std::string::npos ? std::string::npos : tab - start));
-      if (tab == std::string::npos) break;
-      start = tab + 1;
-    }
-    if (cells.size() != columns) {
-      fail(path + ":" + std::to_string(number) + ": " + std::to_string(cells.size()) +
-           " cells, expected " + std::to_string(columns));
-    }
-    rows.push_back(std::move(cells));
-  }
-  return rows;
+  return table_source::read_tsv("tagger_tables", path, columns);
 }
 
 // A C++ string literal; the cells are entity text, so only printable ASCII is allowed.
