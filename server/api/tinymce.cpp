@@ -64,6 +64,8 @@ spell_request read_request(const http::object_mapper& mapper, const std::string&
     const auto words = http::get_field<http::json>(*params, "words");
     if (!words) throw http::error(400, "Missing \"params.words\" parameter");
     if (!words->is_array()) throw std::invalid_argument("invalid value of field \"words\"");
+    if (words->size() > max_spell_words)
+      throw http::error(413, "Too many words: at most " + std::to_string(max_spell_words) + " in one request");
     out.id = http::get_field<std::string>(q, "id");
     out.words = std::move(*words);
     out.language = language_of_tag(*lang);

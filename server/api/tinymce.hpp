@@ -13,6 +13,9 @@ namespace VexStr::TinyMCE {
 
 // The largest spell request body; a larger one is answered 413.
 inline constexpr std::size_t max_spell_body = 1024 * 1024;
+// The most words one request may ask about; more are answered 413, since each misspelled word
+// costs a suggestion search and a part of the answer.
+inline constexpr std::size_t max_spell_words = 10000;
 
 namespace DTO {
 

@@ -68,7 +68,7 @@ TEST_F(TinyMCESpell, BadRequests) {
     int status;
     const char* text;  // null: any text
   };
-  const std::vector<bad_case> cases = {
+  std::vector<bad_case> cases = {
       {"", 400, "Missing valid body parameter 'requestBody'"},
       {"null", 400, "Missing valid body parameter 'requestBody'"},
       {R"({"params":{"lang":"sl","words":[]}})", 400, "Unsupported \"method\" parameter. Must be \"spellcheck\""},
@@ -85,6 +85,10 @@ TEST_F(TinyMCESpell, BadRequests) {
            std::string(TinyMCE::max_spell_body, 'a') + "\"]}}",
        413, nullptr},
   };
+  json many = json::array();
+  for (std::size_t i = 0; i <= TinyMCE::max_spell_words; ++i) many.push_back("je");
+  cases.push_back({json{{"method", "spellcheck"}, {"params", {{"lang", "sl"}, {"words", many}}}}.dump(), 413,
+                   "Too many words: at most 10000 in one request"});
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.body.substr(0, 80));
     const VexStr::testing::reply r = spell(c.body);
@@ -97,11 +101,14 @@ TEST_F(TinyMCESpell, BadRequests) {
 
 TEST_F(TinyMCESpell, ManyAndLongWords) {
   json words = json::array();
-  for (int i = 0; i < 2000; ++i) words.push_back(i % 2 ? "hiša" : "hisa");
+  for (int i = 0; i < 3000; ++i) words.push_back(i % 500 ? "hiša" : "hisa");
   words.push_back(std::string(5000, 'x'));
-  const json result = json::parse(answer(words))["result"];
-  EXPECT_TRUE(result.contains("hisa"));
+  const std::string body = answer(words);
+  const json result = json::parse(body)["result"];
   EXPECT_FALSE(result.contains("hiša"));
+  std::size_t asked = 0;
+  for (std::size_t at = 0; (at = body.find("\"hisa\":[", at)) != std::string::npos; ++at) ++asked;
+  EXPECT_EQ(asked, 6u);
 }
 
 }  // namespace
