@@ -56,6 +56,10 @@ function report(result) {
   x.send(JSON.stringify(result));
 }
 window.onerror = function (message) { report({error: String(message)}); };
+// A file of the editor that does not load ends the test as well.
+window.addEventListener('error', function (e) {
+  if (e.target && e.target !== window) report({error: 'cannot load ' + (e.target.src || e.target.href)});
+}, true);
 tinymce.init({
   selector: '#editor',
   plugins: 'spellchecker',
