@@ -1,7 +1,7 @@
 // A real client of the TinyMCE spellchecker endpoint: TinyMCE 4 with its spellchecker plugin,
-// on a page served by the test, in headless Chromium. The page types a sentence, runs the
-// spellchecker, opens the suggestions of the marked word and posts what the editor shows
-// back to the test. Skipped when Chromium or TinyMCE (scripts/setup) is missing.
+// on the page tinymce_page.html served by the test, in headless Chromium. The page checks its
+// sentence, opens the suggestions of the marked word and posts what the editor shows back to
+// the test. Skipped when Chromium or TinyMCE (scripts/setup) is missing.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -35,62 +35,14 @@ namespace ht = vantil::http_test;
 namespace fs = std::filesystem;
 using json = http::json;
 
-const fs::path tinymce_dir = fs::path(VESKAL_SOURCE_DIR) / "node_modules/tinymce";
+const fs::path source_dir = VESKAL_SOURCE_DIR;
+const fs::path tinymce_dir = source_dir / "node_modules/tinymce";
+const char* const page_path = "/server/api/tinymce_page.html";
 
 std::optional<fs::path> find_chromium() {
   for (const char* p : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
     if (fs::exists(p)) return fs::path(p);
   return std::nullopt;
-}
-
-// The page: the editor's spellchecker sends the words of the text to the server in the
-// TinyMCE JSON request and marks what comes back.
-std::string page(std::uint16_t spell_port) {
-  std::string text = R"(<!DOCTYPE html>
-<html><head><meta charset="utf-8"><script src="/tinymce/tinymce.min.js"></script></head>
-<body><textarea id="editor"></textarea>
-<script>
-function report(result) {
-  var x = new XMLHttpRequest();
-  x.open('POST', '/result');
-  x.send(JSON.stringify(result));
-}
-window.onerror = function (message) { report({error: String(message)}); };
-// A file of the editor that does not load ends the test as well.
-window.addEventListener('error', function (e) {
-  if (e.target && e.target !== window) report({error: 'cannot load ' + (e.target.src || e.target.href)});
-}, true);
-tinymce.init({
-  selector: '#editor',
-  plugins: 'spellchecker',
-  spellchecker_language: 'sl',
-  spellchecker_callback: function (method, text, done, failure) {
-    var words = text.match(/[\p{L}]+/gu) || [];
-    fetch('http://127.0.0.1:PORT/tinymce/v4/spell', {
-      method: 'POST',
-      headers: {'Content-Type': 'application/json'},
-      body: JSON.stringify({id: 'c0', method: 'spellcheck', params: {lang: 'sl', words: words}})
-    }).then(function (r) { return r.json(); }).then(function (answer) {
-      if (Object.keys(answer.result).length === 0) report({marked: []});
-      done(answer.result);
-    }).catch(function (e) { report({error: String(e)}); failure(String(e)); });
-  },
-  init_instance_callback: function (editor) {
-    editor.on('SpellcheckStart', function () {
-      var spans = editor.dom.select('span.mce-spellchecker-word');
-      var marked = spans.map(function (s) { return s.getAttribute('data-mce-word'); });
-      spans[0].dispatchEvent(new MouseEvent('click', {bubbles: true}));
-      var items = document.querySelectorAll('.mce-menu .mce-menu-item .mce-text');
-      var shown = Array.prototype.map.call(items, function (i) { return i.textContent; });
-      report({marked: marked, suggestions: shown});
-    });
-    editor.setContent('<p>To je lepa hisa.</p>');
-    editor.execCommand('mceSpellCheck');
-  }
-});
-</script></body></html>)";
-  text.replace(text.find("PORT"), 4, std::to_string(spell_port));
-  return text;
 }
 
 const char* content_type(const fs::path& p) {
@@ -101,13 +53,15 @@ const char* content_type(const fs::path& p) {
   return "application/octet-stream";
 }
 
-// The page and TinyMCE's files over HTTP, and the page's report.
+// The page and TinyMCE's files over HTTP from the source tree, and the page's report.
 class page_server {
  public:
-  explicit page_server(std::uint16_t spell_port)
-      : page_(page(spell_port)), http_([this](const ht::received& r) { return answer(r); }) {}
+  page_server() : http_([this](const ht::received& r) { return answer(r); }) {}
 
-  std::string url() const { return http_.base_url() + "/"; }
+  // The page, checking by itself and reporting, with the spell server on spell_port.
+  std::string url(std::uint16_t spell_port) const {
+    return http_.base_url() + page_path + "?report=1&server=http://127.0.0.1:" + std::to_string(spell_port);
+  }
 
   // Waits for the page's report or for the browser's end.
   std::optional<std::string> wait_report() {
@@ -134,14 +88,11 @@ class page_server {
       changed_.notify_all();
       return out;
     }
+    // Only the page and TinyMCE's own files are served.
     const std::string path = r.target.substr(0, r.target.find('?'));
-    if (path == "/") {
-      out.headers.emplace_back("Content-Type", content_type("page.html"));
-      out.body = page_;
-      return out;
-    }
-    const fs::path file = tinymce_dir / fs::path(path.substr(std::min<std::size_t>(path.size(), 9))).relative_path();
-    if (!path.starts_with("/tinymce/") || path.find("..") != std::string::npos || !fs::is_regular_file(file)) {
+    const fs::path file = source_dir / fs::path(path).relative_path();
+    const bool allowed = path == page_path || (path.starts_with("/node_modules/tinymce/") && path.find("..") == std::string::npos);
+    if (!allowed || !fs::is_regular_file(file)) {
       out.status = 404;
       out.reason = "Not Found";
       return out;
@@ -154,7 +105,6 @@ class page_server {
     return out;
   }
 
-  std::string page_;
   std::mutex mutex_;
   std::condition_variable changed_;
   std::optional<std::string> report_;
@@ -232,10 +182,10 @@ class TinyMCEBrowser : public core_engine_suite {
 };
 
 TEST_F(TinyMCEBrowser, SpellcheckerMarksTheMisspelledWordWithSuggestions) {
-  page_server pages(server.port());
+  page_server pages;
   std::optional<std::string> report;
   {
-    browser b(*chromium, {"--remote-debugging-port=0", pages.url()}, [&] { pages.browser_gone(); });
+    browser b(*chromium, {"--remote-debugging-port=0", pages.url(server.port())}, [&] { pages.browser_gone(); });
     ASSERT_TRUE(b.started());
     report = pages.wait_report();
   }
@@ -247,8 +197,8 @@ TEST_F(TinyMCEBrowser, SpellcheckerMarksTheMisspelledWordWithSuggestions) {
   if (!marked || !suggested) {
     // What the page looked like, for the failure.
     const fs::path shot = fs::current_path() / "tinymce_spell_failure.png";
-    page_server again(server.port());
-    browser b(*chromium, {"--screenshot=" + shot.string(), again.url()}, [&] { again.browser_gone(); });
+    page_server again;
+    browser b(*chromium, {"--screenshot=" + shot.string(), again.url(server.port())}, [&] { again.browser_gone(); });
     again.wait_browser_gone();
     ADD_FAILURE() << "the page reported " << (report ? *report : std::string("nothing")) << "; screenshot " << shot
                   << "; Chromium's messages in " << fs::current_path() / "chromium.log";
