@@ -10,6 +10,8 @@
 
 #include "platx/proxy_test_env.hpp"
 #include "updater/test_signer.hpp"
+#include "updater/test_site.hpp"
+#include "vantil/http/test_progress.hpp"
 #include "vantil/http/test_server.hpp"
 #include "vantil/stream/memory_file.hpp"
 #include "vantil/strings.hpp"
@@ -21,32 +23,7 @@ using vantil::http_test::reply;
 constexpr const char* content = "05100000\nnotes\nhttp://127.0.0.1/pkg\n";
 constexpr const char* path = "/Veskal/list.txt";
 
-// A local server answering from a map of paths; unknown paths get 404.
-struct site {
-  std::map<std::string, reply> pages;
-  vantil::http_test::server server{[this](const vantil::http_test::received& r) {
-    const auto it = pages.find(r.target);
-    if (it != pages.end()) return it->second;
-    reply missing;
-    missing.status = 404;
-    missing.reason = "Not Found";
-    return missing;
-  }};
-
-  void put(const std::string& at, std::string body) {
-    reply r;
-    r.body = std::move(body);
-    pages[at] = r;
-  }
-  std::vector<std::string> targets() const {
-    std::vector<std::string> out;
-    for (const auto& r : server.requests()) out.push_back(r.target);
-    return out;
-  }
-  VexStr::url url_of(const std::string& at) const {
-    return VexStr::url(VexStr::scheme_http, server.port(), "127.0.0.1", "", "", at);
-  }
-};
+using updater_test::site;
 
 std::string read_all(vantil::stream::basic_file& f) {
   std::string out(static_cast<std::size_t>(f.size()), '\0');
@@ -64,10 +41,33 @@ struct download_case {
   std::vector<std::string> requests;
 };
 
-class Download : public testing::TestWithParam<download_case> {
+// A site, a key, a connection and a target for one download.
+class DownloadFixture : public testing::Test {
  protected:
+  DownloadFixture() { vantil::http_test::restrict_to_loopback(connection_.handle()); }
+
+  // The failure text of the download, "" on success.
+  std::string fetch(const VexStr::download_policy& policy, const VexStr::header_map& headers = {{"Pragma", "no-cache"}},
+                    const char* accepted = "text/plain") {
+    const VexStr::url at = site_.url_of(path);
+    try {
+      VexStr::download_verified(connection_.bind(at), at, headers, target_, accepted, policy);
+      return "";
+    } catch (const std::exception& e) {
+      std::string error;
+      vantil::get_exception_text(error, e);
+      return error;
+    }
+  }
+
   platx::proxy_test_env no_proxy_;
+  updater_test::signer key_;
+  site site_;
+  VexStr::http_connection connection_{&vantil::global_curl_runtime(), "MUpdate/5.14.0"};
+  vantil::stream::memory_file target_;
 };
+
+class Download : public DownloadFixture, public testing::WithParamInterface<download_case> {};
 
 const std::string sig_path = std::string(path) + ".minisig";
 
@@ -78,27 +78,15 @@ void serve_signed(site& s, const updater_test::signer& k) {
 
 TEST_P(Download, FetchesOnlyVerifiedContent) {
   const download_case& c = GetParam();
-  updater_test::signer key;
-  site s;
-  c.serve(s, key);
-  VexStr::http_connection connection(&vantil::global_curl_runtime(), "MUpdate/5.14.0");
-  vantil::http_test::restrict_to_loopback(connection.handle());
-  vantil::stream::memory_file target;
-  target.write(c.old_content.data(), c.old_content.size());
-  const VexStr::url at = s.url_of(path);
-  std::string error;
-  try {
-    VexStr::download_verified(connection.bind(at), at, {{"Pragma", "no-cache"}}, target, "text/plain",
-                              {key.key(), c.max_content, 60});
-  } catch (const std::exception& e) {
-    vantil::get_exception_text(error, e);
-  }
+  c.serve(site_, key_);
+  target_.write(c.old_content.data(), c.old_content.size());
+  const std::string error = fetch({key_.key(), c.max_content, 60});
   EXPECT_EQ(error.substr(0, c.error.size()), c.error);
   EXPECT_EQ(error.empty(), c.error.empty()) << error;
   if (c.error.empty()) {
-    EXPECT_EQ(read_all(target), content);
+    EXPECT_EQ(read_all(target_), content);
   }
-  EXPECT_EQ(s.targets(), c.requests);
+  EXPECT_EQ(site_.targets(), c.requests);
 }
 
 reply without_length(std::string body) {
@@ -174,33 +162,20 @@ INSTANTIATE_TEST_SUITE_P(
                       "", 10, "Failed to load content: Download exceeds its size limit", both},
         download_case{"StopsMidway",
                       [](site& s, const updater_test::signer& k) {
-                        reply cut;
-                        cut.body = std::string(content).substr(0, 10);
-                        cut.content_length = false;
-                        cut.headers = {{"Content-Length", std::to_string(std::string(content).size())}};
-                        cut.close = true;
-                        s.pages[path] = cut;
+                        s.pages[path] = updater_test::cut_short(content, 10);
                         s.put(sig_path, k.sign(content, "list.txt"));
                       },
                       "", 1000, "Failed to load content: Request failed", both},
         download_case{"RedirectToAnotherPath",
                       [](site& s, const updater_test::signer& k) {
-                        reply moved;
-                        moved.status = 302;
-                        moved.reason = "Found";
-                        moved.headers = {{"Location", "/mirror/list.txt"}};
-                        s.pages[path] = moved;
+                        s.pages[path] = updater_test::redirect("/mirror/list.txt");
                         s.put("/mirror/list.txt", content);
                         s.put(sig_path, k.sign(content, "list.txt"));
                       },
                       "", 1000, "", {sig_path, path, "/mirror/list.txt"}},
         download_case{"RedirectToAFile",
                       [](site& s, const updater_test::signer& k) {
-                        reply moved;
-                        moved.status = 302;
-                        moved.reason = "Found";
-                        moved.headers = {{"Location", "file:///etc/hostname"}};
-                        s.pages[path] = moved;
+                        s.pages[path] = updater_test::redirect("file:///etc/hostname");
                         s.put(sig_path, k.sign(content, "list.txt"));
                       },
                       "", 1000, "Failed to load content: Request failed", both}),
@@ -216,33 +191,30 @@ TEST(DownloadUrls, SignatureUrlAndFileName) {
   EXPECT_EQ(VexStr::file_name_of(VexStr::url(VexStr::scheme_http, 80, "h", "", "", "/a/b.txt?x=/y")), "b.txt");
 }
 
-TEST(Download, NoTrustedKeyRefusesEverySignature) {
-  platx::proxy_test_env no_proxy;
-  updater_test::signer key;
-  site s;
-  serve_signed(s, key);
-  VexStr::http_connection connection(&vantil::global_curl_runtime(), "MUpdate/5.14.0");
-  vantil::stream::memory_file target;
-  const VexStr::url at = s.url_of(path);
+TEST_F(DownloadFixture, NoTrustedKeyRefusesEverySignature) {
+  serve_signed(site_, key_);
+  EXPECT_EQ(fetch({std::nullopt, 1000, 60}), "Untrusted Minisign key");
+}
+
+// The caller's progress cancels: the cancel is not wrapped in a step's failure.
+TEST_F(DownloadFixture, CancelPassesUnnested) {
+  vantil::http_test::recording_progress progress;
+  progress.mode = vantil::http_test::recording_progress::cancel_mode::answer_true;
+  serve_signed(site_, key_);
+  const VexStr::url at = site_.url_of(path);
   try {
-    VexStr::download_verified(connection.bind(at), at, {}, target, "text/plain", {std::nullopt, 1000, 60});
+    VexStr::download_verified(connection_.bind(at), at, {}, target_, "text/plain", {key_.key(), 1000, 60}, &progress);
     ADD_FAILURE() << "no failure";
-  } catch (const std::runtime_error& e) {
-    EXPECT_STREQ(e.what(), "Untrusted Minisign key");
+  } catch (const vantil::user_cancelled& e) {
+    EXPECT_STREQ(e.what(), "operation cancelled");
   }
 }
 
-TEST(Download, RequestsCarryTheHeadersAndTheAcceptedTypes) {
-  platx::proxy_test_env no_proxy;
-  updater_test::signer key;
-  site s;
-  serve_signed(s, key);
-  VexStr::http_connection connection(&vantil::global_curl_runtime(), "MUpdate/5.14.0");
-  vantil::stream::memory_file target;
-  const VexStr::url at = s.url_of(path);
-  VexStr::download_verified(connection.bind(at), at, {{"Pragma", "no-cache"}, {"Cache-Control", "no-cache"}}, target,
-                            "application/x-test", {key.key(), 1000, 60});
-  const auto requests = s.server.requests();
+TEST_F(DownloadFixture, RequestsCarryTheHeadersAndTheAcceptedTypes) {
+  serve_signed(site_, key_);
+  ASSERT_EQ(fetch({key_.key(), 1000, 60}, {{"Pragma", "no-cache"}, {"Cache-Control", "no-cache"}}, "application/x-test"),
+            "");
+  const auto requests = site_.server.requests();
   ASSERT_EQ(requests.size(), 2u);
   for (const auto& r : requests) {
     EXPECT_EQ(r.method, "GET");

@@ -11,23 +11,14 @@
 
 #include <gtest/gtest.h>
 
+#include "platx/test_support.hpp"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 class JobUnits : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("mupdate_units_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-    if (const char* old = std::getenv("VESKAL_ROOT")) old_root_ = old;
-    ::setenv("VESKAL_ROOT", (dir_ / "root").c_str(), 1);
-  }
-  void TearDown() override {
-    old_root_ ? ::setenv("VESKAL_ROOT", old_root_->c_str(), 1) : ::unsetenv("VESKAL_ROOT");
-    fs::remove_all(dir_);
-  }
   fs::path write_job(plist_t dict) {
     char* xml = nullptr;
     uint32_t length = 0;
@@ -38,14 +29,10 @@ class JobUnits : public testing::Test {
     plist_free(dict);
     return p;
   }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir_;
-  std::optional<std::string> old_root_;
+  static std::string read(const fs::path& p) { return platx::test::read_text(p); }
+  platx::test::scratch_dir scratch_{"mupdate_units"};
+  const fs::path& dir_ = scratch_.path();
+  platx::test::scoped_env root_{"VESKAL_ROOT", (dir_ / "root").c_str()};
 };
 
 plist_t update_job() {

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 
 #include "platx/proxy_test_env.hpp"
+#include "platx/test_support.hpp"
 #include "platx/tools.hpp"
 #include "updater/test_signer.hpp"
+#include "updater/test_site.hpp"
 #include "vantil/http/test_server.hpp"
 
 namespace fs = std::filesystem;
@@ -26,35 +28,13 @@ namespace {
 
 using vantil::http_test::reply;
 
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream s;
-  s << in.rdbuf();
-  return s.str();
-}
+using platx::test::read_text;
 
 void write_file(const fs::path& p, const std::string& text) {
   fs::create_directories(p.parent_path());
   std::ofstream(p, std::ios::binary) << text;
 }
 
-// Sets environment variables for a scope and restores them after.
-class scoped_env {
- public:
-  void set(const char* name, const std::string& value) {
-    if (!saved_.count(name)) {
-      const char* old = std::getenv(name);
-      saved_[name] = old ? std::optional<std::string>(old) : std::nullopt;
-    }
-    ::setenv(name, value.c_str(), 1);
-  }
-  ~scoped_env() {
-    for (const auto& [name, value] : saved_) value ? ::setenv(name.c_str(), value->c_str(), 1) : ::unsetenv(name.c_str());
-  }
-
- private:
-  std::map<std::string, std::optional<std::string>> saved_;
-};
 
 std::string xml_of(plist_t dict) {
   char* xml = nullptr;
@@ -91,11 +71,9 @@ testing::Environment* const log_environment = testing::AddGlobalTestEnvironment(
 class UpdateRun : public testing::Test {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("mupdate_run_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
     root_ = dir_ / "root";
     fs::create_directories(root_);
-    env_.set("VESKAL_ROOT", root_.string());
+    env_.set("VESKAL_ROOT", root_.c_str());
     env_.set("VESKAL_NETWORK_STATE", "1,0,0");
     env_.set("LC_ALL", "en_US.UTF-8");
     fs::create_directories(root_ / "usr/share/veskal");
@@ -108,13 +86,7 @@ class UpdateRun : public testing::Test {
     fs::permissions(installer_, fs::perms(0755));
     log_start_ = fs::exists(log_file::path) ? fs::file_size(log_file::path) : 0;
   }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void put(const std::string& at, std::string body) {
-    reply r;
-    r.body = std::move(body);
-    pages_[at] = r;
-  }
+  void put(const std::string& at, std::string body) { site_.put(at, std::move(body)); }
   // A list offering version with the package base URL, and a signed package.
   void serve(const std::string& version, const std::string& base_path = "/pkg", const std::string& suffix = "") {
     const std::string list = version + "\nrelease notes\nhttp://127.0.0.1:" + std::to_string(server_.port()) +
@@ -137,31 +109,23 @@ class UpdateRun : public testing::Test {
   }
 
   std::string log_text() const {
-    const std::string all = read_file(log_file::path);
+    const std::string all = read_text(log_file::path);
     return all.substr(std::min<std::size_t>(log_start_, all.size()));
   }
-  std::vector<std::string> targets() const {
-    std::vector<std::string> out;
-    for (const auto& r : server_.requests()) out.push_back(r.target);
-    return out;
-  }
+  std::vector<std::string> targets() const { return site_.targets(); }
   fs::path update_dir() const { return root_ / "var/cache/veskal/update"; }
   bool installed() const { return fs::exists(dir_ / "installed"); }
 
   platx::proxy_test_env no_proxy_;
-  scoped_env env_;
-  fs::path dir_, root_, installer_;
+  platx::test::scoped_env env_;
+  platx::test::scratch_dir scratch_{"mupdate_run"};
+  const fs::path& dir_ = scratch_.path();
+  fs::path root_, installer_;
   std::uintmax_t log_start_ = 0;
   updater_test::signer key_;
-  std::map<std::string, reply> pages_;
-  vantil::http_test::server server_{[this](const vantil::http_test::received& r) {
-    const auto it = pages_.find(r.target);
-    if (it != pages_.end()) return it->second;
-    reply missing;
-    missing.status = 404;
-    missing.reason = "Not Found";
-    return missing;
-  }};
+  updater_test::site site_;
+  std::map<std::string, reply>& pages_ = site_.pages;
+  const vantil::http_test::server& server_ = site_.server;
 };
 
 TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
@@ -174,9 +138,9 @@ TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
              }());
   EXPECT_EQ(run(), MUpdate::exit_code::done);
   const fs::path package = update_dir() / "Veskal.deb";
-  EXPECT_EQ(read_file(dir_ / "dpkg.args"), "-i\n" + package.string() + "\n");
-  EXPECT_EQ(read_file(dir_ / "installed"), package_body);
-  EXPECT_EQ(read_file(update_dir() / "Veskal.log"), "dpkg was here\n");
+  EXPECT_EQ(read_text(dir_ / "dpkg.args"), "-i\n" + package.string() + "\n");
+  EXPECT_EQ(read_text(dir_ / "installed"), package_body);
+  EXPECT_EQ(read_text(update_dir() / "Veskal.log"), "dpkg was here\n");
   EXPECT_EQ(targets(), (std::vector<std::string>{list_path + ".minisig", list_path, "/pkg/Veskal.deb.minisig",
                                                  "/pkg/Veskal.deb"}));
   const auto requests = server_.requests();
@@ -186,7 +150,7 @@ TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
   EXPECT_EQ(requests[3].header("Pragma"), nullptr);
 
   plist_t marker = nullptr;
-  const std::string xml = read_file(update_dir() / MUpdate::marker_name);
+  const std::string xml = read_text(update_dir() / MUpdate::marker_name);
   plist_from_xml(xml.data(), static_cast<uint32_t>(xml.size()), &marker);
   ASSERT_NE(marker, nullptr);
   uint8_t silent = 0;
@@ -207,14 +171,14 @@ TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
 TEST_F(UpdateRun, SuffixAndBasePathNameThePackage) {
   serve("050E0001", "/dir", "-x");
   EXPECT_EQ(run({"-x", "ignored"}), MUpdate::exit_code::done);
-  EXPECT_EQ(read_file(dir_ / "dpkg.args"), "-i\n" + (update_dir() / "Veskal-x.deb").string() + "\n");
+  EXPECT_EQ(read_text(dir_ / "dpkg.args"), "-i\n" + (update_dir() / "Veskal-x.deb").string() + "\n");
   EXPECT_TRUE(fs::exists(update_dir() / "Veskal-x.log"));
 }
 
 TEST_F(UpdateRun, UnsafeSuffixIsIgnored) {
   serve("050E0001");
   EXPECT_EQ(run({"a/b"}), MUpdate::exit_code::done);
-  EXPECT_EQ(read_file(dir_ / "dpkg.args"), "-i\n" + (update_dir() / "Veskal.deb").string() + "\n");
+  EXPECT_EQ(read_text(dir_ / "dpkg.args"), "-i\n" + (update_dir() / "Veskal.deb").string() + "\n");
 }
 
 TEST_F(UpdateRun, VerifiedPackageOfAnEarlierRunIsInstalledWithoutDownload) {
@@ -224,7 +188,7 @@ TEST_F(UpdateRun, VerifiedPackageOfAnEarlierRunIsInstalledWithoutDownload) {
   fs::permissions(update_dir() / "Veskal.deb", fs::perms(0600));
   EXPECT_EQ(run(), MUpdate::exit_code::done);
   EXPECT_EQ(targets().back(), "/pkg/Veskal.deb.minisig");
-  EXPECT_EQ(read_file(dir_ / "installed"), package_body);
+  EXPECT_EQ(read_text(dir_ / "installed"), package_body);
 }
 
 TEST_F(UpdateRun, LinkInPlaceOfThePackageIsNotFollowed) {
@@ -234,9 +198,9 @@ TEST_F(UpdateRun, LinkInPlaceOfThePackageIsNotFollowed) {
   write_file(victim, "keep");
   fs::create_symlink(victim, update_dir() / "Veskal.deb");
   EXPECT_EQ(run(), MUpdate::exit_code::done);
-  EXPECT_EQ(read_file(victim), "keep");
+  EXPECT_EQ(read_text(victim), "keep");
   EXPECT_FALSE(fs::is_symlink(update_dir() / "Veskal.deb"));
-  EXPECT_EQ(read_file(dir_ / "installed"), package_body);
+  EXPECT_EQ(read_text(dir_ / "installed"), package_body);
 }
 
 struct refusal_case {
@@ -313,12 +277,7 @@ INSTANTIATE_TEST_SUITE_P(
                      MUpdate::exit_code::failed, failed + "Failed to load Minisign signature: 404\n"},
         refusal_case{"StopsMidway",
                      [](UpdateRun& f) {
-                       reply cut;
-                       cut.body = package_body.substr(0, 8);
-                       cut.content_length = false;
-                       cut.headers = {{"Content-Length", std::to_string(package_body.size())}};
-                       cut.close = true;
-                       fixture(f).pages_["/pkg/Veskal.deb"] = cut;
+                       fixture(f).pages_["/pkg/Veskal.deb"] = updater_test::cut_short(package_body, 8);
                      },
                      MUpdate::exit_code::failed, failed + "Failed to load content: Request failed"},
         refusal_case{"SameVersion",
