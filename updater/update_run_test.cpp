@@ -329,9 +329,27 @@ INSTANTIATE_TEST_SUITE_P(
 namespace {
 
 TEST_F(UpdateRun, ChannelNamesTheList) {
-  write_file(root_ / "etc/veskal/si.morvik.Veskal.MUpdate.plist", channel_settings("beta"));
-  EXPECT_EQ(run(), MUpdate::exit_code::failed);
-  EXPECT_EQ(targets(), (std::vector<std::string>{"/Veskal/MUpdate-beta.txt.minisig"}));
+  plist_t number = plist_new_dict();
+  plist_dict_set_item(number, "Channel", plist_new_uint(7));
+  struct row {
+    const char* name;
+    std::string settings;  // "" for no settings file
+    std::string first_request;
+  } rows[] = {
+      {"no settings", "", "/Veskal/MUpdate-stable.txt.minisig"},
+      {"channel beta", channel_settings("beta"), "/Veskal/MUpdate-beta.txt.minisig"},
+      {"channel not a string", xml_of(number), "/Veskal/MUpdate-stable.txt.minisig"},
+      {"not a property list", "Channel=beta", "/Veskal/MUpdate-stable.txt.minisig"},
+  };
+  const fs::path settings = root_ / "etc/veskal/si.morvik.Veskal.MUpdate.plist";
+  for (const auto& r : rows) {
+    fs::remove(settings);
+    if (!r.settings.empty()) write_file(settings, r.settings);
+    const std::size_t before = targets().size();
+    EXPECT_EQ(run(), MUpdate::exit_code::failed) << r.name;
+    ASSERT_EQ(targets().size(), before + 1) << r.name;
+    EXPECT_EQ(targets().back(), r.first_request) << r.name;
+  }
 }
 
 TEST_F(UpdateRun, EmptyChannelMakesNoRequest) {
