@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/frame/engine.hpp"
-#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
 #include "server/core/engine_startup.hpp"
 #include "server/core/http.hpp"
 #include "vantil/progress.hpp"

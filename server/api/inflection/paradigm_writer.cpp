@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string_view>
 
-#include "engine/lexicon/msd.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 #include "vantil/sgml.hpp"
 
 namespace VexStr::Flexer {

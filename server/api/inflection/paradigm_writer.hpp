@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "server/api/inflection/form_order.hpp"
 #include "vantil/charset.hpp"
 

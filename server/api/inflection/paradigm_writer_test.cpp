@@ -8,8 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/lexicon/collection_stub_test_support.hpp"
-#include "engine/lexicon/msd.hpp"
+#include "engine/lexicon/collection/collection_stub_test_support.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 
 namespace VexStr::Flexer {
 namespace {
