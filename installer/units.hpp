@@ -1,0 +1,35 @@
+#pragma once
+// systemd units generated from job descriptions, and the service manager that loads them.
+#include <plist/plist.h>
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace installer {
+
+struct unit_file {
+  std::string name;  // "si.morvik.Veskal.VexStr.service"
+  std::string text;
+};
+
+// One ExecStart= value: each argument double-quoted, with systemd's specifier and
+// variable characters doubled.
+std::string exec_line(const std::vector<std::string>& arguments);
+// The texts of a ProgramArguments array.
+std::vector<std::string> program_arguments(plist_t job);
+
+// Writes the units into the unit folder (mode 0644, the system owner); std::system_error
+// on failure.
+void write_units(const std::vector<unit_file>& units);
+// Deletes unit files; missing ones are no failure.
+void remove_units(const std::vector<std::string>& names);
+
+// Runs systemctl with the arguments; its exit status is not examined (the step goes on).
+void systemctl(const std::vector<std::string>& arguments);
+
+// The update daemon's units: a oneshot service and a timer that starts it every
+// StartInterval seconds (not at load).
+std::vector<unit_file> update_daemon_units(plist_t job, std::string_view label);
+
+}  // namespace installer
