@@ -8,6 +8,8 @@
 #include <stdexcept>
 #include <system_error>
 
+#include <mbedtls/platform_util.h>
+
 #include "installer/certificate.hpp"
 #include "installer/files.hpp"
 #include "installer/mbedtls_error.hpp"
@@ -102,7 +104,9 @@ void open_install_page(const platx::logger& log) {
 
     if (::fork() != 0) return;  // the parent (also after a failed fork) does not wait
     try {
-      if (::setgid(pw.pw_gid) != 0 || ::initgroups(pw.pw_name, pw.pw_gid) != 0 || ::setuid(pw.pw_uid) != 0)
+      // Only root can change users; a step run by the console user itself keeps its own.
+      if (pw.pw_uid != ::geteuid() &&
+          (::setgid(pw.pw_gid) != 0 || ::initgroups(pw.pw_name, pw.pw_gid) != 0 || ::setuid(pw.pw_uid) != 0))
         throw std::system_error(errno, std::generic_category(), "Failed to setuid");
       ::execve(opener.c_str(), argv, envp.data());
       throw std::system_error(errno, std::generic_category(), "Failed to exec open");

@@ -19,8 +19,6 @@
 #include "installer/steps.hpp"
 #include "platx/paths.hpp"
 
-extern char** environ;
-
 namespace installer {
 namespace {
 
@@ -69,12 +67,11 @@ std::vector<std::string> step_names(int folder, const fs::path& path) {
   return names;
 }
 
-// Runs one step from its open descriptor, so that the file checked is the file run.
-// Returns the status to record (0: none).
+// Runs one step; returns the status to record (0: none). Nobody but root can change the
+// checked folder, so the file checked is the file run.
 int run_step(int folder, const std::string& name, const fs::path& path, const std::vector<std::string>& arguments,
              const platx::logger& log) {
-  // Not close-on-exec: a script's interpreter reads it through /dev/fd.
-  const descriptor step(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW));
+  const descriptor step(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (step.get() < 0 || ::fstat(step.get(), &st) != 0 || !runnable(st) || !trusted(st)) {
     log.error(path.string() + " refused: not a regular file of root, or writable by others");
@@ -91,7 +88,7 @@ int run_step(int folder, const std::string& name, const fs::path& path, const st
     return -2;
   }
   if (pid == 0) {
-    ::fexecve(step.get(), argv.data(), environ);
+    ::execv(program.c_str(), argv.data());
     log.fault(program + " execv failed: " + errno_text(errno));
     ::_exit(255);
   }
