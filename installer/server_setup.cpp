@@ -20,6 +20,7 @@
 #include "platx/account.hpp"
 #include "platx/paths.hpp"
 #include "platx/tools.hpp"
+#include "server/core/settings.hpp"
 
 namespace installer {
 namespace {
@@ -53,29 +54,12 @@ void make_new_certificate(entropy& pool, const trust_store& store, const platx::
   mbedtls_platform_zeroize(key.data(), key.size());
 }
 
-// Silent when the update daemon started this installation and said so.
+// Silent when the update daemon started this installation and said so with a number (a
+// boolean counts as one; a text does not).
 bool silent_installation() {
   const VexStr::plist_ptr marker = VexStr::read_plist_dictionary(update_marker());
   plist_t silent = VexStr::plist_item(marker.get(), "Silent");
-  if (!silent) return false;
-  switch (plist_get_node_type(silent)) {
-    case PLIST_BOOLEAN: {
-      uint8_t value = 0;
-      plist_get_bool_val(silent, &value);
-      return value != 0;
-    }
-    case PLIST_UINT: {
-      uint64_t value = 0;
-      plist_get_uint_val(silent, &value);
-      return value != 0;
-    }
-    case PLIST_REAL: {
-      double value = 0;
-      plist_get_real_val(silent, &value);
-      return value != 0;
-    }
-    default: return false;
-  }
+  return silent && plist_get_node_type(silent) != PLIST_STRING && VexStr::plist_bool(silent).value_or(false);
 }
 
 // Opens the installation page for the user of the console session, as that user and with
