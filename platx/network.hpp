@@ -18,7 +18,7 @@ struct network_state {
 
 network_state network_probe();
 
-// The pieces of the probe, for tests.
+// Building blocks of the probe, exposed for tests.
 namespace network_detail {
 
 // "1,0,0" and the like; none for any other text.

@@ -1,4 +1,5 @@
 #include "platx/tools.hpp"
+#include "platx/test_support.hpp"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -58,19 +59,9 @@ TEST(Tools, OutputIsCappedAndTheToolRunsToItsEnd) {
 
 class ToolsDir : public testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("platx_tools_" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream s;
-    s << in.rdbuf();
-    return s.str();
-  }
-  fs::path dir_;
+  static std::string read(const fs::path& p) { return platx::test::read_text(p); }
+  platx::test::scratch_dir scratch_{"platx_tools"};
+  const fs::path& dir_ = scratch_.path();
 };
 
 TEST_F(ToolsDir, LoggedRunWritesBothStreamsToTheLogOnly) {
@@ -102,20 +93,7 @@ TEST_F(ToolsDir, LoggedRunDoesNotFollowALinkAndDoesNotStart) {
   EXPECT_EQ(read(target), "keep");
 }
 
-// Sets an environment variable for one test and restores it after.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~scoped_env() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using platx::test::scoped_env;
 
 TEST(Tools, PathTakesTheOverrideByUpperCasedName) {
   {
