@@ -36,8 +36,8 @@ TEST_F(package_steps, UpdateDaemonSetupSetsItsKeysKeepsOthersAndStartsTheTimer) 
   EXPECT_FALSE(fs::exists(marker()));  // the next installation a user starts is not silent
 
   const std::string timer = read_text(units() / "si.morvik.Veskal.MUpdate.timer");
-  EXPECT_NE(timer.find("OnUnitActiveSec=3600\n"), std::string::npos) << timer;
-  EXPECT_NE(timer.find("OnActiveSec=3600\n"), std::string::npos) << timer;  // not at load
+  EXPECT_NE(timer.find("OnUnitActiveSec=3600s\n"), std::string::npos) << timer;
+  EXPECT_NE(timer.find("OnActiveSec=3600s\n"), std::string::npos) << timer;  // not at load
   EXPECT_NE(read_text(units() / "si.morvik.Veskal.MUpdate.service").find((support() / "MUpdate").string()),
             std::string::npos);
   const std::vector<std::string> expected = {"systemctl daemon-reload",

@@ -2,27 +2,14 @@
 
 #include "installer/files.hpp"
 #include "platx/paths.hpp"
+#include "platx/systemd_units.hpp"
 #include "platx/tools.hpp"
 
 namespace installer {
 
 std::string exec_line(const std::vector<std::string>& arguments) {
   std::string line;
-  for (const std::string& argument : arguments) {
-    if (!line.empty()) line += ' ';
-    line += '"';
-    for (char c : argument) {
-      switch (c) {
-        case '"': line += "\\\""; break;
-        case '\\': line += "\\\\"; break;
-        case '%': line += "%%"; break;
-        case '$': line += "$$"; break;
-        case '\n': line += "\\n"; break;
-        default: line += c;
-      }
-    }
-    line += '"';
-  }
+  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + platx::units::quote_argument(argument);
   return line;
 }
 
@@ -55,19 +42,6 @@ void remove_units(const std::vector<std::string>& names) {
 
 void systemctl(const std::vector<std::string>& arguments) {
   platx::tools::run(platx::tools::path("systemctl", "/usr/bin/systemctl"), arguments);
-}
-
-std::vector<unit_file> update_daemon_units(plist_t job, std::string_view label) {
-  uint64_t interval = 3600;
-  if (plist_t node = VexStr::plist_item(job, "StartInterval"); node && plist_get_node_type(node) == PLIST_UINT)
-    plist_get_uint_val(node, &interval);
-  const std::string name(label);
-  const std::string seconds = std::to_string(interval);
-  return {{name + ".service", "[Unit]\nDescription=Veskal update daemon\n\n[Service]\nType=oneshot\nExecStart=" +
-                                  exec_line(program_arguments(job)) + "\n"},
-          {name + ".timer", "[Unit]\nDescription=Veskal update daemon, every " + seconds +
-                                " seconds\n\n[Timer]\nOnActiveSec=" + seconds + "\nOnUnitActiveSec=" + seconds +
-                                "\nUnit=" + name + ".service\n\n[Install]\nWantedBy=timers.target\n"}};
 }
 
 }  // namespace installer

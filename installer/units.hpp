@@ -13,8 +13,7 @@ struct unit_file {
   std::string text;
 };
 
-// One ExecStart= value: each argument double-quoted, with systemd's specifier and
-// variable characters doubled.
+// One ExecStart= value: the arguments in systemd's quoting.
 std::string exec_line(const std::vector<std::string>& arguments);
 // The texts of a ProgramArguments array.
 std::vector<std::string> program_arguments(plist_t job);
@@ -27,9 +26,5 @@ void remove_units(const std::vector<std::string>& names);
 
 // Runs systemctl with the arguments; its exit status is not examined (the step goes on).
 void systemctl(const std::vector<std::string>& arguments);
-
-// The update daemon's units: a oneshot service and a timer that starts it every
-// StartInterval seconds (not at load).
-std::vector<unit_file> update_daemon_units(plist_t job, std::string_view label);
 
 }  // namespace installer

@@ -6,6 +6,7 @@
 #include "installer/steps.hpp"
 #include "installer/units.hpp"
 #include "platx/paths.hpp"
+#include "updater/job_units.hpp"
 
 namespace installer {
 namespace {
@@ -50,7 +51,7 @@ int update_daemon_setup() {
     if (!write_plist_atomically(job.get(), path)) log.error("Failed to write " + path.string());
     or_log([&] { give_to_system_owner(path); }, log);
     or_log([&] { make_world_readable(path); }, log);
-    or_log([&] { write_units(update_daemon_units(job.get(), update_daemon_label)); }, log);
+    if (!MUpdate::write_job_units(path)) log.error("Failed to write the units of " + path.string());
 
     systemctl({"daemon-reload"});
     systemctl({"enable", "--now", update_daemon_unit_names()[1]});
