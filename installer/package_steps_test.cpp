@@ -136,7 +136,10 @@ TEST_F(running_copies, OnlyTheInstalledProgramIsStopped) {
   EXPECT_FALSE(terminated(longer_name, false));
   for (const char* text : {"Removing VexOSX service", "Killing VexOSX service", "Updating dynamic services"})
     EXPECT_NE(log().find(text), std::string::npos) << text;
-  EXPECT_EQ(recorded(), std::vector<std::string>{"systemctl daemon-reload"});
+  EXPECT_EQ(recorded(), std::vector<std::string>{"systemctl --global enable VexOSX.socket"});
+  const std::string unit = read_text(root() / "etc/systemd/user/VexOSX.service");
+  EXPECT_NE(unit.find("ExecStart=\"" + installed.string() + "\"\n"), std::string::npos) << unit;
+  EXPECT_NE(read_text(root() / "etc/systemd/user/VexOSX.socket").find("FileDescriptorName=spell\n"), std::string::npos);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // 50-VexOSX (the spelling service is replaced) and 10-VexClient (the client is removed).
 #include "installer/processes.hpp"
+#include "installer/spelling_units.hpp"
 #include "installer/step_support.hpp"
 #include "installer/steps.hpp"
 #include "installer/units.hpp"
@@ -12,6 +13,7 @@ namespace fs = std::filesystem;
 
 // Where earlier versions kept the service, and where the client lives.
 fs::path old_service_bundle() { return platx::paths::root() / "usr/lib/veskal/si.morvik.Veskal.VexOSX.service"; }
+fs::path spelling_service_program() { return platx::paths::support_dir() / "VexOSX"; }
 fs::path client_application() { return platx::paths::root() / "opt/Veskal.app"; }
 fs::path client_localized_folder() { return platx::paths::root() / "opt/Veskal.localized"; }
 
@@ -24,9 +26,10 @@ int spelling_service_setup() {
     std::error_code ignored;
     fs::remove_all(old_service_bundle(), ignored);
     log.info("Killing VexOSX service");
-    terminate_program(platx::paths::support_dir() / "VexOSX");
+    terminate_program(spelling_service_program());
     log.info("Updating dynamic services");
-    systemctl({"daemon-reload"});
+    write_units(spelling_service_units(spelling_service_program()), user_unit_dir());
+    systemctl({"--global", "enable", spelling_socket_unit});
   } catch (const std::exception& e) {
     log.error(exception_text(e));  // nothing here may fail the installation
   }

@@ -22,8 +22,8 @@ std::vector<std::string> program_arguments(plist_t job) {
   return out;
 }
 
-void write_units(const std::vector<unit_file>& units) {
-  const fs::path folder = platx::paths::systemd_unit_dir();
+void write_units(const std::vector<unit_file>& units, const fs::path& into) {
+  const fs::path folder = into.empty() ? platx::paths::systemd_unit_dir() : into;
   fs::create_directories(folder);
   for (const unit_file& unit : units) {
     const fs::path path = folder / unit.name;
