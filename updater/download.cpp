@@ -34,7 +34,7 @@ class blake2b {
   crypto_generichash_state state_;
 };
 
-enum class stop_reason { none, cancelled, too_large, write_failed };
+enum class stop_reason { none, cancelled, too_large, write_failed, raised };
 
 // What the callbacks of one request share.
 struct download_context {
@@ -46,6 +46,7 @@ struct download_context {
   std::uint64_t received = 0;
   stop_reason stop = stop_reason::none;
   int write_errno = 0;
+  std::exception_ptr raised;  // what the caller's progress threw inside a callback
 };
 
 std::size_t refuse(download_context& c, stop_reason why, std::size_t offered) {
@@ -53,9 +54,20 @@ std::size_t refuse(download_context& c, stop_reason why, std::size_t offered) {
   return refused(offered);
 }
 
-std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+// Nothing may unwind through libcurl: a failure inside a callback stops the transfer
+// and is raised again after it.
+template <class Body>
+std::size_t guarded(void* user, std::size_t length, Body body) noexcept {
   auto& c = *static_cast<download_context*>(user);
-  const std::size_t length = size * count;
+  try {
+    return body(c);
+  } catch (...) {
+    c.raised = std::current_exception();
+    return refuse(c, stop_reason::raised, length);
+  }
+}
+
+std::size_t take_header(download_context& c, const char* data, std::size_t length) {
   if (c.progress.cancel()) return refuse(c, stop_reason::cancelled, length);
   const std::uint64_t announced = content_length_of(data, length);
   if (announced != 0) {
@@ -67,9 +79,7 @@ std::size_t header_callback(char* data, std::size_t size, std::size_t count, voi
   return length;
 }
 
-std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* user) noexcept {
-  auto& c = *static_cast<download_context*>(user);
-  const std::size_t length = size * count;
+std::size_t take_block(download_context& c, const char* data, std::size_t length) {
   if (c.progress.cancel()) return refuse(c, stop_reason::cancelled, length);
   if (length > c.cap - c.received) return refuse(c, stop_reason::too_large, length);
   errno = 0;
@@ -82,6 +92,16 @@ std::size_t write_callback(char* data, std::size_t size, std::size_t count, void
   c.received += length;
   if (c.announced != 0) c.progress.set(static_cast<unsigned long>(c.received));
   return length;
+}
+
+std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+  const std::size_t length = size * count;
+  return guarded(user, length, [&](download_context& c) { return take_header(c, data, length); });
+}
+
+std::size_t write_callback(char* data, std::size_t size, std::size_t count, void* user) noexcept {
+  const std::size_t length = size * count;
+  return guarded(user, length, [&](download_context& c) { return take_block(c, data, length); });
 }
 
 // One GET of the URL into the context's sink; raises the request's failure.
@@ -115,6 +135,7 @@ void request(CURL* h, const url& target, const header_map& headers, const char* 
       case stop_reason::cancelled: throw vantil::user_cancelled();
       case stop_reason::too_large: throw std::runtime_error("Download exceeds its size limit");
       case stop_reason::write_failed: throw std::system_error(c.write_errno, std::generic_category());
+      case stop_reason::raised: std::rethrow_exception(c.raised);
       case stop_reason::none: break;
     }
     throw vantil::curl_runtime_error(code, "Request failed");

@@ -196,18 +196,32 @@ TEST_F(DownloadFixture, NoTrustedKeyRefusesEverySignature) {
   EXPECT_EQ(fetch({std::nullopt, 1000, 60}), "Untrusted Minisign key");
 }
 
-// The caller's progress cancels: the cancel is not wrapped in a step's failure.
-TEST_F(DownloadFixture, CancelPassesUnnested) {
-  vantil::http_test::recording_progress progress;
-  progress.mode = vantil::http_test::recording_progress::cancel_mode::answer_true;
+// A cancel of the caller's progress passes unwrapped; a failure of the progress inside
+// the transfer comes out of it as the step's failure.
+TEST_F(DownloadFixture, ProgressCancelsOrFails) {
+  using mode = vantil::http_test::recording_progress::cancel_mode;
   serve_signed(site_, key_);
   const VexStr::url at = site_.url_of(path);
-  try {
-    VexStr::download_verified(connection_.bind(at), at, {}, target_, "text/plain", {key_.key(), 1000, 60}, &progress);
-    ADD_FAILURE() << "no failure";
-  } catch (const vantil::user_cancelled& e) {
-    EXPECT_STREQ(e.what(), "operation cancelled");
+  struct row {
+    mode cancel;
+    std::string error;
+  } rows[] = {{mode::answer_true, "operation cancelled"},
+              {mode::throws, "Failed to load Minisign signature: progress failed"}};
+  for (const auto& r : rows) {
+    vantil::http_test::recording_progress progress;
+    progress.mode = r.cancel;
+    std::string error;
+    try {
+      VexStr::download_verified(connection_.bind(at), at, {}, target_, "text/plain", {key_.key(), 1000, 60},
+                                &progress);
+    } catch (const vantil::user_cancelled& e) {
+      error = e.what();
+    } catch (const std::exception& e) {
+      vantil::get_exception_text(error, e);
+    }
+    EXPECT_EQ(error, r.error);
   }
+  EXPECT_EQ(site_.targets(), (std::vector<std::string>{sig_path, sig_path}));
 }
 
 TEST_F(DownloadFixture, RequestsCarryTheHeadersAndTheAcceptedTypes) {

@@ -203,6 +203,18 @@ TEST_F(UpdateRun, LinkInPlaceOfThePackageIsNotFollowed) {
   EXPECT_EQ(read_text(dir_ / "installed"), package_body);
 }
 
+TEST_F(UpdateRun, WorkFolderThatIsALinkIsRefused) {
+  serve("050E0001");
+  const fs::path elsewhere = dir_ / "elsewhere";
+  fs::create_directories(elsewhere);
+  fs::create_directories(update_dir().parent_path());
+  fs::create_directory_symlink(elsewhere, update_dir());
+  EXPECT_EQ(run(), MUpdate::exit_code::failed);
+  EXPECT_FALSE(installed());
+  EXPECT_TRUE(fs::is_empty(elsewhere));
+  EXPECT_NE(log_text().find("could not be updated: Failed to open the update folder"), std::string::npos) << log_text();
+}
+
 struct refusal_case {
   const char* name;
   std::function<void(UpdateRun&)> arrange;  // after a newer version is served
