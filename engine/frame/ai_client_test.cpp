@@ -315,6 +315,14 @@ TEST_F(AiClient, ASlowProviderTimesOut) {
   EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
+TEST_F(AiClient, AnAnswerThatStartsLateIsNotTooSlow) {
+  // The provider computes longer than the low-speed window before its answer starts.
+  respond_ = answer_after("Dolgo premi\u0161ljeno.", 1000ms);
+  auto slot = make_slot();
+  slot->slot.timeouts.low_speed_time = 100ms;
+  EXPECT_EQ(ask(*slot, settings_for(lxt::ai_openai), "Dolg blok."), "Dolgo premi&scaron;ljeno.");
+}
+
 TEST_F(AiClient, AProviderThatNeverAnswersTheHandshakeTimesOutConnecting) {
   vantil::http_test::silent_listener silent;
   auto slot = make_slot(silent.port());
@@ -424,6 +432,26 @@ TEST(AiAnswer, TheFirstMemberOfTheProviderIsReadAsAJsonString) {
       EXPECT_EQ(failure_of<std::runtime_error>([&] { lxt::ai_answer_text(c.provider, c.body); }), c.error);
     }
   }
+}
+
+TEST(AiTransfer, TheLowSpeedLimitCountsFromTheAnswersStart) {
+  using clock = std::chrono::steady_clock;
+  lxt::ai_transfer t;
+  t.limits.low_speed_time = 10s;
+  t.limits.low_speed_bytes = 100;  // 1000 bytes per window
+  const clock::time_point start{};
+  const clock::time_point at = start + 1h;
+  // Before the status line any wait is the provider's work.
+  EXPECT_FALSE(t.below_limit(0, at));
+  EXPECT_FALSE(t.below_limit(0, at + 100s));
+  std::string status = "HTTP/1.1 200 OK\r\n";
+  lxt::ai_header_callback(status.data(), 1, status.size(), &t);
+  EXPECT_FALSE(t.below_limit(20, at + 200s));    // the window opens
+  EXPECT_FALSE(t.below_limit(1020, at + 209s));  // enough within it: a new window
+  EXPECT_FALSE(t.below_limit(1500, at + 218s));
+  EXPECT_FALSE(t.too_slow);
+  EXPECT_TRUE(t.below_limit(1900, at + 219s));  // 880 bytes in ten seconds
+  EXPECT_TRUE(t.too_slow);
 }
 
 TEST(AiTransfer, HeaderLinesRecordTheTypeAndReserveTheBody) {
