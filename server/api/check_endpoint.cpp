@@ -188,9 +188,10 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
     speller = speller_pool->pop(pool_key);
     if (!speller)
       speller = or_fail("Failed to create spell-checker: ", [&] {
-        std::shared_lock lock(lxt::engine_mutex);
+        // Held, the handle keeps start-up and release out, so the folder stays as read.
+        lxt::engine_handle engine = lxt::engine_handle::acquire();
         const std::string folder = lxt::dictionary_folder;
-        return std::make_unique<lxt::spell_checker>(entry.id, std::move(lock), folder);
+        return std::make_unique<lxt::spell_checker>(entry.id, std::move(engine), folder);
       });
   }
 

@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t longest_path = 1024;
 constexpr const char* word_list_name = "uVXl.lex";
 
-// The engine's word list: written by start-up and shut-down under the engine's exclusive
-// lock, read by spellers under its shared lock.
+// The engine's word list: written by start-up and shut-down, which run only while no engine
+// handle is held, and read by spellers, which hold one.
 std::atomic<bool> word_list_ready{false};
 std::atomic<int> engine_slot{-1};
 bool registered_here = false;
@@ -169,9 +169,9 @@ int engine_word_list_slot() { return engine_slot; }
 
 // The speller object.
 
-spell_checker::spell_checker(const language_pair_id& pair, std::shared_lock<std::shared_mutex> lock,
+spell_checker::spell_checker(const language_pair_id& pair, engine_handle engine_use,
                              const std::string& dictionary_folder)
-    : engine_lock(std::move(lock)) {
+    : engine(std::move(engine_use)) {
     if (pair != slovene_language_pair) throw std::runtime_error("unsupported language pair");
     auto path = word_list_path(dictionary_folder);
     bool ok = false;

@@ -6,9 +6,9 @@
 #include <locale>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 
+#include "engine/frame/engine_handle.hpp"
 #include "engine/lexicon/speller/word_list.hpp"
 
 namespace lxt {
@@ -92,11 +92,10 @@ int match_word_list(int slot, const word_forms& forms, suggestion_target* target
 
 class spell_checker {
 public:
-    // Opens dictionary_folder + "uVXl.lex" for this object; the engine lock is held shared
-    // for the object's life. Raises std::runtime_error "unsupported language pair" or
-    // "failed to create spell checker".
-    spell_checker(const language_pair_id& pair, std::shared_lock<std::shared_mutex> engine_lock,
-                  const std::string& dictionary_folder);
+    // Opens dictionary_folder + "uVXl.lex" for this object, which keeps the engine handle
+    // for its life. Raises std::runtime_error "unsupported language pair" or "failed to
+    // create spell checker".
+    spell_checker(const language_pair_id& pair, engine_handle engine, const std::string& dictionary_folder);
     virtual ~spell_checker();
     spell_checker(const spell_checker&) = delete;
     spell_checker& operator=(const spell_checker&) = delete;
@@ -110,7 +109,7 @@ public:
 
     std::unique_ptr<word_list> handle;
     std::u16string word;
-    std::shared_lock<std::shared_mutex> engine_lock;
+    engine_handle engine;
 
 private:
     word_forms forms_;

@@ -44,7 +44,7 @@ protected:
         lxt::close_engine_word_list();
         ASSERT_TRUE(lxt::open_engine_word_list(folder()));
         speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair,
-                                                       std::shared_lock<std::shared_mutex>(), folder());
+                                                       lxt::engine_handle(), folder());
     }
     std::string folder() const { return dir.path().string() + "/"; }
 
@@ -122,15 +122,13 @@ TEST_F(Speller, DamagedFileIsRefused) {
     }
 }
 
-TEST_F(Speller, EngineLockIsHeldForTheObjectsLife) {
+TEST_F(Speller, EngineHandleIsHeldForTheObjectsLife) {
     make(basic());
-    std::shared_mutex engine;
-    auto s = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair,
-                                                  std::shared_lock<std::shared_mutex>(engine), folder());
-    EXPECT_FALSE(engine.try_lock());
+    const std::size_t before = lxt::engine_handles_held();
+    auto s = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair, lxt::engine_handle::acquire(), folder());
+    EXPECT_EQ(lxt::engine_handles_held(), before + 1);
     s.reset();
-    EXPECT_TRUE(engine.try_lock());
-    engine.unlock();
+    EXPECT_EQ(lxt::engine_handles_held(), before);
 }
 
 TEST_F(Speller, SupplementaryListRules) {
