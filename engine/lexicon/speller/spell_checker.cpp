@@ -36,38 +36,36 @@ bool open_handle(word_list& handle, const std::string& path) {
     return handle.supplementary_offset(offset) && handle.read_header() == 0;
 }
 
-// Case class of a windows-1250 entry under the windows-1250 case mapping.
-int cp1250_case_class(std::string_view w) {
+// Case class of a windows-1250 entry under the windows-1250 case mapping. A leading quote
+// takes the case of the letters after it.
+word_case cp1250_case_class(std::string_view w) {
     const auto& t = cp1250_tables::get();
-    auto c0 = static_cast<unsigned char>(w[0]);
-    bool quote = c0 == '\'' || c0 == 0x92;
-    bool later_upper = false, later_lower = false;
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        later_upper = later_upper || t.is_upper(static_cast<unsigned char>(w[i]));
-        later_lower = later_lower || t.is_lower(static_cast<unsigned char>(w[i]));
-    }
-    if ((t.is_lower(c0) || quote) && !later_upper) return lower_case;
-    if (t.is_upper(c0) && !later_upper) return initial_capital;
-    if ((t.is_upper(c0) || quote) && later_upper && !later_lower) return all_capitals;
-    return mixed_case;
+    auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    case_marks m = case_marks_of(
+        w, [&](char c) { return t.is_lower(byte(c)); }, [&](char c) { return t.is_upper(byte(c)); });
+    if (!w.empty() && (w[0] == '\'' || byte(w[0]) == 0x92)) m.first_lower = m.first_upper = true;
+    return m.classify();
 }
 
 // Whether an entry of this case class accepts a word of word_class (mixed entries aside).
-bool class_accepts(int entry_class, bool own_case, int word_class) {
+bool class_accepts(word_case entry_class, bool own_case, word_case word_class) {
     switch (entry_class) {
-    case lower_case: return own_case ? word_class == lower_case : word_class != mixed_case;
-    case initial_capital: return word_class == initial_capital || (word_class == all_capitals && !own_case);
-    case all_capitals: return word_class == all_capitals;
+    case word_case::lower:
+        return own_case ? word_class == word_case::lower : word_class != word_case::mixed;
+    case word_case::initial_capital:
+        return word_class == word_case::initial_capital || (word_class == word_case::all_capitals && !own_case);
+    case word_case::all_capitals: return word_class == word_case::all_capitals;
     default: return false;
     }
 }
 
 // Offers an entry's word (UTF-16, in its own case) with the case of the word adjusted.
-int offer(std::u16string text, int entry_class, bool own_case, suggestion_target& target) {
-    int wc = target.forms->case_class;
-    if (!own_case && entry_class == lower_case && wc == initial_capital && !text.empty())
+int offer(std::u16string text, word_case entry_class, bool own_case, suggestion_target& target) {
+    word_case wc = target.forms->case_class;
+    if (!own_case && entry_class == word_case::lower && wc == word_case::initial_capital && !text.empty())
         to_upper_utf16(text.data(), 1);
-    if (!own_case && (entry_class == lower_case || entry_class == initial_capital) && wc == all_capitals)
+    if (!own_case && (entry_class == word_case::lower || entry_class == word_case::initial_capital) &&
+        wc == word_case::all_capitals)
         to_upper_utf16(text.data(), 256);
     return append_suggestion(text.c_str(), target.output, target.capacity);
 }
@@ -80,10 +78,10 @@ int match_cp1250(const word_list_slot& slot, const word_forms& forms, suggestion
         lower.assign(e.word);
         for (auto& c : lower) c = static_cast<char>(t.lower(static_cast<unsigned char>(c)));
         bool equal = lower == forms.cp1250_lower;
-        int ec = cp1250_case_class(e.word);
+        word_case ec = cp1250_case_class(e.word);
         if (!target) {
             if (!equal) return false;
-            bool ok = ec == mixed_case ? forms.case_class == mixed_case && forms.cp1250 == e.word
+            bool ok = ec == word_case::mixed ? forms.case_class == word_case::mixed && forms.cp1250 == e.word
                                        : class_accepts(ec, e.own_case, forms.case_class);
             if (ok) result = 1;
             return ok;
@@ -103,11 +101,11 @@ int match_utf16(const word_list_slot& slot, const word_forms& forms, suggestion_
     char16_t lower[longest_word + 1];
     for_each_word_list_entry<char16_t>(slot, [&](const word_list_entry<char16_t>& e) {
         std::u16string word(e.word.substr(0, longest_word));
-        int ec = lower_case_word(word.c_str(), lower);
+        word_case ec = lower_case_word(word.c_str(), lower);
         std::u16string_view lv(lower);
         if (!target) {
             if (lv != forms.lower) return false;
-            bool ok = ec == mixed_case ? forms.case_class == mixed_case && forms.word == word
+            bool ok = ec == word_case::mixed ? forms.case_class == word_case::mixed && forms.word == word
                                        : class_accepts(ec, e.own_case, forms.case_class);
             if (ok) result = 1;
             return ok;
@@ -244,8 +242,10 @@ bool spell_checker::check(const char16_t* text, std::size_t count) {
         char seven[2 * longest_word + 2];
         seven_bit_word(forms.cp1250, seven, sizeof seven);
         int found = handle->lookup(seven);
-        if (found == 1 && forms.case_class != mixed_case) return true;
-        if (found == 2 && (forms.case_class == initial_capital || forms.case_class == all_capitals)) return true;
+        if (found == 1 && forms.case_class != word_case::mixed) return true;
+        if (found == 2 &&
+            (forms.case_class == word_case::initial_capital || forms.case_class == word_case::all_capitals))
+            return true;
     }
     if (handle->supplementary_slot >= 0) {
         complete_forms(forms);
@@ -267,9 +267,9 @@ int spell_checker::try_candidate(const char* candidate, suggestion_target& targe
     char16_t text[longest_listed_word + 1];
     for (std::size_t i = 0; i < n; ++i) text[i] = t.to_utf16(cp1250_of_seven_bit(static_cast<unsigned char>(c[i])));
     text[n] = 0;
-    if (target.forms->case_class == all_capitals)
+    if (target.forms->case_class == word_case::all_capitals)
         to_upper_utf16(text, 256);
-    else if (target.forms->case_class == initial_capital || found == 2)
+    else if (target.forms->case_class == word_case::initial_capital || found == 2)
         to_upper_utf16(text, 1);
     return append_suggestion(text, target.output, target.capacity);
 }

@@ -300,7 +300,7 @@ TEST(SpellerText, CaseChanges) {
     lxt::to_upper_utf16(w, 256);
     EXPECT_EQ(std::u16string(w), u"ČAŠA");
     char16_t low[256];
-    EXPECT_EQ(lxt::lower_case_word(w, low), lxt::all_capitals);
+    EXPECT_EQ(lxt::lower_case_word(w, low), lxt::word_case::all_capitals);
     EXPECT_EQ(std::u16string(low), u"čaša");
     EXPECT_EQ(lxt::compare_utf16(u"a", u"b"), -1);
     EXPECT_EQ(lxt::compare_utf16(u"ab", u"a"), 1);
