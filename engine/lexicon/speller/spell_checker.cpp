@@ -125,8 +125,8 @@ int match_word_list(int slot, const word_forms& forms, suggestion_target* target
     auto& r = word_list_registry::instance();
     if (slot < 0 || slot >= r.count) return -1;
     const auto& s = r.slots[slot];
-    if (s.path.empty() || s.kind == word_list_no_kind) return -1;
-    return s.kind == word_list_utf16 ? match_utf16(s, forms, target) : match_cp1250(s, forms, target);
+    if (s.path.empty() || s.kind == word_list_kind::none) return -1;
+    return s.kind == word_list_kind::utf16 ? match_utf16(s, forms, target) : match_cp1250(s, forms, target);
 }
 
 // The engine's word list.
@@ -241,9 +241,9 @@ bool spell_checker::check(const char16_t* text, std::size_t count) {
         forms.cp1250.size() <= longest_listed_word) {
         char seven[2 * longest_word + 2];
         seven_bit_word(forms.cp1250, seven, sizeof seven);
-        int found = handle->lookup(seven);
-        if (found == 1 && forms.case_class != word_case::mixed) return true;
-        if (found == 2 &&
+        const listed found = handle->lookup(seven);
+        if (found == listed::primary && forms.case_class != word_case::mixed) return true;
+        if (found == listed::secondary &&
             (forms.case_class == word_case::initial_capital || forms.case_class == word_case::all_capitals))
             return true;
     }
@@ -261,15 +261,15 @@ int spell_checker::try_candidate(const char* candidate, suggestion_target& targe
     if (n > longest_listed_word) return 0;
     std::string_view c(candidate, n);
     if (!target.handle->trigrams_allow(c)) return 0;  // also refuses anything but letters
-    int found = target.handle->lookup(c);
-    if (found == 0) return 0;
+    const listed found = target.handle->lookup(c);
+    if (found == listed::absent) return 0;
     const auto& t = cp1250_tables::get();
     char16_t text[longest_listed_word + 1];
     for (std::size_t i = 0; i < n; ++i) text[i] = t.to_utf16(cp1250_of_seven_bit(static_cast<unsigned char>(c[i])));
     text[n] = 0;
     if (target.forms->case_class == word_case::all_capitals)
         to_upper_utf16(text, 256);
-    else if (target.forms->case_class == word_case::initial_capital || found == 2)
+    else if (target.forms->case_class == word_case::initial_capital || found == listed::secondary)
         to_upper_utf16(text, 1);
     return append_suggestion(text, target.output, target.capacity);
 }
