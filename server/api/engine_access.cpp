@@ -21,9 +21,10 @@ std::ptrdiff_t loaded_language_index(const lxt::language_entry* entry) {
 }
 
 std::unique_ptr<lxt::spell_checker> make_spell_checker(const lxt::language_entry& entry) {
-  std::shared_lock lock(lxt::engine_mutex);
+  // Held, the handle keeps start-up and release out, so the folder stays as read.
+  lxt::engine_handle engine = lxt::engine_handle::acquire();
   const std::string folder = lxt::dictionary_folder;
-  return std::make_unique<lxt::spell_checker>(entry.id, std::move(lock), folder);
+  return std::make_unique<lxt::spell_checker>(entry.id, std::move(engine), folder);
 }
 
 std::string exception_text(const std::exception& e) {

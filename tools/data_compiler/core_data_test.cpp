@@ -132,10 +132,10 @@ TEST_F(CoreData, WordListAndThesaurus) {
   lxt::word_list list;
   ASSERT_EQ(list.open_file(core_data_test::CoreDir() / "uVXl.lex"), 0);
   ASSERT_EQ(list.read_header(), 0);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), 1);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), 2);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("npr")), 1);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), 0);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), lxt::listed::primary);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), lxt::listed::secondary);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("npr")), lxt::listed::primary);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), lxt::listed::absent);
 
   auto lock = lxt::lock_thesaurus();
   lxt::install_thesaurus_tables();
