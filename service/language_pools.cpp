@@ -4,6 +4,7 @@
 #include <shared_mutex>
 
 #include "server/api/language.hpp"
+#include "server/core/engine_startup.hpp"
 
 namespace VexOSX {
 
@@ -40,7 +41,15 @@ lent<lxt::spell_checker> lend_spell_checker(language_pools& record) {
 
 lent<lxt::gram_checker> lend_gram_checker(language_pools& record) {
   std::unique_ptr<lxt::gram_checker> object = record.gram_checkers.pop(pool_key);
-  if (!object) object = std::make_unique<lxt::gram_checker>(*record.entry);
+  if (!object) {
+    object = std::make_unique<lxt::gram_checker>(*record.entry);
+    // The AI step runs with the provider of the proofing settings, as in the server.
+    if (const std::shared_ptr<VexStr::engine_startup> engine = VexStr::current_engine()) {
+      object->ai_provider = static_cast<int>(engine->settings().ai_provider);
+      object->ai_model = engine->settings().ai_model;
+      object->ai_key = engine->settings().ai_key;
+    }
+  }
   return lent<lxt::gram_checker>(record.gram_checkers, std::move(object));
 }
 

@@ -75,8 +75,10 @@ class service_process {
   fs::path registry() const { return runtime() / "veskal/registry"; }
   fs::path socket() const { return dir_.path() / "spell.sock"; }
 
-  // Starts the program with its log on a pipe; `extra` environment entries are added.
-  void start(const std::vector<std::string>& extra = {}) {
+  // Starts the program with its log on a pipe; `extra` environment entries are added. A
+  // `handed` listening socket is passed the way systemd's socket activation passes one named
+  // "spell".
+  void start(const std::vector<std::string>& extra = {}, int handed = -1) {
     std::vector<std::string> env = {"VESKAL_ROOT=" + root().string(),
                                     "VESKAL_LOG=stderr",
                                     "VESKAL_SPELL_SOCKET=" + socket().string(),
@@ -86,8 +88,15 @@ class service_process {
                                     "PATH=/usr/bin:/bin"};
     if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
     env.insert(env.end(), extra.begin(), extra.end());
+    if (handed >= 0) {
+      env.push_back("LISTEN_FDS=1");
+      env.push_back("LISTEN_FDNAMES=spell");
+    }
+    // The child may only call async-signal-safe code: its LISTEN_PID is written in place.
+    static char listen_pid[32];
     std::vector<char*> envp;
     for (std::string& e : env) envp.push_back(e.data());
+    if (handed >= 0) envp.push_back(listen_pid);
     envp.push_back(nullptr);
     std::string program = VEXOSX_EXECUTABLE;
     char* argv[] = {program.data(), nullptr};
@@ -96,6 +105,17 @@ class service_process {
     pid_ = ::fork();
     if (pid_ == 0) {
       ::dup2(pipe_fds[1], 2);
+      if (handed >= 0) {
+        ::dup2(handed, 3);
+        ::fcntl(3, F_SETFD, 0);
+        char digits[16];
+        int n = 0;
+        for (pid_t p = ::getpid(); p > 0; p /= 10) digits[n++] = static_cast<char>('0' + p % 10);
+        char* out = listen_pid;
+        for (const char* t = "LISTEN_PID="; *t;) *out++ = *t++;
+        while (n > 0) *out++ = digits[--n];
+        *out = '\0';
+      }
       ::execve(argv[0], argv, envp.data());
       ::_exit(127);
     }

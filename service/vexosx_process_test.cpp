@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
+
+#include <cstring>
 
 #include <memory>
 
@@ -144,7 +148,7 @@ TEST_F(vexosx, CheckStringTypesChooseTheResults) {
 
 TEST_F(vexosx, GrammarRequestChecksTheFirstSentenceOfItsOwnLanguageOnly) {
   const json first = result({{"method", "checkGrammar"}, {"string", "To je hiša. Crkovalnik je tu."}, {"language", "sl"}});
-  EXPECT_EQ(first["range"]["location"], 0) << first.dump();
+  EXPECT_EQ(first["range"], range(0, 11)) << first.dump();
   EXPECT_EQ(first["details"], json::array());
   const json other = result({{"method", "checkGrammar"}, {"string", "To je hiša."}, {"language", "xx"}});
   EXPECT_EQ(other["range"], range(not_found, 0));
@@ -267,6 +271,27 @@ TEST_F(vexosx_start, EngineWithoutLanguagesExitsWithOne) {
   s.start();
   EXPECT_EQ(s.wait_exit(), 1);
   EXPECT_THAT(s.log(), HasSubstr("No languages registered"));
+}
+
+TEST_F(vexosx_start, ServesTheSocketHandedOverBySocketActivation) {
+  service_process s;
+  const fs::path path = s.root() / "activated.sock";
+  const int listener = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+  sockaddr_un address{};
+  address.sun_family = AF_UNIX;
+  std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+  ASSERT_EQ(::bind(listener, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+  ASSERT_EQ(::listen(listener, 8), 0);
+  s.start({}, listener);
+  ::close(listener);
+  ASSERT_TRUE(s.wait_ready()) << s.log();
+  spell_client::connection c(path);
+  EXPECT_EQ(json::parse(c.ask(R"({"method":"findMisspelledWord","string":"hisa","language":"sl"})"))["result"]["range"],
+            range(0, 4));
+  EXPECT_FALSE(fs::exists(s.socket()));
+  EXPECT_EQ(s.stop(SIGTERM), 0);
+  // The service manager's socket file is not the service's to remove.
+  EXPECT_TRUE(fs::exists(path));
 }
 
 TEST_F(vexosx_start, LinkAtTheSocketPathIsRefused) {
