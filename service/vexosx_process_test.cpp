@@ -56,6 +56,10 @@ class vexosx : public ::testing::Test {
 service_process* vexosx::service_ = nullptr;
 
 TEST_F(vexosx, FindsTheFirstMisspelledWordAndCountsWords) {
+  // More sentences than one block holds: the blocks' tokens come back in text order.
+  std::string long_text;
+  for (int i = 0; i < 60; ++i) long_text += "To je hiša. ";
+  long_text += "crkovalnik.";
   struct Case {
     const char* name;
     json request;
@@ -71,6 +75,7 @@ TEST_F(vexosx, FindsTheFirstMisspelledWordAndCountsWords) {
       {"all words known", {{"string", "To je hiša."}}, range(not_found, 0), 4},
       {"text ends at a zero unit", {{"string", std::string("To je", 5) + '\0' + " crkovalnik."}}, range(not_found, 0), 2},
       {"unknown language served by the first registered", {{"string", "To je crkovalnik."}, {"language", "xx"}}, range(6, 10), 2},
+      {"text of many blocks", {{"string", long_text}}, range(60 * 12, 10), 60 * 4},
   };
   for (const Case& c : cases) {
     json request = c.request;
@@ -144,6 +149,15 @@ TEST_F(vexosx, CheckStringTypesChooseTheResults) {
     EXPECT_EQ(kinds, c.kinds) << c.types;
     EXPECT_EQ(r["wordCount"], c.word_count) << c.types;
   }
+}
+
+TEST_F(vexosx, CheckStringReportsEveryMisspelledWord) {
+  const json r = result({{"method", "checkString"}, {"string", "Hisa in sola."}, {"types", 2}});
+  ASSERT_EQ(r["results"].size(), 2u) << r.dump();
+  EXPECT_EQ(r["results"][0]["range"], range(0, 4));
+  EXPECT_EQ(r["results"][1]["range"], range(8, 4));
+  // The index of the first misspelled token.
+  EXPECT_EQ(r["wordCount"], 0);
 }
 
 TEST_F(vexosx, GrammarRequestChecksTheFirstSentenceOfItsOwnLanguageOnly) {
