@@ -211,6 +211,34 @@ void tokenize_parallel(lxt::gram_checker& tokenizer, check_result& tokens, const
              [&](std::span<lxt::check_job* const> jobs) { lxt::tokenize_texts(tokenizer, jobs, nullptr); });
 }
 
+void append_paragraph_results(std::vector<checking_result>& results, const check_result& document,
+                              const char16_t* text, std::uint64_t end, std::uint64_t offset,
+                              std::uint16_t ui_language) {
+  for (const auto& p : document.paragraphs) {
+    std::uint64_t first_token = 0, end_token = 0;
+    if (p.first_sentence < p.end_sentence && p.end_sentence <= document.sentences.size()) {
+      first_token = document.sentences[p.first_sentence].first_token;
+      end_token = document.sentences[p.end_sentence - 1].end_token;
+    }
+    const std::uint64_t start = first_token < end_token ? token_start(document, first_token, end) : 0;
+    const std::uint64_t stop = first_token < end_token ? token_end(document, end_token - 1, end) : start;
+    checking_result result;
+    result.type = result_type::grammar;
+    result.range = {start + offset, stop > start ? stop - start : 0};
+    for (const auto& e : document.errors) {
+      if (!(e.first_token < end_token && e.end_token > first_token)) continue;
+      const text_range range = error_range(document, e, end);
+      grammar_detail d;
+      d.range = {range.location - std::min(range.location, start), range.length};
+      if (rule_description_prefix) d.user_description = u"Veskal: ";
+      d.user_description += from_wide(VexStr::find_rule_text(ui_language, e.kind).first);
+      d.corrections = error_corrections(document, e, text, end, range);
+      result.details.push_back(std::move(d));
+    }
+    results.push_back(std::move(result));
+  }
+}
+
 void append_grammar_results(std::vector<checking_result>& results, language_pools& record, const request_text& text,
                             check_result& document, std::uint64_t offset) {
   const std::uint64_t end = effective_end(text);
@@ -243,30 +271,7 @@ void append_grammar_results(std::vector<checking_result>& results, language_pool
     });
   }
 
-  const VexStr::language_id ui = interface_language();
-  for (const auto& p : document.paragraphs) {
-    std::uint64_t first_token = 0, end_token = 0;
-    if (p.first_sentence < p.end_sentence && p.end_sentence <= document.sentences.size()) {
-      first_token = document.sentences[p.first_sentence].first_token;
-      end_token = document.sentences[p.end_sentence - 1].end_token;
-    }
-    const std::uint64_t start = first_token < end_token ? token_start(document, first_token, end) : 0;
-    const std::uint64_t stop = first_token < end_token ? token_end(document, end_token - 1, end) : start;
-    checking_result result;
-    result.type = result_type::grammar;
-    result.range = {start + offset, stop > start ? stop - start : 0};
-    for (const auto& e : document.errors) {
-      if (!(e.first_token < end_token && e.end_token > first_token)) continue;
-      const text_range range = error_range(document, e, end);
-      grammar_detail d;
-      d.range = {range.location - std::min(range.location, start), range.length};
-      if (rule_description_prefix) d.user_description = u"Veskal: ";
-      d.user_description += from_wide(VexStr::find_rule_text(ui, e.kind).first);
-      d.corrections = error_corrections(document, e, text.text, end, range);
-      result.details.push_back(std::move(d));
-    }
-    results.push_back(std::move(result));
-  }
+  append_paragraph_results(results, document, text.text, end, offset, interface_language());
 }
 
 text_range VexSpellServerDelegate::find_misspelled_word(const sender* client, std::u16string_view string,

@@ -93,6 +93,12 @@ void tokenize_parallel(lxt::gram_checker& tokenizer, lxt::check_result& tokens, 
 void append_grammar_results(std::vector<checking_result>& results, language_pools& record, const request_text& text,
                             lxt::check_result& document, std::uint64_t offset);
 
+// One grammar result per paragraph of a checked document, with a detail per error that
+// overlaps it; descriptions in the interface language. The text ends at `end`.
+void append_paragraph_results(std::vector<checking_result>& results, const lxt::check_result& document,
+                              const char16_t* text, std::uint64_t end, std::uint64_t offset,
+                              std::uint16_t ui_language);
+
 // The start and end of an error in the text by its change type.
 text_range error_range(const lxt::check_result& result, const lxt::check_result::error& e, std::uint64_t text_end);
 // The corrections of an error by its change type; `range` is the error's range in the text,

@@ -1,7 +1,9 @@
 // Ranges and corrections of grammar errors by change type, over a hand-made check result.
 #include <gtest/gtest.h>
 
+#include "server/api/catalogue.hpp"
 #include "service/delegate.hpp"
+#include "service/text.hpp"
 
 namespace {
 
@@ -87,6 +89,75 @@ TEST(ErrorCorrections, DependOnTheChangeType) {
     const auto e = error(c.change_type, c.first, c.end);
     EXPECT_EQ(VexOSX::error_corrections(r, e, text, text_end, VexOSX::error_range(r, e, text_end)), c.expected)
         << c.change_type << " " << c.first;
+  }
+}
+
+// Two paragraphs of one sentence each: "Ana je" (tokens 0-1) and "prisla domov" (2-3).
+check_result two_paragraphs() {
+  check_result r = tokens();
+  r.sentences = {{0, 2}, {2, 4}};
+  r.paragraphs = {{0, 1}, {1, 2}};
+  return r;
+}
+
+constexpr int some_kind = 5;
+
+struct prefix_flag {
+  explicit prefix_flag(bool on) { VexOSX::rule_description_prefix = on; }
+  ~prefix_flag() { VexOSX::rule_description_prefix = false; }
+};
+
+TEST(ParagraphResults, OneResultPerParagraphWithTheErrorsThatOverlapIt) {
+  check_result r = two_paragraphs();
+  r.errors = {error(1, 2, 3), error(0, 1, 3)};  // prisla; je..prisla across both paragraphs
+  for (auto& e : r.errors) e.kind = some_kind;
+  std::vector<VexOSX::checking_result> results;
+  VexOSX::append_paragraph_results(results, r, text, text_end, 100, 1060);
+  ASSERT_EQ(results.size(), 2u);
+  EXPECT_EQ(results[0].range, (text_range{100, 6}));
+  EXPECT_EQ(results[1].range, (text_range{107, 12}));
+  // The first paragraph has only the error that reaches into it; ranges relative to it.
+  ASSERT_EQ(results[0].details.size(), 1u);
+  EXPECT_EQ(results[0].details[0].range, (text_range{4, 9}));
+  ASSERT_EQ(results[1].details.size(), 2u);
+  EXPECT_EQ(results[1].details[0].range, (text_range{0, 6}));
+  EXPECT_EQ(results[1].details[0].corrections, (std::vector<std::u16string>{u"prišla", u"prišel"}));
+  EXPECT_TRUE(results[1].details[1].corrections.empty());
+}
+
+TEST(ParagraphResults, ParagraphWithoutErrorsStillGivesAResult) {
+  std::vector<VexOSX::checking_result> results;
+  VexOSX::append_paragraph_results(results, two_paragraphs(), text, text_end, 0, 1060);
+  ASSERT_EQ(results.size(), 2u);
+  for (const auto& result : results) {
+    EXPECT_EQ(result.type, VexOSX::result_type::grammar);
+    EXPECT_TRUE(result.details.empty());
+  }
+}
+
+TEST(ParagraphResults, DescriptionsAreShortNamesWithTheOptionalPrefix) {
+  const std::u16string name = VexOSX::from_wide(VexStr::find_rule_text(1060, some_kind).first);
+  ASSERT_FALSE(name.empty());
+  struct Case {
+    bool prefix;
+    std::uint16_t ui_language;  // languages without texts of their own get the Slovenian ones
+    std::u16string expected;
+  };
+  const Case cases[] = {
+      {false, 1060, name},
+      {true, 1060, u"Veskal: " + name},
+      {false, 1033, name},
+      {true, 2048, u"Veskal: " + name},
+  };
+  check_result r = two_paragraphs();
+  r.errors = {error(0, 0, 1)};
+  r.errors[0].kind = some_kind;
+  for (const Case& c : cases) {
+    prefix_flag flag(c.prefix);
+    std::vector<VexOSX::checking_result> results;
+    VexOSX::append_paragraph_results(results, r, text, text_end, 0, c.ui_language);
+    ASSERT_EQ(results[0].details.size(), 1u);
+    EXPECT_EQ(results[0].details[0].user_description, c.expected) << c.prefix << " " << c.ui_language;
   }
 }
 
