@@ -128,6 +128,15 @@ void unregister_languages() {
   registered.clear();
 }
 
+void refresh_registry() {
+  std::error_code ec;
+  for (const fs::directory_entry& file : fs::directory_iterator(registry_dir(), ec)) {
+    entry held;
+    if (valid_tag(file.path().filename().string()) && read_entry(file.path(), held) && !process_alive(held.pid))
+      ::unlink(file.path().c_str());
+  }
+}
+
 int listen_socket(const fs::path& path) {
   char** names = nullptr;
   const int count = sd_listen_fds_with_names(1, &names);

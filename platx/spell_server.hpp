@@ -25,6 +25,9 @@ fs::path registry_dir();
 bool register_language(std::string_view tag, std::string_view vendor);
 // Removes this process's own entries (an orderly exit).
 void unregister_languages();
+// Removes the entries of processes that no longer run (the refresh after an install); other
+// files in the registry are left alone.
+void refresh_registry();
 
 // The listening socket: the descriptor handed over by socket activation under the name
 // "spell", else a new socket bound at `path` with owner-only permissions in a folder only

@@ -118,6 +118,14 @@ TEST_F(spell_registry, OrderlyExitRemovesOnlyOwnEntries) {
   EXPECT_TRUE(fs::exists(platx::spell::registry_dir() / "hr"));
 }
 
+TEST_F(spell_registry, RefreshDropsOnlyEntriesOfEndedProcesses) {
+  write_entry("sl", "Veskal", ended_process());
+  write_entry("hr", "Other", ::getppid());
+  platx::spell::refresh_registry();
+  EXPECT_FALSE(fs::exists(platx::spell::registry_dir() / "sl"));
+  EXPECT_TRUE(fs::exists(platx::spell::registry_dir() / "hr"));
+}
+
 TEST_F(spell_registry, SocketIsOwnerOnlyAndNeverReplacesOtherFiles) {
   const fs::path socket = dir_ / "sock" / "s.sock";
   const int fd = platx::spell::listen_socket(socket);
