@@ -7,6 +7,7 @@
 #include <sys/stat.h>
 #include <sys/un.h>
 
+#include <cstdio>
 #include <cstring>
 
 #include <memory>
@@ -239,6 +240,35 @@ TEST_F(vexosx, RegistersItsLanguageInTheRegistry) {
   std::string vendor;
   std::getline(entry, vendor);
   EXPECT_EQ(vendor, "Veskal");
+}
+
+// veskal-spell: the answer on standard output, its kind in the exit status.
+TEST_F(vexosx, CommandLineClientPrintsTheAnswer) {
+  struct Case {
+    const char* request;
+    bool reachable;
+    int status;
+    const char* output;
+  };
+  const Case cases[] = {
+      {R"({"method":"findMisspelledWord","string":"hisa","language":"sl"})", true, 0,
+       R"({"result":{"range":{"length":4,"location":0},"wordCount":0}})"},
+      {R"({"method":"fly"})", true, 1, R"({"error":{"code":"unknown_method")"},
+      {R"({"method":"fly"})", false, 2, ""},
+  };
+  for (const Case& c : cases) {
+    const fs::path socket = c.reachable ? service_->socket() : service_->root() / "none.sock";
+    const std::string command = "VESKAL_SPELL_SOCKET='" + socket.string() + "' '" SPELL_CLIENT_EXECUTABLE "' '" +
+                                c.request + "' 2>/dev/null";
+    FILE* out = ::popen(command.c_str(), "r");
+    ASSERT_NE(out, nullptr);
+    std::string text;
+    char chunk[4096];
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, out)) text.append(chunk, n);
+    const int status = ::pclose(out);
+    EXPECT_EQ(WEXITSTATUS(status), c.status) << c.request;
+    EXPECT_EQ(text.rfind(c.output, 0), 0u) << text;
+  }
 }
 
 // Separate programs: start-up failures and the stop.
