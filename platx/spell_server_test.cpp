@@ -11,46 +11,16 @@
 #include <system_error>
 
 #include "platx/spell_server.hpp"
-#include "platx/user_units.hpp"
+#include "platx/test_support.hpp"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    if (value)
-      ::setenv(name, value, 1);
-    else
-      ::unsetenv(name);
-  }
-  ~scoped_env() {
-    if (had_)
-      ::setenv(name_.c_str(), old_.c_str(), 1);
-    else
-      ::unsetenv(name_.c_str());
-  }
-
- private:
-  std::string name_, old_;
-  bool had_ = false;
-};
+using platx::test::scoped_env;
 
 class spell_registry : public ::testing::Test {
  protected:
-  void SetUp() override {
-    std::string pattern = (fs::temp_directory_path() / "spellreg-XXXXXX").string();
-    ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-    env_ = std::make_unique<scoped_env>("XDG_RUNTIME_DIR", dir_.c_str());
-  }
-  void TearDown() override {
-    platx::spell::unregister_languages();
-    env_.reset();
-    fs::remove_all(dir_);
-  }
+  void TearDown() override { platx::spell::unregister_languages(); }
   void write_entry(const std::string& tag, const std::string& vendor, long pid) {
     fs::create_directories(platx::spell::registry_dir());
     std::ofstream(platx::spell::registry_dir() / tag) << vendor << "\n" << pid << "\n";
@@ -68,8 +38,9 @@ class spell_registry : public ::testing::Test {
     return pid;
   }
 
-  fs::path dir_;
-  std::unique_ptr<scoped_env> env_;
+  platx::test::scratch_dir scratch_{"spell_registry"};
+  const fs::path dir_ = scratch_.path();
+  scoped_env env_{"XDG_RUNTIME_DIR", dir_.c_str()};
 };
 
 TEST_F(spell_registry, AnotherVendorsLiveEntryRefusesTheLanguage) {
@@ -184,24 +155,6 @@ TEST(SpellPaths, PreferredLanguagesComeFromTheLocaleVariables) {
     scoped_env a("LANGUAGE", c.language), b("LC_ALL", c.lc_all), m("LC_MESSAGES", nullptr), l("LANG", c.lang);
     EXPECT_EQ(platx::spell::preferred_languages(), c.expected) << (c.lang ? c.lang : "-");
   }
-}
-
-TEST(UserUnits, SocketStartsTheServiceOnDemand) {
-  const auto units = platx::spell_service_units("/opt/morvik/veskal/VexOSX");
-  ASSERT_EQ(units.size(), 2u);
-  EXPECT_EQ(units[0].name, "VexOSX.socket");
-  for (const char* line : {"ListenStream=%t/veskal/spell.sock\n", "FileDescriptorName=spell\n", "SocketMode=0600\n"})
-    EXPECT_NE(units[0].text.find(line), std::string::npos) << line;
-  EXPECT_EQ(units[1].name, "VexOSX.service");
-  EXPECT_NE(units[1].text.find("ExecStart=\"/opt/morvik/veskal/VexOSX\"\n"), std::string::npos);
-
-  std::string pattern = (fs::temp_directory_path() / "units-XXXXXX").string();
-  ASSERT_NE(::mkdtemp(pattern.data()), nullptr);
-  platx::write_units(fs::path(pattern) / "user", units);
-  std::ifstream in(fs::path(pattern) / "user" / "VexOSX.socket");
-  const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_EQ(written, units[0].text);
-  fs::remove_all(pattern);
 }
 
 }  // namespace

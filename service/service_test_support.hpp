@@ -16,6 +16,7 @@
 #include <thread>
 #include <vector>
 
+#include "platx/test_support.hpp"
 #include "tools/spell_client/spell_client.hpp"
 
 namespace VexOSX::testing {
@@ -30,22 +31,16 @@ inline fs::path core_data_dir() {
 #endif
 }
 
-// A temporary folder removed with everything in it.
-class temporary_folder {
+// A scratch folder of its own for each use.
+class temporary_folder : public platx::test::scratch_dir {
  public:
-  temporary_folder() {
-    std::string pattern = (fs::temp_directory_path() / "vexosx-XXXXXX").string();
-    if (!::mkdtemp(pattern.data())) throw std::runtime_error("mkdtemp failed");
-    path_ = pattern;
-  }
-  ~temporary_folder() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  const fs::path& path() const { return path_; }
+  temporary_folder() : scratch_dir("vexosx_" + std::to_string(next_number())) {}
 
  private:
-  fs::path path_;
+  static int next_number() {
+    static int n = 0;
+    return ++n;
+  }
 };
 
 class service_process {
