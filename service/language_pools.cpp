@@ -1,6 +1,5 @@
 #include "service/language_pools.hpp"
 
-#include <mutex>
 #include <shared_mutex>
 
 #include "server/api/language.hpp"

@@ -9,7 +9,7 @@
 
 #include "engine/frame/engine.hpp"
 #include "engine/frame/front.hpp"
-#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
 #include "server/core/garbage_collector.hpp"
 #include "vantil/pool.hpp"
 
