@@ -67,22 +67,4 @@ bool write_timer_units(const timer_job& job) {
          write_file(dir / (job.label + ".timer"), timer_unit(job));
 }
 
-std::string spell_socket_unit() {
-  return "[Unit]\nDescription=Veskal spelling and grammar service (socket)\n\n[Socket]\n"
-         "ListenStream=%t/veskal/spell.sock\nFileDescriptorName=spell\nSocketMode=0600\nDirectoryMode=0700\n\n"
-         "[Install]\nWantedBy=sockets.target\n";
-}
-
-std::string spell_service_unit(const std::string& program) {
-  return "[Unit]\nDescription=Veskal spelling and grammar service\nRequires=VexOSX.socket\nAfter=VexOSX.socket\n\n"
-         "[Service]\nType=simple\nExecStart=" + quote_argument(program) + "\n\n[Install]\nAlso=VexOSX.socket\n";
-}
-
-bool write_spell_units(const std::filesystem::path& folder, const std::string& program) {
-  std::error_code ec;
-  std::filesystem::create_directories(folder, ec);
-  return write_file(folder / "VexOSX.socket", spell_socket_unit()) &&
-         write_file(folder / "VexOSX.service", spell_service_unit(program));
-}
-
 }  // namespace platx::units

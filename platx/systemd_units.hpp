@@ -2,7 +2,6 @@
 // systemd units that stand in for launchd job descriptions. A job started at a fixed
 // interval becomes a oneshot service and a timer of that interval.
 #include <cstdint>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -22,15 +21,6 @@ std::string timer_unit(const timer_job& job);
 // a temporary file renamed over it). False when a file cannot be written or the label is
 // not a plain unit name.
 bool write_timer_units(const timer_job& job);
-
-// The spelling service's user units: "VexOSX.socket" listens on %t/veskal/spell.sock
-// (owner-only, handed over under the name "spell") and starts "VexOSX.service", which runs
-// `program`, on the first connection.
-std::string spell_socket_unit();
-std::string spell_service_unit(const std::string& program);
-// Writes both into `folder` (made when missing; for example ~/.config/systemd/user), each
-// through a temporary file renamed over it. False when a file cannot be written.
-bool write_spell_units(const std::filesystem::path& folder, const std::string& program);
 
 // One argument in systemd's quoting: in double quotes, with \ and " escaped and the
 // specifier and variable signs % and $ doubled.
