@@ -76,6 +76,8 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"več", "ve&ccaron; Rkp"},
       {"ah", "ah M"},                                 // interjection
       {"npr.", "npr. Ok"},                            // abbreviation
+      {"angl.", "angl. Ok"},                          // the tokenizer's abbreviation
+      {"itn.", "itn. Ok"},                            // sentence-final abbreviation
       {"EU", "EU Sa-ei---e"},
       {"$vejica", "$vejica Iv"},                      // punctuation
       {"angleški jezik", "angle&scaron;ki jezik Somei---e"},
@@ -134,7 +136,15 @@ TEST_F(CoreData, WordListAndThesaurus) {
   ASSERT_EQ(list.read_header(), 0);
   EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), 1);
   EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), 2);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("npr")), 1);
+  // Abbreviations without their period, letters in the lower-case list, acronyms and names
+  // in the capitalised one.
+  struct listed {
+    const char* word;
+    int list;
+  };
+  const listed words[] = {{"npr", 1}, {"angl", 1}, {"itn", 1}, {"e", 1}, {"x", 1},
+                          {"sms", 2}, {"tv", 2}, {"ubuntu", 2}};
+  for (const auto& w : words) EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit(w.word)), w.list) << w.word;
   EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), 0);
 
   auto lock = lxt::lock_thesaurus();
