@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {
