@@ -1,7 +1,7 @@
 #include "service/language_pools.hpp"
 
-#include <shared_mutex>
 
+#include "server/api/engine_access.hpp"
 #include "server/api/language.hpp"
 #include "server/core/engine_startup.hpp"
 
@@ -30,11 +30,7 @@ language_pools* find_language_pools(std::string_view language) {
 
 lent<lxt::spell_checker> lend_spell_checker(language_pools& record) {
   std::unique_ptr<lxt::spell_checker> object = record.spell_checkers.pop(pool_key);
-  if (!object) {
-    std::shared_lock lock(lxt::engine_mutex);
-    const std::string folder = lxt::dictionary_folder;
-    object = std::make_unique<lxt::spell_checker>(record.entry->id, std::move(lock), folder);
-  }
+  if (!object) object = VexStr::make_spell_checker(*record.entry);
   return lent<lxt::spell_checker>(record.spell_checkers, std::move(object));
 }
 

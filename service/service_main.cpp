@@ -23,7 +23,7 @@ namespace {
 inline constexpr const char* vendor = "Veskal";
 
 // Waits for start-up without a limit and releases the engine. Pooled objects hold the
-// engine's lock, so they go first.
+// engine (its release waits for them), so they go first.
 void stop_engine() {
   garbage_collector::release_all();
   std::shared_ptr<VexStr::engine_startup> engine = VexStr::current_engine();
