@@ -2,6 +2,8 @@
 // Test support: the proofing server's components with the check API on a free port of
 // 127.0.0.1, an engine started on a small collection and word list, a mock upstream checking
 // server, and form encoding. Tests only.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,6 +12,7 @@
 #include "engine/frame/engine.hpp"
 #include "engine/frame/engine_test_support.hpp"
 #include "platx/proxy_test_env.hpp"
+#include "server/api/config_info.hpp"
 #include "server/api/controller.hpp"
 #include "server/api/languages.hpp"
 #include "server/api/upstream.hpp"
@@ -55,12 +58,42 @@ class test_engine {
   engine_test::collection_folder folder_;
 };
 
+// The engine on the compiled core data of this build (collection, word list and thesaurus).
+class core_engine {
+ public:
+  explicit core_engine(const std::string& folder) {
+    auto handle = std::make_unique<lxt::init_handle>();
+    handle->collection_path = folder;
+    handle->dictionary_path = folder;
+    handle->start();
+    lxt::init_handle* h = handle.get();
+    lxt::reset_init_handle(std::move(handle));
+    h->wait_for(~0ull);
+    if (h->failure) std::rethrow_exception(h->failure);
+  }
+  ~core_engine() { lxt::reset_init_handle(nullptr); }
+  core_engine(const core_engine&) = delete;
+  core_engine& operator=(const core_engine&) = delete;
+};
+
+// The folder of this build's compiled core data; empty when the build makes none.
+inline std::string core_data_folder() {
+#ifdef VESKAL_DATA_CORE_DIR
+  const std::filesystem::path dir = VESKAL_DATA_CORE_DIR;
+  if (std::filesystem::exists(dir / "MSTH3SL.LEX")) return dir.string() + "/";
+#endif
+  return {};
+}
+
 // The server's components with the check API, listening on a free port of 127.0.0.1.
 class test_server {
  public:
-  test_server() {
+  // documentation_files: the documentation UI's files to serve, if any.
+  explicit test_server(const std::filesystem::path& documentation_files = {}) {
     the_languages_cache().list.reset();
-    components_ = std::make_shared<AppComponents>(make_api_controllers);
+    config_info_cache().clear();
+    components_ = std::make_shared<AppComponents>(make_api_controllers, garbage_collector::server_idle_interval,
+                                                  documentation_files);
     server_ = http::network_server::listen("127.0.0.1", 0, nullptr, get_component<http::connection_handler>());
     port_ = server_->port();
     thread_ = std::thread([this] { server_->run(); });
@@ -111,6 +144,26 @@ class upstream_scope {
  private:
   platx::proxy_test_env no_proxy_;
   url saved_;
+};
+
+// Endpoint tests over the core data: one engine per suite, a server per test and no
+// upstream server unless a test names one. Skipped when the build made no core data.
+class CoreDataEndpoint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!core_data_folder().empty()) engine = new core_engine(core_data_folder());
+  }
+  static void TearDownTestSuite() {
+    delete engine;
+    engine = nullptr;
+  }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled core data in this build";
+  }
+
+  static inline core_engine* engine = nullptr;
+  upstream_scope no_upstream;
+  test_server server;
 };
 
 }  // namespace VexStr::api_testing
