@@ -33,35 +33,11 @@ inline std::string form_value(const std::string& text) {
   return out;
 }
 
-// The engine on the small test collection, with a word list of the given words in its folder.
-class test_engine {
+// The engine started on a folder that holds the collection and the dictionaries; stopped
+// when the object goes.
+class started_engine {
  public:
-  explicit test_engine(const std::vector<std::string>& words) : folder_(&collection_) {
-    lxt::writer::word_list_source source;
-    source.primary = words;
-    lxt::writer::write_word_list(std::filesystem::path(folder_.path()) / "uVXl.lex", source);
-    auto handle = std::make_unique<lxt::init_handle>();
-    handle->collection_path = folder_.path();
-    handle->dictionary_path = folder_.path();
-    handle->start();
-    lxt::init_handle* h = handle.get();
-    lxt::reset_init_handle(std::move(handle));
-    h->wait_for(~0ull);
-    if (h->failure) std::rethrow_exception(h->failure);
-  }
-  ~test_engine() { lxt::reset_init_handle(nullptr); }
-  test_engine(const test_engine&) = delete;
-  test_engine& operator=(const test_engine&) = delete;
-
- private:
-  engine_test::cw::collection collection_ = engine_test::small_collection();
-  engine_test::collection_folder folder_;
-};
-
-// The engine on the compiled core data of this build (collection, word list and thesaurus).
-class core_engine {
- public:
-  explicit core_engine(const std::string& folder) {
+  explicit started_engine(const std::string& folder) {
     auto handle = std::make_unique<lxt::init_handle>();
     handle->collection_path = folder;
     handle->dictionary_path = folder;
@@ -71,10 +47,31 @@ class core_engine {
     h->wait_for(~0ull);
     if (h->failure) std::rethrow_exception(h->failure);
   }
-  ~core_engine() { lxt::reset_init_handle(nullptr); }
-  core_engine(const core_engine&) = delete;
-  core_engine& operator=(const core_engine&) = delete;
+  ~started_engine() { lxt::reset_init_handle(nullptr); }
+  started_engine(const started_engine&) = delete;
+  started_engine& operator=(const started_engine&) = delete;
 };
+
+// The engine on the small test collection, with a word list of the given words in its folder.
+class test_engine {
+ public:
+  explicit test_engine(const std::vector<std::string>& words) : folder_(&collection_), engine_(start(words)) {}
+
+ private:
+  std::unique_ptr<started_engine> start(const std::vector<std::string>& words) {
+    lxt::writer::word_list_source source;
+    source.primary = words;
+    lxt::writer::write_word_list(std::filesystem::path(folder_.path()) / "uVXl.lex", source);
+    return std::make_unique<started_engine>(folder_.path());
+  }
+
+  engine_test::cw::collection collection_ = engine_test::small_collection();
+  engine_test::collection_folder folder_;
+  std::unique_ptr<started_engine> engine_;
+};
+
+// The engine on the compiled core data of this build (collection, word list and thesaurus).
+using core_engine = started_engine;
 
 // The folder of this build's compiled core data; empty when the build makes none.
 inline std::string core_data_folder() {

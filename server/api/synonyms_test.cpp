@@ -105,6 +105,15 @@ TEST_F(SynonymsEndpoint, IllFormedLanguageTagsAreRefused) {
   }
 }
 
+TEST(SynonymsWithoutThesaurus, AnswerTheCreationFailure) {
+  test_engine engine({"lep"});  // the small collection has no thesaurus file
+  upstream_scope no_upstream;
+  test_server server;
+  const VexStr::testing::reply r = server.get("api/v2/synonyms/sl/lep");
+  EXPECT_EQ(r.status, 500);
+  EXPECT_NE(r.body.find("Failed to create thesaurus: failed to create thesaurus"), std::string::npos) << r.body;
+}
+
 TEST(SynonymCategories, NamesByCode) {
   const std::pair<std::uint32_t, std::u16string> cases[] = {
       {0, u"samostalnik"}, {1, u"pridevnik"}, {3, u"drugo"}, {4, u""},   {64, u"Protipomenka"},
