@@ -166,8 +166,12 @@ TEST(DocumentationFiles, MissingFileFailsTheStart) {
 TEST_F(Documentation, BrowserRendersEveryOperation) {
   if (run("command -v chromium").second != 0) GTEST_SKIP() << "chromium is not installed (scripts/setup)";
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/swagger/ui";
-  const std::string browser = "chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage "
-                              "--no-first-run --user-data-dir=" + (dir.path() / "profile").string() + " ";
+  // Nothing may leave the machine: every host name but 127.0.0.1 fails, background traffic is off.
+  const std::string browser =
+      "chromium --headless --no-sandbox --disable-gpu --disable-dev-shm-usage --no-first-run "
+      "--disable-background-networking --disable-component-update --disable-sync --no-pings "
+      "--host-resolver-rules='MAP * ~NOTFOUND, EXCLUDE 127.0.0.1' --user-data-dir=" +
+      (dir.path() / "profile").string() + " ";
   // Virtual time runs only while the page is idle, so the page's fetch of the document ends first.
   const auto [dom, status] = run(browser + "--virtual-time-budget=60000 --dump-dom " + url + " 2>/dev/null");
   std::set<std::string> operations;

@@ -36,6 +36,7 @@ constexpr const char* ui_page = R"html(<!DOCTYPE html>
         url: "../api-docs/oas-3.0.0.json",
         dom_id: "#swagger-ui",
         deepLinking: true,
+        validatorUrl: null,
         presets: [SwaggerUIBundle.presets.apis, SwaggerUIStandalonePreset],
         plugins: [SwaggerUIBundle.plugins.DownloadUrl],
         layout: "StandaloneLayout"
