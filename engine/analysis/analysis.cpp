@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 namespace {
 
