@@ -14,6 +14,7 @@
 #include "platx/proxy_test_env.hpp"
 #include "server/api/config_info.hpp"
 #include "server/api/controller.hpp"
+#include "server/api/core_engine_test_support.hpp"
 #include "server/api/languages.hpp"
 #include "server/api/upstream.hpp"
 #include "server/core/app_components.hpp"
@@ -72,15 +73,6 @@ class test_engine {
 
 // The engine on the compiled core data of this build (collection, word list and thesaurus).
 using core_engine = started_engine;
-
-// The folder of this build's compiled core data; empty when the build makes none.
-inline std::string core_data_folder() {
-#ifdef VESKAL_DATA_CORE_DIR
-  const std::filesystem::path dir = VESKAL_DATA_CORE_DIR;
-  if (std::filesystem::exists(dir / "MSTH3SL.LEX")) return dir.string() + "/";
-#endif
-  return {};
-}
 
 // The server's components with the check API, listening on a free port of 127.0.0.1.
 class test_server {

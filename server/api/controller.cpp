@@ -2,7 +2,9 @@
 
 #include "server/api/dto.hpp"
 #include "server/api/endpoint_descriptions.hpp"
+#include "server/api/flexer.hpp"
 #include "server/api/languages.hpp"
+#include "server/api/tinymce.hpp"
 #include "server/core/request_log.hpp"
 
 namespace VexStr::RivivoroZodo {
@@ -37,7 +39,9 @@ namespace VexStr {
 
 api_controllers make_api_controllers(std::shared_ptr<http::object_mapper> mapper) {
   api_controllers c;
-  c.rivivorozodo = std::make_shared<RivivoroZodo::ApiController>(std::move(mapper));
+  c.rivivorozodo = std::make_shared<RivivoroZodo::ApiController>(mapper);
+  c.tinymce = std::make_shared<TinyMCE::ApiController>(mapper);
+  c.flexer = std::make_shared<Flexer::ApiController>(std::move(mapper));
   c.descriptions = api_descriptions();
   return c;
 }
