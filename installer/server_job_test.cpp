@@ -207,6 +207,8 @@ TEST_F(server_job, TheServerStartedFromTheUnitsAnswersOverTls) {
   fs::create_symlink(VEXSTR_EXECUTABLE, support() / "VexStr");
   fs::create_directories(root() / "usr/share/veskal");
   fs::copy(fs::path(VESKAL_SOURCE_DIR) / "data/VexStr", root() / "usr/share/veskal/VexStr", fs::copy_options::recursive);
+  fs::create_directories(root() / "usr/share/veskal/VexStr/oatpp-swagger");
+  fs::copy(VEXSTR_DOCUMENTATION_FILES, root() / "usr/share/veskal/VexStr/oatpp-swagger/res", fs::copy_options::recursive);
   ASSERT_EQ(run_step("50-VexStr"), 0) << log();
 
   // The activator's command line, from the units.

@@ -2,6 +2,8 @@
 // Test support: the proofing server's components with the check API on a free port of
 // 127.0.0.1, an engine started on a small collection and word list, a mock upstream checking
 // server, and form encoding. Tests only.
+#include <gtest/gtest.h>
+
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -10,7 +12,9 @@
 #include "engine/frame/engine.hpp"
 #include "engine/frame/engine_test_support.hpp"
 #include "platx/proxy_test_env.hpp"
+#include "server/api/config_info.hpp"
 #include "server/api/controller.hpp"
+#include "server/api/core_engine_test_support.hpp"
 #include "server/api/languages.hpp"
 #include "server/api/upstream.hpp"
 #include "server/core/app_components.hpp"
@@ -30,37 +34,55 @@ inline std::string form_value(const std::string& text) {
   return out;
 }
 
-// The engine on the small test collection, with a word list of the given words in its folder.
-class test_engine {
+// The engine started on a folder that holds the collection and the dictionaries; stopped
+// when the object goes.
+class started_engine {
  public:
-  explicit test_engine(const std::vector<std::string>& words) : folder_(&collection_) {
-    lxt::writer::word_list_source source;
-    source.primary = words;
-    lxt::writer::write_word_list(std::filesystem::path(folder_.path()) / "uVXl.lex", source);
+  explicit started_engine(const std::string& folder) {
     auto handle = std::make_unique<lxt::init_handle>();
-    handle->collection_path = folder_.path();
-    handle->dictionary_path = folder_.path();
+    handle->collection_path = folder;
+    handle->dictionary_path = folder;
     handle->start();
     lxt::init_handle* h = handle.get();
     lxt::reset_init_handle(std::move(handle));
     h->wait_for(~0ull);
     if (h->failure) std::rethrow_exception(h->failure);
   }
-  ~test_engine() { lxt::reset_init_handle(nullptr); }
-  test_engine(const test_engine&) = delete;
-  test_engine& operator=(const test_engine&) = delete;
+  ~started_engine() { lxt::reset_init_handle(nullptr); }
+  started_engine(const started_engine&) = delete;
+  started_engine& operator=(const started_engine&) = delete;
+};
+
+// The engine on the small test collection, with a word list of the given words in its folder.
+class test_engine {
+ public:
+  explicit test_engine(const std::vector<std::string>& words) : folder_(&collection_), engine_(start(words)) {}
 
  private:
+  std::unique_ptr<started_engine> start(const std::vector<std::string>& words) {
+    lxt::writer::word_list_source source;
+    source.primary = words;
+    lxt::writer::write_word_list(std::filesystem::path(folder_.path()) / "uVXl.lex", source);
+    return std::make_unique<started_engine>(folder_.path());
+  }
+
   engine_test::cw::collection collection_ = engine_test::small_collection();
   engine_test::collection_folder folder_;
+  std::unique_ptr<started_engine> engine_;
 };
+
+// The engine on the compiled core data of this build (collection, word list and thesaurus).
+using core_engine = started_engine;
 
 // The server's components with the check API, listening on a free port of 127.0.0.1.
 class test_server {
  public:
-  test_server() {
+  // documentation_files: the documentation UI's files to serve, if any.
+  explicit test_server(const std::filesystem::path& documentation_files = {}) {
     the_languages_cache().list.reset();
-    components_ = std::make_shared<AppComponents>(make_api_controllers);
+    config_info_cache().clear();
+    components_ = std::make_shared<AppComponents>(make_api_controllers, garbage_collector::server_idle_interval,
+                                                  documentation_files);
     server_ = http::network_server::listen("127.0.0.1", 0, nullptr, get_component<http::connection_handler>());
     port_ = server_->port();
     thread_ = std::thread([this] { server_->run(); });
@@ -111,6 +133,26 @@ class upstream_scope {
  private:
   platx::proxy_test_env no_proxy_;
   url saved_;
+};
+
+// Endpoint tests over the core data: one engine per suite, a server per test and no
+// upstream server unless a test names one. Skipped when the build made no core data.
+class CoreDataEndpoint : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!core_data_folder().empty()) engine = new core_engine(core_data_folder());
+  }
+  static void TearDownTestSuite() {
+    delete engine;
+    engine = nullptr;
+  }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled core data in this build";
+  }
+
+  static inline core_engine* engine = nullptr;
+  upstream_scope no_upstream;
+  test_server server;
 };
 
 }  // namespace VexStr::api_testing

@@ -1,6 +1,7 @@
 #include "server/api/controller.hpp"
 
 #include "server/api/dto.hpp"
+#include "server/api/endpoint_descriptions.hpp"
 #include "server/api/flexer.hpp"
 #include "server/api/languages.hpp"
 #include "server/api/tinymce.hpp"
@@ -8,22 +9,23 @@
 
 namespace VexStr::RivivoroZodo {
 
-namespace {
-
-http::json answer_description(const char* summary, const char* schema) {
-  http::json content = {{"application/json", {{"schema", {{"$ref", std::string("#/components/schemas/") + schema}}}}}};
-  return {{"summary", summary}, {"responses", {{"200", {{"description", "OK"}, {"content", content}}}}}};
-}
-
-}  // namespace
-
 ApiController::ApiController(std::shared_ptr<http::object_mapper> mapper) : api_controller(std::move(mapper), "api/v2/") {
-  add_endpoint("GET", "languages", answer_description("Get a list of supported languages", "Language"),
-               [this](const http::request& r, http::exchange& x) { return getLanguages(r, x); });
-  http::json check = answer_description("Check a text for possible grammar issues", "CheckResult");
-  check["requestBody"] = {{"content", {{"application/x-www-form-urlencoded", {{"schema", {{"type", "string"}}}}}}}};
-  add_endpoint("POST", "check", std::move(check),
-               [this](const http::request& r, http::exchange& x) { return postCheck(r, x); });
+  using member = http::response (ApiController::*)(const http::request&, http::exchange&);
+  const struct {
+    const char* name;
+    const char* method;
+    const char* path;
+    member run;
+  } endpoints[] = {
+      {"getLanguages", "GET", "languages", &ApiController::getLanguages},
+      {"postConfigInfo", "POST", "configinfo", &ApiController::postConfigInfo},
+      {"postCheck", "POST", "check", &ApiController::postCheck},
+      {"postConsistencyReport", "POST", "x-consistencyReport", &ApiController::postConsistencyReport},
+      {"getSynonyms", "GET", "synonyms/{language}/{term}", &ApiController::getSynonyms},
+  };
+  for (const auto& e : endpoints)
+    add_endpoint(e.method, e.path, endpoint_description(e.name),
+                 [this, run = e.run](const http::request& r, http::exchange& x) { return (this->*run)(r, x); });
 }
 
 http::response ApiController::getLanguages(const http::request& r, http::exchange&) {
@@ -40,6 +42,7 @@ api_controllers make_api_controllers(std::shared_ptr<http::object_mapper> mapper
   c.rivivorozodo = std::make_shared<RivivoroZodo::ApiController>(mapper);
   c.tinymce = std::make_shared<TinyMCE::ApiController>(mapper);
   c.flexer = std::make_shared<Flexer::ApiController>(std::move(mapper));
+  c.descriptions = api_descriptions();
   return c;
 }
 

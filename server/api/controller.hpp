@@ -1,6 +1,9 @@
 #pragma once
-// The RivivoroZodo protocol's controller under "api/v2/": the languages list and the check.
+// The RivivoroZodo protocol's controller under "api/v2/": the languages list, the
+// configuration info, the check, the consistency report and the synonyms.
+#include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 
 #include "server/core/app_components.hpp"
@@ -18,12 +21,22 @@ class ApiController : public http::api_controller {
   explicit ApiController(std::shared_ptr<http::object_mapper> mapper);
 
   http::response getLanguages(const http::request& r, http::exchange& x);
+  http::response postConfigInfo(const http::request& r, http::exchange& x);
   http::response postCheck(const http::request& r, http::exchange& x);
+  http::response postConsistencyReport(const http::request& r, http::exchange& x);
+  http::response getSynonyms(const http::request& r, http::exchange& x);
 };
 
 }  // namespace VexStr::RivivoroZodo
 
 namespace VexStr {
+
+// Relayed configuration-info answers are kept this long, for this many language values.
+inline constexpr std::chrono::seconds config_info_lifetime{600};
+inline constexpr std::size_t config_info_cache_capacity = 64;
+
+// The name of a synonym category ("" for a category without one).
+const char16_t* synonym_category_name(std::uint32_t category);
 
 // The API controllers of the program, for server_options.controllers.
 api_controllers make_api_controllers(std::shared_ptr<http::object_mapper> mapper);

@@ -73,6 +73,24 @@ language_id language_of_tag(std::string_view tag) {
   return entry ? entry->second : unknown_language;
 }
 
+bool well_formed_language_tag(std::string_view text) {
+  if (text.empty() || text.size() > 64) return false;
+  std::size_t subtag = 0;
+  bool first = true;
+  for (const char c : text) {
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (c == '-' || c == '_') {
+      if (subtag == 0) return false;
+      subtag = 0;
+      first = false;
+    } else if ((letter || (!first && c >= '0' && c <= '9')) && ++subtag <= 8) {
+    } else {
+      return false;
+    }
+  }
+  return subtag > 0;
+}
+
 const char* language_tag_of(language_id id) {
   const identifier_map& map = identifier_map_init();
   const auto it = map.find(id);

@@ -51,6 +51,10 @@ language_id language_of_tag(std::string_view tag);
 // The tag of an identifier, or null when none has it.
 const char* language_tag_of(language_id id);
 
+// Whether a request's language value may be looked up and passed on: subtags of 1 to 8
+// letters or digits joined by "-" or "_", the first of letters only, 64 characters at most.
+bool well_formed_language_tag(std::string_view text);
+
 // The first language range of the highest weight in the header value that names a language;
 // no_language when none does.
 language_id parse_accept_language(std::string_view header);

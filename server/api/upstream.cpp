@@ -145,12 +145,26 @@ std::string read_body(const upstream_response& answer) {
   return body;
 }
 
+bool is_json_content_type(std::string_view type) {
+  type = type.substr(0, type.find(';'));
+  while (!type.empty() && (type.back() == ' ' || type.back() == '\t')) type.remove_suffix(1);
+  while (!type.empty() && (type.front() == ' ' || type.front() == '\t')) type.remove_prefix(1);
+  const std::string_view suffix = "+json";
+  return http::iequals(type, "application/json") ||
+         (type.size() > 12 + suffix.size() && http::iequals(type.substr(0, 12), "application/") &&
+          http::iequals(type.substr(type.size() - suffix.size()), suffix));
+}
+
 http::response forward_upstream_response(const std::shared_ptr<upstream_response>& answer) {
   if (!answer) throw std::invalid_argument("No upstream response");
   http::response r;
   r.status = answer->status;
+  // Only a JSON type is relayed: another (text/html) would let the upstream server's text
+  // act as a page of this server in the client's browser.
   const auto type = answer->headers.find("Content-Type");
-  r.headers.add("Content-Type", type != answer->headers.end() ? type->second : std::string("text/plain"));
+  r.headers.add("Content-Type", type != answer->headers.end() && is_json_content_type(type->second)
+                                    ? type->second
+                                    : std::string("text/plain"));
   r.body = read_body(*answer);
   return r;
 }

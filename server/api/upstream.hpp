@@ -4,6 +4,7 @@
 #include <chrono>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "server/core/engine_objects.hpp"
 #include "server/core/http.hpp"
@@ -30,9 +31,13 @@ std::shared_ptr<upstream_response> upstream_get(const std::string& path, vantil:
 std::shared_ptr<upstream_response> upstream_post(const std::string& path, const std::string& form_body,
                                                  vantil::progress<unsigned long>* progress, upstream_pool& pool);
 
-// The upstream answer as the client's: its status, its body and its Content-Type (else
-// "text/plain"), no other header. std::invalid_argument "No upstream response" for null.
+// The upstream answer as the client's: its status, its body and its Content-Type when that is
+// a JSON type (else "text/plain"), no other header. std::invalid_argument "No upstream
+// response" for null.
 http::response forward_upstream_response(const std::shared_ptr<upstream_response>& answer);
+
+// application/json or application/<something>+json, with or without parameters.
+bool is_json_content_type(std::string_view type);
 
 // The whole body of an upstream answer.
 std::string read_body(const upstream_response& answer);

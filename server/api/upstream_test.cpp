@@ -80,7 +80,9 @@ TEST_F(upstream_fixture, RelayKeepsStatusBodyAndContentTypeOnly) {
   } cases[] = {
       {404, {404, "Not Found", {{"Content-Type", "application/json"}, {"X-Other", "1"}}, R"({"e":1})"}, "application/json"},
       {299, {299, "Whatever", {}, "odd"}, "text/plain"},
-      {500, {500, "Internal Server Error", {{"content-type", "text/html"}}, "<p>x</p>"}, "text/html"},
+      {500, {500, "Internal Server Error", {{"content-type", "text/html"}}, "<p>x</p>"}, "text/plain"},
+      {400, {400, "Bad Request", {{"Content-Type", "application/problem+json; charset=utf-8"}}, "{}"},
+       "application/problem+json; charset=utf-8"},
   };
   for (const auto& c : cases) {
     ht::server mock([&](const ht::received&) { return c.answer; });

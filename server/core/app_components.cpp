@@ -7,7 +7,8 @@
 
 namespace VexStr {
 
-AppComponents::AppComponents(const controller_factory& make_controllers, std::chrono::nanoseconds idle_interval) {
+AppComponents::AppComponents(const controller_factory& make_controllers, std::chrono::nanoseconds idle_interval,
+                             const std::filesystem::path& documentation_files) {
   detectors_.emplace(std::make_shared<detector_pool>());
   spell_checkers_.emplace(std::make_shared<spell_checker_pools>(engine_language_count));
   gram_checkers_.emplace(std::make_shared<gram_checker_pools>(engine_language_count));
@@ -22,11 +23,15 @@ AppComponents::AppComponents(const controller_factory& make_controllers, std::ch
   if (c.rivivorozodo) rivivorozodo_.emplace(c.rivivorozodo, typeid(*c.rivivorozodo));
   if (c.tinymce) tinymce_.emplace(c.tinymce, typeid(*c.tinymce));
 
-  auto info = std::make_shared<http::document_info>(http::document_info{
-      "Morvik Veskal Web Service", "Grammar-proofing services for HTTP-based clients", "5.14.0"});
+  auto info = std::make_shared<http::document_info>(
+      http::document_info{"Morvik Veskal Web Service", "Grammar-proofing services for HTTP-based clients", "5.14.0",
+                          "Morvik", "https://www.morvik.si/"});
   document_info_.emplace(info);
-  auto documentation =
-      std::make_shared<http::documentation_controller>(mapper, std::vector{c.rivivorozodo, c.tinymce, c.flexer}, *info);
+  auto resources = documentation_files.empty() ? std::make_shared<http::documentation_resources>()
+                                               : std::make_shared<http::documentation_resources>(documentation_files);
+  documentation_resources_.emplace(resources);
+  auto documentation = std::make_shared<http::documentation_controller>(
+      mapper, std::vector{c.rivivorozodo, c.tinymce, c.flexer}, *info, resources, c.descriptions);
   documentation_.emplace(documentation);
 
   auto router = std::make_shared<http::router>();

@@ -3,6 +3,7 @@
 // registry; destroying them stops the connection handler first and then withdraws them in
 // the reverse order.
 #include <chrono>
+#include <filesystem>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,13 +24,17 @@ struct api_controllers {
   std::shared_ptr<http::api_controller> rivivorozodo;  // "api/v2/"
   std::shared_ptr<http::api_controller> tinymce;       // "tinymce/v4/"
   std::shared_ptr<http::api_controller> flexer;        // "flexer/v1/"
+  // Descriptions and schemas the API document lists (see http::openapi_document); may be null.
+  http::json descriptions;
 };
 using controller_factory = std::function<api_controllers(std::shared_ptr<http::object_mapper>)>;
 
 class AppComponents {
  public:
+  // documentation_files: the folder of the documentation UI's files; empty: no UI.
   explicit AppComponents(const controller_factory& make_controllers = {},
-                         std::chrono::nanoseconds idle_interval = garbage_collector::server_idle_interval);
+                         std::chrono::nanoseconds idle_interval = garbage_collector::server_idle_interval,
+                         const std::filesystem::path& documentation_files = {});
   ~AppComponents();
   AppComponents(const AppComponents&) = delete;
   AppComponents& operator=(const AppComponents&) = delete;
@@ -49,6 +54,7 @@ class AppComponents {
   entry<http::api_controller> rivivorozodo_;
   entry<http::api_controller> tinymce_;
   entry<http::document_info> document_info_;
+  entry<http::documentation_resources> documentation_resources_;
   entry<http::documentation_controller> documentation_;
   entry<http::router> router_;
   entry<http::allow_options_global> options_interceptor_;

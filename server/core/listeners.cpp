@@ -229,7 +229,8 @@ void start_servers(const controller_factory& controllers) {
   }
 
   try {
-    set_app_components(std::make_shared<AppComponents>(controllers));
+    set_app_components(
+        std::make_shared<AppComponents>(controllers, garbage_collector::server_idle_interval, http::documentation_folder()));
     upstream_server = std::move(upstream);
   } catch (const std::exception&) {
     std::throw_with_nested(std::runtime_error("Failed to initialize servers"));

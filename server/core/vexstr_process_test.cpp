@@ -31,6 +31,8 @@ class vexstr : public ::testing::Test {
     fs::create_directories(root() / "opt/morvik/veskal");
     fs::create_directories(root() / "usr/share/veskal");
     fs::copy(fs::path(VESKAL_SOURCE_DIR) / "data/VexStr", root() / "usr/share/veskal/VexStr", fs::copy_options::recursive);
+    fs::create_directories(root() / "usr/share/veskal/VexStr/oatpp-swagger");
+    fs::copy(VEXSTR_DOCUMENTATION_FILES, root() / "usr/share/veskal/VexStr/oatpp-swagger/res", fs::copy_options::recursive);
   }
 
   void TearDown() override {

@@ -6,6 +6,7 @@
 #include <set>
 
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/thesaurus/thesaurus.hpp"
 #include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 #include "engine/lexicon/speller/word_list.hpp"
 #include "tools/data_compiler/text.hpp"
@@ -180,10 +181,10 @@ TEST_F(CoreData, WordListAndThesaurus) {
   for (const auto& q : queries) {
     const long at = find(q.headword);
     ASSERT_GE(at, 0) << q.headword;
-    const auto found = thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(q.word));
+    const auto found = lxt::thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(q.word));
     EXPECT_NE(std::find(found.begin(), found.end(), at), found.end()) << q.word << " does not find " << q.headword;
   }
-  EXPECT_TRUE(thesaurus_lookup(rules, "xyzzy").empty());
+  EXPECT_TRUE(lxt::thesaurus_lookup(rules, "xyzzy").empty());
   lxt::thes_close();
 }
 

@@ -20,7 +20,6 @@ constexpr std::size_t kMaxRuleBytes = 990000;
 constexpr std::size_t kLongestEnding = 6;
 constexpr std::size_t kShortestEnding = 1;
 constexpr std::size_t kShortestWord = 3;
-constexpr std::size_t kMaxFound = 50;
 // Every so many headwords in a group give the read-back two inflected queries (each query
 // costs a few dozen lookups).
 constexpr std::size_t kSampleEvery = 41;
@@ -332,55 +331,6 @@ std::string thesaurus_rule_text(const std::filesystem::path& file) {
   std::string text;
   if (!in.seekg(offset) || !std::getline(in, text, '$')) return {};
   return text + '$';
-}
-
-std::vector<long> thesaurus_lookup(const std::string& rules, const std::string& word) {
-  auto find = [](const std::string& text) {
-    std::vector<unsigned char> key(text.size() + 1);
-    lxt::thes_map_chars(text.c_str(), key.data());
-    return key[0] ? lxt::thes_find(key.data()) : -1;
-  };
-  std::vector<long> found;
-  auto add = [&](long at) {
-    if (at >= 0 && found.size() < kMaxFound && std::find(found.begin(), found.end(), at) == found.end()) found.push_back(at);
-  };
-  add(find(word));
-
-  const auto body = rules.substr(0, rules.find('$'));
-  std::vector<std::vector<std::string>> groups;
-  for (const auto& g : split(body, '/')) groups.push_back(split(g, ' '));
-  const std::size_t group_count = groups.size() - 1;  // the number of "/"
-  auto same = [](std::string a, std::string b) {
-    std::replace(a.begin(), a.end(), ';', ':');
-    std::replace(b.begin(), b.end(), ';', ':');
-    return a == b;
-  };
-  // Many groups share a rule: each candidate is looked up once.
-  std::unordered_map<std::string, std::pair<long, long>> candidates;  // offset, its group
-  for (std::size_t g = 0; g < groups.size(); ++g) {
-    for (const auto& rule : groups[g]) {
-      const auto colon = rule.find(':');
-      if (colon == std::string::npos) continue;
-      const auto suffix = rule.substr(0, colon);
-      if (!ends_with(word, suffix)) continue;
-      const auto candidate = word.substr(0, word.size() - suffix.size()) + rule.substr(colon + 1);
-      auto [it, fresh] = candidates.try_emplace(candidate, -1, 0);
-      if (fresh && (it->second.first = find(candidate)) >= 0) {
-        char text[512];
-        lxt::thes_read_entry(it->second.first, text);
-        it->second.second = std::atol(text);
-      }
-      const auto [at, n] = it->second;
-      if (at < 0 || n <= 0) continue;
-      const auto own = static_cast<std::size_t>(n);
-      bool accepted = own == g + 1;
-      if (!accepted && own < group_count) {
-        for (const auto& r : groups[own - 1]) accepted = accepted || same(r, rule);
-      }
-      if (accepted) add(at);
-    }
-  }
-  return found;
 }
 
 }  // namespace data_compiler

@@ -41,9 +41,4 @@ thesaurus_content thesaurus_from_mythes(const std::filesystem::path& dat, const 
 // when the file cannot be read.
 std::string thesaurus_rule_text(const std::filesystem::path& file);
 
-// The entry offsets a synonym query finds: the word itself, then what the ending rules make
-// of it (at most 50, each once). The word is windows-1250; the thesaurus file must be open
-// under the thesaurus lock.
-std::vector<long> thesaurus_lookup(const std::string& rules, const std::string& word);
-
 }  // namespace data_compiler

@@ -7,6 +7,7 @@
 #include <map>
 #include <unistd.h>
 
+#include "engine/lexicon/thesaurus/thesaurus.hpp"
 #include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 #include "tools/data_compiler/text.hpp"
 
@@ -138,7 +139,7 @@ TEST(ThesaurusData, InflectedQueriesFindTheirHeadwordInTheWrittenFile) {
   for (const auto& q : queries) {
     std::vector<long> expected;
     for (const char* h : q.headwords) expected.push_back(find(h));
-    auto found = thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(q.word));
+    auto found = lxt::thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(q.word));
     std::sort(expected.begin(), expected.end());
     std::sort(found.begin(), found.end());
     EXPECT_EQ(found, expected) << q.word;

@@ -9,6 +9,7 @@
 #include <unordered_map>
 
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/thesaurus/thesaurus.hpp"
 #include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 #include "engine/lexicon/speller/word_list.hpp"
 #include "tools/data_compiler/hand_data.hpp"
@@ -284,7 +285,7 @@ check_report verify_thesaurus(const std::filesystem::path& file, const lxt::writ
   // Inflected queries through the ending rules, as the synonym lookup applies them.
   const std::string rules = lxt::writer::utf8_to_cp1250(source.cross_references) + "$";
   for (const auto& [form, headword] : inflected) {
-    const auto found = thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(form));
+    const auto found = lxt::thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(form));
     const long at = lxt::thes_find(key_of(headword).data());
     ++r.readings;
     if (at < 0 || std::find(found.begin(), found.end(), at) == found.end()) {

@@ -22,6 +22,17 @@ struct thesaurus_handle {
 // The speller's "sl_SI" locale serves the synonym lookup as well.
 const std::locale& thesaurus_locale();
 
+// One meaning of a synonym query: its category (0 to 8), headword and terms.
+struct synonym_meaning {
+    std::uint32_t category = 0;
+    std::u16string headword;
+    std::vector<std::u16string> terms;
+};
+
+// Room a decoded headword and term may take (their ending zero included); longer ones are cut.
+inline constexpr std::size_t longest_synonym_headword = 42;
+inline constexpr std::size_t longest_synonym_term = 100;
+
 class thesaurus {
 public:
     // Opens dictionary_folder + "MSTH3SL.LEX" (the first object opens the shared file, later
@@ -32,15 +43,20 @@ public:
     thesaurus(const thesaurus&) = delete;
     thesaurus& operator=(const thesaurus&) = delete;
 
+    // The synonym query on `word`: fills `meanings`. A handle without its tag raises
+    // std::bad_alloc, a handle that is not open std::runtime_error "failed to get synonyms".
+    void get_synonyms();
+
     std::unique_ptr<thesaurus_handle> handle;
-    // Work areas of the synonym lookup.
     std::u16string word;
-    std::vector<std::uint32_t> codes = std::vector<std::uint32_t>(50);
-    std::vector<std::size_t> term_starts = std::vector<std::size_t>(50);
-    std::vector<char16_t> headwords = std::vector<char16_t>(2000);
-    std::vector<char16_t> terms = std::vector<char16_t>(10000);
+    std::vector<synonym_meaning> meanings;
     engine_handle engine;
 };
+
+// The entry offsets a query finds for a windows-1250 key text: the text itself, then what the
+// ending rules (the cross-reference list, "$" ended) make of it; at most 50, each once. The
+// thesaurus file must be open; the caller holds lock_thesaurus().
+std::vector<long> thesaurus_lookup(const std::string& rules, const std::string& word);
 
 // The cross-reference list read by the first thesaurus object ("$" kept) and where each of
 // its "/"-separated items starts. Read them under lock_thesaurus().

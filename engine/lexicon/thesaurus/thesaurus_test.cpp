@@ -8,6 +8,7 @@
 #include <thread>
 
 #include "tools/thesaurus_writer/thesaurus_writer.hpp"
+#include "vantil/charset.hpp"
 #include "vantil/stream/test_support.hpp"
 
 namespace {
@@ -331,3 +332,80 @@ TEST(ThesaurusTables, MapAndDecode) {
 }
 
 }  // namespace
+
+namespace synonym_query {
+
+std::string utf8(const std::u16string& text) {
+    return vantil::charset_encoder<char16_t, char>(vantil::charset_id::utf8).convert(text.data(), text.size());
+}
+std::u16string utf16(const std::string& text) {
+    return vantil::charset_encoder<char, char16_t>(vantil::charset_id::utf8).convert(text.data(), text.size());
+}
+
+// "category:headword|term,term;..." of the meanings a query finds.
+std::string render(const std::vector<lxt::synonym_meaning>& meanings) {
+    std::string out;
+    for (const auto& m : meanings) {
+        if (!out.empty()) out += ';';
+        out += std::to_string(m.category) + ':' + utf8(m.headword) + '|';
+        for (std::size_t i = 0; i < m.terms.size(); ++i) out += (i ? "," : "") + utf8(m.terms[i]);
+    }
+    return out;
+}
+
+TEST_F(Thesaurus, SynonymQuery) {
+    open();
+    const std::string voda = "3:tekočina|tekočina,pijača;2:reka|reka,potok,tok vode";
+    const struct {
+        const char* word;
+        std::string meanings;
+    } cases[] = {
+        {"voda", voda},
+        {"vode", voda},                                 // through the ending rules
+        {"\u201Evoda\u201C", voda},                     // leading quotation marks are skipped
+        {" -voda", voda},
+        {"Voda", "3:Tekočina|Tekočina,Pijača;2:Reka|Reka,Potok,Tok vode"},
+        {"VODA", "3:TEKOČINA|TEKOČINA,PIJAČA;2:REKA|REKA,POTOK,TOK VODE"},
+        {"vOdA", voda},                                 // mixed case keeps the stored case
+        {"lep", "4:čeden|čeden,prijeten"},
+        {"dom", "3:stavba|hiša,stavba;1:domovina|domovina"},
+        {"voda, reka", voda},                           // the first word counts
+        {"1234", ""},
+        {"\u201E...\u201C", ""},
+        {"", ""},
+        {"www.voda.si", ""},                            // an address is looked up as written
+        {"xyz", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.word);
+        object->word = utf16(c.word);
+        object->get_synonyms();
+        EXPECT_EQ(render(object->meanings), c.meanings);
+    }
+}
+
+TEST_F(Thesaurus, LongTextsAreCutToTheirRoom) {
+    lxt::writer::thesaurus_source src;
+    const std::string head(60, 'a'), term(150, 'b');
+    src.entries = {{"kava", 0, {{'1', head, {term, "napitek"}}}}};
+    open(src);
+    object->word = u"kava";
+    object->get_synonyms();
+    ASSERT_EQ(object->meanings.size(), 1u);
+    EXPECT_EQ(object->meanings[0].headword.size(), lxt::longest_synonym_headword - 1);
+    ASSERT_EQ(object->meanings[0].terms.size(), 2u);
+    EXPECT_EQ(object->meanings[0].terms[0].size(), lxt::longest_synonym_term - 1);
+    EXPECT_EQ(object->meanings[0].terms[1], u"napitek");
+}
+
+TEST_F(Thesaurus, QueryNeedsAnOpenHandle) {
+    open();
+    object->handle->opened = 0;
+    EXPECT_THROW(object->get_synonyms(), std::runtime_error);
+    object->handle->opened = 1;
+    object->handle->tag = 0;
+    EXPECT_THROW(object->get_synonyms(), std::bad_alloc);
+    object->handle->tag = lxt::thesaurus_tag;
+}
+
+}  // namespace synonym_query
