@@ -20,7 +20,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/analysis.hpp"
+#include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/ai_client.hpp"
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/engine.hpp"
