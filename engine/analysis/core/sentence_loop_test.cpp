@@ -41,7 +41,9 @@ void ExpectOneSegmentPerSentence(const PrPodatkiBesedila& in, const PrPodatkiBes
     EXPECT_EQ(out.paragraph_flags()[i], in.paragraph_flags()[i]);
     EXPECT_EQ(out.sentence(D::sentence_first_token)[i], in.sentence(D::sentence_first_token)[i]);
     EXPECT_EQ(out.sentence(D::sentence_token_count)[i], in.sentence(D::sentence_token_count)[i]);
-    EXPECT_EQ(out.sentence(D::sentence_analysis)[i], 0);
+    // No parse yet: a segment has no string or a verb-form descriptor.
+    const std::string analysis = out.String(out.sentence(D::sentence_analysis)[i]);
+    EXPECT_TRUE(analysis.empty() || analysis.starts_with("(GP")) << analysis;
   }
 }
 
@@ -163,6 +165,73 @@ TEST_F(SentenceLoop, MissingDataIsAFailure) {
   block b(collection, {{{"a", {{"Somei"}}}}});
   EXPECT_EQ(analysis.Analyse(b.text.c_str(), nullptr, &out, -1, 0, 0), -1);
   EXPECT_EQ(analysis.Analyse(b.text.c_str(), &b.data, nullptr, -1, 0, 0), -1);
+}
+
+// Segment strings planted where the verb-form descriptors go, and a speech verb with a frame.
+class planted_analysis : public PrAnalizaSL {
+ public:
+  using PrAnalizaSL::PrAnalizaSL;
+  std::vector<std::string> strings;  // per input sentence; "fail" fails the descriptor step
+  int AddVerbFormDescriptors(int s) override {
+    const std::string& a = strings[static_cast<std::size_t>(input_sentence)];
+    if (a == "fail") return -1;
+    if (!a.empty()) segments[static_cast<std::size_t>(s)].analysis = output->AddString(a.c_str());
+    return 0;
+  }
+};
+
+class speech_verbs : public analysis_test::counting_collection {
+ public:
+  using counting_collection::counting_collection;
+  // Entry 0x2a: its subject (argument 1) is what the quotation says.
+  int FormFrames(std::int32_t entry, PrFrame* frame) override {
+    if (entry != 0x2a) return -1;
+    *frame = PrFrame{};
+    frame->slotCount = 1;
+    frame->slotNumber[0] = 1;
+    frame->slotFlags[0] = 0x1000000;
+    return 0;
+  }
+};
+
+TEST(ElidedSubjects, AQuotedNeighbourGetsTheSpeakerCopiedIn) {
+  lxt::engine_settings settings;
+  speech_verbs collection(&settings);
+  planted_analysis analysis(&collection);
+  const std::string speaker = "(-SFR:(-DSF:(-JED:(-SAMme:{1;}[5]))))";
+  const std::string verb = "*(-POV:(-STAg-nppr-vt-------:(*PVD:(0PVD:{2a;}[/])),(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))";
+  const std::string pronoun = "(-OSZ-emp:[3])";
+  const std::string quote = "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:" + pronoun + "))))))";
+  const std::string filled = "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:" + pronoun +
+                             ",(-ORI:(-SFR:(-DSF:(-JED:(-SAMme:{1;}[/])))))))))))";
+  struct row {
+    const char* name;
+    std::uint8_t quote_flags;
+    std::string verb_string;
+    std::string expected_quote;
+  } rows[] = {
+      {"a quotation opens the next sentence", 2, verb, filled},
+      {"the next sentence is no quotation", 0, verb, quote},
+      {"a verb without a frame", 2, "*(-POV:(-STA:(0PVD:{2b;}[/]),(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))", quote},
+      {"no elided predicate", 2, "*(-POV:(-STA:(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))", quote},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    analysis.strings = {r.verb_string, quote};
+    block b(collection, {{{"je", {{"Gp-ste-n"}}}, {"rekel", {{"Gp-ste-n"}}}}, {{"pridem", {{"Gp-spe-n"}}}}},
+            {0, r.quote_flags});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    ASSERT_EQ(out.sentence_count, 2);
+    EXPECT_EQ(out.String(out.sentence(D::sentence_analysis)[0]), r.verb_string);
+    EXPECT_EQ(out.String(out.sentence(D::sentence_analysis)[1]), r.expected_quote);
+  }
+
+  analysis.strings = {"", "fail"};
+  block b(collection, {{{"je", {{"Gp-ste-n"}}}}, {{"pridem", {{"Gp-spe-n"}}}}});
+  PrPodatkiBesedila out;
+  EXPECT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), -1);
+  EXPECT_EQ(out.paragraph_count, 1);  // the sentence closed before it
 }
 
 // The compiled core data: tagged blocks as the pipeline hands them over.
