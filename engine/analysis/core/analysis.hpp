@@ -85,6 +85,8 @@ class PrAnaliza1 : public PrAnaliza {
   void DisableReading(int position, int b);
   // Switches off every active reading of the token with this MSD; may leave none.
   void DisableReadingsByMsd(int position, const char* msd);
+  // The readings of the token at a sentence position in the input; empty outside the sentence.
+  std::span<PrReading> ReadingsAt(int position) const;
   // Unifies feature code A (changed in place) with B over `length` positions; false when
   // they disagree.
   static bool UnifyFeatures(char* a, const char* b, int length);
@@ -146,10 +148,6 @@ class PrAnaliza1 : public PrAnaliza {
   std::unique_ptr<PrAnalizaOcenjevalnik> scorer;
   int mode = 0;
   property_cache properties;
-
- protected:
-  // The token at a sentence position: its readings in the input.
-  std::span<PrReading> ReadingsAt(int position) const;
 
  private:
   int AnalyseSentences(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output, int sentence_limit,

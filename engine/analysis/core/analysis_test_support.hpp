@@ -70,6 +70,22 @@ struct block {
   }
 };
 
+// The MSD of every reading a token has in `d` (trailing "-" dropped), "@span" for
+// multi-token readings.
+inline std::vector<std::string> Readings(PrZbirka0& c, const PrPodatkiBesedila& d, int token) {
+  using D = PrPodatkiBesedila;
+  std::vector<std::string> out;
+  const auto t = static_cast<std::size_t>(token);
+  for (int k = 0; k < d.token(D::token_reading_count)[t]; ++k) {
+    const PrReading& r = d.readings()[static_cast<std::size_t>(d.token(D::token_first_reading)[t] + k)];
+    std::string m = c.MsdString(r.msd);
+    while (!m.empty() && m.back() == '-') m.pop_back();
+    if (r.span != 1) m += "@" + std::to_string(r.span);
+    out.push_back(m);
+  }
+  return out;
+}
+
 // Answers every lexeme query with the code as its first value and counts the queries.
 class counting_collection : public collection_test::stub_collection {
  public:

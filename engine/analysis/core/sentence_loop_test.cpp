@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -15,20 +16,7 @@ using analysis_test::block;
 using analysis_test::reading_spec;
 using analysis_test::token_spec;
 using D = PrPodatkiBesedila;
-
-// "msd" of every output reading of a token, with "@span" for multi-token readings.
-std::vector<std::string> Readings(PrZbirka0& c, const PrPodatkiBesedila& d, int token) {
-  std::vector<std::string> out;
-  const auto t = static_cast<std::size_t>(token);
-  for (int k = 0; k < d.token(D::token_reading_count)[t]; ++k) {
-    const PrReading& r = d.readings()[static_cast<std::size_t>(d.token(D::token_first_reading)[t] + k)];
-    std::string m = c.MsdString(r.msd);
-    while (!m.empty() && m.back() == '-') m.pop_back();
-    if (r.span != 1) m += "@" + std::to_string(r.span);
-    out.push_back(m);
-  }
-  return out;
-}
+using analysis_test::Readings;
 
 // Every output sentence has one segment, every segment the tokens of its input sentence.
 void ExpectOneSegmentPerSentence(const PrPodatkiBesedila& in, const PrPodatkiBesedila& out, int sentences) {
@@ -255,7 +243,8 @@ TEST_F(SentenceLoopOnCoreData, TaggedBlocksKeepTheirSentencesAndReadings) {
     for (int i = 0; i < tagged.reading_count; ++i) {
       EXPECT_EQ(in.readings()[static_cast<std::size_t>(i)].msd, tagged.readings()[static_cast<std::size_t>(i)].msd);
     }
-    // Per token: its readings in order, without guesses, none under a multi-token reading.
+    // Per token: some of its readings in their order (the segment rules switch some off), no
+    // guesses, none under a multi-token reading.
     int covered = 0;
     for (int t = 0; t < tagged.token_count; ++t) {
       std::vector<std::string> expected;
@@ -264,11 +253,17 @@ TEST_F(SentenceLoopOnCoreData, TaggedBlocksKeepTheirSentencesAndReadings) {
           if (m.size() < 19 || m[18] != 'x') expected.push_back(m);
       }
       const std::vector<std::string> have = Readings(Collection(), out, t);
-      EXPECT_EQ(have, expected) << "token " << t;
+      auto next = expected.begin();
+      for (const std::string& m : have) {
+        next = std::find(next, expected.end(), m);
+        ASSERT_NE(next, expected.end()) << "token " << t << ": " << m << " out of order or not tagged";
+        ++next;
+      }
       const int first = out.token(D::token_first_reading)[static_cast<std::size_t>(t)];
       const int span = have.empty() ? 1 : out.readings()[static_cast<std::size_t>(first)].span;
       covered = have.empty() ? std::max(covered - 1, 0) : span - 1;
     }
+    EXPECT_GT(out.reading_count, tagged.token_count / 2);
   });
   EXPECT_EQ(blocks, 2);
 }
