@@ -3,6 +3,7 @@
 // items per second are sentences, on one thread.
 #include <benchmark/benchmark.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -31,6 +32,7 @@ const char* const prose =
 struct tagged_block {
   std::string text;
   PrPodatkiBesedila data;
+  std::vector<std::int32_t> spans;  // as the tagger left them
 };
 
 void AnalyseCoreData(benchmark::State& state) {
@@ -45,13 +47,21 @@ void AnalyseCoreData(benchmark::State& state) {
   long sentences = 0;
   tag_tool::TagBlocks(lexicon.collection(), bench::repeated(std::string(prose), 400000),
                       [&](const char* text, const PrPodatkiBesedila& data) {
-                        blocks.push_back({text, data});
+                        std::vector<std::int32_t> spans;
+                        for (int i = 0; i < data.reading_count; ++i) spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
+                        blocks.push_back({text, data, std::move(spans)});
                         sentences += data.sentence_count;
                       });
   PrAnalizaSL analysis(&lexicon.collection());
   PrPodatkiBesedila output;
   for (auto _ : state) {
-    // The analysis leaves its input as the tagger made it, so the blocks are reused.
+    // The analysis switches its input's readings on again; only the spans that verb frames
+    // lengthen are put back.
+    state.PauseTiming();
+    for (tagged_block& b : blocks) {
+      for (std::size_t i = 0; i < b.spans.size(); ++i) b.data.readings()[i].span = b.spans[i];
+    }
+    state.ResumeTiming();
     for (tagged_block& b : blocks) {
       analysis.Analyse(b.text.c_str(), &b.data, &output, -1, 0, 0);
       benchmark::DoNotOptimize(output.reading_count);

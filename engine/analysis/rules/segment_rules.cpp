@@ -2,6 +2,7 @@
 // written out. One function per rule family, run in the order of `ApplySegmentRules`.
 // Readings are switched off through DisableReading (a token keeps its last active reading)
 // unless a rule says it switches off directly.
+#include <algorithm>
 #include <array>
 #include <string_view>
 
@@ -65,6 +66,64 @@ static void switch_off_where(PrAnaliza1& a, bool directly, Test&& excluded) {
   }
 }
 
+// Verbs whose frame names a fixed next word ("imeti prav"): with the word there the verb's
+// readings also cover it; without it they go, down to the token's last reading.
+static void apply_fixed_word_frames(PrAnaliza1& a) {
+  constexpr std::uint32_t no_fixed_word_frame = 0x2000000;
+  constexpr std::array<int, 8> fixed_word_kinds{5, 8, 10, 11, 12, 13, 14, 32};
+  constexpr int kind_required = 19;
+  for (int t = 0; t < a.sentence_length; ++t) {
+    const auto readings = a.ReadingsAt(t);
+    for (std::size_t i = 0; i < readings.size(); ++i) {
+      PrReading& r = readings[i];
+      r.msd &= ~analysis::msd_chosen;
+      if (r.switched_off() || a.collection->MsdString(r.msd)[0] != 'G' || r.codes[0] == 0) continue;
+      bool seen = false;
+      for (std::size_t j = 0; j < i; ++j) seen = seen || readings[j].entry == r.entry;
+      if (seen) continue;
+      PrFrame frame;
+      if (a.collection->FormFrames(r.entry, &frame) < 0 || (frame.flags & no_fixed_word_frame) != 0 ||
+          frame.slotCount <= 0) {
+        continue;
+      }
+      const int next = t + 1;
+      int w = 0;
+      bool matched = true;
+      const int items = std::min(frame.slotCount, static_cast<int>(PrFrame::kSlots));
+      for (int k = 0; k < items && matched; ++k) {
+        const auto item = static_cast<std::size_t>(k);
+        if (frame.slotLexeme[item] == 0 || (frame.slotFlags[item] & 1) != 0) {
+          if (frame.slotCategory[item] == kind_required) matched = false;
+          continue;
+        }
+        matched = false;
+        if (std::find(fixed_word_kinds.begin(), fixed_word_kinds.end(), frame.slotCategory[item]) ==
+                fixed_word_kinds.end() ||
+            next >= a.sentence_length) {
+          break;
+        }
+        for (const PrReading& word : a.ReadingsAt(next)) {
+          if (!word.switched_off() && static_cast<std::uint32_t>(word.entry) == frame.slotLexeme[item] &&
+              word.span != 0) {
+            w = word.span;
+            matched = true;
+            break;
+          }
+        }
+      }
+      if (!matched) {
+        for (std::size_t j = readings.size(); j-- > i;) {
+          if (readings[j].entry == r.entry && !readings[j].switched_off()) a.DisableReading(t, static_cast<int>(j));
+        }
+      } else if (w != 0) {
+        for (std::size_t j = i; j < readings.size(); ++j) {
+          if (readings[j].entry == r.entry) readings[j].span += w;
+        }
+      }
+    }
+  }
+}
+
 void PrAnaliza1::ApplySegmentRules(int segment) {
   if (collection == nullptr || input == nullptr) return;
   analysis::segment_record& seg = segments[static_cast<std::size_t>(segment)];
@@ -86,6 +145,7 @@ void PrAnaliza1::ApplySegmentRules(int segment) {
         break;
       }
     }
+    apply_fixed_word_frames(*this);
     // A segment opened by a strong boundary opens with a conjunction or relative pronoun.
     if (seg.clause_flag != 0 && sentence_length > 0 && !is(0, "kar")) {
       const auto readings = ReadingsAt(0);

@@ -67,4 +67,51 @@ TEST(SegmentRules, AClauseOpensWithAConjunctionOrRelativePronoun) {
   }
 }
 
+// Entry 50 takes the fixed word of entry 77 right after it.
+class fixed_word_frames : public analysis_test::counting_collection {
+ public:
+  using counting_collection::counting_collection;
+  int FormFrames(std::int32_t entry, PrFrame* frame) override {
+    if (entry != 50) return -1;
+    *frame = PrFrame{};
+    frame->slotCount = 1;
+    frame->slotCategory[0] = 5;
+    frame->slotLexeme[0] = 77;
+    return 0;
+  }
+};
+
+TEST(SegmentRules, VerbsWithAFixedNextWord) {
+  lxt::engine_settings settings;
+  fixed_word_frames collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  const std::vector<std::uint32_t> codes = {1};
+  struct row {
+    const char* name;
+    std::vector<token_spec> tokens;
+    std::vector<strings> expected;
+  } rows[] = {
+      {"the fixed word follows",
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}}, {"prav", {{"Rsn", 77}}}},
+       {{"Gppste--n@2", "Gppste--d@2", "Somei"}, {}}},
+      {"it does not",
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"Somei"}, {"Rsn"}}},
+      {"down to the last reading",
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"Gppste--n"}, {"Rsn"}}},
+      {"a reading without lexicon codes has no frame",
+       {{"ima", {{"Gppste--n", 50}}}, {"nekaj", {{"Rsn", 78}}}}, {{"Gppste--n"}, {"Rsn"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {r.tokens});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    for (std::size_t t = 0; t < r.expected.size(); ++t) {
+      EXPECT_EQ(Readings(collection, out, static_cast<int>(t)), r.expected[t]) << t;
+    }
+  }
+}
+
 }  // namespace
