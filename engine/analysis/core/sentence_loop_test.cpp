@@ -46,7 +46,7 @@ struct SentenceLoop : testing::Test {
 
 TEST_F(SentenceLoop, SurvivingReadingsAreCopiedInOrder) {
   block b(collection, {{{"Dne", {{"Somer---e"}, {"Somei", 1, 1, {}, true}, {"Sometn------------x"}}},
-                        {"12.", {{"Od", 0, 3}, {"Kv---a"}}},
+                        {"12.", {{"Od", 0, 3, {5}}, {"Kv---a"}}},
                         {"5.", {{"Kv---a"}}},
                         {"2024", {{"K----a"}}},
                         {"zjutraj", {{"Rsn---------------x"}}},
