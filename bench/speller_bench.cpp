@@ -14,7 +14,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
 #include "tools/wordlist_writer/word_list_writer.hpp"
 #include "vantil/charset.hpp"
 

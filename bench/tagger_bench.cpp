@@ -13,8 +13,8 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/collection_test_support.hpp"
-#include "engine/lexicon/tagger.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
+#include "engine/lexicon/tagger/tagger.hpp"
 #include "engine/tokenizer/tokenizer.hpp"
 #include "tools/tag/tag_listing.hpp"
 

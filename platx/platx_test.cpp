@@ -15,25 +15,13 @@
 #include "platx/locale_format.hpp"
 #include "platx/log.hpp"
 #include "platx/paths.hpp"
+#include "platx/test_support.hpp"
 
 namespace fs = std::filesystem;
 
 namespace {
 
-// Sets an environment variable for one test and restores it after.
-class scoped_env {
- public:
-  scoped_env(const char* name, const char* value) : name_(name) {
-    if (const char* old = std::getenv(name)) old_ = old, had_ = true;
-    value ? ::setenv(name, value, 1) : ::unsetenv(name);
-  }
-  ~scoped_env() { had_ ? ::setenv(name_, old_.c_str(), 1) : ::unsetenv(name_); }
-
- private:
-  const char* name_;
-  std::string old_;
-  bool had_ = false;
-};
+using platx::test::scoped_env;
 
 TEST(Paths, EveryLocationLiesUnderTheRoot) {
   scoped_env root("VESKAL_ROOT", "/tmp/vroot");

@@ -5,7 +5,7 @@
 #include <cstring>
 #include <vector>
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 namespace {
 

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection_stub_test_support.hpp"
-#include "engine/lexicon/msd.hpp"
+#include "engine/lexicon/collection/collection_stub_test_support.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 
 namespace {
 

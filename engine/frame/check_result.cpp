@@ -5,8 +5,8 @@
 #include <cstring>
 
 #include "engine/frame/block_data.hpp"
-#include "engine/lexicon/collection.hpp"
-#include "engine/lexicon/msd.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 #include "vantil/sgml.hpp"
 
 namespace lxt {

@@ -8,7 +8,7 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/error_catalogue.hpp"
-#include "engine/lexicon/collection_test_support.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
 
 namespace {
 

@@ -8,9 +8,9 @@
 #include <system_error>
 #include <utility>
 
-#include "engine/lexicon/collection_tables.hpp"
-#include "engine/lexicon/msd.hpp"
-#include "engine/lexicon/thesaurus_file.hpp"
+#include "engine/lexicon/collection/collection_tables.hpp"
+#include "engine/lexicon/collection/msd.hpp"
+#include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 #include "platx/log.hpp"
 #include "platx/paths.hpp"
 #include "vantil/stream/cache.hpp"

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection.hpp"
-#include "engine/lexicon/spell_checker.hpp"
-#include "engine/lexicon/user_dictionary.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
+#include "engine/lexicon/dictionaries/user_dictionary.hpp"
 #include "vantil/progress.hpp"
 #include "vantil/strings.hpp"
 

@@ -8,8 +8,8 @@
 #include <stdexcept>
 
 #include "engine/frame/engine_test_support.hpp"
-#include "engine/lexicon/collection_format.hpp"
-#include "engine/lexicon/collection_test_support.hpp"
+#include "engine/lexicon/collection/collection_format.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
 #include "platx/paths.hpp"
 #include "vantil/stream/memory_file.hpp"
 

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/lexicon/collection_tables.hpp"
-#include "engine/lexicon/msd.hpp"
+#include "engine/lexicon/collection/collection_tables.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 #include "vantil/http/curl.hpp"
 
 namespace lxt {

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 template <std::size_t N, bool HasFlags>
 bool PrPodatkiBesedila::level<N, HasFlags>::resize(int n) {

@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "engine/frame/stage.hpp"
-#include "engine/lexicon/reading.hpp"
+#include "engine/lexicon/collection/reading.hpp"
 
 class PrZbirka0;
 struct PrTokenArrays;
@@ -118,7 +118,7 @@ class PrPodatkiBesedila : public RSgml {
   std::span<const PrReading> readings() const { return readings_; }
 
   // The token level as the collection's cross-token operations read it
-  // (engine/lexicon/collection.hpp).
+  // (engine/lexicon/collection/collection.hpp).
   PrTokenArrays token_arrays() const;
 
  private:

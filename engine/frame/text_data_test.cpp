@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/collection_stub_test_support.hpp"
+#include "engine/lexicon/collection/collection_stub_test_support.hpp"
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "engine/tokenizer/token_kinds.hpp"
 
 namespace lxt::tokenizer_detail {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/frame/block_data.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "engine/tokenizer/tokenize_pass.hpp"
 
 namespace {

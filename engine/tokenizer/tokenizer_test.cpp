@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/collection_test_support.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
 #include "engine/tokenizer/token_kinds.hpp"
 #include "engine/tokenizer/tokenizer_test_support.hpp"
 #include "vantil/progress.hpp"

@@ -6,7 +6,7 @@
 
 #include "engine/frame/engine.hpp"
 #include "engine/frame/error_catalogue.hpp"
-#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
 #include "server/api/catalogue.hpp"
 #include "vantil/charset.hpp"
 

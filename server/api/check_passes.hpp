@@ -5,7 +5,7 @@
 
 #include "engine/frame/check_result.hpp"
 #include "engine/frame/pipeline.hpp"
-#include "engine/lexicon/spell_checker.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
 #include "vantil/progress.hpp"
 
 namespace lxt {

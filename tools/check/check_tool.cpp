@@ -1,6 +1,6 @@
 #include "tools/check/check_tool.hpp"
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/json/escape.hpp"
 

@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <algorithm>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <memory>
 #include <string>
 
@@ -53,6 +56,31 @@ struct CoreDataTest : testing::Test {
     return check_tool::check_document(checker, text, progress);
   }
 };
+
+std::string read_file(const std::string& path) {
+  std::ifstream in(path, std::ios::binary);
+  EXPECT_TRUE(in) << path;
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// The long text gives, byte for byte, the result veskal-check gave when it was stored
+// (-c -w 3); a change meant to alter it writes it again with tools/check/golden/update.
+TEST_F(CoreDataTest, LongTextGivesTheStoredResult) {
+  const std::string golden = VESKAL_SOURCE_DIR "/tools/check/golden/";
+  const std::u16string text = check_tool::from_utf8(read_file(golden + "long_text.txt"));
+  const std::string expected = read_file(golden + "long_text.json");
+  lxt::slot_count = 3;
+  lxt::gram_checker checker(lxt::loaded_languages.at(0));
+  checker.consistency_requested = true;
+  const std::string json =
+      check_tool::result_json(check_tool::check_document(checker, text), text, *checker.collection(0));
+  if (json == expected) return;
+  const auto at = static_cast<std::size_t>(
+      std::mismatch(json.begin(), json.end(), expected.begin(), expected.end()).first - json.begin());
+  const std::size_t from = at < 200 ? 0 : at - 200;
+  ADD_FAILURE() << "the result differs from byte " << at << " on; stored:\n"
+                << expected.substr(from, 400) << "\n\ngiven:\n" << json.substr(from, 400);
+}
 
 TEST_F(CoreDataTest, OneWorkerAndEightGiveTheSameResult) {
   const std::u16string text = document(4);

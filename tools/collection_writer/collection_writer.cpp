@@ -9,7 +9,7 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/sgml_chars.hpp"
-#include "engine/lexicon/collection_scramble.hpp"
+#include "engine/lexicon/collection/collection_scramble.hpp"
 
 namespace collection_writer {
 namespace {

@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/lexicon/collection_format.hpp"
+#include "engine/lexicon/collection/collection_format.hpp"
 
 namespace collection_writer {
 

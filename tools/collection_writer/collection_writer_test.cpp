@@ -5,9 +5,9 @@
 #include <functional>
 #include <string>
 
-#include "engine/lexicon/collection_format.hpp"
-#include "engine/lexicon/collection_test_support.hpp"
-#include "engine/lexicon/collection_scramble.hpp"
+#include "engine/lexicon/collection/collection_format.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
+#include "engine/lexicon/collection/collection_scramble.hpp"
 
 namespace {
 

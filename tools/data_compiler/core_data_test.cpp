@@ -5,9 +5,9 @@
 #include <cstring>
 #include <set>
 
-#include "engine/lexicon/collection.hpp"
-#include "engine/lexicon/thesaurus_file.hpp"
-#include "engine/lexicon/word_list.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/thesaurus/thesaurus_file.hpp"
+#include "engine/lexicon/speller/word_list.hpp"
 #include "tools/data_compiler/text.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/data_compiler/verify.hpp"

@@ -7,7 +7,7 @@
 #include <map>
 #include <unistd.h>
 
-#include "engine/lexicon/thesaurus_file.hpp"
+#include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 #include "tools/data_compiler/text.hpp"
 
 namespace data_compiler {

@@ -8,9 +8,9 @@
 #include <span>
 #include <unordered_map>
 
-#include "engine/lexicon/collection.hpp"
-#include "engine/lexicon/thesaurus_file.hpp"
-#include "engine/lexicon/word_list.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/thesaurus/thesaurus_file.hpp"
+#include "engine/lexicon/speller/word_list.hpp"
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/text.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"

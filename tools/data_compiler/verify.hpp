@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "tools/collection_writer/collection_writer.hpp"
 
 namespace lxt::writer {

@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "tools/ending_table/ending_rules.hpp"
 
 namespace ending_table {

@@ -5,7 +5,7 @@
 #include <ostream>
 #include <stdexcept>
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/sgml.hpp"
 

@@ -9,7 +9,7 @@
 #include <map>
 #include <set>
 
-#include "engine/lexicon/collection_tables.hpp"
+#include "engine/lexicon/collection/collection_tables.hpp"
 #include "tools/fused_forms/fused_form_table.hpp"
 #include "tools/tag/core_data_test_support.hpp"
 

@@ -2,7 +2,7 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/lexicon/tagger.hpp"
+#include "engine/lexicon/tagger/tagger.hpp"
 #include "tools/tag/core_data_test_support.hpp"
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/tagger.hpp"
+#include "engine/lexicon/tagger/tagger.hpp"
 #include "engine/tokenizer/tokenizer.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/sgml.hpp"

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 namespace tag_tool {
 

@@ -5,7 +5,7 @@
 
 #include <sstream>
 
-#include "engine/lexicon/tagger_test_support.hpp"
+#include "engine/lexicon/tagger/tagger_test_support.hpp"
 
 namespace {
 

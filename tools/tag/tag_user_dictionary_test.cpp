@@ -11,7 +11,7 @@
 #include <sstream>
 #include <tuple>
 
-#include "engine/lexicon/user_dictionary.hpp"
+#include "engine/lexicon/dictionaries/user_dictionary.hpp"
 #include "tools/tag/core_data_test_support.hpp"
 
 namespace {

@@ -6,8 +6,8 @@
 #include <map>
 #include <stdexcept>
 
-#include "engine/lexicon/speller_tables.hpp"
-#include "engine/lexicon/thesaurus_file.hpp"
+#include "engine/lexicon/speller/speller_tables.hpp"
+#include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 
 namespace lxt::writer {
 

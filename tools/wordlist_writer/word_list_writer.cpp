@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <unordered_set>
 
-#include "engine/lexicon/word_list_format.hpp"
+#include "engine/lexicon/speller/word_list_format.hpp"
 #include "vantil/utf16.hpp"
 
 namespace lxt::writer {

@@ -51,6 +51,7 @@ struct reply {
   std::string body;
   std::chrono::milliseconds delay{0};  // before anything is sent
   bool content_length = true;          // send a Content-Length header
+  bool close = false;                  // close the connection after the reply
 };
 
 // Trusts the certificate for TLS on the handle (in memory, no file).
@@ -231,7 +232,7 @@ class server {
           requests_.push_back(request);
         }
         const reply answer = handler_(request);
-        if (!sleep_unless_stopped(answer.delay) || !ch.write(format(answer))) break;
+        if (!sleep_unless_stopped(answer.delay) || !ch.write(format(answer)) || answer.close) break;
       }
     }
     forget(fd);

@@ -2,7 +2,7 @@
 // sentence assembly are built, it finds no analysis: it only starts the segment's property
 // cache afresh and takes up a cancel request, so no segment gets a string.
 #include "engine/analysis/core/analysis.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 void PrAnaliza1::AnalyseSegment() {
   ResetPropertyCache();

@@ -5,7 +5,7 @@
 
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 namespace {
 

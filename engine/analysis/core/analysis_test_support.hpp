@@ -8,7 +8,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/collection_stub_test_support.hpp"
+#include "engine/lexicon/collection/collection_stub_test_support.hpp"
 
 namespace analysis_test {
 

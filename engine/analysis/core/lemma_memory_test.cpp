@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/lexicon/collection_stub_test_support.hpp"
+#include "engine/lexicon/collection/collection_stub_test_support.hpp"
 
 namespace {
 

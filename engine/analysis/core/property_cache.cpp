@@ -1,6 +1,6 @@
 #include "engine/analysis/core/property_cache.hpp"
 
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 namespace {
 

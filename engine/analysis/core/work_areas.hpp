@@ -4,8 +4,8 @@
 #include <array>
 #include <cstdint>
 
-#include "engine/lexicon/collection.hpp"
-#include "engine/lexicon/msd.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 
 namespace analysis {
 

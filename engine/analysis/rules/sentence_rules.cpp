@@ -9,7 +9,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/text_data.hpp"
-#include "engine/lexicon/collection.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
 namespace {
 
