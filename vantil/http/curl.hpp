@@ -7,6 +7,8 @@
 #include <stdexcept>
 #include <string>
 
+#include "vantil/num_runtime_error.hpp"
+
 namespace vantil {
 
 // curl_global_init with everything on construction, curl_global_cleanup on destruction.
@@ -21,16 +23,6 @@ class curl_runtime {
 // The process's guard, made during static initialisation of any program that links
 // the HTTP client; every connection refers to it.
 curl_runtime& global_curl_runtime();
-
-template <typename Code>
-class num_runtime_error : public std::runtime_error {
- public:
-  num_runtime_error(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
-  Code code() const noexcept { return code_; }
-
- private:
-  Code code_;
-};
 
 // The message is the text, ": " and libcurl's text for the code.
 class curl_runtime_error : public num_runtime_error<CURLcode> {

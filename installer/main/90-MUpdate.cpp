@@ -1,0 +1,3 @@
+#include "installer/steps.hpp"
+
+int main() { return installer::update_daemon_setup(); }
