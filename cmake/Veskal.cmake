@@ -83,15 +83,14 @@ function(veskal_fuzz_targets library)
   endforeach()
 endfunction()
 
-# veskal_tests_use_core_data(tests): the test program `tests` runs on the compiled Slovenian
-# core data (VESKAL_DATA_CORE_DIR) once the data compiler's target exists. The call is
-# deferred to the end of the configuration because tools/data_compiler is read late.
-function(veskal_tests_use_core_data tests)
-  # Deferred arguments are read when the call runs, so the target's name is written in now.
-  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY \"${PROJECT_SOURCE_DIR}\" CALL _veskal_tests_use_core_data ${tests})")
+# veskal_use_core_data(tests): the test program `tests` reads the compiled Slovenian core data,
+# built first, from VESKAL_DATA_CORE_DIR. The data compiler's folder is read after most others,
+# hence the call deferred to the end of the configuration.
+function(veskal_use_core_data tests)
+  # Arguments of a deferred call are expanded when it runs: put the name in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL veskal_link_core_data [[${tests}]])")
 endfunction()
-
-function(_veskal_tests_use_core_data tests)
+function(veskal_link_core_data tests)
   if(TARGET veskal_data_core AND TARGET ${tests})
     add_dependencies(${tests} veskal_data_core)
     target_compile_definitions(${tests} PRIVATE VESKAL_DATA_CORE_DIR="${CMAKE_BINARY_DIR}/data/core")
