@@ -198,6 +198,7 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
         job.text = editor ? q.cleaned.data() + run.cleaned_start : run.text->data();
         job.end = editor ? run.cleaned_length : run.text->size();
         job.paragraph = q.paragraph_id;
+        job.markers = true;
         job.tokenization_mode = static_cast<int>(run_job_kind(run.flags));
         pass_jobs.push_back(&job);
       }
