@@ -19,7 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/analysis.hpp"
+#include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/ai/ai_client.hpp"
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/engine.hpp"

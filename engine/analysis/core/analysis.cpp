@@ -1,0 +1,115 @@
+#include "engine/analysis/core/analysis.hpp"
+
+#include <mutex>
+#include <new>
+
+#include "engine/analysis/scorer/scorer.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+
+namespace {
+
+constexpr const char* builtin_msd_strings[] = {"K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"};
+constexpr const char* builtin_lemma_patterns[] = {"jaz+Zo*", "ti+Zo*", "on+Zo*", "biti+G*", "tisti (s)+Z*",
+                                                  "kateri (ns)+Z*"};
+constexpr const char* shared_lemma_patterns[] = {"oda+S*",    "pravi+P*",  "dati+G*",   "kota+S*",
+                                                 "let+S*",    "letati+G*", "leteti+G*", "imeti+G*"};
+
+// The shared lemma codes are resolved once per process, by the first object, under this mutex.
+struct shared_lemma_table {
+  std::mutex mutex;
+  bool resolved = false;
+  std::array<std::int32_t, 8> codes{};
+};
+
+shared_lemma_table& shared_table() {
+  static shared_lemma_table table;
+  return table;
+}
+
+// The entry of a lemma pattern; 0 (the collection's "not found") for an unknown lemma.
+std::int32_t find_entry(PrZbirka0* collection, const char* pattern) {
+  std::int32_t entry = 0, msd = 0;
+  if (collection == nullptr || collection->FindEntry(pattern, &entry, &msd) != 0) return 0;
+  return entry;
+}
+
+constexpr std::array<int, 20> language_switches{0, 1, 0, 0, 10, 4, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1};
+
+}  // namespace
+
+namespace analysis {
+const std::array<std::int32_t, 8>& shared_lemmas() { return shared_table().codes; }
+}  // namespace analysis
+
+PrAnaliza1::PrAnaliza1(PrZbirka0* c) : collection(c) {
+  language = collection != nullptr ? collection->language() : 0;
+  for (LemmaMemory& m : memories) m.Init(collection, this);
+  if (collection != nullptr) word_group_count = collection->WordGroups(&word_groups);
+  if (collection != nullptr) {
+    for (std::size_t i = 0; i < builtin_msds.size(); ++i) builtin_msds[i] = collection->MsdCode(builtin_msd_strings[i]);
+  }
+  try {
+    segments.resize(analysis::segment_capacity);
+    candidate_cells.resize(analysis::candidate_cell_capacity);
+    candidate_pool.resize(analysis::candidate_pool_size);
+    phrase_records.resize(analysis::phrase_record_capacity);
+    node_pool.resize(analysis::node_pool_size);
+    phrase_cells.resize(analysis::phrase_cell_capacity);
+    scratch.resize(analysis::scratch_size);
+    ranking.reserve(analysis::ranking_reserve);
+  } catch (const std::bad_alloc&) {
+    status = -1;
+  }
+  ResetPropertyCache();
+}
+
+PrAnaliza1::~PrAnaliza1() = default;
+
+int PrAnaliza1::ResetDocument() {
+  for (LemmaMemory& m : memories) m.Forget();
+  return 0;
+}
+
+int PrAnaliza1::GetNodeFeatures(const char* node, char* code, PrZbirka0* c, int written_number, int type,
+                                int lexeme_switch) {
+  // A chart reference; the phrase search builds the chart items, and until it has none
+  // resolves.
+  if (node != nullptr && node[0] == '(' && node[1] != '\0' && node[2] == '#') return -1;
+  return TagToPositional(node, code, c, this, written_number, type, lexeme_switch);
+}
+
+PrStageResult PrAnaliza1::AnalyseBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* inputs,
+                                       PrPodatkiBesedila* const* outputs, const std::int32_t* limits,
+                                       const std::int32_t* levels, const std::int32_t* modes) {
+  vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
+  const PrStageResult r = run_stage_batch(progress, count, stage_result::analysis_cancelled, [&](std::size_t i) {
+    if (collection != nullptr) collection->SetProgress(progress);
+    return Analyse(batch_arg<const char*>(texts, i, nullptr), batch_arg<PrPodatkiBesedila*>(inputs, i, nullptr),
+                   batch_arg<PrPodatkiBesedila*>(outputs, i, nullptr), batch_arg<std::int32_t>(limits, i, -1),
+                   batch_arg<std::int32_t>(levels, i, 0), batch_arg<std::int32_t>(modes, i, 0));
+  });
+  if (collection != nullptr) collection->SetProgress(progress);
+  return r;
+}
+
+void PrAnaliza1::SetSentence(const char* block_text, PrPodatkiBesedila* block_input, int start, int length) {
+  text = block_text;
+  input = block_input;
+  sentence_start = start;
+  sentence_length = length;
+}
+
+PrAnalizaSL::PrAnalizaSL(PrZbirka0* c) : PrAnaliza1(c) {
+  shared_lemma_table& shared = shared_table();
+  std::lock_guard lock(shared.mutex);
+  if (!shared.resolved) {
+    for (std::size_t i = 0; i < shared.codes.size(); ++i) shared.codes[i] = find_entry(collection, shared_lemma_patterns[i]);
+    shared.resolved = true;
+  }
+  for (std::size_t i = 0; i < builtin_lemmas.size(); ++i) builtin_lemmas[i] = find_entry(collection, builtin_lemma_patterns[i]);
+}
+
+int PrAnalizaSL::LanguageSwitch(int k) {
+  return k >= 1 && k < static_cast<int>(language_switches.size()) ? language_switches[static_cast<std::size_t>(k)] : 0;
+}

@@ -1,0 +1,183 @@
+#pragma once
+// The sentence-analysis stage of a worker slot. The check pipeline hands it one tagged block
+// at a time; it works through the block sentence by sentence, switches readings off that
+// fixed rules exclude, cuts sentences into segments and writes, per segment, its analysis
+// string and the readings that survive into the output text data.
+//
+// The object owns every work area the analysis needs, sized once, so that analysing a block
+// allocates almost nothing. Its operations are spread over the stage folders: the driver,
+// the reading operations and the memories here, the rules in engine/analysis/rules, the
+// segment analysis in engine/analysis/assembly, the scorer in engine/analysis/scorer.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <vector>
+
+#include "engine/analysis/core/lemma_memory.hpp"
+#include "engine/analysis/core/property_cache.hpp"
+#include "engine/analysis/core/work_areas.hpp"
+#include "engine/frame/analysis_strings.hpp"
+#include "engine/frame/stage.hpp"
+
+class PrZbirka0;
+class PrPodatkiBesedila;
+struct PrReading;
+struct PrWordGroup;
+class PrAnalizaOcenjevalnik;
+
+class PrAnaliza : public RSgml, public PrNodeFeatures {
+ public:
+  // The stage operation on one block: `input` is the tagged block (its readings are
+  // switched off and on again in place), `output` gets the sentences, segments, surviving
+  // readings and analysis strings. `sentence_limit` -1 for none; `level` and `mode` are 0
+  // from the engine frame. 0, -1 (out of memory in the output) or 0xe00001 (cancelled).
+  virtual PrStageResult Analyse(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output,
+                                std::int32_t sentence_limit, std::int32_t level, std::int32_t mode) = 0;
+  // Analyse over `count` inputs, one element of each array per input; a null array gives -1
+  // for the limit and 0 or null otherwise.
+  virtual PrStageResult AnalyseBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* inputs,
+                                     PrPodatkiBesedila* const* outputs, const std::int32_t* limits,
+                                     const std::int32_t* levels, const std::int32_t* modes) = 0;
+  virtual int GetStatus() = 0;
+  // Forgets what was remembered from earlier texts of a document. 0.
+  virtual int ResetDocument() = 0;
+};
+
+class PrAnaliza1 : public PrAnaliza {
+ public:
+  // Over the collection of the same worker slot (borrowed). A work area that cannot be
+  // allocated leaves the status at -1.
+  explicit PrAnaliza1(PrZbirka0* collection);
+  PrAnaliza1(const PrAnaliza1&) = delete;
+  PrAnaliza1& operator=(const PrAnaliza1&) = delete;
+  ~PrAnaliza1() override;
+
+  PrStageResult Analyse(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output,
+                        std::int32_t sentence_limit, std::int32_t level, std::int32_t mode) override;
+  PrStageResult AnalyseBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* inputs,
+                             PrPodatkiBesedila* const* outputs, const std::int32_t* limits,
+                             const std::int32_t* levels, const std::int32_t* modes) override;
+  int GetStatus() override { return status; }
+  int ResetDocument() override;
+  // A chart reference "(" + marker + "#n" stands for the node of chart item n (-1 while there
+  // is no chart, or for item 0 or a reference without digits); other nodes go to
+  // TagToPositional.
+  int GetNodeFeatures(const char* node, char* code, PrZbirka0* collection, int written_number, int type,
+                      int lexeme_switch) override;
+
+  // Hooks of the Slovenian analysis; these defaults change nothing and answer 0.
+  virtual int ApplySentenceRules() { return 0; }
+  virtual int ApplyDateRules(int /*position*/) { return 0; }
+  virtual int ApplyNumeralRules(int /*position*/) { return 0; }
+  virtual int AddVerbFormDescriptors(int /*segment*/) { return 0; }
+  virtual int ApplyHomographRules() { return 0; }
+  virtual int LanguageSwitch(int /*k*/) { return 0; }
+
+  // Reading operations on the current sentence (positions count from its first token).
+  //
+  // Whether the token equals `word` (entity-encoded): "!" asks for exact case, "#" for a
+  // leading digit, anything else is compared without regard to case; with `literal` the
+  // word is taken whole and exactly.
+  bool TokenIs(int position, const char* word, bool literal = false) const;
+  // Switches reading b (relative to the token's first) off, unless it is the token's last
+  // active reading.
+  void DisableReading(int position, int b);
+  // Switches off every active reading of the token with this MSD; may leave none.
+  void DisableReadingsByMsd(int position, const char* msd);
+  // The readings of the token at a sentence position in the input; empty outside the sentence.
+  std::span<PrReading> ReadingsAt(int position) const;
+  // Unifies feature code A (changed in place) with B over `length` positions; false when
+  // they disagree.
+  static bool UnifyFeatures(char* a, const char* b, int length);
+  // The lexeme properties of a lexicon code, cached per segment.
+  const lexeme_properties& LexiconProperties(std::uint32_t code) { return properties.Lookup(code, collection); }
+  void ResetPropertyCache() { properties.Reset(); }
+
+  // Sets the block and the sentence the reading operations work on (the sentence loop does
+  // this itself; rules and tests call it directly).
+  void SetSentence(const char* block_text, PrPodatkiBesedila* block_input, int start, int length);
+
+  // Steps of the sentence loop that later stages fill: the first pre-pass, the clause
+  // boundaries (they fill the segment table), the segment analysis of the whole sentence and
+  // the segment rules of segment s.
+  void MarkSpecialTokens();
+  void FindClauseBoundaries();
+  void AnalyseSegment();
+  void ApplySegmentRules(int segment);
+
+  // The members the stage folders share.
+  PrZbirka0* collection;
+  std::int32_t status = stage_ready;
+  int language = 0;
+  const char* text = nullptr;
+  PrPodatkiBesedila* input = nullptr;
+  PrPodatkiBesedila* output = nullptr;
+  int input_sentence = 0;
+  int output_sentence = 0;
+  int sentence_start = 0;
+  int sentence_length = 0;
+  std::uint8_t sentence_flags = 0;
+
+  std::vector<analysis::segment_record> segments;
+  int segment_count = 0;
+  std::vector<analysis::PhraseRecord> phrase_records;
+  int phrase_record_count = 0;
+  int chart_item_count = 1;
+  std::vector<char> node_pool;
+  int node_pool_used = analysis::node_pool_first_free;
+  std::vector<std::uint16_t> phrase_cells;
+  int phrase_cells_used = 1;
+  std::vector<char> scratch;
+  std::vector<std::uint16_t> candidate_cells;
+  int candidate_cells_used = 0;
+  std::vector<char> candidate_pool;
+  int candidate_pool_used = 0;
+  std::vector<int> ranking;
+
+  const PrWordGroup* word_groups = nullptr;
+  int word_group_count = 0;
+  std::array<int, 6> high_water{};
+  int cancelled = 0;  // set by the segment analysis when asked to cancel
+
+  std::array<lxt::msd_code, 5> builtin_msds{};  // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
+  std::array<std::int32_t, 6> builtin_lemmas{};  // jaz, ti, on, biti, tisti (s), kateri (ns)
+  std::array<char, 2> default_genders{'s', 'm'};
+  int disabled_readings = 0;
+  std::array<LemmaMemory, 2> memories;  // outside and inside quoted stretches
+  std::unique_ptr<PrAnalizaOcenjevalnik> scorer;
+  int mode = 0;
+  property_cache properties;
+
+ private:
+  int AnalyseSentences(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output, int sentence_limit,
+                       int level);
+  bool CancelRequested() const;
+  void CopySegmentReadings(int segment);
+  void CompleteElidedSubjects();
+  void CloseOutputSentence(int o);
+};
+
+// The Slovenian analysis, the one the front builds.
+class PrAnalizaSL : public PrAnaliza1 {
+ public:
+  // Also resolves the lemma codes the rules compare with (once per process for the shared
+  // ones).
+  explicit PrAnalizaSL(PrZbirka0* collection);
+
+  int ApplySentenceRules() override;
+  int ApplyDateRules(int position) override;
+  int ApplyNumeralRules(int position) override;
+  int AddVerbFormDescriptors(int segment) override;
+  int ApplyHomographRules() override;
+  int LanguageSwitch(int k) override;
+
+  // Switches off every active reading of the token whose entry is shared lemma k (0..7:
+  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none.
+  void DisableReadingsOfLemma(int position, int k);
+};
+
+namespace analysis {
+// The entry codes of the shared lemmas, resolved by the first analysis object of the process.
+const std::array<std::int32_t, 8>& shared_lemmas();
+}  // namespace analysis

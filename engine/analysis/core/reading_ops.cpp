@@ -1,0 +1,158 @@
+// Reading and feature operations on the current sentence: word tests, switching readings
+// off, feature-code unification.
+#include <cstring>
+#include <locale>
+
+#include "engine/analysis/core/analysis.hpp"
+#include "engine/frame/sgml_chars.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+constexpr std::uint32_t case_blind_bit = 0x10;
+
+bool is_set(char c) { return c != '\0' && c != '-'; }
+
+// The case set of a case letter at position 7 of a feature code.
+unsigned char case_set(char letter) {
+  switch (letter) {
+    case 'i': return 1;
+    case 'r': return 2;
+    case 'd': return 4;
+    case 't': return 8;
+    case 'm': return 16;
+    case 'o':
+    case 'b': return 32;
+    case 'z': return 64;
+    case 'R': return 128;
+    case 'A': return 9;
+    case 'B': return 20;
+    case 'C': return 40;
+    case 'D': return 10;
+    case 'I': return 38;
+    case 'J': return 36;
+    case 'K': return 6;
+    default: return 0;
+  }
+}
+
+bool is_person_pair(char a, char b) {
+  return (a == 'D' && b == 'd') || (a == 'P' && b == 'p') || (a == 'd' && b == 'D') || (a == 'p' && b == 'P');
+}
+
+// Positions 0, 2 and 8 hold bit sets.
+bool unify_set(char& a, char b, bool case_position) {
+  const auto av = static_cast<unsigned char>(a), bv = static_cast<unsigned char>(b);
+  if (av == 0) {
+    a = b;
+  } else if (bv == 0) {
+  } else if ((av & bv) != 0) {
+    if (!(case_position && a == '@')) a = static_cast<char>(av & bv);
+  } else if (!(case_position && a == '@' && (bv & 1) != 0)) {
+    return false;
+  }
+  return true;
+}
+
+bool unify_letter(char& a, char b, bool person_position) {
+  if (is_set(a) && is_set(b) && a != b && !(person_position && is_person_pair(a, b))) return false;
+  if (!is_set(b)) return true;
+  if (b == 'D' || b == 'P') {
+    if (a == 'D') a = 'd';
+    else if (a == 'P') a = 'p';
+    else if (!is_set(a)) a = b;
+    return true;
+  }
+  a = b;
+  return true;
+}
+
+}  // namespace
+
+std::span<PrReading> PrAnaliza1::ReadingsAt(int position) const {
+  if (input == nullptr || position < 0 || position >= sentence_length) return {};
+  const int t = sentence_start + position;
+  if (t < 0 || t >= input->token_count) return {};
+  const int first = input->token(D::token_first_reading)[static_cast<std::size_t>(t)];
+  const int count = input->token(D::token_reading_count)[static_cast<std::size_t>(t)];
+  const auto all = input->readings();
+  if (first < 0 || count <= 0 || static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > all.size()) return {};
+  return all.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
+}
+
+bool PrAnaliza1::TokenIs(int position, const char* word, bool literal) const {
+  if (word == nullptr || text == nullptr || input == nullptr || position < 0 || position >= sentence_length) return false;
+  const auto t = static_cast<std::size_t>(sentence_start + position);
+  if (sentence_start + position >= input->token_count) return false;
+  const char* token = text + input->token(D::token_start)[t];
+  const auto length = static_cast<std::size_t>(input->token(D::token_length)[t]);
+
+  bool exact = literal;
+  if (!literal && word[0] == '!') {
+    ++word;
+    exact = true;
+  }
+  if (word[0] == '#') return length > 0 && token[0] >= '0' && token[0] <= '9';
+  if (std::strlen(word) != length) return false;
+
+  const lxt::engine_settings* settings = collection != nullptr ? collection->settings() : nullptr;
+  if (settings != nullptr && (settings->option_bits & case_blind_bit) != 0) exact = false;
+  if (exact) return std::memcmp(token, word, length) == 0;
+  return StrNICmpLocale(token, word, length, settings != nullptr ? settings->locale : std::locale::classic()) == 0;
+}
+
+void PrAnaliza1::DisableReading(int position, int b) {
+  const std::span<PrReading> readings = ReadingsAt(position);
+  if (b < 0 || static_cast<std::size_t>(b) >= readings.size()) return;
+  int active = 0;
+  for (const PrReading& r : readings) active += r.switched_off() ? 0 : 1;
+  if (active < 2) return;
+  ++disabled_readings;
+  readings[static_cast<std::size_t>(b)].msd |= lxt::msd_switched_off;
+}
+
+void PrAnaliza1::DisableReadingsByMsd(int position, const char* msd) {
+  if (collection == nullptr || msd == nullptr) return;
+  const lxt::msd_code code = collection->MsdCode(msd);
+  for (PrReading& r : ReadingsAt(position)) {
+    if (!r.switched_off() && r.msd == code) {
+      r.msd |= lxt::msd_switched_off;
+      ++disabled_readings;
+    }
+  }
+}
+
+void PrAnalizaSL::DisableReadingsOfLemma(int position, int k) {
+  const auto& lemmas = analysis::shared_lemmas();
+  if (k < 0 || static_cast<std::size_t>(k) >= lemmas.size()) return;
+  for (PrReading& r : ReadingsAt(position)) {
+    if (!r.switched_off() && r.entry == lemmas[static_cast<std::size_t>(k)]) {
+      r.msd |= lxt::msd_switched_off;
+      ++disabled_readings;
+    }
+  }
+}
+
+bool PrAnaliza1::UnifyFeatures(char* a, const char* b, int length) {
+  bool skip[11] = {};
+  if (length > 11) length = 11;
+  if (length >= 8) {
+    if (is_set(a[6])) {
+      if (is_set(b[1]) && b[1] != a[6]) return false;
+      skip[1] = skip[6] = true;
+    }
+    if (is_set(a[7])) {
+      if (b[2] != '\0' && (case_set(a[7]) & static_cast<unsigned char>(b[2])) == 0) return false;
+      skip[2] = skip[7] = true;
+    }
+  }
+  for (int i = 0; i < length; ++i) {
+    if (skip[i]) continue;
+    const bool ok = (i == 0 || i == 2 || i == 8) ? unify_set(a[i], b[i], i == 2) : unify_letter(a[i], b[i], i == 3);
+    if (!ok) return false;
+  }
+  return true;
+}

@@ -1,0 +1,74 @@
+#pragma once
+// The records and capacities of the analysis object's work areas. Every area is sized once
+// per object; exceeding a capacity ends the work on that sentence, never the block.
+#include <array>
+#include <cstdint>
+
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd.hpp"
+
+namespace analysis {
+
+inline constexpr int segment_capacity = 200;
+inline constexpr int phrase_record_capacity = 7000;
+inline constexpr int chart_item_capacity = 10000;
+inline constexpr int node_pool_size = 1000000;
+inline constexpr int node_pool_first_free = 1001;
+inline constexpr int phrase_cell_capacity = 50000;
+inline constexpr int scratch_size = 5000;
+inline constexpr int clause_result_capacity = 1501;
+inline constexpr int candidate_capacity = 20000;
+inline constexpr int candidate_cell_capacity = 100000;
+inline constexpr int candidate_pool_size = 3500000;
+inline constexpr int ranking_reserve = 2000;
+
+// Bit 30 of a reading's MSD code: chosen by the sentence assembly. (Bit 31, switched off,
+// is the lexicon's lxt::msd_switched_off.)
+inline constexpr lxt::msd_code msd_chosen = 0x40000000u;
+inline constexpr lxt::msd_code msd_marks = lxt::msd_switched_off | msd_chosen;
+
+// Result codes of the stage.
+inline constexpr int result_done = 0;
+inline constexpr int result_out_of_memory = -1;
+inline constexpr int result_cancelled = 0xe00001;
+
+// What a segment holds for the analysis.
+inline constexpr int content_words = 0;
+inline constexpr int content_word_without_readings = 1;
+inline constexpr int content_nothing = 2;
+
+// One segment of the current sentence; positions relative to the sentence start.
+struct segment_record {
+  std::int32_t start = 0;
+  std::int32_t end = 0;          // after the last token
+  std::int32_t clause_flag = 0;  // opened by a strong boundary
+  std::int32_t continuation = 0;  // > 0: joined to the next segment after the analysis
+  std::int32_t content = content_words;
+  std::int32_t analysed = 0;
+  std::int32_t removals = 0;
+  std::int32_t analysis = 0;  // pool offset of the segment's string in the output
+  std::int32_t assembly_state = 0;
+  std::int16_t group = 0;
+  std::uint8_t gde_mark = 0;
+  std::uint8_t verb_mark = 0;
+};
+
+// One match of a word group of the phrase lexicon against the tokens.
+struct PhraseRecord {
+  std::int32_t start = 0;  // sentence-relative
+  std::int16_t wordCount = 0;
+  std::int16_t tokenCount = 0;
+  std::uint8_t flags = 0;
+  std::uint8_t opener = 0;
+  std::int16_t hasFrame = 0;
+  PrFrame frame;
+  std::uint32_t lexemeFlags = 0;
+  // Twelve feature letters (1, 3 and 9 hold bit sets), then eight subtype letters.
+  std::array<char, 20> features{};
+  std::array<std::int32_t, 5> readings{};  // -1 for a word given by its text
+  std::int32_t disabled = 0;                // the mark: non-zero makes the search skip it
+  std::int16_t sameLemmaCount = 0;
+  std::uint8_t category = 0;
+};
+
+}  // namespace analysis

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/core/analysis_test_support.hpp"
+
+namespace {
+
+using analysis_test::block;
+using analysis_test::Readings;
+using analysis_test::token_spec;
+using strings = std::vector<std::string>;
+
+TEST(SegmentRules, ReadingsTheSegmentExcludes) {
+  lxt::engine_settings settings;
+  analysis_test::counting_collection collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  struct row {
+    const char* name;
+    std::vector<token_spec> tokens;
+    int token;
+    strings expected;
+  } rows[] = {
+      {"imam is no noun", {{"imam", {{"Somei"}, {"Gppspe--n"}}}}, 0, {"Gppspe--n"}},
+      {"imam keeps its only reading", {{"imam", {{"Somei"}}}}, 0, {"Somei"}},
+      {"proti is neither adverb nor noun", {{"Proti", {{"Rsn"}, {"Sozei"}, {"Dpet"}}}}, 0, {"Dpet"}},
+      {"je", {{"je", {{"Zotmr-------------n"}, {"Gvpste--n-----n"}, {"Gvpste--n"}}}}, 0, {"Gvpste--n"}},
+      {"particles Lp and abbreviations Ob", {{"to", {{"Lp"}, {"Ob"}, {"Rsn"}}}}, 0, {"Rsn"}},
+      {"origin M goes even as the last reading", {{"x", {{"Somei-------------M"}}}, {"y", {{"Rsn"}}}}, 0, {}},
+      {"origin M over three tokens stays",
+       {{"x", {{"Somei-------------M", 1, 3}}}, {"y", {{"Rsn"}}}, {"z", {{"Rsn"}}}}, 0, {"Somei-------------M@3"}},
+      {"a first word is not locative", {{"mizi", {{"Sozem"}, {"Sozed"}}}, {"je", {{"Gvpste--n"}}}}, 0, {"Sozed"}},
+      {"a lone first word may be", {{"mizi", {{"Sozem"}, {"Sozed"}}}}, 0, {"Sozem", "Sozed"}},
+      {"jih takes the gender before \", ki so\"",
+       {{"&zcaron;enske", {{"Sozmi"}}}, {",", {{"Iv"}}, 1}, {"ki", {{"Vd"}}}, {"so", {{"Gvpptm--n"}}},
+        {"jih", {{"Zo-mmr"}, {"Zo-zmr"}}}},
+       4, {"Zo-zmr"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {r.tokens});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
+  }
+}
+
+TEST(SegmentRules, AClauseOpensWithAConjunctionOrRelativePronoun) {
+  lxt::engine_settings settings;
+  analysis_test::counting_collection collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  for (const char* first : {"ko", "kar"}) {
+    SCOPED_TRACE(first);
+    block b(collection, {{{first, {{"Vd"}, {"Zz-sei----s"}, {"Rsn"}}}, {"pride", {{"Gppste--n"}}}}});
+    analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
+    analysis.FindClauseBoundaries();
+    analysis.segments[0].clause_flag = 1;
+    analysis.disabled_readings = 0;
+    analysis.ApplySegmentRules(0);
+    const bool kar = std::string(first) == "kar";
+    EXPECT_EQ(b.data.readings()[2].switched_off(), !kar);
+    EXPECT_FALSE(b.data.readings()[0].switched_off());
+    EXPECT_FALSE(b.data.readings()[1].switched_off());
+    EXPECT_EQ(analysis.segments[0].removals, kar ? 0 : 1);
+  }
+}
+
+// Entry 50 takes the fixed word of entry 77 right after it.
+class fixed_word_frames : public analysis_test::counting_collection {
+ public:
+  using counting_collection::counting_collection;
+  int FormFrames(std::int32_t entry, PrFrame* frame) override {
+    if (entry != 50) return -1;
+    *frame = PrFrame{};
+    frame->slotCount = 1;
+    frame->slotCategory[0] = 5;
+    frame->slotLexeme[0] = 77;
+    return 0;
+  }
+};
+
+TEST(SegmentRules, VerbsWithAFixedNextWord) {
+  lxt::engine_settings settings;
+  fixed_word_frames collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  const std::vector<std::uint32_t> codes = {1};
+  struct row {
+    const char* name;
+    std::vector<token_spec> tokens;
+    std::vector<strings> expected;
+  } rows[] = {
+      {"the fixed word follows",
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}}, {"prav", {{"Rsn", 77}}}},
+       {{"Gppste--n@2", "Gppste--d@2", "Somei"}, {}}},
+      {"it does not",
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"Somei"}, {"Rsn"}}},
+      {"down to the last reading",
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"Gppste--n"}, {"Rsn"}}},
+      {"a reading without lexicon codes has no frame",
+       {{"ima", {{"Gppste--n", 50}}}, {"nekaj", {{"Rsn", 78}}}}, {{"Gppste--n"}, {"Rsn"}}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {r.tokens});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    for (std::size_t t = 0; t < r.expected.size(); ++t) {
+      EXPECT_EQ(Readings(collection, out, static_cast<int>(t)), r.expected[t]) << t;
+    }
+  }
+}
+
+}  // namespace

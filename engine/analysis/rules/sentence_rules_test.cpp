@@ -1,0 +1,57 @@
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/core/analysis_test_support.hpp"
+
+namespace {
+
+using analysis_test::block;
+using analysis_test::Readings;
+using analysis_test::token_spec;
+using strings = std::vector<std::string>;
+
+TEST(SentenceRules, ReadingsTheNeighboursExclude) {
+  lxt::engine_settings settings;
+  analysis_test::counting_collection collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  const std::vector<std::uint32_t> code = {5};
+  const token_spec je{"je", {{"Gvpste--n"}}};
+  struct row {
+    const char* name;
+    std::vector<token_spec> tokens;
+    int token;
+    strings expected;
+  } rows[] = {
+      {"a question keeps its pronoun",
+       {{"Kaj", {{"Rsn"}, {"Zv-sei"}, {"Vd"}}}, je, {"to", {{"Zk-sei"}}}, {"?", {{"Iq"}}, 1}}, 0, {"Zv-sei"}},
+      {"a statement keeps every reading",
+       {{"Kaj", {{"Rsn"}, {"Zv-sei"}, {"Vd"}}}, je, {"to", {{"Zk-sei"}}}, {".", {{"Ip"}}, 2}}, 0,
+       {"Rsn", "Zv-sei", "Vd"}},
+      {"ne before a verb", {{"ne", {{"Lr"}, {"Vpv"}, {"Vpd"}}}, {"vem", {{"Gppspe--n"}}}}, 0, {"Lr"}},
+      {"ne before a word that may be a noun", {{"ne", {{"Vpv"}, {"Vpd"}}}, {"vem", {{"Gppspe--n"}, {"Somei"}}}}, 0,
+       {"Vpv", "Vpd"}},
+      {"rekel je", {{"rekel", {{"Gpdr-em"}, {"Sosdr---d"}, {"Sosmr---m"}}}, je}, 0, {"Gpdr-em"}},
+      {"rekel si", {{"rekel", {{"Gpdr-em"}, {"Sosdr---d"}, {"Sosmr---m"}}}, {"si", {{"Gvpsde--n"}}}}, 0,
+       {"Gpdr-em", "Sosdr---d", "Sosmr---m"}},
+      {"a multi-token reading without an entry", {{"x", {{"Somei", 1, 2}, {"Rsn"}}}, {"y", {{"Rsn"}}}}, 0, {"Rsn"}},
+      {"a multi-token reading with one", {{"x", {{"Somei", 1, 2, code}, {"Rsn"}}}, {"y", {{"Rsn"}}}}, 0,
+       {"Somei@2", "Rsn"}},
+      {"one finite verb per stretch",
+       {{"on", {{"Zotmei"}}}, {"dela", {{"Gppste--n"}}}, {"delo", {{"Somei"}, {"Gppste--n"}}}}, 2, {"Somei"}},
+      {"two finite verbs leave the stretch alone",
+       {{"dela", {{"Gppste--n"}}}, {"dela", {{"Gppste--n"}}}, {"delo", {{"Somei"}, {"Gppste--n"}}}}, 2,
+       {"Somei", "Gppste--n"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {r.tokens});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
+  }
+}
+
+}  // namespace
