@@ -53,4 +53,40 @@ void BM_HtmlLoadAndWalk(benchmark::State& state) {
 }
 BENCHMARK(BM_HtmlLoadAndWalk);
 
+// Hostile texts that a scan started again at every position would read in quadratic time:
+// the time per byte must stay flat as the size grows (the complexity fit reports it).
+std::u16string repeated(const std::u16string& prefix, const std::u16string& unit, std::size_t bytes,
+                        const std::u16string& suffix) {
+  std::u16string t = prefix;
+  while (t.size() * sizeof(char16_t) < bytes) t += unit;
+  return t + suffix;
+}
+
+void hostile(benchmark::State& state, const std::u16string& prefix, const std::u16string& unit,
+             const std::u16string& suffix) {
+  const std::u16string text = repeated(prefix, unit, static_cast<std::size_t>(state.range(0)), suffix);
+  for (auto _ : state) {
+    vantil::html::document doc;
+    doc.load(text.data(), text.size());
+    vantil::html::parser walker(doc);
+    benchmark::DoNotOptimize(walker.parse());
+  }
+  state.SetComplexityN(static_cast<std::int64_t>(text.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(text.size() * sizeof(char16_t)));
+}
+
+void BM_HtmlStyleUnclosedComments(benchmark::State& state) {
+  hostile(state, u"<style>", u"/* ", u"</style>");
+}
+BENCHMARK(BM_HtmlStyleUnclosedComments)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();
+
+void BM_HtmlStyleUnclosedStringsAndUrls(benchmark::State& state) {
+  hostile(state, u"<style>", u"' \" url( url(' ", u"</style>");
+}
+BENCHMARK(BM_HtmlStyleUnclosedStringsAndUrls)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();
+
+void BM_HtmlTagsWithQuotedCloses(benchmark::State& state) { hostile(state, u"", u"<a b='>'", u""); }
+BENCHMARK(BM_HtmlTagsWithQuotedCloses)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();
+
 }  // namespace

@@ -97,7 +97,7 @@ struct setup {
         auto image = lxt::writer::write_word_list(dir / "uVXl.lex", src);
         lxt::open_engine_word_list(dir.string() + "/");
         speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair,
-                                                       std::shared_lock<std::shared_mutex>(), dir.string() + "/");
+                                                       lxt::engine_handle(), dir.string() + "/");
         std::mt19937 rng(5);
         // A text of 200,000 words drawn from the list, some capitalised.
         std::vector<std::u16string> pool;

@@ -83,3 +83,17 @@ function(veskal_fuzz_targets library)
     endif()
   endforeach()
 endfunction()
+
+# veskal_use_core_data(tests): the test program `tests` reads the compiled Slovenian core data,
+# built first, from VESKAL_DATA_CORE_DIR. The data compiler's folder is read after most others,
+# hence the call deferred to the end of the configuration.
+function(veskal_use_core_data tests)
+  # Arguments of a deferred call are expanded when it runs: put the name in now.
+  cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL veskal_link_core_data [[${tests}]])")
+endfunction()
+function(veskal_link_core_data tests)
+  if(TARGET veskal_data_core AND TARGET ${tests})
+    add_dependencies(${tests} veskal_data_core)
+    target_compile_definitions(${tests} PRIVATE VESKAL_DATA_CORE_DIR="${CMAKE_BINARY_DIR}/data/core")
+  endif()
+endfunction()

@@ -71,6 +71,19 @@ int sl_isword(std::uint32_t c) { return sl_isalpha(c); }
 
 int sl_isdigit(std::uint32_t c) { return c >= '0' && c <= '9'; }
 
+int sl_ispunct(std::uint32_t c) {
+  if (c < 0x80) return c > 0x20 && c < 0x7F && !ascii_alpha(c) && !sl_isdigit(c);
+  if (sl_isspace(c)) return 0;
+  return (c >= 0xA1 && c <= 0xBF && c != 0xAA && c != 0xB5 && c != 0xBA) || c == 0xD7 ||
+         c == 0xF7 || (c >= 0x2010 && c <= 0x205E) || (c >= 0x20A0 && c <= 0x20CF) ||
+         (c >= 0x2190 && c <= 0x22FF) || (c >= 0x3001 && c <= 0x3003);
+}
+
+int sl_isspace(std::uint32_t c) {
+  return c == ' ' || (c >= 0x09 && c <= 0x0D) || c == 0xA0 || (c >= 0x2000 && c <= 0x200B) ||
+         c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
 }  // namespace vantil
 
 namespace std {

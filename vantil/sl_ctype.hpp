@@ -16,6 +16,12 @@ int sl_isalphabet(std::uint32_t c);  // A-Z, a-z and the 34 Slovene/Croatian let
 int sl_isalpha(std::uint32_t c);
 int sl_isword(std::uint32_t c);
 int sl_isdigit(std::uint32_t c);  // "0" to "9" only
+// Punctuation and symbols as Slovene typography uses them, whatever the C locale: ASCII
+// punctuation, the Latin-1 signs (« » ¡ § ...), the general punctuation („ “ – … ‰),
+// the currency signs (€) and the arrows and mathematical operators.
+int sl_ispunct(std::uint32_t c);
+// ASCII blanks, U+00A0 and the typographic spaces (U+2000 to U+200B, U+202F, U+205F, U+3000).
+int sl_isspace(std::uint32_t c);
 
 }  // namespace vantil
 

@@ -84,6 +84,28 @@ TEST(SlCtype, OtherCharactersFollowTheCurrentLocale) {
   for (const auto& e : cases) check(e);
 }
 
+// The typographic classes hold under any C locale.
+TEST(SlCtype, TypographicPunctuationAndSpaces) {
+  ThreadLocale c("C");
+  ASSERT_TRUE(c.ok());
+  struct PunctCase {
+    std::uint32_t c;
+    int punct, space;
+  };
+  const PunctCase cases[] = {
+      {'.', 1, 0},    {'@', 1, 0},    {'a', 0, 0},    {'7', 0, 0},    {' ', 0, 1},
+      {'\n', 0, 1},   {0x7F, 0, 0},   {0xAB, 1, 0},   {0xBB, 1, 0},   {0xA7, 1, 0},
+      {0xA0, 0, 1},   {0xAA, 0, 0},   {0xB5, 0, 0},   {0xD7, 1, 0},   {0x10D, 0, 0},
+      {0x201E, 1, 0}, {0x201C, 1, 0}, {0x2013, 1, 0}, {0x2026, 1, 0}, {0x20AC, 1, 0},
+      {0x2009, 0, 1}, {0x202F, 0, 1}, {0x3000, 0, 1}, {0x2212, 1, 0}, {0x3B1, 0, 0},
+  };
+  for (const auto& e : cases) {
+    SCOPED_TRACE(testing::Message() << "U+" << std::hex << e.c);
+    EXPECT_EQ(vantil::sl_ispunct(e.c), e.punct);
+    EXPECT_EQ(vantil::sl_isspace(e.c), e.space);
+  }
+}
+
 class GlobalLocale {
  public:
   explicit GlobalLocale(const std::locale& l) : previous_(std::locale::global(l)) {}

@@ -136,7 +136,7 @@ void block_data::remap_positions() {
 }
 
 void to_entity_text(block_data& d, const char16_t* text, std::uint64_t start, std::uint64_t end,
-                    const marked_span* spans, std::uint64_t span_count) {
+                    const marked_span* spans, std::uint64_t span_count, bool markers) {
   std::string& out = d.text;
   auto& map = d.position_map;
   out.clear();
@@ -148,7 +148,7 @@ void to_entity_text(block_data& d, const char16_t* text, std::uint64_t start, st
   std::uint64_t pos = start;
   while (pos < end && text[pos] != 0) {
     const char16_t c = text[pos];
-    if (const std::size_t m = marker_length(text, pos, end)) {
+    if (const std::size_t m = markers ? marker_length(text, pos, end) : 0) {
       for (std::size_t i = 0; i < m; ++i) out += static_cast<char>(text[pos + i]);
       pos += m;
       continue;

@@ -47,6 +47,7 @@ struct chunk_text {
   std::uint64_t end = 0;
   const marked_span* marked_spans = nullptr;
   std::uint64_t marked_span_count = 0;
+  bool markers = false;  // whether the HTML reader marked the text (see to_entity_text)
 };
 
 // Limits of one block: a block ends once more units, words or sentence ends than these have
@@ -104,9 +105,11 @@ class block_data {
 };
 
 // Converts [start, end) of the caller's text (a 0 unit ends it early) into d's entity text
-// and position map, and appends the block spans of the marked spans that overlap it.
+// and position map, and appends the block spans of the marked spans that overlap it. Only
+// with `markers` (text the HTML reader marked) are token markers kept as they are; in any
+// other text U+0012 and U+0013 are ordinary characters.
 void to_entity_text(block_data& d, const char16_t* text, std::uint64_t start, std::uint64_t end,
-                    const marked_span* spans, std::uint64_t span_count);
+                    const marked_span* spans, std::uint64_t span_count, bool markers);
 
 // Where the block that starts at `start` ends. mode 0: at a line feed; 1: at an empty line;
 // 2: only at the limits. At a limit the block ends after the last sentence end, else after

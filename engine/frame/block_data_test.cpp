@@ -17,9 +17,9 @@ struct Converted {
   P map;
 };
 
-Converted convert(const std::u16string& s, std::uint64_t start = 0, std::uint64_t end = ~0ull) {
+Converted convert(const std::u16string& s, std::uint64_t start = 0, std::uint64_t end = ~0ull, bool markers = true) {
   block_data d;
-  lxt::to_entity_text(d, s.c_str(), start, std::min<std::uint64_t>(end, s.size()), nullptr, 0);
+  lxt::to_entity_text(d, s.c_str(), start, std::min<std::uint64_t>(end, s.size()), nullptr, 0, markers);
   return {d.text, d.position_map};
 }
 
@@ -58,6 +58,14 @@ TEST(EntityConversion, Cases) {
     EXPECT_EQ(got.text, c.text) << c.what;
     EXPECT_EQ(got.map, c.map) << c.what;
   }
+}
+
+TEST(EntityConversion, PlainTextCarriesNoMarkers) {
+  // A caller's plain text that spells a whole marker: ordinary characters, escaped so that
+  // the tokenizer cannot take them for one.
+  const Converted got = convert(u"a\u00121F\u0013b", 0, ~0ull, false);
+  EXPECT_EQ(got.text, "a&#x12;1F&#x13;b");
+  EXPECT_EQ(got.map, (P{{2, 7}, {5, 15}}));
   // A block end inside a marker leaves no unterminated marker.
   EXPECT_EQ(convert(u"\u00121F\u0013", 0, 3).text, "&#x12;1F");
 }
@@ -91,7 +99,7 @@ TEST(EntityConversion, MarkedSpansBecomeBlockSpans) {
   d.spans.push_back({3, 3, "old"});
   d.spans.push_back({});
   d.spans.push_back({9, 9, "after the end"});
-  lxt::to_entity_text(d, s.c_str(), 0, s.size(), spans, std::size(spans));
+  lxt::to_entity_text(d, s.c_str(), 0, s.size(), spans, std::size(spans), true);
   EXPECT_EQ(d.text, "&ccaron;abcdefghij");
   ASSERT_EQ(d.spans.size(), 5u);
   EXPECT_EQ(d.spans[0].start, 3);
@@ -111,7 +119,7 @@ TEST(EntityConversion, SpansBeginningBeforeTheBlockAreCut) {
   const std::u16string s = u"xxxx\u010dyyyy";
   const lxt::marked_span spans[] = {span(1, 6, "A")};
   block_data d;
-  lxt::to_entity_text(d, s.c_str(), 3, s.size(), spans, 1);
+  lxt::to_entity_text(d, s.c_str(), 3, s.size(), spans, 1, true);
   EXPECT_EQ(d.text, "x&ccaron;yyyy");
   ASSERT_EQ(d.spans.size(), 2u);
   EXPECT_EQ(d.spans[0].start, 0);
@@ -175,7 +183,7 @@ TEST(PositionMap, InsideAndBeforeReferences) {
 TEST(BlockData, RemapPositionsGivesCallerOffsets) {
   block_data d;
   d.reset();
-  lxt::to_entity_text(d, mixed.c_str(), 0, mixed.size(), nullptr, 0);
+  lxt::to_entity_text(d, mixed.c_str(), 0, mixed.size(), nullptr, 0, true);
   // One token per character boundary pair.
   const auto at = boundaries(mixed);
   using D = PrPodatkiBesedila;
@@ -197,7 +205,7 @@ TEST(BlockData, RemapPositionsGivesCallerOffsets) {
 TEST(BlockData, ResetAndShrinkEmptyEverything) {
   block_data d;
   d.reset();
-  lxt::to_entity_text(d, mixed.c_str(), 0, mixed.size(), nullptr, 0);
+  lxt::to_entity_text(d, mixed.c_str(), 0, mixed.size(), nullptr, 0, true);
   d.consistency_text = "1\t2\t3\t4\tx\n";
   d.length = 5;
   d.differences.Add(1, 2, 3, 4, "x");

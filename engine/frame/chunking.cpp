@@ -100,7 +100,7 @@ std::uint64_t find_chunk_end(const chunk_text& source, std::uint64_t start, int 
 
     const char16_t c = text[pos];
     // A token marker goes whole and leaves the class as it was.
-    if (const std::size_t m = marker_length(text, pos, end)) {
+    if (const std::size_t m = source.markers ? marker_length(text, pos, end) : 0) {
       if (over_cap(m)) break;
       consumed += m;
       pos += m;

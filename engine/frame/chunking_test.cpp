@@ -21,6 +21,7 @@ std::uint64_t chunk_end(const std::u16string& s, std::uint64_t start, int mode,
   t.end = s.size();
   t.marked_spans = spans.data();
   t.marked_span_count = spans.size();
+  t.markers = true;
   return lxt::find_chunk_end(t, start, mode, utf16_locale());
 }
 

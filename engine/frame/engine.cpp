@@ -8,6 +8,7 @@
 #include <system_error>
 #include <utility>
 
+#include "engine/frame/engine_handle.hpp"
 #include "engine/lexicon/collection/collection_tables.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 #include "engine/lexicon/thesaurus/thesaurus_file.hpp"
@@ -202,6 +203,7 @@ void exit_handler() {
 
 // Steps 1 to 10; what throws is stored by init.
 void start_engine(init_handle& h) {
+  engine_exclusive exclusive([&h] { stop_if_asked(h); });
   auto lock = lock_engine(h);
   h.counted = true;
   if (init_count++ > 0) return;
@@ -350,6 +352,7 @@ void reset_init_handle(std::unique_ptr<init_handle> handle) {
     std::lock_guard lock(p.mutex);
     if (!p.done || !p.counted) return;
   }
+  engine_exclusive exclusive;
   std::unique_lock lock(engine_mutex);
   if (init_count == 0) throw std::runtime_error("call lxt::init first");
   if (--init_count == 0) last_release();

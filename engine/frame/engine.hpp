@@ -2,8 +2,9 @@
 // The engine's life in one process: start-up from the proofing settings (folders, the shared
 // lexicon collection with its MSD table, preloaded words and user dictionaries, the word
 // list, the thesaurus tables and the table of loaded languages) and release when the last
-// start-up is retired. Every front object holds `engine_mutex` shared for its whole life, so
-// the release, which takes it exclusively, waits for them.
+// start-up is retired. Every front object and pooled object holds an engine handle for its
+// whole life; start-up and release wait until none is held (engine_handle.hpp).
+// `engine_mutex` guards the engine state for brief reads; never keep it.
 //
 // A program fills an init_handle, runs `init` on it on a thread of its own and installs it
 // with reset_init_handle; request handlers wait on the handle. Start-ups are counted: each

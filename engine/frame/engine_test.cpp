@@ -4,9 +4,9 @@
 
 #include <cstring>
 #include <fstream>
-#include <shared_mutex>
 #include <stdexcept>
 
+#include "engine/frame/engine_handle.hpp"
 #include "engine/frame/engine_test_support.hpp"
 #include "engine/lexicon/collection/collection_format.hpp"
 #include "engine/lexicon/collection/collection_test_support.hpp"
@@ -206,11 +206,11 @@ TEST_F(EngineTest, AWrongMagicOrFormatLeavesNothingHeld) {
 TEST_F(EngineTest, WaitForTellsWhetherStartUpHasEnded) {
   collection_folder empty;
   auto h = engine_test::handle_for(empty.path());
-  std::shared_lock held(lxt::engine_mutex);  // a front object keeps start-up waiting
+  lxt::engine_handle held = lxt::engine_handle::acquire();  // a front object keeps start-up waiting
   h->start();
   EXPECT_FALSE(h->wait_for(0));
   EXPECT_FALSE(h->wait_for(20'000'000));
-  held.unlock();
+  held.reset();
   EXPECT_TRUE(h->wait_for(no_limit));
   EXPECT_FALSE(h->thread.joinable());
   EXPECT_TRUE(h->wait_for(0));
@@ -221,7 +221,7 @@ TEST_F(EngineTest, WaitForTellsWhetherStartUpHasEnded) {
 // stop and joined; it never counted, so nothing is released for it.
 TEST_F(EngineTest, AStartUpThatOutlivesItsReleaseIsStopped) {
   collection_folder empty;
-  std::shared_lock held(lxt::engine_mutex);  // start-up cannot take the engine lock
+  lxt::engine_handle held = lxt::engine_handle::acquire();  // start-up cannot begin
   auto h = engine_test::handle_for(empty.path());
   h->start();
   lxt::init_handle* raw = h.get();
@@ -230,7 +230,7 @@ TEST_F(EngineTest, AStartUpThatOutlivesItsReleaseIsStopped) {
   lxt::reset_init_handle(nullptr);  // waits three seconds, then stops it
   EXPECT_EQ(lxt::current_init_handle, nullptr);
   EXPECT_EQ(lxt::init_count, 0u);
-  EXPECT_TRUE(held.owns_lock());
+  EXPECT_TRUE(held.held());
 }
 
 TEST_F(EngineTest, AHandleThatNeverRanReleasesNothing) {

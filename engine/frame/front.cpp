@@ -49,7 +49,7 @@ basic::basic() {
 
 // database
 
-database::database(const language_entry& entry) : engine_lock_(engine_mutex) {
+database::database(const language_entry& entry) : engine_(engine_handle::acquire()) {
   require(init_count != 0, "call lxt::init first");
   language_pair = entry.id;
   settings.option_bits = front_option_bits;

@@ -11,12 +11,11 @@
 //
 // Slot 0 is built with the object; worker i builds slot i on first use and then touches
 // only slot i, so the per-slot vectors (sized once, to slot_count) need no lock. An object
-// holds the engine lock shared for its whole life, so the engine is never released under it.
+// holds an engine handle for its whole life, so the engine is never released under it.
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
@@ -24,6 +23,7 @@
 #include "engine/frame/ai/ai_client.hpp"
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/engine.hpp"
+#include "engine/frame/engine_handle.hpp"
 #include "engine/frame/engine_settings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/lexicon/tagger/tagger.hpp"
@@ -68,7 +68,7 @@ class database : public basic {
   void check_language_pair() const;
 
  private:
-  std::shared_lock<std::shared_mutex> engine_lock_;
+  engine_handle engine_;
 
  public:
   // Owned; the settings record has copies of the handles.

@@ -34,12 +34,11 @@ struct FrontTest : testing::Test {
   static const lxt::language_entry& slovene() { return lxt::loaded_languages.at(0); }
 };
 
-TEST(FrontWithoutEngine, CannotBeBuiltAndHoldsNoLock) {
+TEST(FrontWithoutEngine, CannotBeBuiltAndHoldsNoHandle) {
   lxt::language_entry entry;
   entry.id = lxt::slovene_language_pair;
   EXPECT_EQ(failure_of([&] { lxt::gram_checker g(entry); }), "call lxt::init first");
-  ASSERT_TRUE(lxt::engine_mutex.try_lock());
-  lxt::engine_mutex.unlock();
+  EXPECT_EQ(lxt::engine_handles_held(), 0u);
 }
 
 TEST(FrontWithoutCollection, FailsToInitializeTheDatabase) {
@@ -76,13 +75,12 @@ TEST_F(FrontTest, SetsUpTheSettingsAndSlotZero) {
   }
 }
 
-TEST_F(FrontTest, AnObjectKeepsTheEngineFromBeingReleased) {
+TEST_F(FrontTest, AnObjectHoldsOneEngineHandleForItsLife) {
   {
     lxt::gram_checker g(slovene());
-    EXPECT_FALSE(lxt::engine_mutex.try_lock());
+    EXPECT_EQ(lxt::engine_handles_held(), 1u);
   }
-  ASSERT_TRUE(lxt::engine_mutex.try_lock());
-  lxt::engine_mutex.unlock();
+  EXPECT_EQ(lxt::engine_handles_held(), 0u);
 }
 
 TEST_F(FrontTest, AForeignLanguagePairIsRefused) {

@@ -151,7 +151,7 @@ void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progr
   vantil::global_progress<unsigned long> share(&relay);
   PrZbirka0& collection = *front.collection(slot);
   collection_progress scope(collection, &share);
-  const chunk_text source{text.text, text.start, end, text.marked_spans, text.marked_span_count};
+  const chunk_text source{text.text, text.start, end, text.marked_spans, text.marked_span_count, text.markers};
   for (std::uint64_t b = text.start; b < end && text.text[b] != 0;) {
     std::uint64_t e = find_chunk_end(source, b, front.chunk_mode, front.settings.locale);
     if (e <= b || e > end) e = end;
@@ -280,7 +280,7 @@ void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::ui
   block_data& d = *f.blocks[slot];
   PrZbirka0& c = *f.collection(slot);
   d.reset();
-  to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count);
+  to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count, job.markers);
 
   progress_t* place = c.progress();
   vantil::progress_switcher<unsigned long> stages(place, 1000);
@@ -329,7 +329,7 @@ void tokenize_block(tokenizer& f, const check_job& job, std::uint64_t b, std::ui
                     std::size_t slot) {
   block_data& d = *f.blocks[slot];
   d.reset();
-  to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count);
+  to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count, job.markers);
   expect(f.tokenizers[slot]->Tokenize(&d.analysed, d.text.c_str(), text_length(d.text), to_int32(budget),
                                       job.tokenization_mode, d.spans.data()),
          stage_result::tokenizer_cancelled, "failed to tokenize");

@@ -23,6 +23,9 @@ struct check_job {
   std::uint64_t end = 0;
   const marked_span* marked_spans = nullptr;
   std::uint64_t marked_span_count = 0;
+  // Only text that the HTML reader marked may carry token markers; in a caller's plain text
+  // a well-formed marker is ordinary text.
+  bool markers = false;
   std::uint32_t paragraph = 0;     // handed to the consistency checker
   int tokenization_mode = 0;       // handed to the tokenizer
   std::int64_t budget = -1;        // sentence limit of the stages; -1 for none

@@ -30,8 +30,9 @@ bool PrPodatkiBesedila::level<N, HasFlags>::resize(int n) {
 }
 
 template <std::size_t N, bool HasFlags>
-bool PrPodatkiBesedila::level<N, HasFlags>::make_room(int count) {
+bool PrPodatkiBesedila::level<N, HasFlags>::make_room(int count, int limit) {
   if (count + 1 < capacity()) return true;
+  if (capacity() > limit - level_step) return false;
   return resize(capacity() + level_step);
 }
 
@@ -84,18 +85,22 @@ PrStageResult PrPodatkiBesedila::Reset(int paragraph_capacity, int sentence_capa
   return ok ? stage_result::success : stage_result::out_of_memory;
 }
 
-void PrPodatkiBesedila::AddParagraph() {
-  if (paragraphs_.make_room(paragraph_count)) ++paragraph_count;
+PrStageResult PrPodatkiBesedila::AddParagraph() {
+  if (!paragraphs_.make_room(paragraph_count, growth_limit_)) return stage_result::out_of_memory;
+  ++paragraph_count;
+  return stage_result::success;
 }
 
 PrStageResult PrPodatkiBesedila::AddSentence() {
-  if (!sentences_.make_room(sentence_count)) return stage_result::out_of_memory;
+  if (!sentences_.make_room(sentence_count, growth_limit_)) return stage_result::out_of_memory;
   ++sentence_count;
   return stage_result::success;
 }
 
-void PrPodatkiBesedila::AddToken() {
-  if (tokens_.make_room(token_count)) ++token_count;
+PrStageResult PrPodatkiBesedila::AddToken() {
+  if (!tokens_.make_room(token_count, growth_limit_)) return stage_result::out_of_memory;
+  ++token_count;
+  return stage_result::success;
 }
 
 PrStageResult PrPodatkiBesedila::InsertTokens(int after, int count) {

@@ -9,6 +9,7 @@
 // here throws: allocation failures come back as result codes.
 #include <array>
 #include <cstdint>
+#include <limits>
 #include <span>
 #include <vector>
 
@@ -63,11 +64,13 @@ class PrPodatkiBesedila : public RSgml {
   // 0, or stage_result::out_of_memory.
   PrStageResult Reset(int paragraph_capacity, int sentence_capacity, int token_capacity);
 
-  // Commit the element at index count. On an allocation failure the count stays, and the
-  // producer's next element overwrites the uncommitted one.
-  void AddParagraph();
-  PrStageResult AddSentence();  // 0, or stage_result::out_of_memory
-  void AddToken();
+  // Commit the element at index count: 0, or stage_result::out_of_memory when no room is
+  // left for the next one; the count then stays, and the producer must stop.
+  PrStageResult AddParagraph();
+  PrStageResult AddSentence();
+  PrStageResult AddToken();
+  // Tests: no level grows past this many elements, as if memory ran out there.
+  void LimitGrowth(int elements) { growth_limit_ = elements; }
 
   // Makes room for `count` tokens after token `after` (-1: before the first): later tokens
   // move up, the new ones start as copies of token `after` (or zeroed) without readings,
@@ -131,10 +134,11 @@ class PrPodatkiBesedila : public RSgml {
     int capacity() const { return static_cast<int>(ints[0].size()); }
     // Resizes every array to n, new elements zeroed; all or none.
     bool resize(int n);
-    // Grows by level_step when count + 1 reaches the capacity.
-    bool make_room(int count);
+    // Grows by level_step when count + 1 reaches the capacity, never past limit.
+    bool make_room(int count, int limit);
   };
 
+  int growth_limit_ = std::numeric_limits<int>::max();
   std::vector<char> pool_;
   int pool_used_ = 1;
   std::vector<PrReading> readings_;

@@ -9,6 +9,7 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/tokenizer/token_kinds.hpp"
+#include "vantil/sl_ctype.hpp"
 
 namespace lxt::tokenizer_detail {
 namespace {
@@ -95,16 +96,22 @@ tokenize_pass::tokenize_pass(PrRezalnik1& tokenizer, PrPodatkiBesedila& data, co
 }
 
 PrStageResult tokenize_pass::run() {
-  while (pos_ < end_) {
+  while (pos_ < end_ && failure_ == stage_result::success) {
     if (sentence_limit_ != -1 && data_.sentence_count >= sentence_limit_) break;
     if (take_marked_span()) continue;
     if (!word_open_ && take_special_token()) continue;
     if (const PrStageResult r = apply_character_rules(); r != stage_result::success) return r;
   }
+  if (failure_ != stage_result::success) return failure_;
   close_word(std::min(pos_, end_));
   if (sentence_open_ && sentence_tokens() > 0)
     close_sentence(quotation_ == 0 ? 0 : quotation_flags(paragraph_flag::in_quotation));
-  return stage_result::success;
+  return failure_;
+}
+
+bool tokenize_pass::failed(PrStageResult r) {
+  if (r != stage_result::success && failure_ == stage_result::success) failure_ = r;
+  return failure_ != stage_result::success;
 }
 
 bool tokenize_pass::take_marked_span() {
@@ -281,10 +288,8 @@ bool tokenize_pass::take_special_token() {
   if ((reference_near || one_of(after_digits, ".,eE &")) &&
       (sign_or_digit || lead_in(first.decimal)) && recognise(*t_.number, kFlags, e)) {
     bool ends_well = e >= end_ || is_space(e);
-    if (!ends_well && t_.punct->match(text_, e, end_, kFlags)) {
-      const std::size_t after = t_.punct->interval.end;
+    if (std::size_t after = 0; !ends_well && punct_at(e, after))
       ends_well = after >= end_ || is_space(after);
-    }
     const bool plain = !t_.grouped_integer->separated && !t_.decimals->matched() &&
                        !t_.exponent->matched();
     if (ends_well && !starts_with_at(p, "0 ") && !plain) return accept(e, token_kind::number);
@@ -411,7 +416,27 @@ bool tokenize_pass::is_space(std::size_t p) {
 }
 
 bool tokenize_pass::boundary(std::size_t p) {
-  return p >= end_ || t_.space_or_punct->match(text_, p, end_, kFlags);
+  if (p >= end_ || t_.space_or_punct->match(text_, p, end_, kFlags)) return true;
+  std::size_t after = 0;
+  return t_.own_classes && own_class_at(p, false, after);
+}
+
+bool tokenize_pass::punct_at(std::size_t p, std::size_t& after) {
+  if (p >= end_) return false;
+  if (t_.punct->match(text_, p, end_, kFlags)) {
+    after = t_.punct->interval.end;
+    return true;
+  }
+  return t_.own_classes && own_class_at(p, false, after) && !own_class_at(p, true, after);
+}
+
+bool tokenize_pass::own_class_at(std::size_t p, bool blank_only, std::size_t& after) const {
+  std::array<std::uint32_t, 2> scratch{};
+  const std::uint32_t* c = vantil::sgml_char_code_points(text_, p, end_, after, scratch);
+  if (c[0] == 0) return false;
+  for (; *c != 0; ++c)
+    if (!vantil::sl_isspace(*c) && (blank_only || !vantil::sl_ispunct(*c))) return false;
+  return true;
 }
 
 bool tokenize_pass::closing_quote_at(std::size_t p, std::size_t& length) const {
@@ -437,7 +462,7 @@ void tokenize_pass::emit(std::size_t start, std::size_t length, std::int32_t typ
   data_.token(PrPodatkiBesedila::token_first_reading)[i] = 0;
   data_.token(PrPodatkiBesedila::token_chosen_reading)[i] = 0;
   data_.token(PrPodatkiBesedila::token_chosen_code)[i] = 0;
-  data_.AddToken();
+  failed(data_.AddToken());
 }
 
 void tokenize_pass::close_word(std::size_t p) {
@@ -456,7 +481,7 @@ void tokenize_pass::close_sentence(std::uint8_t flags) {
   data_.sentence(PrPodatkiBesedila::sentence_analysis)[s] = 0;
   data_.sentence(PrPodatkiBesedila::sentence_flag)[s] = 0;
   data_.sentence_flags()[s] = 0;
-  data_.AddSentence();
+  failed(data_.AddSentence());
 
   const int r = data_.paragraph_count;
   data_.paragraph(PrPodatkiBesedila::paragraph_first_sentence)[r] = s;
@@ -464,7 +489,7 @@ void tokenize_pass::close_sentence(std::uint8_t flags) {
   data_.paragraph(PrPodatkiBesedila::paragraph_analysis)[r] = 0;
   data_.paragraph(PrPodatkiBesedila::paragraph_truncated)[r] = 0;
   data_.paragraph_flags()[r] = flags;
-  data_.AddParagraph();
+  failed(data_.AddParagraph());
 
   sentence_open_ = false;
   sentence_content_ = false;

@@ -110,12 +110,21 @@ class tokenize_pass {
   peeked peek(std::size_t i) const;
   bool is_space(std::size_t p);
   bool boundary(std::size_t p);
+  // Punctuation at p (per the language's locale, or the engine's own classes where that
+  // lacks typographic punctuation); after: past it.
+  bool punct_at(std::size_t p, std::size_t& after);
+  // The engine's own classes: whether the character at p is a blank or, unless blank_only,
+  // punctuation; after: past it.
+  bool own_class_at(std::size_t p, bool blank_only, std::size_t& after) const;
   bool closing_quote_at(std::size_t p, std::size_t& length) const;
   // Matches a recogniser at the position, within the window; e is its end (past the position).
   bool recognise(vantil::parser::basic_parser<char>& p, std::uint32_t flags, std::size_t& e,
                  std::size_t window = short_window);
   bool matches_at(vantil::parser::basic_parser<char>& p, std::size_t at, std::size_t& e);
   void emit(std::size_t start, std::size_t length, std::int32_t type, std::int32_t kind);
+  // Keeps the first failure to commit a record (no memory): the pass ends with it rather than
+  // go on without the record. Whether the pass has failed.
+  bool failed(PrStageResult r);
   void close_word(std::size_t p);
   void close_sentence(std::uint8_t flags);
   std::uint8_t quotation_flags(std::uint8_t base) const;
@@ -142,6 +151,7 @@ class tokenize_pass {
   char lower(char c) const { return lower_[static_cast<unsigned char>(c)]; }
 
   // Working state.
+  PrStageResult failure_ = stage_result::success;
   std::size_t pos_ = 0;
   bool word_open_ = false;
   std::size_t word_start_ = 0;

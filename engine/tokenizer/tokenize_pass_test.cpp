@@ -2,7 +2,9 @@
 // limits, and texts no rule expects.
 #include <gtest/gtest.h>
 
+#include <locale>
 #include <string>
+#include <tuple>
 
 #include "engine/frame/block_data.hpp"
 #include "engine/tokenizer/tokenizer_test_support.hpp"
@@ -130,6 +132,52 @@ TEST_F(TokenizerTest, OverlongSpecialTokensAreNotTaken) {
   const std::string path(3000, 'a');
   EXPECT_EQ(Tokens("http://primer.si/" + path + " in http://primer.si/a"),
             "http|:/p|//p|//p|primer.si|//p|" + path + "|in|http://primer.si/a#1");
+}
+
+// Special tokens next to typographic punctuation, with the language's locale and with the
+// classic one (no Slovene locale installed), where the engine's own classes stand in.
+class TypographicPunctuation : public ::testing::TestWithParam<std::tuple<bool, Case>> {};
+
+TEST_P(TypographicPunctuation, EndsSpecialTokens) {
+  static PrRezalnikSL language(nullptr);
+  static PrRezalnikSL classic(nullptr, std::locale::classic());
+  static tokenizer_test::D data;
+  const auto& [use_classic, c] = GetParam();
+  PrRezalnikSL& tokenizer = use_classic ? classic : language;
+  ASSERT_EQ(tokenizer.Tokenize(&data, c.text, -1, -1, 0, nullptr), 0);
+  EXPECT_EQ(tokenizer_test::Render(data, c.text), c.expected) << c.text;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    BothLocales, TypographicPunctuation,
+    ::testing::Combine(
+        ::testing::Bool(),
+        ::testing::Values(
+            Case{"&bdquo;www.gov.si&ldquo;", "{3}&bdquo;/p|www.gov.si#1|&ldquo;/p"},
+            Case{"od 12:30&ndash;13:00", "od|12:30#30|&ndash;/p|13:00#30"},
+            Case{"od 1.5.2023&ndash;3.5.2023", "od|1.5.2023#44|&ndash;/p|3.5.2023#44"},
+            Case{"&raquo;ana@primer.si&laquo;", "{3}&raquo;/p|ana@primer.si#3|&laquo;/p"},
+            Case{"stane 1.234,5&euro; na", "stane|1.234,5#11|&euro;|na"},
+            Case{"ob 12:30&hellip;", "ob|12:30#30|&hellip;/p"},
+            Case{"na www.gov.si&#x201c; in", "na|www.gov.si#1|&#x201c;|in"})));
+
+TEST(TokenizerMemory, AFailedCommitEndsTheBlockWithAnError) {
+  // Growth stops where memory would run out: the tokens and sentences past it are not
+  // dropped in silence.
+  struct limit_case {
+    const char* unit;
+    int repeats;
+  };
+  const limit_case cases[] = {{"a ", 2100}, {"Da. ", 150}};
+  PrRezalnikSL tokenizer(nullptr);
+  for (const auto& c : cases) {
+    std::string text;
+    for (int i = 0; i < c.repeats; ++i) text += c.unit;
+    tokenizer_test::D data;
+    data.LimitGrowth(c.repeats < 1000 ? 100 : 2000);
+    EXPECT_EQ(tokenizer.Tokenize(&data, text.c_str(), -1, -1, 0, nullptr), stage_result::out_of_memory)
+        << c.unit;
+  }
 }
 
 TEST_F(TokenizerTest, AnyTextGivesWellFormedTokens) {

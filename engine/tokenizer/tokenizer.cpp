@@ -1,6 +1,7 @@
 #include "engine/tokenizer/tokenizer.hpp"
 
 #include <algorithm>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,11 +46,14 @@ std::shared_ptr<T> make(Args&&... args) {
 
 }  // namespace
 
-PrRezalnik1::PrRezalnik1(PrZbirka0* collection_) : collection(collection_) {
+PrRezalnik1::PrRezalnik1(PrZbirka0* collection_, const std::locale& language_locale)
+    : collection(collection_) {
   status = stage_setting_up;
   space = make<vp::sgml_space_cp>();
-  punct = make<vp::sgml_punct_cp>();
-  space_or_punct = make<vp::sgml_space_or_punct_cp>();
+  punct = std::make_shared<vp::sgml_punct_cp>(language_locale);
+  space_or_punct = std::make_shared<vp::sgml_space_or_punct_cp>(language_locale);
+  own_classes = !std::use_facet<std::ctype<wchar_t>>(language_locale)
+                     .is(std::ctype_base::punct, L'\u201e');
   plus_sign = make<cp_set>(kPlusSigns);
   minus_sign = make<cp_set>(kMinusSigns);
   plus_minus_sign = make<cp_set>(kPlusMinusSigns);
@@ -185,6 +189,19 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_) : collection(collection_) {
 }
 
 PrRezalnik1::~PrRezalnik1() = default;
+
+const std::locale& PrRezalnikSL::locale() {
+  static const std::locale slovene = [] {
+    for (const char* name : {"sl_SI.UTF-8", "sl_SI.utf8"}) {
+      try {
+        return std::locale(name);
+      } catch (const std::runtime_error&) {
+      }
+    }
+    return std::locale::classic();
+  }();
+  return slovene;
+}
 
 PrStageResult PrRezalnik1::TokenizeBatch(std::int32_t count, PrPodatkiBesedila* const* data,
                                          const char* const* texts, const std::int32_t* lengths,

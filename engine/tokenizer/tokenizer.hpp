@@ -8,6 +8,7 @@
 // One object per worker slot: the parsers keep their last match, so one thread at a time.
 #include <array>
 #include <cstdint>
+#include <locale>
 #include <memory>
 
 #include "engine/frame/stage.hpp"
@@ -52,7 +53,9 @@ class PrRezalnik1 : public PrRezalnik {
   // The collection of the same worker slot (borrowed; may be null): its settings' locale
   // compares abbreviations and domain endings without case, and its progress object is
   // asked whether to stop. Without one the classic locale is used.
-  explicit PrRezalnik1(PrZbirka0* collection);
+  // `language_locale`: the language's locale, which tells the punctuation and blanks at a
+  // token's end.
+  PrRezalnik1(PrZbirka0* collection, const std::locale& language_locale);
   PrRezalnik1(const PrRezalnik1&) = delete;
   PrRezalnik1& operator=(const PrRezalnik1&) = delete;
   ~PrRezalnik1() override;
@@ -76,6 +79,10 @@ class PrRezalnik1 : public PrRezalnik {
 
   PrZbirka0* collection;
   std::int32_t status = stage_setting_up;
+  // Set when the language's locale does not know typographic punctuation („ – €; the
+  // classic locale where no Slovene one is installed): the boundary test then uses the
+  // engine's own classes (vantil/sl_ctype.hpp).
+  bool own_classes = false;
   // Null-terminated lists: words after which a full stop belongs to the word, and those of
   // them that may end a sentence. A leading "=" asks for the exact word, "!" counts only
   // when more text follows the full stop, "#" only when a blank and a digit follow it.
@@ -156,5 +163,9 @@ class PrRezalnik1 : public PrRezalnik {
 // The Slovene tokenizer, the one the front builds.
 class PrRezalnikSL : public PrRezalnik1 {
  public:
-  using PrRezalnik1::PrRezalnik1;
+  explicit PrRezalnikSL(PrZbirka0* collection, const std::locale& language_locale = locale())
+      : PrRezalnik1(collection, language_locale) {}
+
+  // "sl_SI.UTF-8" where it is installed, else the classic locale.
+  static const std::locale& locale();
 };

@@ -355,6 +355,16 @@ bool tokenize_pass::full_stop_in_word() {
     append_unit(true);
     return true;
   }
+  // A short word that is no abbreviation ("vem. sem") keeps its readings: its full stop
+  // stands apart as a separable one, which the tagger may still join to the word.
+  if (!all_digits_ && !ends_in_digit && next == ' ' &&
+      find_abbreviation(t_.abbreviations, false, marker) == nullptr &&
+      find_abbreviation(t_.final_abbreviations, false, marker) == nullptr) {
+    close_word(pos_);
+    emit(pos_, 1, token_type::separable_full_stop, token_kind::ordinary);
+    pos_ += 1;
+    return true;
+  }
   // The full stop closes the word ("12." before a small letter); after a number a small
   // letter before a space or ")" goes with it ("1.a)").
   std::size_t n = 1;

@@ -37,6 +37,13 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"glej op. spodaj", "glej|op.|spodaj"},
         // Initials; "C" and "X" are too ambiguous.
         Case{"V. Nato", "V.|Nato"},
+        // Not a Roman numeral: the abbreviation for VAT ends the sentence.
+        Case{"z DDV. Nato", "z|DDV|./p || Nato"},
+        // A short word that is no abbreviation keeps its full stop apart.
+        Case{"Ne vem. sem", "Ne|vem|./s|sem"},
+        Case{"na str. pet", "na|str.|pet"},
+        Case{"jabolka itd. in", "jabolka|itd.|in"},
+        Case{"Stoletje XIV. Nato", "Stoletje|XIV|./s|Nato"},
         Case{"C. Nato", "C|./s|Nato"},
         // Short words after which a full stop does not end the sentence (case matters).
         Case{"Vidim ga. Nato", "Vidim|ga|./s|Nato"},

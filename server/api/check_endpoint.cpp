@@ -42,26 +42,6 @@ struct language_choice {
   float confidence = 0;
 };
 
-std::string exception_text(const std::exception& e) {
-  std::string text;
-  vantil::get_exception_text(text, e);
-  return text;
-}
-
-// Runs f; a failure other than a cancellation ends the request with status 500 and the prefix.
-template <class F>
-auto or_fail(const char* prefix, F&& f) {
-  try {
-    return f();
-  } catch (const vantil::user_cancelled&) {
-    throw;
-  } catch (const http::error&) {
-    throw;
-  } catch (const std::exception& e) {
-    throw http::error(500, prefix + exception_text(e));
-  }
-}
-
 // A copy of a run's text for the detector: each token marker a blank, editor markup dropped.
 std::u16string detection_text(const std::u16string& text, bool editor) {
   std::u16string out;
@@ -187,11 +167,7 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
     speller_pool = &get_component<spell_checker_pools>()->at(index);
     speller = speller_pool->pop(pool_key);
     if (!speller)
-      speller = or_fail("Failed to create spell-checker: ", [&] {
-        std::shared_lock lock(lxt::engine_mutex);
-        const std::string folder = lxt::dictionary_folder;
-        return std::make_unique<lxt::spell_checker>(entry.id, std::move(lock), folder);
-      });
+      speller = or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(entry); });
   }
 
   if (q.grammar_pass) {
@@ -222,6 +198,7 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
         job.text = editor ? q.cleaned.data() + run.cleaned_start : run.text->data();
         job.end = editor ? run.cleaned_length : run.text->size();
         job.paragraph = q.paragraph_id;
+        job.markers = true;
         job.tokenization_mode = static_cast<int>(run_job_kind(run.flags));
         pass_jobs.push_back(&job);
       }
@@ -323,11 +300,7 @@ http::response ApiController::postCheck(const http::request& r, http::exchange& 
       throw http::error(503, std::string("Service Unavailable: ") + e.what());
     }
     const lxt::language_entry* entry = lxt::find_language(choice.id, choice.id);
-    std::ptrdiff_t index = -1;
-    if (entry) {
-      std::shared_lock lock(lxt::engine_mutex);
-      index = entry - lxt::loaded_languages.data();
-    }
+    const std::ptrdiff_t index = loaded_language_index(entry);
     if (index < 0) {
       auto answer = upstream_post("check", r.body, &progress, *get_component<upstream_pool>());
       return forward_upstream_response(answer);

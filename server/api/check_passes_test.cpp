@@ -1,7 +1,6 @@
 // The spelling pass over a check result.
 #include <gtest/gtest.h>
 
-#include <shared_mutex>
 
 #include "server/api/api_test_support.hpp"
 #include "server/api/check_answer.hpp"
@@ -20,9 +19,9 @@ class SpellingPass : public ::testing::Test {
     engine = nullptr;
   }
   void SetUp() override {
-    std::shared_lock lock(lxt::engine_mutex);
+    lxt::engine_handle engine = lxt::engine_handle::acquire();
     const std::string folder = lxt::dictionary_folder;
-    speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair, std::move(lock), folder);
+    speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair, std::move(engine), folder);
   }
 
   // A result whose tokens are the given ranges of the text.

@@ -1,11 +1,13 @@
 #include "server/api/check_request.hpp"
 
 #include <algorithm>
+#include <system_error>
 
 #include "engine/frame/error_catalogue.hpp"
 #include "server/api/catalogue.hpp"
 #include "server/api/dto.hpp"
 #include "server/core/json_mapping.hpp"
+#include "vantil/sgml.hpp"
 #include "vantil/strings.hpp"
 
 namespace VexStr {
@@ -14,7 +16,35 @@ namespace {
 
 bool is_list_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
+bool is_combining_mark(char16_t c) { return c >= 0x0300 && c <= 0x036f; }
+
 }  // namespace
+
+std::vector<lxt::offset_pair> compose_letters(const std::u16string& text, std::u16string& composed) {
+  std::vector<lxt::offset_pair> map;
+  composed.clear();
+  composed.reserve(text.size());
+  const std::size_t n = text.size();
+  for (std::size_t i = 0; i < n;) {
+    std::size_t marks_end = i + 1;
+    while (marks_end < n && is_combining_mark(text[marks_end])) ++marks_end;
+    // The longest run of base and marks that the entity table holds as one letter.
+    bool done = false;
+    for (std::size_t k = marks_end; k >= i + 2 && !done; --k) {
+      const char* name = vantil::sgml_entity_name(text.data() + i, k - i);
+      if (name == nullptr) continue;
+      const std::string reference = std::string("&") + name + ";";
+      const std::u16string letter = vantil::sgml_to_utf16(reference.c_str(), reference.size());
+      if (letter.size() != 1) continue;
+      composed += letter;
+      i = k;
+      map.emplace_back(i, composed.size());
+      done = true;
+    }
+    if (!done) composed += text[i++];
+  }
+  return map;
+}
 
 std::uint32_t run_job_kind(std::uint32_t flags) {
   if (flags & vantil::html::text_heading) return 1;
@@ -49,7 +79,16 @@ void check_request::read_paragraph_id() {
 std::u16string check_request::decoded_text(const std::string& raw) {
   std::string bytes;
   url_decode(bytes, raw.data(), raw.size());
-  return converter.convert(bytes.data(), bytes.size());
+  return converted(bytes);
+}
+
+std::u16string check_request::converted(const std::string& bytes) {
+  try {
+    return converter.convert(bytes.data(), bytes.size());
+  } catch (const std::system_error&) {
+    // A sequence cut short at the end: the caller sent bytes that are not the named charset.
+    throw http::error(400, "Text is not valid in the form's charset");
+  }
 }
 
 std::string check_request::decoded_list(const char* name) const {
@@ -64,7 +103,7 @@ void check_request::read_text(vantil::progress<unsigned long>* progress) {
       read_html(progress);
       return;
     }
-    checked_text = caller_text;
+    offset_map = compose_letters(caller_text, checked_text);
     return;
   }
   if (const std::string* data = form.find("data")) {
@@ -83,11 +122,11 @@ void check_request::read_annotated(const std::string& raw) {
     annotated = RivivoroZodo::DTO::annotated_text_from_json(http::object_mapper().read(decoded));
   } catch (const std::invalid_argument&) {
     // Not annotated text: the value itself is the text.
-    caller_text = converter.convert(decoded.data(), decoded.size());
+    caller_text = converted(decoded);
     checked_text = caller_text;
     return;
   }
-  auto convert = [&](const std::string& s) { return converter.convert(s.data(), s.size()); };
+  auto convert = [&](const std::string& s) { return converted(s); };
   if (annotated->text) {
     caller_text = convert(*annotated->text);
     checked_text = caller_text;

@@ -37,6 +37,11 @@ struct text_run {
 };
 
 // The job kind the tokenizer gets for a run: 1 for headings and attribute texts, 2 for lists.
+// The text with letters written as a base and combining marks ("c" + U+030C) in their
+// composed form ("č"), as the engine's entity table knows them, and the offset pairs
+// (text, composed) after each composed letter; no pairs when nothing was composed.
+std::vector<lxt::offset_pair> compose_letters(const std::u16string& text, std::u16string& composed);
+
 std::uint32_t run_job_kind(std::uint32_t flags);
 
 using kind_switches = std::array<std::int32_t, lxt::error_kind_count>;
@@ -75,8 +80,11 @@ struct check_request {
   // The value of "language" as sent; 400 'Missing "language" parameter'.
   const std::string& language_field() const;
 
-  // A text field percent-decoded and converted from the form's charset (up to a NUL).
+  // A text field percent-decoded and converted from the form's charset (up to a NUL);
+  // 400 "Text is not valid in the form's charset" when the bytes end inside a character.
   std::u16string decoded_text(const std::string& raw);
+  // Bytes converted from the form's charset, failing as decoded_text does.
+  std::u16string converted(const std::string& bytes);
   // A list field percent-decoded.
   std::string decoded_list(const char* name) const;
 

@@ -70,6 +70,31 @@ TEST(CheckRequest, TextIsDecodedInTheFormsCharsetUpToANul) {
   EXPECT_EQ(w->caller_text, u"črka");
 }
 
+TEST(CheckRequest, DecomposedLettersAreCheckedComposedWithOffsetsMappedBack) {
+  // "c" + U+030C, "s" + U+030C, "e" + U+0301 + U+0323 (no single letter: left as written).
+  auto q = read(form_request("text=c%CC%8Crka+s%CC%8Cola+e%CC%81%CC%A3&language=sl"));
+  EXPECT_EQ(q->caller_text, u"c\u030Crka s\u030Cola e\u0301\u0323");
+  EXPECT_EQ(q->checked_text, u"\u010Drka \u0161ola \u00E9\u0323");
+  const std::vector<lxt::offset_pair> map = {{2, 1}, {8, 6}, {14, 11}};
+  EXPECT_EQ(q->offset_map, map);
+  // The tokens of the composed text land on the caller's letters: "črka", "šola", "č".
+  const struct {
+    std::uint64_t start, end, caller_start, caller_end;
+  } tokens[] = {{0, 4, 0, 5}, {5, 9, 6, 11}, {0, 1, 0, 2}};
+  for (const auto& t : tokens) {
+    EXPECT_EQ(lxt::map_position(t.start, 1, map.data(), map.size()), t.caller_start);
+    EXPECT_EQ(lxt::map_position(t.end, 0, map.data(), map.size()), t.caller_end);
+  }
+  EXPECT_TRUE(read(form_request("text=%C4%8Drka&language=sl"))->offset_map.empty());
+}
+
+TEST(CheckRequest, TextCutInsideACharacterIsTheCallersMistake) {
+  expect_error(form_request("text=ab%C5&language=sl"), 400, "Text is not valid in the form's charset");
+  expect_error(form_request("data=ab%C5&language=sl"), 400, "Text is not valid in the form's charset");
+  expect_error(form_request("text=abc&language=sl", "application/x-www-form-urlencoded; charset=utf-16"), 400,
+               "Charset \"utf-16\" is not supported for forms");
+}
+
 TEST(CheckRequest, ParagraphIdSwitchesOnConsistency) {
   const struct {
     const char* body;

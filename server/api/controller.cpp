@@ -1,7 +1,9 @@
 #include "server/api/controller.hpp"
 
 #include "server/api/dto.hpp"
+#include "server/api/flexer.hpp"
 #include "server/api/languages.hpp"
+#include "server/api/tinymce.hpp"
 #include "server/core/request_log.hpp"
 
 namespace VexStr::RivivoroZodo {
@@ -35,7 +37,9 @@ namespace VexStr {
 
 api_controllers make_api_controllers(std::shared_ptr<http::object_mapper> mapper) {
   api_controllers c;
-  c.rivivorozodo = std::make_shared<RivivoroZodo::ApiController>(std::move(mapper));
+  c.rivivorozodo = std::make_shared<RivivoroZodo::ApiController>(mapper);
+  c.tinymce = std::make_shared<TinyMCE::ApiController>(mapper);
+  c.flexer = std::make_shared<Flexer::ApiController>(std::move(mapper));
   return c;
 }
 

@@ -34,6 +34,9 @@ vantil::charset_id get_form_charset(const http::request& r) {
                                                                 : parameter.value.token.interval;
     const std::string name(part(value));
     const vantil::charset_id id = find_charset(name.c_str());
+    // Form fields and escapes are ASCII: a charset that spells them otherwise cannot be read.
+    if (id == vantil::charset_id::utf16le || id == vantil::charset_id::utf32le)
+      throw http::error(400, "Charset \"" + name + "\" is not supported for forms");
     if (id != vantil::charset_id::system) return id;
   }
   return vantil::charset_id::utf8;

@@ -16,7 +16,9 @@
 namespace VexStr {
 
 // The charset of a form request from its Content-Type (UTF-8 when none is named or known).
-// Raises http::error 400 "Content-Type not application/x-www-form-urlencoded".
+// Raises http::error 400 "Content-Type not application/x-www-form-urlencoded", and 400
+// 'Charset "<name>" is not supported for forms' for UTF-16 and UTF-32, whose forms are not
+// ASCII.
 vantil::charset_id get_form_charset(const http::request& r);
 
 // Appends the decoded bytes of one component ("+" a blank, "%hh" a byte; malformed escapes

@@ -46,8 +46,12 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     if (!value) continue;
     std::string decoded = VexStr::url_decode(*value);
     require(decoded.size() <= value->size());
+    // Only the CR of each CR LF pair goes ("\r\r\n" keeps one CR before the LF).
+    std::size_t pairs = 0;
+    for (std::size_t at = decoded.find("\r\n"); at != std::string::npos; at = decoded.find("\r\n", at + 2)) ++pairs;
+    const std::size_t before = decoded.size();
     VexStr::normalize_crlf(decoded);
-    require(decoded.find("\r\n") == std::string::npos);
+    require(decoded.size() == before - pairs);
   }
   return 0;
 }

@@ -36,6 +36,19 @@ TEST(FormCharset, FromTheContentType) {
   for (const auto& c : cases) EXPECT_EQ(get_form_charset(form_request(c.content_type)), c.charset) << c.content_type;
 }
 
+TEST(FormCharset, CharsetsThatAreNotAsciiAreRefused) {
+  for (const char* name : {"utf-16", "UTF-16LE", "utf-32"}) {
+    const std::string type = std::string("application/x-www-form-urlencoded; charset=") + name;
+    try {
+      get_form_charset(form_request(type.c_str()));
+      ADD_FAILURE() << type;
+    } catch (const http::error& e) {
+      EXPECT_EQ(e.status(), 400);
+      EXPECT_EQ(std::string(e.what()), std::string("Charset \"") + name + "\" is not supported for forms");
+    }
+  }
+}
+
 TEST(FormCharset, OtherContentTypesAreRefused) {
   for (const char* type : {"application/json", "text/plain", "", "application", "x-www-form-urlencoded/application"}) {
     try {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
 #include <future>
 #include <thread>
 
@@ -36,6 +37,9 @@ class test_controller : public h::api_controller {
     });
     add_endpoint("GET", "broken", h::json(), [](const h::request&, h::exchange&) -> h::response {
       throw std::runtime_error("failed to check grammar");
+    });
+    add_endpoint("GET", "status/{code}", h::json(), [](const h::request& r, h::exchange&) {
+      return h::text_response(std::stoi(r.path_parameters.at("code")), "relayed");
     });
     add_endpoint("GET", "interim", h::json(), [](const h::request&, h::exchange& x) {
       const bool first = x.send_processing();
@@ -224,6 +228,38 @@ TEST(HttpServer, SlowAndVanishingClientsBlockNobody) {
   EXPECT_EQ(single_reply(raw_exchange(s.port, get("/test/json"))).status, 200);
   // The idle limit closes the slow client without an answer.
   EXPECT_EQ(receive_all(slow.get()), "");
+}
+
+// Whether the server ended the connection: recv answers 0 or a reset; the receive timeout
+// (far beyond the server's own limit) answers false.
+bool closed_by_server(int fd) {
+  char buffer[256];
+  for (;;) {
+    const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n == 0) return true;
+    if (n < 0) return errno == ECONNRESET;
+  }
+}
+
+TEST(HttpServer, ASlowBodyHasTheIdleLimitOfAHead) {
+  h::timeouts quick;
+  quick.idle = std::chrono::milliseconds(300);
+  test_server s(nullptr, quick);
+  socket_fd slow = connect_to(s.port, std::chrono::seconds(120));
+  send_all(slow.get(), "POST /test/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc");
+  EXPECT_TRUE(closed_by_server(slow.get()));
+}
+
+TEST(HttpServer, AStatusWithoutAKnownReasonIsCalledUnknown) {
+  const struct {
+    const char* code;
+    const char* status_line;
+  } cases[] = {{"299", "HTTP/1.1 299 Unknown"}, {"532", "HTTP/1.1 532 Unknown"}, {"404", "HTTP/1.1 404 Not Found"}};
+  test_server s;
+  for (const auto& c : cases) {
+    const std::string raw = raw_exchange(s.port, get(std::string("/test/status/") + c.code));
+    EXPECT_EQ(raw.substr(0, raw.find("\r\n")), c.status_line);
+  }
 }
 
 TEST(HttpServer, AnEndpointThatWaitsBlocksNoOtherRequest) {

@@ -374,7 +374,8 @@ class server_impl final : public network_server {
         }
       }
       if (!parser.is_done()) {
-        lowest.expires_after(timeouts_.body);
+        // A body that trickles in holds the connection no longer than a slow head does.
+        lowest.expires_after(timeouts_.idle);
         co_await bhttp::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
         if (ec) {
           if (ec == bhttp::error::body_limit)
@@ -427,6 +428,9 @@ class server_impl final : public network_server {
     bhttp::response<bhttp::string_body> out;
     out.version(version >= 11 ? 11 : 10);
     out.result(static_cast<unsigned>(answer.status));
+    // A status without a known reason (one relayed from upstream) gets a plain word rather
+    // than the library's "<unknown-status>".
+    if (bhttp::int_to_status(static_cast<unsigned>(answer.status)) == bhttp::status::unknown) out.reason("Unknown");
     for (const auto& [name, value] : answer.headers.fields()) {
       // An endpoint or a relayed answer must not be able to split the answer.
       if (name.empty() || !safe_field_text(name) || !safe_field_text(value)) continue;

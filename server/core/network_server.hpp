@@ -19,8 +19,8 @@ struct tls_files {
 };
 
 struct timeouts {
-  std::chrono::milliseconds idle{std::chrono::seconds(60)};       // for the next request's head
-  std::chrono::milliseconds body{std::chrono::seconds(300)};      // for a request body
+  // For the next request's head, and again for its body.
+  std::chrono::milliseconds idle{std::chrono::seconds(60)};
   std::chrono::milliseconds write{std::chrono::seconds(300)};     // for an answer
   std::chrono::milliseconds handshake{std::chrono::seconds(30)};  // TLS
   std::chrono::milliseconds interim{std::chrono::seconds(10)};    // a "102 Processing"

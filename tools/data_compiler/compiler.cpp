@@ -98,6 +98,9 @@ int compile(const options& o, std::ostream& log) {
   }
   std::vector<std::string> abbreviations;
   for (const auto& row : read_rows(o.data / "abbreviations.tsv")) abbreviations.push_back(row[0]);
+  std::size_t names = 0;
+  for (const auto& row : read_rows(o.data / "word_list_names.tsv")) names += speller_words.insert(row[0]).second;
+  log << "word list sources: " << abbreviations.size() << " abbreviations, " << names << " names, acronyms and letters not in the lexicon\n";
   word_list_counts wl;
   const auto list = word_list_content(speller_words, abbreviations, wl);
   const fs::path list_file = o.out / "uVXl.lex";

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <vector>
 #include <ostream>
 #include <string>
 
@@ -16,6 +17,9 @@ struct options {
   std::filesystem::path data;       // data/slovenian
   std::filesystem::path hunspell;   // path of the hunspell dictionary without ".aff"/".dic"
   std::filesystem::path mythes;     // MyThes ".dat" file
+  // Plain word lists, one form a line (full profile): their words enter only where the
+  // paradigm induction places them.
+  std::vector<std::filesystem::path> word_lists;
   std::filesystem::path out;        // output folder
   std::uint32_t date = 0;           // Julian day written in the collection; 0: today
 };

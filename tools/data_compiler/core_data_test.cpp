@@ -76,6 +76,8 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"več", "ve&ccaron; Rkp"},
       {"ah", "ah M"},                                 // interjection
       {"npr.", "npr. Ok"},                            // abbreviation
+      {"angl.", "angl. Ok"},                          // the tokenizer's abbreviation
+      {"itn.", "itn. Ok"},                            // sentence-final abbreviation
       {"EU", "EU Sa-ei---e"},
       {"$vejica", "$vejica Iv"},                      // punctuation
       {"angleški jezik", "angle&scaron;ki jezik Somei---e"},
@@ -132,10 +134,20 @@ TEST_F(CoreData, WordListAndThesaurus) {
   lxt::word_list list;
   ASSERT_EQ(list.open_file(core_data_test::CoreDir() / "uVXl.lex"), 0);
   ASSERT_EQ(list.read_header(), 0);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), 1);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), 2);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("npr")), 1);
-  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), 0);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hiše")), lxt::listed::primary);
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("ljubljani")), lxt::listed::secondary);
+  // Abbreviations without their period, letters in the lower-case list, acronyms and names
+  // in the capitalised one.
+  struct listed_word {
+    const char* word;
+    lxt::listed list;
+  };
+  const listed_word words[] = {{"npr", lxt::listed::primary},   {"angl", lxt::listed::primary},
+                               {"itn", lxt::listed::primary},   {"e", lxt::listed::primary},
+                               {"x", lxt::listed::primary},     {"sms", lxt::listed::secondary},
+                               {"tv", lxt::listed::secondary},  {"ubuntu", lxt::listed::secondary}};
+  for (const auto& w : words) EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit(w.word)), w.list) << w.word;
+  EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), lxt::listed::absent);
 
   auto lock = lxt::lock_thesaurus();
   lxt::install_thesaurus_tables();

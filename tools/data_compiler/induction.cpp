@@ -1,6 +1,8 @@
 #include "tools/data_compiler/induction.hpp"
 
 #include <algorithm>
+#include <fstream>
+#include <stdexcept>
 #include <map>
 #include <unordered_map>
 #include <unordered_set>
@@ -150,6 +152,22 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     }
   }
   return n;
+}
+
+hunspell_dictionary read_word_list(const std::filesystem::path& file, const hunspell_dictionary& known) {
+  std::ifstream in(file);
+  if (!in) throw std::runtime_error("cannot read " + file.string());
+  hunspell_dictionary d;
+  d.forms = known.forms;
+  for (std::string line; std::getline(in, line);) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    if (line.empty() || !letters_only(to_u32(line))) continue;
+    d.forms.push_back(line);
+    d.entries.push_back({line, {}});
+  }
+  std::sort(d.forms.begin(), d.forms.end());
+  d.forms.erase(std::unique(d.forms.begin(), d.forms.end()), d.forms.end());
+  return d;
 }
 
 std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* dictionary) {

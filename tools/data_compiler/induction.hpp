@@ -22,6 +22,11 @@ struct induction_settings {
 induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& lex,
                                const induction_settings& settings = {});
 
+// A plain word list (one UTF-8 form a line) as a dictionary for induce_lemmas: each word
+// an entry of its own (so forms of `known` whose entry found no paradigm get another try),
+// attested together with the forms of `known`. Lines with anything but letters are left out.
+hunspell_dictionary read_word_list(const std::filesystem::path& file, const hunspell_dictionary& known);
+
 // Adverbs of qualitative and relational adjectives: the neuter singular nominative in each
 // degree ("lepo", "lepše", "najlepše"; "slovensko"), named after the adjective
 // ("lepo/6lep"). Adverbs the analyser has get the same entry text. With a dictionary, only

@@ -3,6 +3,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <stdexcept>
 
 #include "tools/data_compiler/collection_build.hpp"
 
@@ -58,6 +61,29 @@ TEST(Induction, DictionaryWordsTakeTheParadigmTheirFormsShow) {
   const auto c = build_collection(lex, 0);
   EXPECT_EQ(c.entries[vrba].text, std::string("vrba+So") + kInducedMark);
   EXPECT_EQ(c.entries[0].text, "riba+So");
+}
+
+TEST(Induction, WordListWordsEnterOnlyWhereAParadigmPlacesThem) {
+  auto lex = small_lexicon();
+  // "vrba" has no dictionary entry, only forms; the list adds its lemma and one more form.
+  // "ribba" (a typo) and "x-ray" (not letters only) find no place.
+  const auto d = dictionary({}, {"vrbe", "vrbi"});
+  const auto file = std::filesystem::temp_directory_path() / "veskal-induction-word-list.txt";
+  {
+    std::ofstream out(file);
+    out << "vrba\r\nvrbo\nribba\nx-ray\n\n";
+  }
+  const auto listed = read_word_list(file, d);
+  std::filesystem::remove(file);
+  EXPECT_EQ(listed.forms, (std::vector<std::string>{"ribba", "vrba", "vrbe", "vrbi", "vrbo"}));
+  EXPECT_EQ(listed.entries.size(), 3u);
+  const auto n = induce_lemmas(listed, lex);
+  EXPECT_EQ(n.lemmas, 1u);
+  const auto vrba = lex.find_lemma("vrba", 'S');
+  ASSERT_NE(vrba, lexicon::npos);
+  EXPECT_EQ(lex.lemmas()[vrba].forms.size(), 4u);
+  EXPECT_EQ(lex.find_lemma("ribba", 'S'), lexicon::npos);
+  EXPECT_THROW(read_word_list(file, d), std::runtime_error);
 }
 
 TEST(Induction, AdverbsOfAdjectives) {

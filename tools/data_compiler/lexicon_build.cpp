@@ -80,6 +80,12 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
         << adverbs << " adverbs of their adjectives, " << induced.unmatched << " dictionary words without a paradigm\n";
     out.speller_words.insert(dictionary.forms.begin(), dictionary.forms.end());
+    for (const auto& path : o.word_lists) {
+      const auto listed = read_word_list(path, dictionary);
+      const auto placed = induce_lemmas(listed, lex);
+      log << "word list " << path.filename().string() << ": " << listed.entries.size() << " words, "
+          << placed.lemmas << " placed as lemmas with " << placed.readings << " readings\n";
+    }
   }
   lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });
   return out;

@@ -220,14 +220,15 @@ check_report verify_word_list(const std::filesystem::path& file, const lxt::writ
     if (seven.empty()) continue;
     primary.insert(seven);
     ++r.forms;
-    if (list.lookup(seven) != 1) r.errors.push_back("the word list lacks the word " + w);
+    if (list.lookup(seven) != lxt::listed::primary) r.errors.push_back("the word list lacks the word " + w);
     if (r.errors.size() > 50) return r;
   }
   for (const auto& w : source.secondary) {
     const auto seven = lxt::writer::to_seven_bit(w);
     if (seven.empty()) continue;
     ++r.forms;
-    if (list.lookup(seven) != (primary.count(seven) ? 1 : 2)) r.errors.push_back("the word list lacks the capitalised word " + w);
+    const lxt::listed expected = primary.count(seven) ? lxt::listed::primary : lxt::listed::secondary;
+    if (list.lookup(seven) != expected) r.errors.push_back("the word list lacks the capitalised word " + w);
     if (r.errors.size() > 50) return r;
   }
   std::uint32_t offset = 0;

@@ -81,6 +81,12 @@ TEST_F(GoldenForms, HyphenatedWords) {
       {"o-bala", 0, "o-bala", "obala+So", "Sozei---e---------V"},
       // A capital prefix read with a hyphen after it.
       {"EESa", 0, "EESa", "EES+Sa", "Sa-er---e---------V"},
+      // A letter or capitals before the hyphen: the readings of the word after it, marked "V";
+      // a longer lower-case first part is no such prefix.
+      {"e-pošto", 0, "e-pošto", "pošta+So", "Sozet---e---------V"},
+      {"SMS-sporočilo", 0, "SMS-sporočilo", "sporočilo+So", "Sosei---e---------V"},
+      {"TV-programa", 0, "TV-programa", "program+So", "Somer---e---------V"},
+      {"ab-pošta", 0, "ab", "pošta+So", "Sozei---e---------V", false},
   });
 }
 

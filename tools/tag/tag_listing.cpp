@@ -83,7 +83,7 @@ void TagBlocks(PrZbirka0& collection, std::string_view utf8,
   for (std::uint64_t start = 0; start < text.size();) {
     const std::uint64_t end = lxt::find_chunk_end(source, start, 0, std::locale::classic());
     block.reset();
-    lxt::to_entity_text(block, text.c_str(), start, end, nullptr, 0);
+    lxt::to_entity_text(block, text.c_str(), start, end, nullptr, 0, false);
     start = end > start ? end : start + 1;
     const char* block_text = block.text.c_str();
     if (tokenizer.Tokenize(&data, block_text, -1, -1, 0, nullptr) != 0 ||

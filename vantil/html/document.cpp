@@ -108,10 +108,29 @@ void document::load(const char16_t* text, std::size_t length) {
   // again.
   const std::size_t last_close = source.rfind(u'>');
   const std::size_t tag_limit = last_close == std::u16string::npos ? 0 : last_close + 1;
+  tag.new_text(s, tag_limit);
   const std::size_t last_comment_close = source.rfind(u"-->");
   auto may_be_tag = [&](std::size_t at) {
     if (source.compare(at, 4, u"<!--") != 0) return true;
     return last_comment_close != std::u16string::npos && last_comment_close >= at + 4;
+  };
+
+  // Inside raw text only the special element's own end tag counts: the tag scan is not even
+  // tried elsewhere, since one that reads far ahead and is then rejected would be repeated
+  // from every "<" ("<a b='>'" again and again inside a script).
+  auto may_close = [&](std::size_t at, const element_start& special) {
+    if (at + 1 >= n || s[at] != u'<' || s[at + 1] != u'/') return false;
+    const std::size_t length = special.name.end - special.name.start;
+    if (n - at - 2 < length) return false;
+    for (std::size_t k = 0; k < length; ++k) {
+      char16_t a = s[at + 2 + k], b = s[special.name.start + k];
+      if (a >= u'A' && a <= u'Z') a = static_cast<char16_t>(a - u'A' + u'a');
+      if (b >= u'A' && b <= u'Z') b = static_cast<char16_t>(b - u'A' + u'a');
+      if (a != b) return false;
+    }
+    const std::size_t after = at + 2 + length;
+    const char16_t c = after < n ? s[after] : u'\0';
+    return !((c >= u'a' && c <= u'z') || (c >= u'A' && c <= u'Z') || (c >= u'0' && c <= u'9'));
   };
 
   while (position < n) {
@@ -143,7 +162,8 @@ void document::load(const char16_t* text, std::size_t length) {
       element_start* special = top();
       if (special == nullptr) {
         raw_text = false;
-      } else if (tag.match(s, position, tag_limit, 0) && tag.type == sequence_end_tag &&
+      } else if (may_close(position, *special) && tag.match(s, position, tag_limit, 0) &&
+                 tag.type == sequence_end_tag &&
                  element_code(s + tag.name.start, tag.name.length()) == special->code) {
         emit_text(position);
         auto end = std::make_unique<element_end>(tag, s);

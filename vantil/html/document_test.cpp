@@ -76,6 +76,19 @@ TEST(Document, ImpliedEndsAndContentModels) {
   for (const auto& c : cases) EXPECT_EQ(read(c.html), c.sequences) << c.html;
 }
 
+TEST(Document, TagsReadFarAhead) {
+  // A quoted value may hold the last ">"; inside raw text only the element's own end tag is
+  // read, however far other tags would reach.
+  const reading_case cases[] = {
+      {"<a b='>'<a b='>'", {"2|<a b='>'<a b='>|^-|>-", "0|'|^0"}},
+      {"<x y='<z>'", {"2|<x y='<z>|^-|>-", "0|'|^0"}},
+      {"<! a='>'<! a='>'", {"4|<! a='>'<! a='>|^-", "0|'|^-"}},
+      {"<script><a b='>'<a b='>'</script>x", {"2|<script>|^-|>2", "0|<a b='>'<a b='>'|^0", "3|</script>|^-|<0", "0|x|^-"}},
+      {"<script></scriptx></SCRIPT >", {"2|<script>|^-|>2", "0|</scriptx>|^0", "3|</SCRIPT >|^-|<0"}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(read(c.html), c.sequences) << c.html;
+}
+
 TEST(Document, RawTextAndMarkedSections) {
   const reading_case cases[] = {
       {"<script>if (a<b) x='</p>';</script>",

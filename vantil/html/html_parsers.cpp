@@ -158,10 +158,22 @@ bool basic_html_tag<CharT>::match(const CharT* text, std::size_t start, std::siz
 }
 
 template <class CharT>
+void basic_html_tag<CharT>::new_text(const CharT* text, std::size_t end) {
+  for (auto& table : dead_ends_) table.clear();
+  dead_text_ = text;
+  dead_end_ = end;
+}
+
+template <class CharT>
 bool basic_html_tag<CharT>::match_attributes(const CharT* text, std::size_t start, std::size_t pos,
                                              std::size_t end, match_flags flags) {
   const bool declaration = type == html_tag_declaration;
+  const bool remember = text == dead_text_ && end == dead_end_;
+  std::vector<bool>& dead = dead_ends_[declaration ? 1 : 0];
+  visited_.clear();
   for (;;) {
+    if (remember && pos < dead.size() && dead[pos]) break;
+    if (remember) visited_.push_back(pos);
     const CharT c = at(text, pos, end);
     if (c == CharT(0)) break;
     const CharT next = at(text, pos + 1, end);
@@ -198,6 +210,10 @@ bool basic_html_tag<CharT>::match_attributes(const CharT* text, std::size_t star
     } else {
       ++pos;  // a unit that starts no name
     }
+  }
+  if (remember) {
+    if (dead.size() < end) dead.resize(end);
+    for (const std::size_t p : visited_) dead[p] = true;
   }
   return this->fail();
 }

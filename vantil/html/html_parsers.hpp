@@ -62,6 +62,11 @@ class basic_html_tag : public basic_parser<CharT> {
   void invalidate() override;
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 
+  // Before matches over text up to end: from now on, places from which a scan found no end
+  // in this text are remembered (until the next call), so a text is read in linear time.
+  // Matches over any other text or end remember nothing.
+  void new_text(const CharT* text, std::size_t end);
+
   std::int32_t type = html_tag_none;
   match_interval name;
   std::vector<html_attribute> attributes;
@@ -71,6 +76,15 @@ class basic_html_tag : public basic_parser<CharT> {
  private:
   bool match_attributes(const CharT* text, std::size_t start, std::size_t pos, std::size_t end,
                         match_flags flags);
+
+  // The places between attributes from which a scan ran to the end without a ">" (one table
+  // for tags, one for declarations, which also skip comments), in the text and end they were
+  // found in. What follows such a place does not depend on where the scan began, so a later
+  // scan that reaches one ends there: "<a b='>'" repeated is read once, not once per "<".
+  std::vector<bool> dead_ends_[2];
+  std::vector<std::size_t> visited_;
+  const CharT* dead_text_ = nullptr;
+  std::size_t dead_end_ = 0;
 };
 
 // "<![", a keyword and "[", white space allowed around the keyword.

@@ -4,6 +4,7 @@
 #include <array>
 #include <stdexcept>
 #include <string>
+#include <string_view>
 
 #include "vantil/html/elements.hpp"
 #include "vantil/sgml.hpp"
@@ -364,24 +365,72 @@ std::unique_ptr<text_token<char16_t>> parser::style_sheet(const element& el, std
   const char16_t* s = source.data();
   std::size_t copied = start;
   std::size_t pos = start;
+  // A comment, string or unquoted URL that finds no end once finds none from any later start
+  // either (its scan read all that follows), so each is given up after its first failure:
+  // otherwise "/* " repeated is scanned to the end from every "/*".
+  bool comment_open = false, parenthesis_open = false;
+  bool string_open[2] = {false, false};
+  auto quote_index = [&](std::size_t at) { return at < end ? (s[at] == u'"' ? 0 : s[at] == u'\'' ? 1 : -1) : -1; };
+  // The quote that a URL or an import at pos opens after its keyword, or -1.
+  auto quote_after = [&](std::size_t keyword_end) {
+    while (keyword_end < end && (s[keyword_end] == u' ' || (s[keyword_end] >= u'\t' && s[keyword_end] <= u'\r')))
+      ++keyword_end;
+    return quote_index(keyword_end);
+  };
+  auto starts = [&](std::size_t at, std::u16string_view word) {
+    if (end - at < word.size()) return false;
+    for (std::size_t k = 0; k < word.size(); ++k) {
+      char16_t c = s[at + k];
+      if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c - u'A' + u'a');
+      if (c != word[k]) return false;
+    }
+    return true;
+  };
+  std::size_t next_check = pos;
   while (pos < end && s[pos] != u'\0') {
+    // A long sheet is one sequence of the walk: cancellation is asked inside it too.
+    if (progress && pos >= next_check) {
+      if (progress->cancel()) throw user_cancelled("operation cancelled");
+      next_check = pos + 4096;
+    }
     // Comments, "<!--", "-->" and strings are copied whole, so that nothing in them is read
     // as a URL.
-    bool skipped = false;
-    vantil::parser::basic_parser<char16_t>* const copied_whole[] = {&css_comment, &css_cdo, &css_cdc, &css_string};
-    for (auto* p : copied_whole) {
-      if (p->match(s, pos, end, 0)) {
-        pos = p->interval.end;
-        skipped = true;
-        break;
+    if (!comment_open && s[pos] == u'/' && pos + 1 < end && s[pos + 1] == u'*') {
+      if (css_comment.match(s, pos, end, 0)) {
+        pos = css_comment.interval.end;
+        continue;
+      }
+      comment_open = true;
+    }
+    if (css_cdo.match(s, pos, end, 0) || css_cdc.match(s, pos, end, 0)) {
+      pos = s[pos] == u'<' ? css_cdo.interval.end : css_cdc.interval.end;
+      continue;
+    }
+    if (const int q = quote_index(pos); q >= 0 && !string_open[q]) {
+      if (css_string.match(s, pos, end, 0)) {
+        pos = css_string.interval.end;
+        continue;
+      }
+      string_open[q] = true;
+    }
+    vantil::parser::basic_css_content<char16_t>* found = nullptr;
+    if (starts(pos, u"@import")) {
+      const int q = quote_after(pos + 7);
+      if (q >= 0 && !string_open[q]) {
+        if (css_import.match(s, pos, end, 0))
+          found = &css_import;
+        else
+          string_open[q] = true;
+      }
+    } else if (starts(pos, u"url(")) {
+      const int q = quote_after(pos + 4);
+      if (q >= 0 ? !string_open[q] : !parenthesis_open) {
+        if (css_uri.match(s, pos, end, 0))
+          found = &css_uri;
+        else if (q < 0)
+          parenthesis_open = true;
       }
     }
-    if (skipped) continue;
-    vantil::parser::basic_css_content<char16_t>* found = nullptr;
-    if (css_import.match(s, pos, end, 0))
-      found = &css_import;
-    else if (css_uri.match(s, pos, end, 0))
-      found = &css_uri;
     if (found == nullptr) {
       any_unit.match(s, pos, end, 0);
       ++pos;

@@ -126,6 +126,12 @@ TEST(HtmlWalk, StyleSheets) {
       {"<style>a{b:url(\\1F600)}</style>", "{S:<style>}{T1:a{b:url({U:\xF0\x9F\x98\x80})}}{E:</style>}", 1},
       {"<style>a{b:url(\\0)}</style>", "{S:<style>}{T1:a{b:url({U:\xEF\xBF\xBD})}}{E:</style>}", 1},
       {"<style>url(open", "{S:<style>}{T0:url(open}", 1},
+      // What finds no end once is given up, and what does end later is still read.
+      {"<style>/* a /* b url(x) 'c</style>", "{S:<style>}{T1:/* a /* b url({U:x}) 'c}{E:</style>}", 1},
+      {"<style>' url(x) ' url(y) 'z</style>", "{S:<style>}{T1:' url(x) ' url({U:y}) 'z}{E:</style>}", 1},
+      {"<style>url( url('a') url(b</style>", "{S:<style>}{T1:url( {U:url('a'}) url(b}{E:</style>}", 1},
+      {"<style>url( 'a' url(b</style>", "{S:<style>}{T0:url( 'a' url(b}{E:</style>}", 1},
+      {"<style>@import 'a; @import \"b\"</style>", "{S:<style>}{T1:@import 'a; @import \"{U:b}\"}{E:</style>}", 1},
   };
   for (const auto& c : cases) {
     walk w(c.html);
@@ -244,6 +250,13 @@ struct recording_progress : vantil::progress<unsigned long> {
   std::vector<unsigned long> values;
   int calls_left = 1000;
 };
+
+TEST(HtmlWalk, ALongStyleSheetIsCancelledInside) {
+  // The sheet is one sequence of the walk: it asks the progress again while it is read.
+  recording_progress cancelling;
+  cancelling.calls_left = 3;
+  EXPECT_THROW(walk("<style>" + std::string(20000, 'a') + "</style>", &cancelling), vantil::user_cancelled);
+}
 
 TEST(HtmlWalk, ProgressAndCancel) {
   recording_progress progress;

@@ -60,8 +60,12 @@ basic_roman_numeral<CharT>::basic_roman_numeral(std::array<part<CharT>, 9> symbo
 template <class CharT>
 bool basic_roman_numeral<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
                                        match_flags flags) {
-  // Symbol values are never 0, so 0 stands for "none yet".
-  std::uint64_t value = 0, prev = 0, prev2 = 0, prev3 = 0, first = 0;
+  // Symbol values are never 0, so 0 stands for "none yet". unit: the smaller symbol of the
+  // last subtractive pair (IX: 1); what follows the pair stays below it (IXI, XCX and CMC
+  // are ill-formed).
+  std::uint64_t value = 0, prev = 0, prev2 = 0, prev3 = 0, first = 0, unit = 0;
+  // V, L, D and the sign for 5000 stand at most once in a numeral's place.
+  auto is_five = [](std::uint64_t v) { return v == 5 || v == 50 || v == 500 || v == 5000; };
   std::size_t pos = start;
   while (this->has_unit(text, pos, end)) {
     std::uint64_t v = 0;
@@ -76,6 +80,7 @@ bool basic_roman_numeral<CharT>::match(const CharT* text, std::size_t start, std
     // A fourth symbol in a row only for the value the numeral started with (IIII, not XIIII).
     if (prev3 == v && prev2 == v && prev == v && v != first) break;
     if (prev == 0 || v <= prev) {
+      if ((unit != 0 && v >= unit) || (v == prev && is_five(v))) break;
       value += v;
       prev3 = prev2;
       prev2 = prev;
@@ -84,7 +89,11 @@ bool basic_roman_numeral<CharT>::match(const CharT* text, std::size_t start, std
       const bool pair =
           (prev == 1 && (v == 5 || v == 10)) || (prev == 10 && (v == 50 || v == 100)) ||
           (prev == 100 && (v == 500 || v == 1000)) || (prev == 1000 && (v == 5000 || v == 10000));
-      if (!pair || (prev2 != 0 && prev2 < v)) break;
+      // VIV and LXL use their five twice.
+      if (!pair || (prev2 != 0 && (prev2 < v || (prev2 == v && is_five(v)))) ||
+          (unit != 0 && v - prev >= unit))
+        break;
+      unit = prev;
       // prev was already added; the pair stands for v - prev.
       value = value - prev + (v - prev);
       prev = v - prev;

@@ -38,7 +38,9 @@ class basic_integer10ts : public basic_integer<CharT> {
 };
 
 // Roman numeral with subtractive pairs (IV, XC, ...). A symbol may stand four times in a row
-// only when the numeral starts with it (IIII, MMMM).
+// only when the numeral starts with it (IIII, MMMM). The match stops where the numeral
+// becomes ill-formed: a repeated V, L or D (DDV) or a symbol after a pair that is not below
+// the pair's smaller symbol (IXI, CMC).
 template <class CharT>
 class basic_roman_numeral : public basic_integer<CharT> {
  public:

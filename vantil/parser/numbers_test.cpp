@@ -86,9 +86,24 @@ TEST(RomanNumeral, ValuesAndStops) {
       {"VX", "V", 5},    // V never starts a pair
       {"IL", "I", 1},    // I pairs only with V and X
       {"DM", "D", 500},
-      {"CMC", "CMC", 1000},
+      {"CM", "CM", 900},
+      // Ill-formed sequences stop where they go wrong: V, L and D never repeat, and what
+      // follows a pair stays below its smaller symbol.
+      {"DDV", "D", 500},
+      {"VV", "V", 5},
+      {"LL", "L", 50},
+      {"MDD", "MD", 1500},
+      {"CMC", "CM", 900},
+      {"XCX", "XC", 90},
+      {"IXI", "IX", 9},
+      {"IVI", "IV", 4},
+      {"VIV", "VI", 6},
+      {"LXL", "LX", 60},
+      {"MDCD", "MDC", 1600},
+      {"CMXCIX", "CMXCIX", 999},
+      {"MMXXIV", "MMXXIV", 2024},
       {"M&#x2182;", "M&#x2182;", 9000},
-      {"&#x2181;&#x2181;", "&#x2181;&#x2181;", 10000},
+      {"&#x2181;&#x2181;", "&#x2181;", 5000},  // the sign for 5000 repeats no more than V
       {"&#x2169;&#x2160;&#x2164;", "&#x2169;&#x2160;&#x2164;", 14},  // one reference each
       {"Xa", "X", 10},
       {"A", "-", 0},

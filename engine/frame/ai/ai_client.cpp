@@ -98,7 +98,13 @@ class answer_string {
 
 struct header_list_reset {
   CURL* handle;
-  ~header_list_reset() { curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr); }
+  ~header_list_reset() {
+    curl_easy_setopt(handle, CURLOPT_HTTPHEADER, nullptr);
+    // The connection's own low-speed limit for whatever it carries next.
+    curl_easy_setopt(handle, CURLOPT_NOPROGRESS, 1L);
+    curl_easy_setopt(handle, CURLOPT_XFERINFODATA, nullptr);
+    curl_easy_setopt(handle, CURLOPT_LOW_SPEED_LIMIT, 100L);
+  }
 };
 
 // Steps from the endpoint to the converted answer; the caller holds the entry's lock.
@@ -146,7 +152,14 @@ std::string ask_provider(const ai_settings& settings, std::string_view text, std
 
   ai_transfer transfer;
   transfer.progress = slot.progress;
+  transfer.limits = slot.timeouts;
   const header_list_reset reset{h};
+  // curl's low-speed limit would also count the wait for the answer, which a provider spends
+  // computing it: the limit is kept by the progress callback from the answer's start on.
+  vantil::set_option(h, CURLOPT_LOW_SPEED_LIMIT, 0L, "CURLOPT_LOW_SPEED_LIMIT");
+  vantil::set_option(h, CURLOPT_XFERINFOFUNCTION, &ai_progress_callback, "CURLOPT_XFERINFOFUNCTION");
+  vantil::set_option(h, CURLOPT_XFERINFODATA, &transfer, "CURLOPT_XFERINFODATA");
+  vantil::set_option(h, CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
   vantil::set_option(h, CURLOPT_POST, 1L, "CURLOPT_POST");
   vantil::set_option(h, CURLOPT_HTTPHEADER, list.get(), "CURLOPT_HTTPHEADER");
   vantil::set_option(h, CURLOPT_WRITEFUNCTION, nullptr, "CURLOPT_WRITEFUNCTION");
@@ -164,7 +177,8 @@ std::string ask_provider(const ai_settings& settings, std::string_view text, std
     if ((code == CURLE_ABORTED_BY_CALLBACK || code == CURLE_WRITE_ERROR) && slot.progress &&
         slot.progress->cancel())
       throw vantil::user_cancelled();
-    throw vantil::curl_runtime_error(code, "Request failed");
+    // Too slow an answer fails as curl's own limit would.
+    throw vantil::curl_runtime_error(transfer.too_slow ? CURLE_OPERATION_TIMEDOUT : code, "Request failed");
   }
   long status = 0;
   if (const CURLcode code = curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status); code != CURLE_OK)
@@ -293,6 +307,24 @@ std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, 
 
 std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
   return VexStr::take_body(*static_cast<ai_transfer*>(transfer), data, size * count);
+}
+
+bool ai_transfer::below_limit(std::int64_t bytes, std::chrono::steady_clock::time_point now) {
+  if (first_line) return false;  // the answer has not started
+  if (window_start == std::chrono::steady_clock::time_point{} ||
+      bytes - window_bytes >= limits.low_speed_bytes * limits.low_speed_time.count() / 1000) {
+    window_start = now;
+    window_bytes = bytes;
+    return false;
+  }
+  too_slow = now - window_start >= limits.low_speed_time;
+  return too_slow;
+}
+
+int ai_progress_callback(void* transfer, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) noexcept {
+  // Cancellation is asked by the header and write callbacks.
+  auto& t = *static_cast<ai_transfer*>(transfer);
+  return t.below_limit(static_cast<std::int64_t>(received), std::chrono::steady_clock::now()) ? 1 : 0;
 }
 
 }  // namespace lxt

@@ -44,6 +44,11 @@ struct ai_settings {
 struct ai_timeouts {
   std::chrono::milliseconds connect{10000};  // connection and TLS handshake
   std::chrono::milliseconds total{120000};   // the whole request
+  // Once the answer has started, fewer than low_speed_bytes per second over low_speed_time
+  // end the request. The wait before it starts is the provider's work and is bounded by
+  // total alone.
+  std::chrono::milliseconds low_speed_time{10000};
+  std::int64_t low_speed_bytes = 100;
 };
 
 // What a worker slot lends the AI step; only the slot's own thread uses it.
@@ -88,11 +93,22 @@ struct ai_transfer : VexStr::body_transfer {
   std::uint16_t status = 0;
   bool first_line = true;     // the next header line is the status line
   std::string content_type;   // recorded only
+
+  // The low-speed limit, counted from the answer's first header line on.
+  ai_timeouts limits{};
+  bool too_slow = false;  // set when the limit ended the transfer
+  std::chrono::steady_clock::time_point window_start{};
+  std::int64_t window_bytes = 0;
+  // Whether `bytes` received by `now` fall below the limit; sets too_slow.
+  bool below_limit(std::int64_t bytes, std::chrono::steady_clock::time_point now);
 };
 
 // libcurl header and write callbacks over an ai_transfer: the bytes accepted, or 0
 // to stop the transfer on a cancel or a failure inside. They never throw.
 std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept;
 std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept;
+// libcurl transfer-information callback over an ai_transfer: non-zero stops the transfer when
+// the answer comes in too slowly.
+int ai_progress_callback(void* transfer, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) noexcept;
 
 }  // namespace lxt

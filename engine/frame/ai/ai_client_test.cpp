@@ -60,6 +60,22 @@ std::function<reply(const received&)> answer_after(std::string escaped, std::chr
   };
 }
 
+// Holds the mock's answers until the test opens it; `arrived` is ready once the first
+// request has reached the mock. The tests wait on these events instead of on time.
+struct gate {
+  std::promise<void> first;
+  std::shared_future<void> arrived = first.get_future().share();
+  std::promise<void> open_promise;
+  std::shared_future<void> opened = open_promise.get_future().share();
+  std::atomic<bool> seen{false};
+
+  void pass() {
+    if (!seen.exchange(true)) first.set_value();
+    opened.wait();
+  }
+  void open() { open_promise.set_value(); }
+};
+
 // One worker slot whose connection reaches the providers' hosts only on the local mock.
 struct test_slot {
   test_slot(const vantil::http_test::certificate& cert, std::uint16_t port) {
@@ -185,13 +201,18 @@ TEST_F(AiClient, OtherLanguagesSendAnEmptySystemPrompt) {
 }
 
 TEST_F(AiClient, TwoConcurrentAsksForOneTextMakeOneRequest) {
-  respond_ = answer_after("Skupni odgovor.", 300ms);
+  gate g;
+  respond_ = [&g](const received& r) {
+    g.pass();
+    return answer(r, "Skupni odgovor.");
+  };
   auto first = make_slot();
   auto second = make_slot();
   const std::string text = "Isti blok besedila.";
   auto a = std::async(std::launch::async, [&] { return ask(*first, settings_for(lxt::ai_openai), text); });
-  std::this_thread::sleep_for(50ms);
+  g.arrived.wait();
   auto b = std::async(std::launch::async, [&] { return ask(*second, settings_for(lxt::ai_openai), text); });
+  g.open();
   EXPECT_EQ(a.get(), "Skupni odgovor.");
   EXPECT_EQ(b.get(), "Skupni odgovor.");
   EXPECT_EQ(mock_.request_count(), 1u);
@@ -203,31 +224,36 @@ TEST_F(AiClient, TwoConcurrentAsksForOneTextMakeOneRequest) {
 }
 
 TEST_F(AiClient, AWaiterThatIsCancelledStopsWaitingAndLeavesTheEntry) {
-  respond_ = answer_after("Odgovor.", 400ms);
+  gate g;
+  respond_ = [&g](const received& r) {
+    g.pass();
+    return answer(r, "Odgovor.");
+  };
   auto first = make_slot();
   auto second = make_slot();
   recording_progress cancelling;
   cancelling.mode = recording_progress::cancel_mode::answer_true;
   second->slot.progress = &cancelling;
   auto a = std::async(std::launch::async, [&] { return ask(*first, settings_for(lxt::ai_mistral), "Besedilo."); });
-  std::this_thread::sleep_for(50ms);
-  const auto start = std::chrono::steady_clock::now();
+  g.arrived.wait();
+  // The answer is still held: the waiter returns on its cancel alone.
   EXPECT_EQ(failure_of<vantil::user_cancelled>([&] { ask(*second, settings_for(lxt::ai_mistral), "Besedilo."); }),
             "operation cancelled");
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 300ms);
+  g.open();
   EXPECT_EQ(a.get(), "Odgovor.");
   EXPECT_EQ(mock_.request_count(), 1u);
 }
 
 TEST_F(AiClient, AfterAFailureTheWaiterAsksAgainAndTheAnswerIsKept) {
   std::atomic<int> calls{0};
-  respond_ = [&calls](const received& r) {
+  gate g;
+  respond_ = [&calls, &g](const received& r) {
     if (calls++ == 0) {
+      g.pass();
       reply failed;
       failed.status = 500;
       failed.reason = "Internal Server Error";
       failed.body = "{}";
-      failed.delay = 300ms;
       return failed;
     }
     return answer(r, "Drugi poskus.");
@@ -235,8 +261,9 @@ TEST_F(AiClient, AfterAFailureTheWaiterAsksAgainAndTheAnswerIsKept) {
   auto first = make_slot();
   auto second = make_slot();
   auto a = std::async(std::launch::async, [&] { return ask(*first, settings_for(lxt::ai_gemini), "Blok."); });
-  std::this_thread::sleep_for(50ms);
+  g.arrived.wait();
   auto b = std::async(std::launch::async, [&] { return ask(*second, settings_for(lxt::ai_gemini), "Blok."); });
+  g.open();
   EXPECT_EQ(failure_of<std::runtime_error>([&] { a.get(); }), "AI engine responded with non-200 status code");
   EXPECT_EQ(b.get(), "Drugi poskus.");
   EXPECT_EQ(ask(*first, settings_for(lxt::ai_gemini), "Blok."), "Drugi poskus.");
@@ -304,7 +331,6 @@ TEST_F(AiClient, ASlowProviderTimesOut) {
   respond_ = answer_after("Prepozno.", 5s);
   auto slot = make_slot();
   slot->slot.timeouts.total = 300ms;
-  const auto start = std::chrono::steady_clock::now();
   try {
     ask(*slot, settings_for(lxt::ai_anthropic), "Počasen blok.");
     ADD_FAILURE() << "no timeout";
@@ -312,21 +338,26 @@ TEST_F(AiClient, ASlowProviderTimesOut) {
     EXPECT_EQ(e.code(), CURLE_OPERATION_TIMEDOUT);
     EXPECT_EQ(std::string(e.what()).rfind("Request failed: ", 0), 0u) << e.what();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
+}
+
+TEST_F(AiClient, AnAnswerThatStartsLateIsNotTooSlow) {
+  // The provider computes longer than the low-speed window before its answer starts.
+  respond_ = answer_after("Dolgo premi\u0161ljeno.", 1000ms);
+  auto slot = make_slot();
+  slot->slot.timeouts.low_speed_time = 100ms;
+  EXPECT_EQ(ask(*slot, settings_for(lxt::ai_openai), "Dolg blok."), "Dolgo premi&scaron;ljeno.");
 }
 
 TEST_F(AiClient, AProviderThatNeverAnswersTheHandshakeTimesOutConnecting) {
   vantil::http_test::silent_listener silent;
   auto slot = make_slot(silent.port());
   slot->slot.timeouts.connect = 200ms;
-  const auto start = std::chrono::steady_clock::now();
   try {
     ask(*slot, settings_for(lxt::ai_openai), "Blok brez odgovora.");
     ADD_FAILURE() << "no timeout";
   } catch (const vantil::curl_runtime_error& e) {
     EXPECT_EQ(e.code(), CURLE_OPERATION_TIMEDOUT) << e.what();
   }
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 3s);
 }
 
 // Answers cancel on exactly the n-th question.
@@ -424,6 +455,26 @@ TEST(AiAnswer, TheFirstMemberOfTheProviderIsReadAsAJsonString) {
       EXPECT_EQ(failure_of<std::runtime_error>([&] { lxt::ai_answer_text(c.provider, c.body); }), c.error);
     }
   }
+}
+
+TEST(AiTransfer, TheLowSpeedLimitCountsFromTheAnswersStart) {
+  using clock = std::chrono::steady_clock;
+  lxt::ai_transfer t;
+  t.limits.low_speed_time = 10s;
+  t.limits.low_speed_bytes = 100;  // 1000 bytes per window
+  const clock::time_point start{};
+  const clock::time_point at = start + 1h;
+  // Before the status line any wait is the provider's work.
+  EXPECT_FALSE(t.below_limit(0, at));
+  EXPECT_FALSE(t.below_limit(0, at + 100s));
+  std::string status = "HTTP/1.1 200 OK\r\n";
+  lxt::ai_header_callback(status.data(), 1, status.size(), &t);
+  EXPECT_FALSE(t.below_limit(20, at + 200s));    // the window opens
+  EXPECT_FALSE(t.below_limit(1020, at + 209s));  // enough within it: a new window
+  EXPECT_FALSE(t.below_limit(1500, at + 218s));
+  EXPECT_FALSE(t.too_slow);
+  EXPECT_TRUE(t.below_limit(1900, at + 219s));  // 880 bytes in ten seconds
+  EXPECT_TRUE(t.too_slow);
 }
 
 TEST(AiTransfer, HeaderLinesRecordTheTypeAndReserveTheBody) {

@@ -14,8 +14,8 @@ namespace {
 constexpr std::size_t longest_path = 1024;
 constexpr const char* word_list_name = "uVXl.lex";
 
-// The engine's word list: written by start-up and shut-down under the engine's exclusive
-// lock, read by spellers under its shared lock.
+// The engine's word list: written by start-up and shut-down, which run only while no engine
+// handle is held, and read by spellers, which hold one.
 std::atomic<bool> word_list_ready{false};
 std::atomic<int> engine_slot{-1};
 bool registered_here = false;
@@ -36,38 +36,36 @@ bool open_handle(word_list& handle, const std::string& path) {
     return handle.supplementary_offset(offset) && handle.read_header() == 0;
 }
 
-// Case class of a windows-1250 entry under the windows-1250 case mapping.
-int cp1250_case_class(std::string_view w) {
+// Case class of a windows-1250 entry under the windows-1250 case mapping. A leading quote
+// takes the case of the letters after it.
+word_case cp1250_case_class(std::string_view w) {
     const auto& t = cp1250_tables::get();
-    auto c0 = static_cast<unsigned char>(w[0]);
-    bool quote = c0 == '\'' || c0 == 0x92;
-    bool later_upper = false, later_lower = false;
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        later_upper = later_upper || t.is_upper(static_cast<unsigned char>(w[i]));
-        later_lower = later_lower || t.is_lower(static_cast<unsigned char>(w[i]));
-    }
-    if ((t.is_lower(c0) || quote) && !later_upper) return lower_case;
-    if (t.is_upper(c0) && !later_upper) return initial_capital;
-    if ((t.is_upper(c0) || quote) && later_upper && !later_lower) return all_capitals;
-    return mixed_case;
+    auto byte = [](char c) { return static_cast<unsigned char>(c); };
+    case_marks m = case_marks_of(
+        w, [&](char c) { return t.is_lower(byte(c)); }, [&](char c) { return t.is_upper(byte(c)); });
+    if (!w.empty() && (w[0] == '\'' || byte(w[0]) == 0x92)) m.first_lower = m.first_upper = true;
+    return m.classify();
 }
 
 // Whether an entry of this case class accepts a word of word_class (mixed entries aside).
-bool class_accepts(int entry_class, bool own_case, int word_class) {
+bool class_accepts(word_case entry_class, bool own_case, word_case word_class) {
     switch (entry_class) {
-    case lower_case: return own_case ? word_class == lower_case : word_class != mixed_case;
-    case initial_capital: return word_class == initial_capital || (word_class == all_capitals && !own_case);
-    case all_capitals: return word_class == all_capitals;
+    case word_case::lower:
+        return own_case ? word_class == word_case::lower : word_class != word_case::mixed;
+    case word_case::initial_capital:
+        return word_class == word_case::initial_capital || (word_class == word_case::all_capitals && !own_case);
+    case word_case::all_capitals: return word_class == word_case::all_capitals;
     default: return false;
     }
 }
 
 // Offers an entry's word (UTF-16, in its own case) with the case of the word adjusted.
-int offer(std::u16string text, int entry_class, bool own_case, suggestion_target& target) {
-    int wc = target.forms->case_class;
-    if (!own_case && entry_class == lower_case && wc == initial_capital && !text.empty())
+int offer(std::u16string text, word_case entry_class, bool own_case, suggestion_target& target) {
+    word_case wc = target.forms->case_class;
+    if (!own_case && entry_class == word_case::lower && wc == word_case::initial_capital && !text.empty())
         to_upper_utf16(text.data(), 1);
-    if (!own_case && (entry_class == lower_case || entry_class == initial_capital) && wc == all_capitals)
+    if (!own_case && (entry_class == word_case::lower || entry_class == word_case::initial_capital) &&
+        wc == word_case::all_capitals)
         to_upper_utf16(text.data(), 256);
     return append_suggestion(text.c_str(), target.output, target.capacity);
 }
@@ -80,10 +78,10 @@ int match_cp1250(const word_list_slot& slot, const word_forms& forms, suggestion
         lower.assign(e.word);
         for (auto& c : lower) c = static_cast<char>(t.lower(static_cast<unsigned char>(c)));
         bool equal = lower == forms.cp1250_lower;
-        int ec = cp1250_case_class(e.word);
+        word_case ec = cp1250_case_class(e.word);
         if (!target) {
             if (!equal) return false;
-            bool ok = ec == mixed_case ? forms.case_class == mixed_case && forms.cp1250 == e.word
+            bool ok = ec == word_case::mixed ? forms.case_class == word_case::mixed && forms.cp1250 == e.word
                                        : class_accepts(ec, e.own_case, forms.case_class);
             if (ok) result = 1;
             return ok;
@@ -103,11 +101,11 @@ int match_utf16(const word_list_slot& slot, const word_forms& forms, suggestion_
     char16_t lower[longest_word + 1];
     for_each_word_list_entry<char16_t>(slot, [&](const word_list_entry<char16_t>& e) {
         std::u16string word(e.word.substr(0, longest_word));
-        int ec = lower_case_word(word.c_str(), lower);
+        word_case ec = lower_case_word(word.c_str(), lower);
         std::u16string_view lv(lower);
         if (!target) {
             if (lv != forms.lower) return false;
-            bool ok = ec == mixed_case ? forms.case_class == mixed_case && forms.word == word
+            bool ok = ec == word_case::mixed ? forms.case_class == word_case::mixed && forms.word == word
                                        : class_accepts(ec, e.own_case, forms.case_class);
             if (ok) result = 1;
             return ok;
@@ -127,8 +125,8 @@ int match_word_list(int slot, const word_forms& forms, suggestion_target* target
     auto& r = word_list_registry::instance();
     if (slot < 0 || slot >= r.count) return -1;
     const auto& s = r.slots[slot];
-    if (s.path.empty() || s.kind == word_list_no_kind) return -1;
-    return s.kind == word_list_utf16 ? match_utf16(s, forms, target) : match_cp1250(s, forms, target);
+    if (s.path.empty() || s.kind == word_list_kind::none) return -1;
+    return s.kind == word_list_kind::utf16 ? match_utf16(s, forms, target) : match_cp1250(s, forms, target);
 }
 
 // The engine's word list.
@@ -169,9 +167,9 @@ int engine_word_list_slot() { return engine_slot; }
 
 // The speller object.
 
-spell_checker::spell_checker(const language_pair_id& pair, std::shared_lock<std::shared_mutex> lock,
+spell_checker::spell_checker(const language_pair_id& pair, engine_handle engine_use,
                              const std::string& dictionary_folder)
-    : engine_lock(std::move(lock)) {
+    : engine(std::move(engine_use)) {
     if (pair != slovene_language_pair) throw std::runtime_error("unsupported language pair");
     auto path = word_list_path(dictionary_folder);
     bool ok = false;
@@ -243,9 +241,11 @@ bool spell_checker::check(const char16_t* text, std::size_t count) {
         forms.cp1250.size() <= longest_listed_word) {
         char seven[2 * longest_word + 2];
         seven_bit_word(forms.cp1250, seven, sizeof seven);
-        int found = handle->lookup(seven);
-        if (found == 1 && forms.case_class != mixed_case) return true;
-        if (found == 2 && (forms.case_class == initial_capital || forms.case_class == all_capitals)) return true;
+        const listed found = handle->lookup(seven);
+        if (found == listed::primary && forms.case_class != word_case::mixed) return true;
+        if (found == listed::secondary &&
+            (forms.case_class == word_case::initial_capital || forms.case_class == word_case::all_capitals))
+            return true;
     }
     if (handle->supplementary_slot >= 0) {
         complete_forms(forms);
@@ -261,15 +261,15 @@ int spell_checker::try_candidate(const char* candidate, suggestion_target& targe
     if (n > longest_listed_word) return 0;
     std::string_view c(candidate, n);
     if (!target.handle->trigrams_allow(c)) return 0;  // also refuses anything but letters
-    int found = target.handle->lookup(c);
-    if (found == 0) return 0;
+    const listed found = target.handle->lookup(c);
+    if (found == listed::absent) return 0;
     const auto& t = cp1250_tables::get();
     char16_t text[longest_listed_word + 1];
     for (std::size_t i = 0; i < n; ++i) text[i] = t.to_utf16(cp1250_of_seven_bit(static_cast<unsigned char>(c[i])));
     text[n] = 0;
-    if (target.forms->case_class == all_capitals)
+    if (target.forms->case_class == word_case::all_capitals)
         to_upper_utf16(text, 256);
-    else if (target.forms->case_class == initial_capital || found == 2)
+    else if (target.forms->case_class == word_case::initial_capital || found == listed::secondary)
         to_upper_utf16(text, 1);
     return append_suggestion(text, target.output, target.capacity);
 }

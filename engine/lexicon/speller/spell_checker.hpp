@@ -6,9 +6,10 @@
 #include <locale>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
+#include <string_view>
 
+#include "engine/frame/engine_handle.hpp"
 #include "engine/lexicon/speller/word_list.hpp"
 
 namespace lxt {
@@ -30,13 +31,43 @@ inline constexpr unsigned all_digits = 0x10;
 inline constexpr unsigned url_like = 0x20;
 inline constexpr unsigned long_word = 0x40;
 }  // namespace word_flag
-inline int case_class_of(unsigned flags) { return static_cast<int>(flags >> word_flag::case_shift & 3); }
 
-// Case classes.
-inline constexpr int lower_case = 0;
-inline constexpr int initial_capital = 1;
-inline constexpr int all_capitals = 2;
-inline constexpr int mixed_case = 3;
+// The case class of a word; its value is the two case bits of the word flags.
+enum class word_case : unsigned { lower = 0, initial_capital = 1, all_capitals = 2, mixed = 3 };
+inline word_case case_class_of(unsigned flags) {
+    return static_cast<word_case>(flags >> word_flag::case_shift & 3);
+}
+
+// What the letters of a word show of its case: the first letter's and any later letter's.
+struct case_marks {
+    bool first_lower = false, first_upper = false;
+    bool later_lower = false, later_upper = false;
+
+    // Lower case, one capital first, capitals only, or anything else (an empty word too).
+    word_case classify() const {
+        if (first_lower && !later_upper) return word_case::lower;
+        if (first_upper && !later_upper) return word_case::initial_capital;
+        if (first_upper && !later_lower) return word_case::all_capitals;
+        return word_case::mixed;
+    }
+};
+
+// The case marks of a word whose units is_lower and is_upper tell apart.
+template <typename Char, typename IsLower, typename IsUpper>
+case_marks case_marks_of(std::basic_string_view<Char> w, IsLower is_lower, IsUpper is_upper) {
+    case_marks m;
+    if (w.empty()) return m;
+    m.first_lower = is_lower(w[0]);
+    m.first_upper = is_upper(w[0]);
+    for (std::size_t i = 1; i < w.size(); ++i) {
+        m.later_lower = m.later_lower || is_lower(w[i]);
+        m.later_upper = m.later_upper || is_upper(w[i]);
+    }
+    return m;
+}
+
+// The case class of a UTF-16 word.
+word_case word_case_class(std::u16string_view word);
 
 // The "sl_SI" locale through which the speller and the thesaurus change the case of UTF-16
 // words.
@@ -50,7 +81,7 @@ struct word_forms {
     std::u16string lower;  // lower-cased through the speller locale
     std::string cp1250;    // windows-1250
     std::string cp1250_lower;
-    int case_class = 0;
+    word_case case_class = word_case::lower;
 };
 
 // Where suggestions go: a list of zero-terminated words ended by an empty word.
@@ -66,7 +97,7 @@ struct suggestion_target {
 // the word. Returns the word flags.
 unsigned next_word(const char16_t* text, std::size_t& start, std::size_t& end, char16_t* output);
 // Copies a zero-terminated word (at most 255 units) lower-cased; returns its case class.
-int lower_case_word(const char16_t* word, char16_t* output);
+word_case lower_case_word(const char16_t* word, char16_t* output);
 // Windows-1250 form, unit by unit; units that windows-1250 lacks are dropped.
 std::string utf16_to_cp1250(std::u16string_view word);
 void utf16_to_cp1250(std::u16string_view word, std::string& out);
@@ -92,11 +123,10 @@ int match_word_list(int slot, const word_forms& forms, suggestion_target* target
 
 class spell_checker {
 public:
-    // Opens dictionary_folder + "uVXl.lex" for this object; the engine lock is held shared
-    // for the object's life. Raises std::runtime_error "unsupported language pair" or
-    // "failed to create spell checker".
-    spell_checker(const language_pair_id& pair, std::shared_lock<std::shared_mutex> engine_lock,
-                  const std::string& dictionary_folder);
+    // Opens dictionary_folder + "uVXl.lex" for this object, which keeps the engine handle
+    // for its life. Raises std::runtime_error "unsupported language pair" or "failed to
+    // create spell checker".
+    spell_checker(const language_pair_id& pair, engine_handle engine, const std::string& dictionary_folder);
     virtual ~spell_checker();
     spell_checker(const spell_checker&) = delete;
     spell_checker& operator=(const spell_checker&) = delete;
@@ -110,7 +140,7 @@ public:
 
     std::unique_ptr<word_list> handle;
     std::u16string word;
-    std::shared_lock<std::shared_mutex> engine_lock;
+    engine_handle engine;
 
 private:
     word_forms forms_;

@@ -44,7 +44,7 @@ protected:
         lxt::close_engine_word_list();
         ASSERT_TRUE(lxt::open_engine_word_list(folder()));
         speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair,
-                                                       std::shared_lock<std::shared_mutex>(), folder());
+                                                       lxt::engine_handle(), folder());
     }
     std::string folder() const { return dir.path().string() + "/"; }
 
@@ -122,15 +122,13 @@ TEST_F(Speller, DamagedFileIsRefused) {
     }
 }
 
-TEST_F(Speller, EngineLockIsHeldForTheObjectsLife) {
+TEST_F(Speller, EngineHandleIsHeldForTheObjectsLife) {
     make(basic());
-    std::shared_mutex engine;
-    auto s = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair,
-                                                  std::shared_lock<std::shared_mutex>(engine), folder());
-    EXPECT_FALSE(engine.try_lock());
+    const std::size_t before = lxt::engine_handles_held();
+    auto s = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair, lxt::engine_handle::acquire(), folder());
+    EXPECT_EQ(lxt::engine_handles_held(), before + 1);
     s.reset();
-    EXPECT_TRUE(engine.try_lock());
-    engine.unlock();
+    EXPECT_EQ(lxt::engine_handles_held(), before);
 }
 
 TEST_F(Speller, SupplementaryListRules) {
@@ -302,7 +300,7 @@ TEST(SpellerText, CaseChanges) {
     lxt::to_upper_utf16(w, 256);
     EXPECT_EQ(std::u16string(w), u"ČAŠA");
     char16_t low[256];
-    EXPECT_EQ(lxt::lower_case_word(w, low), lxt::all_capitals);
+    EXPECT_EQ(lxt::lower_case_word(w, low), lxt::word_case::all_capitals);
     EXPECT_EQ(std::u16string(low), u"čaša");
     EXPECT_EQ(lxt::compare_utf16(u"a", u"b"), -1);
     EXPECT_EQ(lxt::compare_utf16(u"ab", u"a"), 1);

@@ -123,19 +123,7 @@ const std::locale& speller_locale() { return locale_instance(); }
 char16_t to_lower_unit(char16_t c) { return c < 0x80 ? (c >= 'A' && c <= 'Z' ? c + 32 : c) : facet().tolower(c); }
 char16_t to_upper_unit(char16_t c) { return c < 0x80 ? (c >= 'a' && c <= 'z' ? c - 32 : c) : facet().toupper(c); }
 
-int word_case_class(std::u16string_view w) {
-    if (w.empty()) return mixed_case;
-    bool first_lower = is_lower(w[0]), first_upper = is_upper(w[0]);
-    bool later_upper = false, later_lower = false;
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        later_upper = later_upper || is_upper(w[i]);
-        later_lower = later_lower || is_lower(w[i]);
-    }
-    if (first_lower && !later_upper) return lower_case;
-    if (first_upper && !later_upper) return initial_capital;
-    if (first_upper && !later_lower) return all_capitals;
-    return mixed_case;
-}
+word_case word_case_class(std::u16string_view w) { return case_marks_of(w, is_lower, is_upper).classify(); }
 
 namespace {
 
@@ -187,21 +175,15 @@ unsigned next_word(const char16_t* text, std::size_t& start, std::size_t& end, c
     }
     start = i;
 
-    // The run of letters and digits (controls inside it skipped), with its case class.
+    // The run of letters and digits (controls inside it skipped).
     unsigned flags = word_flag::found | word_flag::all_letters | word_flag::all_digits;
     std::size_t n = 0, k = i;
-    bool first_lower = false, first_upper = false, later_upper = false, later_lower = false;
     for (; k < end && text[k] != 0; ++k) {
         char16_t c = text[k];
         if (is_control(c)) continue;
         bool digit = is_digit(c);
         if (!digit && !is_alpha(c)) break;
         if (n < longest_word) {
-            bool lower = is_lower(c), upper = is_upper(c);
-            if (n == 0)
-                first_lower = lower, first_upper = upper;
-            else
-                later_upper |= upper, later_lower |= lower;
             output[n++] = c;
             if (!is_alphabet(c)) flags &= ~word_flag::all_letters;
             if (!digit) flags &= ~word_flag::all_digits;
@@ -222,14 +204,10 @@ unsigned next_word(const char16_t* text, std::size_t& start, std::size_t& end, c
     output[n] = 0;
     end = k;
     if (n == longest_word) flags |= word_flag::long_word;
-    int cls = first_lower && !later_upper   ? lower_case
-              : first_upper && !later_upper ? initial_capital
-              : first_upper && !later_lower ? all_capitals
-                                            : mixed_case;
-    return flags | static_cast<unsigned>(cls) << word_flag::case_shift;
+    return flags | static_cast<unsigned>(word_case_class({output, n})) << word_flag::case_shift;
 }
 
-int lower_case_word(const char16_t* word, char16_t* output) {
+word_case lower_case_word(const char16_t* word, char16_t* output) {
     std::size_t n = 0;
     for (; n < longest_word && word[n] != 0; ++n) output[n] = to_lower_unit(word[n]);
     output[n] = 0;

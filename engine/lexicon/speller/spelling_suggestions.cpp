@@ -80,82 +80,155 @@ public:
 
     // Runs the passes in order; false as soon as one ends the search.
     bool run_rules() {
-        const std::size_t l = w_.size();
-        auto W = w_;
-        auto without = [&](std::size_t p) { return test(W.substr(0, p), W.substr(p + 1)); };
-        auto insert = [&](std::size_t p, std::string_view x) { return test(W.substr(0, p), x, W.substr(p)); };
-
-        if (l >= 3)
-            for (std::size_t m = 0; m + 1 < l; ++m)
-                if ((W[m] == 'l' || W[m] == 'n') && W[m + 1] == 'j' && !without(m + 1)) return false;
-        if (l >= 2)
-            for (std::size_t t = 0; t + 1 < l; ++t)
-                if ((W[t] == 'l' || W[t] == 'n') && W[t + 1] != 'j' && !insert(t + 1, "j")) return false;
-        if (l >= 3)
-            for (std::size_t m = 0; m + 2 < l; ++m)
-                if (W[m] == 'i' && W[m + 1] == 'j' && is_vowel(W[m + 2]) && !without(m + 1)) return false;
-        if (l >= 3)
-            for (std::size_t u = 0; u + 1 < l; ++u)
-                if (W[u] == 'i' && is_vowel(W[u + 1]) && !insert(u + 1, "j")) return false;
-        if (l >= 3)
-            for (std::size_t w = 0; w + 1 < l; ++w)
-                if (W[w] == 'e' && W[w + 1] == 'r' && !without(w)) return false;
-        if (l >= 2)
-            for (std::size_t u = 0; u + 1 < l; ++u)
-                if (!is_vowel(W[u]) && W[u + 1] == 'r' && !insert(u + 1, "e")) return false;
-        if (l >= 2)
-            for (std::size_t t = 0; t + 1 < l; ++t)
-                if (W[t] == 'd' && W[t + 1] != 'd' && !insert(t + 1, "d")) return false;
-        if (l >= 3)
-            for (std::size_t t = 0; t + 1 < l; ++t)
-                if (W[t] == W[t + 1]) {
-                    std::size_t e = t;
-                    while (e + 1 < l && W[e + 1] == W[t]) ++e;
-                    if (!test(W.substr(0, t + 1), W.substr(e + 1))) return false;
-                }
-        if (l >= 2)
-            for (std::size_t p = 1; p < l; ++p) {
-                char s[2] = {W[p], W[p - 1]};
-                if (!test(W.substr(0, p - 1), {s, 2}, W.substr(p + 1))) return false;
-            }
-        if (!test(W, "i")) return false;
-        if (l >= 1 && W[0] == 'm' && !test("i", W)) return false;
-        if (l >= 2)
-            for (std::size_t v = 0; v < l; ++v) {
-                if (!is_letter(W[v])) continue;
-                char beside = v == 0 ? W[1] : W[v - 1];
-                if (is_letter(beside) && std::strchr(neighbours(W[v]), beside) && !without(v)) return false;
-            }
-        for (std::size_t v = 0; v < l; ++v) {
-            if (!is_letter(W[v])) continue;
-            for (const char* c = neighbours(W[v]); *c; ++c)
-                if (!test(W.substr(0, v), {c, 1}, W.substr(v + 1))) return false;
-        }
-        if (l >= 3)
-            for (std::size_t p = 2; p < l; ++p) {
-                char s[3] = {W[p], W[p - 1], W[p - 2]};
-                if (!test(W.substr(0, p - 2), {s, 3}, W.substr(p + 1))) return false;
-            }
-        for (const char* x = by_frequency; *x; ++x)
-            for (std::size_t p = 0; p <= l; ++p)
-                if (!insert(p, {x, 1})) return false;
-        if (l >= 2)
-            for (std::size_t p = 0; p < l; ++p)
-                if (!without(p)) return false;
-        for (std::size_t p = 0; p < l; ++p)
-            for (const char* x = alphabetical; *x; ++x)
-                if (*x != W[p] && !test(W.substr(0, p), {x, 1}, W.substr(p + 1))) return false;
-        if (l >= 3)
-            for (std::size_t p = 2; p < l; ++p) {
-                char r1[3] = {W[p - 1], W[p], W[p - 2]};
-                if (!test(W.substr(0, p - 2), {r1, 3}, W.substr(p + 1))) return false;
-                char r2[3] = {W[p], W[p - 2], W[p - 1]};
-                if (!test(W.substr(0, p - 2), {r2, 3}, W.substr(p + 1))) return false;
-            }
+        using pass = bool (candidate_search::*)();
+        static constexpr pass passes[] = {
+            &candidate_search::drop_j_after_l_or_n,
+            &candidate_search::add_j_after_l_or_n,
+            &candidate_search::drop_j_between_i_and_vowel,
+            &candidate_search::add_j_between_i_and_vowel,
+            &candidate_search::drop_e_before_r,
+            &candidate_search::add_e_before_r,
+            &candidate_search::double_d,
+            &candidate_search::single_of_repeated_letter,
+            &candidate_search::swap_adjacent,
+            &candidate_search::add_final_i,
+            &candidate_search::add_i_before_initial_m,
+            &candidate_search::drop_letter_beside_keyboard_neighbour,
+            &candidate_search::keyboard_neighbours,
+            &candidate_search::reverse_three,
+            &candidate_search::insert_any_letter,
+            &candidate_search::drop_any_letter,
+            &candidate_search::replace_any_letter,
+            &candidate_search::rotate_three,
+        };
+        for (pass p : passes)
+            if (!(this->*p)()) return false;
         return true;
     }
 
 private:
+    // The passes, each false as soon as a candidate ends the search.
+    bool without(std::size_t p) { return test(w_.substr(0, p), w_.substr(p + 1)); }
+    bool insert(std::size_t p, std::string_view x) { return test(w_.substr(0, p), x, w_.substr(p)); }
+    bool replace(std::size_t p, std::string_view x) { return test(w_.substr(0, p), x, w_.substr(p + 1)); }
+
+    bool drop_j_after_l_or_n() {
+        if (w_.size() >= 3)
+            for (std::size_t m = 0; m + 1 < w_.size(); ++m)
+                if ((w_[m] == 'l' || w_[m] == 'n') && w_[m + 1] == 'j' && !without(m + 1)) return false;
+        return true;
+    }
+    bool add_j_after_l_or_n() {
+        if (w_.size() >= 2)
+            for (std::size_t t = 0; t + 1 < w_.size(); ++t)
+                if ((w_[t] == 'l' || w_[t] == 'n') && w_[t + 1] != 'j' && !insert(t + 1, "j")) return false;
+        return true;
+    }
+    bool drop_j_between_i_and_vowel() {
+        if (w_.size() >= 3)
+            for (std::size_t m = 0; m + 2 < w_.size(); ++m)
+                if (w_[m] == 'i' && w_[m + 1] == 'j' && is_vowel(w_[m + 2]) && !without(m + 1)) return false;
+        return true;
+    }
+    bool add_j_between_i_and_vowel() {
+        if (w_.size() >= 3)
+            for (std::size_t u = 0; u + 1 < w_.size(); ++u)
+                if (w_[u] == 'i' && is_vowel(w_[u + 1]) && !insert(u + 1, "j")) return false;
+        return true;
+    }
+    bool drop_e_before_r() {
+        if (w_.size() >= 3)
+            for (std::size_t w = 0; w + 1 < w_.size(); ++w)
+                if (w_[w] == 'e' && w_[w + 1] == 'r' && !without(w)) return false;
+        return true;
+    }
+    bool add_e_before_r() {
+        if (w_.size() >= 2)
+            for (std::size_t u = 0; u + 1 < w_.size(); ++u)
+                if (!is_vowel(w_[u]) && w_[u + 1] == 'r' && !insert(u + 1, "e")) return false;
+        return true;
+    }
+    bool double_d() {
+        if (w_.size() >= 2)
+            for (std::size_t t = 0; t + 1 < w_.size(); ++t)
+                if (w_[t] == 'd' && w_[t + 1] != 'd' && !insert(t + 1, "d")) return false;
+        return true;
+    }
+    bool single_of_repeated_letter() {
+        const std::size_t l = w_.size();
+        if (l >= 3)
+            for (std::size_t t = 0; t + 1 < l; ++t)
+                if (w_[t] == w_[t + 1]) {
+                    std::size_t e = t;
+                    while (e + 1 < l && w_[e + 1] == w_[t]) ++e;
+                    if (!test(w_.substr(0, t + 1), w_.substr(e + 1))) return false;
+                }
+        return true;
+    }
+    bool swap_adjacent() {
+        if (w_.size() >= 2)
+            for (std::size_t p = 1; p < w_.size(); ++p) {
+                char s[2] = {w_[p], w_[p - 1]};
+                if (!test(w_.substr(0, p - 1), {s, 2}, w_.substr(p + 1))) return false;
+            }
+        return true;
+    }
+    bool add_final_i() { return test(w_, "i"); }
+    bool add_i_before_initial_m() { return !(w_.size() >= 1 && w_[0] == 'm' && !test("i", w_)); }
+    bool drop_letter_beside_keyboard_neighbour() {
+        if (w_.size() >= 2)
+            for (std::size_t v = 0; v < w_.size(); ++v) {
+                if (!is_letter(w_[v])) continue;
+                char beside = v == 0 ? w_[1] : w_[v - 1];
+                if (is_letter(beside) && std::strchr(neighbours(w_[v]), beside) && !without(v)) return false;
+            }
+        return true;
+    }
+    bool keyboard_neighbours() {
+        for (std::size_t v = 0; v < w_.size(); ++v) {
+            if (!is_letter(w_[v])) continue;
+            for (const char* c = neighbours(w_[v]); *c; ++c)
+                if (!replace(v, {c, 1})) return false;
+        }
+        return true;
+    }
+    bool reverse_three() {
+        if (w_.size() >= 3)
+            for (std::size_t p = 2; p < w_.size(); ++p) {
+                char s[3] = {w_[p], w_[p - 1], w_[p - 2]};
+                if (!test(w_.substr(0, p - 2), {s, 3}, w_.substr(p + 1))) return false;
+            }
+        return true;
+    }
+    bool insert_any_letter() {
+        for (const char* x = by_frequency; *x; ++x)
+            for (std::size_t p = 0; p <= w_.size(); ++p)
+                if (!insert(p, {x, 1})) return false;
+        return true;
+    }
+    bool drop_any_letter() {
+        if (w_.size() >= 2)
+            for (std::size_t p = 0; p < w_.size(); ++p)
+                if (!without(p)) return false;
+        return true;
+    }
+    bool replace_any_letter() {
+        for (std::size_t p = 0; p < w_.size(); ++p)
+            for (const char* x = alphabetical; *x; ++x)
+                if (*x != w_[p] && !replace(p, {x, 1})) return false;
+        return true;
+    }
+    bool rotate_three() {
+        if (w_.size() >= 3)
+            for (std::size_t p = 2; p < w_.size(); ++p) {
+                char r1[3] = {w_[p - 1], w_[p], w_[p - 2]};
+                if (!test(w_.substr(0, p - 2), {r1, 3}, w_.substr(p + 1))) return false;
+                char r2[3] = {w_[p], w_[p - 2], w_[p - 1]};
+                if (!test(w_.substr(0, p - 2), {r2, 3}, w_.substr(p + 1))) return false;
+            }
+        return true;
+    }
+
     spell_checker& speller_;
     suggestion_target& target_;
     std::string_view w_;

@@ -203,20 +203,21 @@ bool word_list::find_in_trie(std::uint32_t root, std::string_view rest) const {
     }
 }
 
-int word_list::lookup(std::string_view word) const {
-    if (word.empty()) return 0;
+listed word_list::lookup(std::string_view word) const {
+    if (word.empty()) return listed::absent;
     for (unsigned char c : word)
-        if (!fmt::is_letter(c)) return 0;
+        if (!fmt::is_letter(c)) return listed::absent;
     int first = fmt::letter_index(static_cast<unsigned char>(word[0]));
     if (word.size() <= 2) {
         int bit = word.size() == 1 ? 0 : fmt::letter_index(static_cast<unsigned char>(word[1])) + 1;
-        if (primary_masks[first] >> bit & 1) return 1;
-        if (secondary_masks[first] >> bit & 1) return 2;
-        return 0;
+        if (primary_masks[first] >> bit & 1) return listed::primary;
+        if (secondary_masks[first] >> bit & 1) return listed::secondary;
+        return listed::absent;
     }
-    if (primary_roots[first] != 0 && find_in_trie(primary_roots[first], word.substr(1))) return 1;
-    if (secondary_roots[first] != 0 && find_in_trie(secondary_roots[first], word.substr(1))) return 2;
-    return 0;
+    if (primary_roots[first] != 0 && find_in_trie(primary_roots[first], word.substr(1))) return listed::primary;
+    if (secondary_roots[first] != 0 && find_in_trie(secondary_roots[first], word.substr(1)))
+        return listed::secondary;
+    return listed::absent;
 }
 
 bool word_list::trigrams_allow(std::string_view word) const {

@@ -13,6 +13,10 @@ namespace lxt {
 
 inline constexpr std::uint32_t word_list_tag = 0x14159202;
 
+// Where a word is found: in the primary list, only in the secondary list (words written
+// with a capital), or nowhere.
+enum class listed { absent = 0, primary = 1, secondary = 2 };
+
 // Reads the whole file at path into memory (mode bits of vantil::stream::file::open; read
 // access is always added). A file that cannot be opened or read raises std::system_error.
 void read_file_to_memory(vantil::stream::memory_file& memory, const std::filesystem::path& path, unsigned mode);
@@ -42,8 +46,8 @@ public:
     // the file is shorter than 68 bytes.
     bool supplementary_offset(std::uint32_t& offset) const;
 
-    // word: 7-bit lower-case letters. 1 primary list, 2 only the secondary list, 0 absent.
-    int lookup(std::string_view word) const;
+    // word: 7-bit lower-case letters.
+    listed lookup(std::string_view word) const;
     // The walk of one trie from the root node at offset; rest is the word without its
     // first letter.
     bool find_in_trie(std::uint32_t root, std::string_view rest) const;

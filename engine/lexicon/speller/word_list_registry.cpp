@@ -95,12 +95,12 @@ int load_locked(word_list_registry& r, int slot, vantil::stream::basic_file& str
     auto start = stream.tell();
     auto got = stream.read_array(mark, 1, 2);
     if (got == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
-        s.kind = word_list_utf16;
+        s.kind = word_list_kind::utf16;
     } else {
         stream.seek(start, vantil::stream::seek_t::beg);
-        if (!(got == 2 && s.kind == word_list_utf16)) s.kind = word_list_cp1250;
+        if (!(got == 2 && s.kind == word_list_kind::utf16)) s.kind = word_list_kind::cp1250;
     }
-    return s.kind == word_list_utf16 ? load_lines<char16_t>(r, s, stream) : load_lines<char>(r, s, stream);
+    return s.kind == word_list_kind::utf16 ? load_lines<char16_t>(r, s, stream) : load_lines<char>(r, s, stream);
 }
 
 void free_slot(word_list_registry& r, word_list_slot& s) {
@@ -108,7 +108,7 @@ void free_slot(word_list_registry& r, word_list_slot& s) {
     s.area = terminator;
     s.entry_count = 0;
     s.use_count = 0;
-    s.kind = word_list_no_kind;
+    s.kind = word_list_kind::none;
     s.path.clear();
 }
 
@@ -132,7 +132,7 @@ int open_word_list(const std::string& path, std::uint64_t offset) {
     if (!in_memory) {
         // A list registered twice shares its slot.
         for (int i = 0; i < r.count; ++i)
-            if (r.slots[i].path == path && r.slots[i].kind != word_list_no_kind) {
+            if (r.slots[i].path == path && r.slots[i].kind != word_list_kind::none) {
                 ++r.slots[i].use_count;
                 return i;
             }
@@ -156,7 +156,7 @@ int open_word_list(const std::string& path, std::uint64_t offset) {
     s.path = path;
     s.use_count = 1;
     if (in_memory) {
-        s.kind = word_list_utf16;
+        s.kind = word_list_kind::utf16;
         return slot;
     }
     if (f.seek(offset, vantil::stream::seek_t::beg) != offset || load_locked(r, slot, f) != 0) {
@@ -178,7 +178,7 @@ int close_word_list(int slot) {
     auto& r = word_list_registry::instance();
     if (slot < 0 || slot >= r.count) return 0;
     auto& s = r.slots[slot];
-    if (s.path.empty() || s.kind == word_list_no_kind) return 0;
+    if (s.path.empty() || s.kind == word_list_kind::none) return 0;
     if (s.use_count > 1)
         --s.use_count;
     else

@@ -23,9 +23,7 @@ inline constexpr int word_list_busy = -1004;  // the registry lock was not had w
 inline constexpr int word_list_load_failed = -1005;
 
 // Character kinds of a list.
-inline constexpr int word_list_no_kind = 0;
-inline constexpr int word_list_cp1250 = 1;
-inline constexpr int word_list_utf16 = 2;
+enum class word_list_kind { none, cp1250, utf16 };
 
 // In a stored entry this character ends the word; what follows it is a note or a comment.
 inline constexpr char16_t word_list_marker = 1;
@@ -34,7 +32,7 @@ struct word_list_slot {
     std::string path;  // empty: the slot is free
     std::uint64_t use_count = 0;
     std::uint32_t entry_count = 0;
-    int kind = word_list_no_kind;
+    word_list_kind kind = word_list_kind::none;
     // Stored entries, each ended by a zero character, then a terminator of two zero bytes.
     std::vector<std::uint8_t> area;
 };

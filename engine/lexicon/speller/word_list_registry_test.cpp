@@ -34,7 +34,7 @@ protected:
         std::vector<std::string> out;
         auto& s = lxt::word_list_registry::instance().slots[slot];
         std::string cur;
-        std::size_t unit = s.kind == lxt::word_list_utf16 ? 2 : 1;
+        std::size_t unit = s.kind == lxt::word_list_kind::utf16 ? 2 : 1;
         for (std::size_t i = 0; i + unit <= s.area.size(); i += unit) {
             unsigned c = s.area[i] | (unit == 2 ? s.area[i + 1] << 8 : 0);
             if (c == 0) {
@@ -53,7 +53,7 @@ TEST_F(WordListRegistry, StoresLinesWithMarkersAndLineEnds) {
     int s = open(file("beseda  | opomba\r\n#komentar\n\nDrugo\r\r\ntretje|x\rcetrto"));
     ASSERT_GE(s, 0);
     auto& slot = lxt::word_list_registry::instance().slots[s];
-    EXPECT_EQ(slot.kind, lxt::word_list_cp1250);
+    EXPECT_EQ(slot.kind, lxt::word_list_kind::cp1250);
     EXPECT_EQ(entries(s), (std::vector<std::string>{"beseda^| opomba", "^#komentar", "Drugo", "tretje^|x", "cetrto"}));
     EXPECT_EQ(slot.entry_count, 5u);
 }
@@ -61,12 +61,12 @@ TEST_F(WordListRegistry, StoresLinesWithMarkersAndLineEnds) {
 TEST_F(WordListRegistry, ByteOrderMarkMeansUtf16) {
     int s = open(file(lxt::writer::utf16_supplementary("Škoda \nhiša\n")));
     ASSERT_GE(s, 0);
-    EXPECT_EQ(lxt::word_list_registry::instance().slots[s].kind, lxt::word_list_utf16);
+    EXPECT_EQ(lxt::word_list_registry::instance().slots[s].kind, lxt::word_list_kind::utf16);
     auto e = entries(s);
     ASSERT_EQ(e.size(), 2u);
     EXPECT_EQ(e[0].size(), 5u);  // trailing space dropped
     int t = open(file("Skoda\nhisa\n", "plain.txt"));
-    EXPECT_EQ(lxt::word_list_registry::instance().slots[t].kind, lxt::word_list_cp1250);
+    EXPECT_EQ(lxt::word_list_registry::instance().slots[t].kind, lxt::word_list_kind::cp1250);
 }
 
 TEST_F(WordListRegistry, ReadsFromTheGivenOffsetToTheEnd) {
@@ -94,7 +94,7 @@ TEST_F(WordListRegistry, Failures) {
 TEST_F(WordListRegistry, InMemoryListNeedsNoFile) {
     int s = open("*memory");
     ASSERT_GE(s, 0);
-    EXPECT_EQ(lxt::word_list_registry::instance().slots[s].kind, lxt::word_list_utf16);
+    EXPECT_EQ(lxt::word_list_registry::instance().slots[s].kind, lxt::word_list_kind::utf16);
     EXPECT_TRUE(entries(s).empty());
 }
 

@@ -41,10 +41,11 @@ TEST_F(WordListFile, LooksUpBothListsAndShortWords) {
     src.secondary = {"Ljubljana", "Hiša", "Janez", "Ob", "ž"};
     auto owner = open(src);
     auto& wl = *owner;
-    struct Case { const char* word; int expected; } cases[] = {
-        {"a", 1}, {"ač", 1}, {"ja", 1}, {"ob", 2}, {"ž", 2}, {"b", 0}, {"ab", 0},
-        {"hiša", 1}, {"hišama", 1}, {"hišam", 0}, {"hiš", 0}, {"miza", 1}, {"mize", 0},
-        {"ljubljana", 2}, {"janez", 2}, {"ljubljanski", 1}, {"ljubljansk", 0}, {"", 0},
+    constexpr auto A = lxt::listed::absent, P = lxt::listed::primary, S = lxt::listed::secondary;
+    struct Case { const char* word; lxt::listed expected; } cases[] = {
+        {"a", P}, {"ač", P}, {"ja", P}, {"ob", S}, {"ž", S}, {"b", A}, {"ab", A},
+        {"hiša", P}, {"hišama", P}, {"hišam", A}, {"hiš", A}, {"miza", P}, {"mize", A},
+        {"ljubljana", S}, {"janez", S}, {"ljubljanski", P}, {"ljubljansk", A}, {"", A},
     };
     for (auto& c : cases) EXPECT_EQ(wl.lookup(seven(c.word)), c.expected) << c.word;
 }
@@ -55,8 +56,8 @@ TEST_F(WordListFile, SecondaryWordInBothListsCountsAsPrimary) {
     src.secondary = {"Kos", "Krk"};
     auto owner = open(src);
     auto& wl = *owner;
-    EXPECT_EQ(wl.lookup("kos"), 1);
-    EXPECT_EQ(wl.lookup("krk"), 2);
+    EXPECT_EQ(wl.lookup("kos"), lxt::listed::primary);
+    EXPECT_EQ(wl.lookup("krk"), lxt::listed::secondary);
 }
 
 // A word list of many generated words, stored with ending classes, tail lists and child
@@ -89,18 +90,18 @@ TEST_F(WordListFile, GeneratedWordsRoundTrip) {
     for (auto& w : words) stored.insert(seven(w.c_str()));
     for (auto& w : words) {
         auto s = seven(w.c_str());
-        ASSERT_EQ(wl.lookup(s), 1) << w;
+        ASSERT_EQ(wl.lookup(s), lxt::listed::primary) << w;
         EXPECT_TRUE(wl.trigrams_allow(s)) << w;
         auto longer = s + "q";
         if (!words.count(w + "q")) {
-            EXPECT_EQ(wl.lookup(longer), 0) << longer;
+            EXPECT_EQ(wl.lookup(longer), lxt::listed::absent) << longer;
         }
     }
     for (int i = 0; i < 2000; ++i) {
         std::string s;
         int n = 1 + rng() % 9;
         for (int k = 0; k < n; ++k) s += static_cast<char>(96 + rng() % 31);
-        EXPECT_EQ(wl.lookup(s), stored.count(s) ? 1 : 0) << s;
+        EXPECT_EQ(wl.lookup(s), stored.count(s) ? lxt::listed::primary : lxt::listed::absent) << s;
     }
 }
 
@@ -142,8 +143,8 @@ TEST_F(WordListFile, EndingClassMaskSelectsEndings) {
     lxt::word_list wl;
     ASSERT_EQ(wl.open_file(write(h.bytes)), 0);
     ASSERT_EQ(wl.read_header(), 0);
-    EXPECT_EQ(wl.lookup("sle"), 1);
-    EXPECT_EQ(wl.lookup("sla"), 0);
+    EXPECT_EQ(wl.lookup("sle"), lxt::listed::primary);
+    EXPECT_EQ(wl.lookup("sla"), lxt::listed::absent);
 }
 
 TEST_F(WordListFile, TailListFrontCodingAndEarlyStop) {
@@ -153,10 +154,10 @@ TEST_F(WordListFile, TailListFrontCodingAndEarlyStop) {
     lxt::word_list wl;
     ASSERT_EQ(wl.open_file(write(h.bytes)), 0);
     ASSERT_EQ(wl.read_header(), 0);
-    EXPECT_EQ(wl.lookup("xab"), 1);
-    EXPECT_EQ(wl.lookup("xac"), 1);
-    EXPECT_EQ(wl.lookup("xaa"), 0);
-    EXPECT_EQ(wl.lookup("xad"), 0);
+    EXPECT_EQ(wl.lookup("xab"), lxt::listed::primary);
+    EXPECT_EQ(wl.lookup("xac"), lxt::listed::primary);
+    EXPECT_EQ(wl.lookup("xaa"), lxt::listed::absent);
+    EXPECT_EQ(wl.lookup("xad"), lxt::listed::absent);
 }
 
 TEST_F(WordListFile, RefusesDamagedFiles) {

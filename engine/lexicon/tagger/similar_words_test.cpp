@@ -127,6 +127,14 @@ TEST(FindSimilarWords, TwoLetterWordsOnlyGetTheirCaronSpelling) {
   EXPECT_THAT(Find(t, "ke", 1, 0).shown, IsEmpty());
 }
 
+TEST(FindSimilarWords, WordsWithCaronsAreFoundFromPlainLetters) {
+  lexicon_builder b;
+  b.word("hi&scaron;a", {{"hi&scaron;a+S", "Sozei---e"}}).word("&ccaron;aj", {{"&ccaron;aj+S", "Somei---e"}});
+  tagged_lexicon t(b.description());
+  EXPECT_THAT(Find(t, "hisa", 1, 0).shown, ElementsAre("hi&scaron;a+S/Sozei---e---------y"));
+  EXPECT_THAT(Find(t, "caj", 1, 0).shown, ElementsAre("&ccaron;aj+S/Somei---e---------y"));
+}
+
 TEST(FindSimilarWords, ReadingsOfSimilarWordsAreMarked) {
   tagged_lexicon t(Lexicon());
   const auto s = Find(t, "mizo", 1, 0);

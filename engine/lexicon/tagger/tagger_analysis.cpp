@@ -345,6 +345,15 @@ bool PrOznacevalnik1::analysis::Numbers() {
   if (comma(q[0]) && rest > 1 && Digits(q + 1) == rest - 1) return decimal_at(k);
   if (rest == 7 && dot_or_blank(q[0]) && exactly(q + 1, 3) && comma(q[4]) && exactly(q + 5, 2))
     return decimal_at(k + 4);
+  // Any other grouping ("1.234,5", "12.345,678", "1.234.567.890"): groups of three behind
+  // one separator, then decimals or the end; read as the plain number is.
+  if (k <= 3 && dot_or_blank(q[0]) && exactly(q + 1, 3)) {
+    const char* g = q;
+    while (*g == q[0] && exactly(g + 1, 3)) g += 4;
+    const int at = static_cast<int>(g - p);
+    if (at == n) return cardinal();
+    if (comma(*g) && Digits(g + 1) == n - at - 1 && n - at > 1) return decimal_at(at);
+  }
 
   // Dates with one separator used twice: checked before digit sequences, which would
   // otherwise take every date written with "-" or "/".

@@ -157,6 +157,28 @@ TEST(AnalyseWord, NumbersAndOtherDigitForms) {
   for (const auto& r : rows) EXPECT_EQ(Analyse(t, r.word, 0, r.next).msds, r.msds) << r.word;
 }
 
+TEST(AnalyseWord, GroupedNumbersReadAsThePlainNumber) {
+  tagged_lexicon t(Lexicon());
+  struct pair {
+    const char* grouped;
+    const char* plain;
+  };
+  const pair pairs[] = {
+      {"1.234,5", "1234,5"},         {"12.345,678", "12345,678"},
+      {"1 234,5", "1234,5"},         {"123.456,7", "123456,7"},
+      {"1.234.567,8", "1234567,8"},  {"1.234.567.890", "1234567890"},
+      {"1.002,1", "1002,1"},         {"12.345.678.901,25", "12345678901,25"},
+  };
+  for (const auto& [grouped, plain] : pairs) {
+    const auto expected = Analyse(t, plain).msds;
+    EXPECT_FALSE(expected.empty()) << plain;
+    EXPECT_EQ(Analyse(t, grouped).msds, expected) << grouped;
+  }
+  // Mixed separators or a short group are no grouping.
+  for (const char* word : {"1.234 567,8", "1.23,5", "1.2345,6", "1234.567,8"})
+    EXPECT_NE(Analyse(t, word).msds, Analyse(t, "1234567,8").msds) << word;
+}
+
 TEST(AnalyseWord, DigitWordsOfTheLexiconAlsoGetNumeralReadings) {
   using namespace lxt::tagging;
   tagged_lexicon t(Lexicon());

@@ -328,6 +328,16 @@ void PrOznacevalnik1::text_loop::KnownWordRules() {
       variants(joined.data());
       return;
     }
+    // A letter or an abbreviation in capitals before the hyphen ("e-pošta", "SMS-sporočilo",
+    // "TV-program"): the word after it inflects, so it lends its readings.
+    const string_view first = f.substr(0, h);
+    const bool letter = first.size() == 1 && ((first[0] >= 'a' && first[0] <= 'z') || (first[0] >= 'A' && first[0] <= 'Z'));
+    const bool capitals = first.size() >= 2 && first.size() <= 6 &&
+                          std::all_of(first.begin(), first.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+    if ((letter || capitals) && h + 2 < f.size()) {
+      mark_new(Analyse(form.data() + h + 1, analyse_lexicon, NextChar(tok), '-'));
+      if (Count(tok) > 0) return;
+    }
   }
   // A capital prefix written without its hyphen ("ABCdef" for "ABC-def").
   const bool capital = (f[0] >= 'A' && f[0] <= 'Z') || (f[0] == '&' && f.size() > 1 && f[1] >= 'A' && f[1] <= 'Z');

@@ -56,9 +56,8 @@ bool read_preamble(const std::string& path, bool first) {
 
 const std::locale& thesaurus_locale() { return speller_locale(); }
 
-thesaurus::thesaurus(const language_pair_id& pair, std::shared_lock<std::shared_mutex> lock,
-                     const std::string& dictionary_folder)
-    : engine_lock(std::move(lock)) {
+thesaurus::thesaurus(const language_pair_id& pair, engine_handle engine_use, const std::string& dictionary_folder)
+    : engine(std::move(engine_use)) {
     if (pair != slovene_language_pair) throw std::runtime_error("unsupported language pair");
     auto path = dictionary_folder + "MSTH3SL.LEX";
     handle = std::make_unique<thesaurus_handle>();

@@ -3,10 +3,10 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
-#include <shared_mutex>
 #include <string>
 #include <vector>
 
+#include "engine/frame/engine_handle.hpp"
 #include "engine/lexicon/speller/spell_checker.hpp"
 #include "engine/lexicon/thesaurus/thesaurus_file.hpp"
 
@@ -27,8 +27,7 @@ public:
     // Opens dictionary_folder + "MSTH3SL.LEX" (the first object opens the shared file, later
     // ones count). Raises std::runtime_error "unsupported language pair" or "failed to create
     // thesaurus".
-    thesaurus(const language_pair_id& pair, std::shared_lock<std::shared_mutex> engine_lock,
-              const std::string& dictionary_folder);
+    thesaurus(const language_pair_id& pair, engine_handle engine, const std::string& dictionary_folder);
     virtual ~thesaurus();
     thesaurus(const thesaurus&) = delete;
     thesaurus& operator=(const thesaurus&) = delete;
@@ -40,7 +39,7 @@ public:
     std::vector<std::size_t> term_starts = std::vector<std::size_t>(50);
     std::vector<char16_t> headwords = std::vector<char16_t>(2000);
     std::vector<char16_t> terms = std::vector<char16_t>(10000);
-    std::shared_lock<std::shared_mutex> engine_lock;
+    engine_handle engine;
 };
 
 // The cross-reference list read by the first thesaurus object ("$" kept) and where each of

@@ -63,7 +63,7 @@ protected:
     }
     void open(const lxt::writer::thesaurus_source& src = sample()) {
         write(lxt::writer::build_thesaurus(src).bytes);
-        object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, std::shared_lock<std::shared_mutex>(),
+        object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, lxt::engine_handle(),
                                                   folder());
     }
     static long find(const std::string& utf8) { return lxt::thes_find(key_of(utf8).data()); }
@@ -211,7 +211,7 @@ TEST_F(Thesaurus, HiddenFieldsWriteNothing) {
 TEST_F(Thesaurus, ObjectsShareTheFile) {
     open();
     EXPECT_EQ(lxt::thesaurus_users(), 1);
-    auto second = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, std::shared_lock<std::shared_mutex>(),
+    auto second = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, lxt::engine_handle(),
                                                    folder());
     EXPECT_EQ(lxt::thesaurus_users(), 2);
     object.reset();
@@ -290,7 +290,7 @@ TEST_F(Thesaurus, ReferenceCyclesEndWithAnError) {
     b[elements + 1] = lxt::thes_code::variable_table;
     b[elements + 2] = b[elements + 3] = b[elements + 4] = 0;
     write(b);
-    object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, std::shared_lock<std::shared_mutex>(),
+    object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, lxt::engine_handle(),
                                               folder());
     bool raised = false;
     for (const char* w : {"voda", "hiša", "dom", "beseda"}) {

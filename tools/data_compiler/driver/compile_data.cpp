@@ -1,5 +1,5 @@
 // veskal-compile-data --profile core|full --att FILE --data DIR --hunspell PREFIX
-//                     --mythes FILE --out DIR [--date JULIAN_DAY]
+//                     --mythes FILE --out DIR [--date JULIAN_DAY] [--word-list FILE]...
 // Builds PRSLSL.MPZ, uVXl.lex and MSTH3SL.LEX in DIR, checks them with the engine's readers
 // and writes what it did to DIR/report.txt (the warnings only there unless it fails).
 #include <cstdio>
@@ -26,6 +26,8 @@ int main(int argc, char** argv) {
       o.hunspell = value;
     } else if (key == "--mythes") {
       o.mythes = value;
+    } else if (key == "--word-list") {
+      o.word_lists.emplace_back(value);
     } else if (key == "--out") {
       o.out = value;
     } else if (key == "--date") {
@@ -39,7 +41,7 @@ int main(int argc, char** argv) {
       (o.profile == "full" && o.hunspell.empty())) {
     std::fprintf(stderr,
                  "usage: %s --profile core|full --att FILE --data DIR --hunspell PREFIX --mythes FILE "
-                 "--out DIR [--date JULIAN_DAY]\n",
+                 "--out DIR [--date JULIAN_DAY] [--word-list FILE]...\n",
                  argv[0]);
     return 2;
   }
