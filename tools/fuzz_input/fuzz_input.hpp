@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
 #include <vector>
 
 #include <unistd.h>
@@ -32,12 +33,18 @@ inline std::vector<std::uint8_t> file_image(const std::uint8_t* data, std::size_
   return image;
 }
 
-// A folder of this process for the readers that take a path; left behind for the next run to
-// overwrite, as the fuzzer ends by exiting.
+// A folder of this process for the readers that take a path, removed when the fuzzer exits.
 inline const std::filesystem::path& scratch_folder() {
   static const std::filesystem::path folder = [] {
     auto p = std::filesystem::temp_directory_path() / ("veskal-fuzz-" + std::to_string(getpid()));
     std::filesystem::create_directories(p);
+    // The handler runs after this object is destroyed: it keeps the name in plain storage.
+    static char name[4096];
+    p.string().copy(name, sizeof name - 1);
+    std::atexit([] {
+      std::error_code ignored;
+      std::filesystem::remove_all(name, ignored);
+    });
     return p;
   }();
   return folder;
