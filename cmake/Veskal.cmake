@@ -50,12 +50,13 @@ function(veskal_module)
   endif()
 endfunction()
 
-# veskal_fuzz_targets(library [PREFIX prefix]): with VESKAL_FUZZ (clang only) every *_fuzz.cpp
-# of the folder becomes the libFuzzer program <prefix><file name> over the library, built by
+# veskal_fuzz_targets(library [PREFIX prefix] [DEPS lib...]): with VESKAL_FUZZ (clang only) every
+# *_fuzz.cpp of the folder becomes the libFuzzer program <prefix><file name> over the library
+# (and DEPS, such as the writers that make its seed inputs), built by
 # the target `fuzz`. The source's dictionary (<file name>.dict beside it) is copied next to the
 # program as <program>.dict, where scripts/fuzz takes it from whatever the program is called.
 function(veskal_fuzz_targets library)
-  cmake_parse_arguments(F "" "PREFIX" "" ${ARGN})
+  cmake_parse_arguments(F "" "PREFIX" "DEPS" ${ARGN})
   if(NOT VESKAL_FUZZ)
     return()
   endif()
@@ -74,7 +75,7 @@ function(veskal_fuzz_targets library)
     set(program ${F_PREFIX}${name})
     add_executable(${program} ${src})
     target_compile_options(${program} PRIVATE -fsanitize=fuzzer)
-    target_link_libraries(${program} PRIVATE ${library} -fsanitize=fuzzer)
+    target_link_libraries(${program} PRIVATE ${library} ${F_DEPS} -fsanitize=fuzzer)
     add_dependencies(fuzz ${program})
     set(dictionary ${CMAKE_CURRENT_SOURCE_DIR}/${name}.dict)
     if(dictionary IN_LIST dictionaries)

@@ -133,6 +133,8 @@ TEST(CheckRequest, AnnotatedTextAlternatives) {
   EXPECT_EQ(not_json->checked_text, u"Just {text");
   auto scalar = read(form_request("data=42"));
   EXPECT_EQ(scalar->caller_text, u"42");
+  auto overflow = read(form_request("data=7E3333"));  // a number beyond range is not JSON either
+  EXPECT_EQ(overflow->caller_text, u"7E3333");
 }
 
 TEST(CheckRequest, ModeChoosesThePasses) {

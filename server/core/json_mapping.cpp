@@ -26,7 +26,8 @@ std::string object_mapper::write(const json& value) const {
 json object_mapper::read(std::string_view text) const {
   try {
     return json::parse(text.begin(), text.end());
-  } catch (const json::parse_error& e) {
+  } catch (const json::exception& e) {
+    // Syntax errors and numbers out of range ("1E400") alike: the text is not a document.
     throw std::invalid_argument(e.what());
   }
 }

@@ -160,7 +160,7 @@ private:
                 if (it != entries.end() &&
                     (it->second.classes.size() >= 3 ||
                      std::any_of(it->second.classes.begin(), it->second.classes.end(),
-                                 [&](auto& c) { return c.cls == key.second; })))
+                                 [cls = key.second](auto& c) { return c.cls == cls; })))
                     continue;
                 if (g > best_gain) best_gain = g, best = key;
             }

@@ -749,10 +749,14 @@ void thes_read_entry(long offset, char* text) {
     state.suppress = false;
     constexpr std::size_t size = 512, margin = 40;
     sink out{reinterpret_cast<unsigned char*>(text), 0, size - 1};
-    for (int c; size - out.pos >= margin && (c = in.next()) >= 0;) {
-        if (is_field(c) || c == thes_code::entry_end) break;
-        if (c >= thes_code::previous_style && c <= thes_code::last_style) continue;
-        decode(out, c, in);
+    try {
+        for (int c; size - out.pos >= margin && (c = in.next()) >= 0;) {
+            if (is_field(c) || c == thes_code::entry_end) break;
+            if (c >= thes_code::previous_style && c <= thes_code::last_style) continue;
+            decode(out, c, in);
+        }
+    } catch (const std::runtime_error&) {
+        out.pos = 0;  // a reference cycle in a damaged file: no text rather than a cut one
     }
     text[out.pos] = 0;
 }

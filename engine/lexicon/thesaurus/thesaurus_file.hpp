@@ -63,7 +63,8 @@ std::uint32_t thes_entry_base();
 void thes_map_chars(const char* text, unsigned char* key);
 // The entry's offset relative to the entry base, or -1.
 long thes_find(const unsigned char* key);
-// The decoded text of field 2 of the entry (at most 512 bytes with its zero), or "".
+// The decoded text of field 2 of the entry (at most 512 bytes with its zero), or "" (also when
+// a reference cycle makes it undecodable).
 void thes_read_entry(long offset, char* text);
 
 // Moves the shared file to an entry (offset relative to the entry base); false when it
@@ -75,7 +76,8 @@ int thes_next_code();
 // A reference or label nested too deeply (a cycle) raises std::runtime_error.
 std::size_t thes_decode_code(unsigned char* text, std::size_t position, int code, std::size_t room);
 // Decodes one whole entry as the synonyms lookup reads it: from its first code until a field-0
-// code or 252 after some output, the end of the file, or limit bytes of text.
+// code or 252 after some output, the end of the file, or limit bytes of text. Raises like
+// thes_decode_code.
 std::string thes_decode_entry(long offset, std::size_t limit = 2008);
 
 // Supporting operations.

@@ -409,3 +409,38 @@ TEST_F(Thesaurus, QueryNeedsAnOpenHandle) {
 }
 
 }  // namespace synonym_query
+
+namespace {
+
+// A damaged file may make a shared term refer to itself: every byte after the header set to
+// a short reference in turn. The entry text then reads as "" (never cut without its end), and
+// the whole-entry decoding raises the documented error instead of recursing.
+TEST_F(Thesaurus, ReferenceCyclesOfADamagedFileAreCaught) {
+    const auto valid = lxt::writer::build_thesaurus(sample()).bytes;
+    int cycles = 0;
+    for (std::size_t at = 64; at < valid.size(); ++at) {
+        auto bytes = valid;
+        bytes[at] = 0xd0;
+        write(bytes);
+        if (lxt::thes_open((dir / "MSTH3SL.LEX").string()) != lxt::thes_ok) continue;
+        auto lock = lxt::lock_thesaurus();
+        for (const char* word : {"voda", "hiša", "dom", "lep", "beseda", "čaša"}) {
+            const long entry = find(word);
+            if (entry < 0) continue;
+            char text[512];
+            std::memset(text, 'x', sizeof text);
+            lxt::thes_read_entry(entry, text);
+            EXPECT_LT(std::strlen(text), sizeof text);
+            try {
+                lxt::thes_decode_entry(entry);
+            } catch (const std::runtime_error& e) {
+                EXPECT_STREQ(e.what(), "thesaurus entry nested too deeply");
+                ++cycles;
+            }
+        }
+        lxt::thes_close();
+    }
+    EXPECT_GT(cycles, 0);
+}
+
+}  // namespace

@@ -1,0 +1,53 @@
+// Fuzz target of the check request's parameters: the input is a form body (after a first line
+// that names the form's charset) read as the check endpoint reads it: format, paragraph id,
+// text or annotated data, mode, language and the rule and category switches. A bad request
+// may only end in an HTTP error of the 4xx range; the checked text's offset map must stay
+// inside both texts and ascending.
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "server/api/check_request.hpp"
+#include "tools/fuzz_input/fuzz_input.hpp"
+
+namespace {
+
+using fuzz_input::require;
+
+void CheckOffsets(const VexStr::check_request& q) {
+  std::size_t caller = 0, checked = 0;
+  for (const auto& pair : q.offset_map) {
+    require(pair.first >= caller && pair.second >= checked);
+    caller = pair.first;
+    checked = pair.second;
+  }
+  require(caller <= q.caller_text.size() && checked <= q.checked_text.size());
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  if (size > 1 << 16) return 0;
+  std::string_view input(reinterpret_cast<const char*>(data), size);
+  const std::size_t line = std::min(input.find('\n'), input.size());
+  VexStr::http::request r;
+  r.method = "POST";
+  r.headers.add("Content-Type",
+                "application/x-www-form-urlencoded; charset=" + std::string(input.substr(0, line)));
+  r.body = input.substr(std::min(line + 1, input.size()));
+  try {
+    VexStr::check_request q(r);
+    q.read_format();
+    q.read_paragraph_id();
+    q.read_text(nullptr);
+    CheckOffsets(q);
+    q.read_mode();
+    q.language_field();
+    VexStr::build_kind_switches(q.form);
+  } catch (const VexStr::http::error& e) {
+    require(e.status() >= 400 && e.status() < 500);
+  }
+  return 0;
+}
