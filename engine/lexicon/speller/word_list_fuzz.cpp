@@ -41,8 +41,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   try {
     if (list.read_header() == 0) {
       for (const char* word : {"a", "hisa", "hise", "ljubljana", "ob", "z", "mizaa", "xq", ""}) {
-        const int found = list.lookup(word);
-        fuzz_input::require(found >= 0 && found <= 2);
+        const lxt::listed found = list.lookup(word);
+        fuzz_input::require(found == lxt::listed::absent || found == lxt::listed::primary ||
+                            found == lxt::listed::secondary);
         list.trigrams_allow(word);
       }
     }

@@ -35,7 +35,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   std::unique_ptr<lxt::thesaurus> object;
   try {
     object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair,
-                                              std::shared_lock<std::shared_mutex>(),
+                                              lxt::engine_handle(),
                                               fuzz_input::scratch_folder().string() + "/");
   } catch (const std::runtime_error&) {
     return 0;
