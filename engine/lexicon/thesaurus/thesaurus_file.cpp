@@ -708,7 +708,11 @@ long thes_find(const unsigned char* key) {
             if (in.next() < 0) return -1;
             std::uint32_t distance = entry_numbers(in);
             std::string headword;
-            expand(in, headword, 100, false, true);
+            try {
+                expand(in, headword, 100, false, true);
+            } catch (const std::runtime_error&) {
+                return -1;  // a reference cycle in a damaged file: no headword to compare
+            }
             auto entry_form = thes_sort_key(headword, table);
             int order = entry_form.compare(form);
             if (order == 0) return entry;

@@ -61,7 +61,8 @@ std::uint32_t thes_entry_base();
 // Maps windows-1250 text to key codes, dropping unmapped bytes; key is zero-terminated and
 // must hold strlen(text) + 1 bytes.
 void thes_map_chars(const char* text, unsigned char* key);
-// The entry's offset relative to the entry base, or -1.
+// The entry's offset relative to the entry base, or -1 (also when a reference cycle of a
+// damaged file hides a headword on the way).
 long thes_find(const unsigned char* key);
 // The decoded text of field 2 of the entry (at most 512 bytes with its zero), or "" (also when
 // a reference cycle makes it undecodable).

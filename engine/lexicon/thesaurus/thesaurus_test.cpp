@@ -443,4 +443,34 @@ TEST_F(Thesaurus, ReferenceCyclesOfADamagedFileAreCaught) {
     EXPECT_GT(cycles, 0);
 }
 
+// Found by fuzzing: edits that make a headword on a key's search path refer to itself. The
+// search then finds nothing instead of raising.
+TEST_F(Thesaurus, ACycleOnTheSearchPathFindsNothing) {
+    lxt::writer::thesaurus_source src;
+    src.entries = {
+        {"voda", 1, {{'1', "tekočina", {"tekočina", "pijača"}}, {'2', "reka", {"reka", "potok", "tok vode"}}}},
+        {"hiša", 2, {{'1', "stavba", {"stavba", "dom", "poslopje"}}}},
+        {"dom", 2, {{'1', "stavba", {"hiša", "stavba"}}, {'3', "domovina", {"domovina"}}}},
+        {"x,y", 0, {{'6', "z", {"reka"}}}},
+    };
+    src.cross_references = "a:a e:a i:a o:a/e:a i:a u:/ega: emu:";
+    auto bytes = lxt::writer::build_thesaurus(src).bytes;
+    // Each edit: a 16-bit offset (low byte first, taken modulo the size) and the byte to set.
+    const std::uint8_t edits[] = {0xc4, 0x00, 0xc4, 0xff, 0x3b, 0xff, 0xff, 0xef, 0xc4, 0x00,
+                                  0xc4, 0xff, 0x3b, 0x23, 0xff, 0xb7, 0x00, 0xff, 0xff, 0xfe,
+                                  0x7d, 0x3d, 0x15};
+    for (std::size_t i = 0; i + 3 <= sizeof edits; i += 3)
+        bytes[(edits[i] | std::size_t{edits[i + 1]} << 8) % bytes.size()] = edits[i + 2];
+    write(bytes);
+    ASSERT_EQ(lxt::thes_open((dir / "MSTH3SL.LEX").string()), lxt::thes_ok);
+    {
+        auto lock = lxt::lock_thesaurus();
+        for (const char* word : {"voda", "hiša", "dom", "x,y", "vod", "~"}) {
+            SCOPED_TRACE(word);
+            EXPECT_NO_THROW(find(word));
+        }
+    }
+    lxt::thes_close();
+}
+
 }  // namespace
