@@ -233,4 +233,38 @@ TEST_F(CoreDataChecker, ForeignSentences) {
   }
 }
 
+// Asks to cancel after the first segment and notes what the error list held then.
+class CancelledChecker : public PrPravopisnikSL {
+ public:
+  using PrPravopisnikSL::PrPravopisnikSL;
+  PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
+                      PrPodatkiBesedila* tagged, const char* ai, PrRezalnik* tokenizer,
+                      PrOznacevalnik* tagger) override {
+    engine_test::cancel_after cancel(2);  // the block's poll and the first segment's
+    auto* before = collection->progress();
+    collection->SetProgress(&cancel);
+    const PrStageResult r = PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+    collection->SetProgress(before);
+    result = r;
+    ranges = errors->sentence_count;
+    kinds.clear();
+    for (int i = 0; i < errors->error_count(); ++i) kinds.push_back(errors->at(i).kind);
+    return r;
+  }
+  static inline PrStageResult result = 0;
+  static inline int ranges = 0;
+  static inline std::vector<int> kinds;
+};
+
+TEST_F(CoreDataChecker, CancellingKeepsWhatTheFirstSegmentsRecorded) {
+  EXPECT_EQ(engine_test::failure_of([] {
+              findings("Včeraj je xqzvrt prišel. Danes je lep dan.",
+                       [](PrZbirka0* c) { return std::make_unique<CancelledChecker>(c); });
+            }),
+            "operation cancelled");
+  EXPECT_EQ(CancelledChecker::result, stage_result::checker_cancelled);
+  EXPECT_EQ(CancelledChecker::ranges, 1);
+  EXPECT_EQ(CancelledChecker::kinds, std::vector<int>{21});
+}
+
 }  // namespace
