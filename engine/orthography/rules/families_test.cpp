@@ -30,6 +30,9 @@ const Expected findings[] = {
     {"Dne 12.5.2024 smo se zbrali.", 54, "12.5.2024", 1, 2, 1, "12.\u00a05.\u00a02024", {{"12.5.2024", 54}}},
     {"Gledal je čez njega.", 97, "čez njega", 1, 2, 1, "čezenj", {{"&ccaron;ez", 97}}},
     {"Postavil ga je pred se.", 97, "pred se", 1, 2, 1, "predse", {{"pred", 97}}},
+    // A date reading over three tokens: no-break spaces, and the month written as a number.
+    {"Dne 12. 5. 2024 smo se zbrali.", 128, "12. 5. 2024", 1, 3, 1, "12.\u00a05.\u00a02024", {{"12.", 128, "", -1, 3}}},
+    {"Dne 12. 5. 2024 smo se zbrali.", 57, "12. 5. 2024", 1, 2, 0, nullptr, {{"12.", 128, "", -1, 3}}},
     {"Hiša je lepa.", 11, "Hiša", 1, 5, 6, nullptr, {{"Hi&scaron;a", 11}}},
     {"Hiša je lepa.", 79, "lepa", 1, 5, 0, nullptr, {{"lepa", 79}}},
     // Numerals written with and without a full stop.
