@@ -166,16 +166,29 @@ TEST_F(CoreDataChecker, UnparsedSegmentGetsKind20) {
   checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr}, findings(text));
 }
 
-// Gives every segment a full parse, as the analysis does for the sentences it understands.
-class ParsedChecker : public PrPravopisnikSL {
+// A checker with a look at the block before and after the block check.
+class BlockHookChecker : public PrPravopisnikSL {
  public:
   using PrPravopisnikSL::PrPravopisnikSL;
   PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
                       PrPodatkiBesedila* tagged, const char* ai, PrRezalnik* tokenizer,
                       PrOznacevalnik* tagger) override {
-    const int parse = analysed->AddString("*(-POV:(-STA)");
-    for (int g = 0; g < analysed->sentence_count; ++g) analysed->sentence(D::sentence_analysis)[g] = parse;
-    return PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+    Before(*analysed);
+    const PrStageResult r = PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+    After(*errors, r);
+    return r;
+  }
+  virtual void Before(PrPodatkiBesedila&) {}
+  virtual void After(const PrNapakeBesedila&, PrStageResult) {}
+};
+
+// Gives every segment a full parse, as the analysis does for the sentences it understands.
+class ParsedChecker : public BlockHookChecker {
+ public:
+  using BlockHookChecker::BlockHookChecker;
+  void Before(PrPodatkiBesedila& analysed) override {
+    const int parse = analysed.AddString("*(-POV:(-STA)");
+    for (int g = 0; g < analysed.sentence_count; ++g) analysed.sentence(D::sentence_analysis)[g] = parse;
   }
 };
 
@@ -234,23 +247,22 @@ TEST_F(CoreDataChecker, ForeignSentences) {
 }
 
 // Asks to cancel after the first segment and notes what the error list held then.
-class CancelledChecker : public PrPravopisnikSL {
+class CancelledChecker : public BlockHookChecker {
  public:
-  using PrPravopisnikSL::PrPravopisnikSL;
-  PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
-                      PrPodatkiBesedila* tagged, const char* ai, PrRezalnik* tokenizer,
-                      PrOznacevalnik* tagger) override {
-    engine_test::cancel_after cancel(2);  // the block's poll and the first segment's
-    auto* before = collection->progress();
+  using BlockHookChecker::BlockHookChecker;
+  void Before(PrPodatkiBesedila&) override {
+    before = collection->progress();
     collection->SetProgress(&cancel);
-    const PrStageResult r = PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+  }
+  void After(const PrNapakeBesedila& errors, PrStageResult r) override {
     collection->SetProgress(before);
     result = r;
-    ranges = errors->sentence_count;
+    ranges = errors.sentence_count;
     kinds.clear();
-    for (int i = 0; i < errors->error_count(); ++i) kinds.push_back(errors->at(i).kind);
-    return r;
+    for (int i = 0; i < errors.error_count(); ++i) kinds.push_back(errors.at(i).kind);
   }
+  engine_test::cancel_after cancel{2};  // the block's poll and the first segment's
+  vantil::progress<unsigned long>* before = nullptr;
   static inline PrStageResult result = 0;
   static inline int ranges = 0;
   static inline std::vector<int> kinds;
