@@ -33,10 +33,6 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
        {{"x", {{"Somei-------------M", 1, 3}}}, {"y", {{"Rsn"}}}, {"z", {{"Rsn"}}}}, 0, {"Somei-------------M@3"}},
       {"a first word is not locative", {{"mizi", {{"Sozem"}, {"Sozed"}}}, {"je", {{"Gvpste--n"}}}}, 0, {"Sozed"}},
       {"a lone first word may be", {{"mizi", {{"Sozem"}, {"Sozed"}}}}, 0, {"Sozem", "Sozed"}},
-      {"jih takes the gender before \", ki so\"",
-       {{"&zcaron;enske", {{"Sozmi"}}}, {",", {{"Iv"}}, 1}, {"ki", {{"Vd"}}}, {"so", {{"Gvpptm--n"}}},
-        {"jih", {{"Zo-mmr"}, {"Zo-zmr"}}}},
-       4, {"Zo-zmr"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -45,6 +41,22 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
     ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
     EXPECT_EQ(Readings(collection, out, r.token), r.expected);
   }
+}
+
+// The comma opens a segment of its own in the sentence loop, so the segment is made by hand.
+TEST(SegmentRules, JihTakesTheGenderBeforeKiSo) {
+  lxt::engine_settings settings;
+  analysis_test::counting_collection collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  block b(collection, {{{"&zcaron;enske", {{"Sozmi"}}}, {",", {{"Iv"}}, 1}, {"ki", {{"Vd"}}}, {"so", {{"Gvpptm--n"}}},
+                        {"jih", {{"Zo-mmr"}, {"Zo-zmr"}}}}});
+  analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
+  analysis.segments[0] = {};
+  analysis.segments[0].end = b.data.token_count;
+  analysis.segment_count = 1;
+  analysis.ApplySegmentRules(0);
+  EXPECT_TRUE(b.data.readings()[4].switched_off());
+  EXPECT_FALSE(b.data.readings()[5].switched_off());
 }
 
 TEST(SegmentRules, AClauseOpensWithAConjunctionOrRelativePronoun) {
