@@ -127,3 +127,46 @@ TEST(SegmentRules, VerbsWithAFixedNextWord) {
 }
 
 }  // namespace
+
+// Lexeme of code c is c + 1000; code 20 is related to the lexemes of codes 10 (" ", the
+// strongest mark), 11 ("\"") and 12 ("$", a mark against).
+class related_codes : public analysis_test::counting_collection {
+ public:
+  using counting_collection::counting_collection;
+  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter, std::uint32_t* second,
+                 std::uint32_t* third, std::uint32_t* last) override {
+    counting_collection::LexemeInfo(code, first, type, letter, second, third, last);
+    if (third != nullptr) *third = code + 1000;
+    return 0;
+  }
+  int LexemeCodeLists(std::uint32_t code, std::uint32_t* marks, std::uint32_t* codes, int capacity) override {
+    if (code != 20 || capacity < 3) return 0;
+    const std::uint32_t m[] = {'$', '"', ' '}, c[] = {1012, 1011, 1010};
+    std::copy(m, m + 3, marks);
+    std::copy(c, c + 3, codes);
+    return 3;
+  }
+};
+
+TEST(SegmentRules, RelatedNeighboursChooseTheirCodes) {
+  lxt::engine_settings settings;
+  related_codes collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  struct row {
+    const char* name;
+    std::vector<std::uint32_t> adjective, noun;
+    std::vector<std::uint32_t> adjective_out, noun_out;  // code lists in the output
+  } rows[] = {
+      {"the strongest relation wins", {12, 11, 10}, {5, 20}, {10, 11, 12}, {20, 5}},
+      {"a weaker one when it is the only one", {12, 11}, {5, 20}, {11, 12}, {20, 5}},
+      {"a mark against chooses nothing", {7, 12}, {5, 20}, {7, 12}, {5, 20}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {{{"lepa", {{"Ppnzei", 1, 1, r.adjective}}}, {"hi&scaron;a", {{"Sozei", 2, 1, r.noun}}}}});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    EXPECT_EQ(out.readings()[0].code_list(), r.adjective_out);
+    EXPECT_EQ(out.readings()[1].code_list(), r.noun_out);
+  }
+}
