@@ -143,7 +143,7 @@ void ApplyClauseStartRules(const clause_scan& s, int p, boundary& b) {
   }
   // Saying verbs, "tudi ne" and "pa" before a finite verb.
   if (s.In(p, saying) || (s.Is(p, "tudi") && s.In(next, tudi_negation)) || (s.Is(p, "pa") && s.lookahead)) {
-    if (free && !s.In(prev, saying_not_after) && !pa_after_comma(s, p) && !pair_in(s, saying_not_dela, prev, p) &&
+    if (free && !s.In(prev, saying_not_after) && !pa_after_comma(s, p) && !(p >= 2 && pair_in(s, saying_not_dela, prev, p)) &&
         !s.Is(prev, "pa")) {
       if (s.Is(p, "pa") && has_next) {
         b.strength = 2;
