@@ -17,6 +17,7 @@
 #include "engine/analysis/core/lemma_memory.hpp"
 #include "engine/analysis/core/property_cache.hpp"
 #include "engine/analysis/core/work_areas.hpp"
+#include "engine/analysis/phrases/phrase_records.hpp"
 #include "engine/frame/analysis_strings.hpp"
 #include "engine/frame/stage.hpp"
 
@@ -106,6 +107,14 @@ class PrAnaliza1 : public PrAnaliza {
   void AnalyseSegment();
   void ApplySegmentRules(int segment);
 
+  // Phrase records of the current sentence (engine/analysis/phrases). BuildPhraseRecords
+  // matches every word group at every position from `start` to before `end`, fills the
+  // descriptor's first-record table and orders each position's records; MatchWordGroup is
+  // its recursive step over the readings of one group word.
+  void BuildPhraseRecords(int start, int end);
+  void MatchWordGroup(int position, int group, int word, const analysis::group_bindings& bindings, int start,
+                      int same_lemma_count);
+
   // The members the stage folders share.
   PrZbirka0* collection;
   std::int32_t status = stage_ready;
@@ -137,6 +146,7 @@ class PrAnaliza1 : public PrAnaliza {
 
   const PrWordGroup* word_groups = nullptr;
   int word_group_count = 0;
+  analysis::segment_descriptor segment_desc;
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
 
@@ -156,6 +166,9 @@ class PrAnaliza1 : public PrAnaliza {
   void CopySegmentReadings(int segment);
   void CompleteElidedSubjects();
   void CloseOutputSentence(int o);
+  void CompletePhraseRecord(int position, const PrWordGroup& group, int words,
+                            const analysis::group_bindings& bindings, int start, int same_lemma_count);
+  bool MergePrepositionRecord(const analysis::PhraseRecord& record);
 };
 
 // The Slovenian analysis, the one the front builds.

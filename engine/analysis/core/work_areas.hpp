@@ -71,4 +71,24 @@ struct PhraseRecord {
   std::uint8_t category = 0;
 };
 
+// The segment descriptor: the positions and tables of the sentence under segment analysis.
+struct segment_descriptor {
+  static constexpr int positions = 300;
+  static constexpr int clause_text_size = 5000;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::int32_t clause_flag = 0;
+  std::array<std::int16_t, positions> first_record{};  // first phrase record of each position
+  std::array<std::int16_t, positions> choice{};        // record chosen there by the phrase search
+  std::array<std::uint8_t, positions> segment_starts{};  // segment number + 1 at its first token
+  std::array<std::uint8_t, positions> continuation{};    // low byte of a segment's continuation
+  std::array<std::uint8_t, positions> boundary_marks{};
+  std::array<std::uint8_t, positions> segment_of{};
+  std::array<PrFrame, 3> verb_forms{};
+  std::array<char, clause_text_size> clause_text{};
+  std::array<char, 12> group_agreement{};
+  std::uint8_t group_conjunction_kind = 0;
+  std::uint8_t group_opening_code = 0;
+};
+
 }  // namespace analysis
