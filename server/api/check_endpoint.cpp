@@ -2,6 +2,7 @@
 // upstream server, and the local check with the engine objects from the pools.
 #include <array>
 #include <list>
+#include <optional>
 #include <shared_mutex>
 #include <type_traits>
 
@@ -237,8 +238,10 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
   // The jobs that go on to the answer: one per run, or the master job.
   std::vector<checked_job> answered;
   auto run_it = q.runs.begin();
+  std::optional<spelling_pass> spelling;
+  if (speller) spelling.emplace(*speller, &progress);
   for (lxt::check_job& job : jobs) {
-    if (speller) check_spelling(*speller, job.result, job.text);
+    if (spelling) spelling->check(job.result, job.text);
     checked_job out;
     out.result = &job.result;
     if (runs) {
