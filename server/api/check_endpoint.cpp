@@ -151,10 +151,11 @@ std::size_t text_length(const check_request& q) {
 // The check of a text in a language the engine serves.
 http::json local_check(check_request& q, const lxt::language_entry& entry,
                            std::ptrdiff_t index, const language_choice& choice, progress_t& progress) {
-  if (text_length(q) > max_text_length)
+  const std::size_t length = text_length(q);
+  if (length > max_text_length)
     throw http::error(413, "Text exceeds the maximum length of " + std::to_string(max_text_length) + " characters");
 
-  check_slot_guard slot;
+  check_slot_guard slot(lane_of(length));
   if (progress.cancel()) throw vantil::user_cancelled();
 
   auto& checker_pool = get_component<gram_checker_pools>()->at(index);
