@@ -1,5 +1,7 @@
 #include "server/core/network_server.hpp"
 
+#include "platx/memory.hpp"
+
 #include "server/core/asio.hpp"
 
 #include <sys/socket.h>
@@ -218,6 +220,10 @@ class server_impl final : public network_server {
             } catch (...) {
               answer = connection_handler::error_answer(500, "Internal Server Error");
             }
+            // A large request leaves the allocator's arenas full of free pages that no other
+            // request may reuse soon: give them back rather than keep the peak resident.
+            if (r.body.size() > small_request_body || answer.body.size() > large_answer_body)
+              platx::give_back_free_memory();
             asio::post(io_work.get_executor(), [completion = std::move(completion), answer = std::move(answer)]() mutable {
               completion(std::move(answer));
             });

@@ -21,6 +21,8 @@ struct tls_files {
 
 // Bodies up to this many bytes are small requests (a short text checked, a word spelled).
 inline constexpr std::size_t small_request_body = 4096;
+// Answers over this many bytes are large: after one, free memory goes back to the system.
+inline constexpr std::size_t large_answer_body = std::size_t{1} << 20;
 // Threads that run endpoints, for small requests and again for the others.
 unsigned endpoint_threads();
 

@@ -7,7 +7,6 @@
 #   load_check.py --server build/release/server/core/VexStr --data build/release/data/core [--short]
 import argparse
 import concurrent.futures
-import http.client
 import os
 import shutil
 import signal
@@ -96,17 +95,55 @@ class Server:
         return code
 
 
+class Connection:
+    """A keep-alive HTTP/1.1 connection that skips interim "102 Processing" answers."""
+
+    def __init__(self, port):
+        self.socket = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_TIMEOUT)
+        self.buffer = b""
+
+    def close(self):
+        self.socket.close()
+
+    def _line_block(self):
+        while b"\r\n\r\n" not in self.buffer:
+            chunk = self.socket.recv(65536)
+            if not chunk:
+                raise ConnectionError("connection closed")
+            self.buffer += chunk
+        head, self.buffer = self.buffer.split(b"\r\n\r\n", 1)
+        return head.decode("latin-1").split("\r\n")
+
+    def exchange(self, method, path, body, headers):
+        lines = [f"{method} /{path} HTTP/1.1", "Host: 127.0.0.1", f"Content-Length: {len(body)}"]
+        lines += [f"{k}: {v}" for k, v in headers.items()]
+        self.socket.sendall(("\r\n".join(lines) + "\r\n\r\n").encode() + body)
+        while True:
+            head = self._line_block()
+            parts = head[0].split(" ", 2)
+            status, reason = int(parts[1]), parts[2] if len(parts) > 2 else ""
+            if 100 <= status < 200:
+                continue
+            fields = {k.strip().lower(): v.strip() for k, v in (h.split(":", 1) for h in head[1:] if ":" in h)}
+            length = int(fields.get("content-length", "0"))
+            while len(self.buffer) < length:
+                chunk = self.socket.recv(1 << 20)
+                if not chunk:
+                    raise ConnectionError("connection closed")
+                self.buffer += chunk
+            data, self.buffer = self.buffer[:length], self.buffer[length:]
+            return status, reason, data
+
+
 def request(port, method, path, body=b"", headers=None, connection=None):
-    own = connection is None
-    c = connection or http.client.HTTPConnection("127.0.0.1", port, timeout=REQUEST_TIMEOUT)
+    c = connection or Connection(port)
     h = {"Content-Type": "application/x-www-form-urlencoded"}
     h.update(headers or {})
-    c.request(method, "/" + path, body=body, headers=h)
-    r = c.getresponse()
-    data = r.read()
-    if own:
-        c.close()
-    return r.status, r.reason, data
+    try:
+        return c.exchange(method, path, body, h)
+    finally:
+        if connection is None:
+            c.close()
 
 
 def post(port, path, form, **kw):
@@ -239,15 +276,15 @@ def keep_alive_clients(port, report, clients, seconds):
     lock = threading.Lock()
 
     def client():
-        c = http.client.HTTPConnection("127.0.0.1", port, timeout=REQUEST_TIMEOUT)
+        c = Connection(port)
         mine = []
         while time.monotonic() < deadline:
             try:
                 (status, _, _), t = timed(lambda: post(port, "api/v2/check", form, connection=c))
-            except (OSError, http.client.HTTPException):
+            except (OSError, ValueError, IndexError):
                 status, t = 0, 0.0
                 c.close()
-                c = http.client.HTTPConnection("127.0.0.1", port, timeout=REQUEST_TIMEOUT)
+                c = Connection(port)
             if status != 200:
                 with lock:
                     errors[0] += 1
