@@ -113,14 +113,14 @@ struct SelectionRow {
 
 class PendingKinds : public CoreDataChecker, public testing::WithParamInterface<SelectionRow> {};
 
-// "na" has two readings in the core data (the locative and the accusative preposition).
+// "je" keeps two readings in the core data (the verb and the pronoun).
 TEST_P(PendingKinds, AreChosenFromLettersAndStates) {
   const SelectionRow& row = GetParam();
   SelectionChecker::chosen.clear();
   findings("Šel je na trg.", [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
   const SelectionChecker::Choice* na = nullptr;
   for (const auto& c : SelectionChecker::chosen) {
-    if (c.word == "na") na = &c;
+    if (c.word == "je") na = &c;
   }
   if (row.kind == 0) {
     EXPECT_EQ(na, nullptr) << "kind " << na->kind;
@@ -138,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, PendingKinds,
     testing::Values(
         SelectionRow{"NoMarks", {}, 0, 0},
-        SelectionRow{"BothMarked", {{"na", 0, locative_m, 0}, {"na", 0, accusative_m, 1}}, 0, 26},
-        SelectionRow{"OneUnmarked", {{"na", 0, locative_m, 0}}, 0, 0},
-        SelectionRow{"StateTakesOverFromAMark", {{"na", 0, "Dpem--------------q", 0}, {"na", 4, "", 1}}, 1, 4},
-        SelectionRow{"DroppingStateOnTheMarkedReading", {{"na", 62, locative_m, 0}, {"na", 0, accusative_m, 1}}, 0,
+        SelectionRow{"BothMarked", {{"je", 0, locative_m, 0}, {"je", 0, accusative_m, 1}}, 0, 26},
+        SelectionRow{"OneUnmarked", {{"je", 0, locative_m, 0}}, 0, 0},
+        SelectionRow{"StateTakesOverFromAMark", {{"je", 0, "Dpem--------------q", 0}, {"je", 4, "", 1}}, 1, 4},
+        SelectionRow{"DroppingStateOnTheMarkedReading", {{"je", 62, locative_m, 0}, {"je", 0, accusative_m, 1}}, 0,
                      62},
-        SelectionRow{"FirmKindKeepsItsPlace", {{"na", 0, locative_m, 0}, {"na", 31, "", 1}}, 0, 26},
-        SelectionRow{"SoftKindGivesWay", {{"na", 0, "Dpem--------------n", 0}, {"na", 31, "", 1}}, 1, 31},
-        SelectionRow{"FormMarkWhateverTheState", {{"na", 3, "Dpem--------------C", 0}, {"na", 0, accusative_m, 1}},
+        SelectionRow{"FirmKindKeepsItsPlace", {{"je", 0, locative_m, 0}, {"je", 31, "", 1}}, 0, 26},
+        SelectionRow{"SoftKindGivesWay", {{"je", 0, "Dpem--------------n", 0}, {"je", 31, "", 1}}, 1, 31},
+        SelectionRow{"FormMarkWhateverTheState", {{"je", 3, "Dpem--------------C", 0}, {"je", 0, accusative_m, 1}},
                      0, 135},
-        SelectionRow{"StatesOnly", {{"na", 18, "", 0}, {"na", 18, "", 1}}, 0, 18},
-        SelectionRow{"SetAsideIsIgnored", {{"na", -1, "", 0}, {"na", 0, accusative_m, 1}}, 1, 26},
-        SelectionRow{"AllSetAside", {{"na", -1}}, 0, 0},
-        SelectionRow{"State35OnlyOnTheFirstReading", {{"na", 0, "Dpem--------------g", 0}, {"na", 35, "", 1}}, 0,
+        SelectionRow{"StatesOnly", {{"je", 18, "", 0}, {"je", 18, "", 1}}, 0, 18},
+        SelectionRow{"SetAsideIsIgnored", {{"je", -1, "", 0}, {"je", 0, accusative_m, 1}}, 1, 26},
+        SelectionRow{"AllSetAside", {{"je", -1}}, 0, 0},
+        SelectionRow{"State35OnlyOnTheFirstReading", {{"je", 0, "Dpem--------------g", 0}, {"je", 35, "", 1}}, 0,
                      22},
-        SelectionRow{"PlainLetterNeedsNoState", {{"na", 0, "Dpem--------------T"}}, 0, 177}),
+        SelectionRow{"PlainLetterNeedsNoState", {{"je", 0, "Dpem--------------T"}}, 0, 177}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoreDataChecker, UnknownWordGetsKind21AndNoKind20) {
