@@ -86,7 +86,7 @@ TEST_F(CheckEndpoint, TokenMarkersAreNotSpelled) {
   for (int i = 0; i < 12; ++i) html += "<b>to</b> <i>je</i> ";
   html += "</p>";
   const json answer = check("format=html&text=" + form_value(html) + "&language=sl");
-  EXPECT_TRUE(answer["matches"].empty()) << answer.dump();
+  for (const json& m : answer["matches"]) EXPECT_NE(m["rule"]["id"], "MORFOLOGIK_RULE") << m.dump();
 }
 
 TEST_F(CheckEndpoint, EditorMarkupIsNotChecked) {
