@@ -59,6 +59,9 @@ const Expected wrong_weekdays[] = {
     {"Do četrtka, 19. marca 2010, bomo delali.", 77, "četrtka", 1, 8, 1, "petka"},
     {"Pred torkom, 17. marca 2010, smo šli.", 77, "torkom", 1, 8, 1, "sredo"},
     {"Torek, 17. marca 2010, je bil lep dan.", 77, "Torek", 1, 8, 1, "Sreda"},
+    {"Do vključno četrtka, 19. marca 2010, bomo delali.", 77, "četrtka", 1, 8, 1, "petka"},
+    {"Dobimo se v tor., 17. marca 2010, ob petih.", 77, "tor.", 1, 8, 1, "sredo"},
+    {"Pridem v sredo, dne 18. marca 2010, zjutraj.", 77, "sredo", 1, 8, 1, "četrtek"},
     // A date in one word.
     {"V četrtek 17.3.2010 smo šli.", 77, "četrtek", 1, 8, 1, "sredo"},
     // A month in the nominative after a preposition.

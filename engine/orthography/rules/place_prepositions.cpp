@@ -164,7 +164,8 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
         v.state(r) = 95;
         continue;
       }
-      if (v.state(r) != 0 || std::strchr("-abc", m[lxt::msd_marker]) == nullptr || v.span(r) != 1 ||
+      const char letter = m[lxt::msd_marker];
+      if (v.state(r) != 0 || letter == '\0' || std::strchr("-abc", letter) == nullptr || v.span(r) != 1 ||
           i + 1 >= tokenCount ||
           !entry_is(reading.entry, {entryPodT, entryZaT, entryPredT, entryObT, entryCezT, entryMedT, entryMedDT,
                                     entryMedMT, entryNadT, entryPoT, entrySkoziT, entryVt, entryNaT})) {

@@ -64,6 +64,8 @@ TEST_F(SegmentMarks, ArePendingOnTheirWords) {
       {"Dne 17.3.2010 smo šli.", "17.3.2010", 54, true},
       {"Dne 17. 3. 2010 smo šli.", "17.", 54, false},
       {"Vidim in 5. odstavek.", "5.", 59, true},
+      {"Pridi prosim domov.", "prosim", 118, true},
+      {"Pridi, prosim, domov.", "prosim", 118, false},
       {"Šel sem na mene.", "na", 97, true},
   };
   for (const row& r : rows) {

@@ -12,6 +12,7 @@
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/dates.hpp"
+#include "engine/orthography/rules/segment_marks.hpp"
 
 namespace {
 
@@ -50,25 +51,6 @@ bool listed_preposition(const char* analysis, int t) {
   return false;
 }
 
-// The warning flags after the last '{' of a meaning name, when they are a hexadecimal number.
-bool meaning_flags(const char* name, unsigned long& flags) {
-  const char* brace = name != nullptr ? std::strrchr(name, '{') : nullptr;
-  if (brace == nullptr || std::isxdigit(static_cast<unsigned char>(brace[1])) == 0) return false;
-  char* end = nullptr;
-  flags = std::strtoul(brace + 1, &end, 16);
-  return *end == '\0' || (*end == '}' && end[1] == '\0');
-}
-
-int kind_of_flags(unsigned long f) {
-  if ((f & 0x1) != 0) return 2;
-  if ((f & 0x20) != 0) return 27;
-  if ((f & 0x2) != 0) return 28;
-  if ((f & 0x40) != 0) return 29;
-  if ((f & 0x8000) != 0) return 30;
-  if ((f & 0x400000) != 0) return 60;
-  return 0;
-}
-
 void mark_replaceable_words(BlockView& v, PrZbirka0& lex, const char* analysis) {
   PrPravopisnik1& c = v.checker();
   const std::vector<int> referenced = star_references(analysis);
@@ -78,11 +60,10 @@ void mark_replaceable_words(BlockView& v, PrZbirka0& lex, const char* analysis) 
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
       if (v.state(r) != 0) continue;
       const char* msd = v.msd(r);
-      if (std::strchr("-Mabc", msd[lxt::msd_marker]) == nullptr) continue;
+      const char letter = msd[lxt::msd_marker];
+      if (letter == '\0' || std::strchr("-Mabc", letter) == nullptr) continue;
       const std::uint32_t meaning = v.reading(r).codes[0] & 0xFFFFFFu;
-      unsigned long flags = 0;
-      if (meaning != 0 && meaning_flags(lex.MeaningName(meaning), flags)) {
-        const int kind = kind_of_flags(flags);
+      if (const int kind = meaning != 0 ? MeaningWarningKind(lex.MeaningName(meaning)) : -1; kind >= 0) {
         if (kind == 2 || (kind != 0 && !(msd[0] == 'D' && listed_preposition(analysis, t)))) v.state(r) = kind;
         continue;
       }
@@ -200,6 +181,21 @@ void mark_inserted_please(BlockView& v) {
 }
 
 }  // namespace
+
+int MeaningWarningKind(const char* name) {
+  const char* brace = name != nullptr ? std::strrchr(name, '{') : nullptr;
+  if (brace == nullptr || std::isxdigit(static_cast<unsigned char>(brace[1])) == 0) return -1;
+  char* end = nullptr;
+  const unsigned long f = std::strtoul(brace + 1, &end, 16);
+  if (*end != '\0' && !(*end == '}' && end[1] == '\0')) return -1;
+  if ((f & 0x1) != 0) return 2;
+  if ((f & 0x20) != 0) return 27;
+  if ((f & 0x2) != 0) return 28;
+  if ((f & 0x40) != 0) return 29;
+  if ((f & 0x8000) != 0) return 30;
+  if ((f & 0x400000) != 0) return 60;
+  return 0;
+}
 
 int PrPravopisnik1::CheckDates(const CheckBlock& block, int segment) {
   if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
