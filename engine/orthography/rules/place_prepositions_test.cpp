@@ -76,3 +76,51 @@ TEST_F(SegmentMarks, ArePendingOnTheirWords) {
 }
 
 }  // namespace
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+// "v Kranju, na Bledu in v Kopru" as the parse lists it: the first preposition's node, then
+// the coordinated rest of the list.
+class PrepositionList : public testing::Test {
+ protected:
+  static constexpr std::int32_t entry_v = 77;
+
+  void SetUp() override {
+    ASSERT_EQ(data.Reset(1, 1, 16), 0);
+    for (int t = 0; t < 8; ++t) {
+      data.token(D::token_start)[t] = 2 * t;
+      data.token(D::token_length)[t] = 1;
+      data.token(D::token_reading_count)[t] = 1;
+      data.token(D::token_first_reading)[t] = t;
+      data.readings()[static_cast<std::size_t>(t)].entry = t == 0 ? entry_v : 1000 + t;
+      ASSERT_EQ(data.AddToken(), 0);
+    }
+    data.reading_count = 8;
+    data.sentence(D::sentence_first_token)[0] = 0;
+    data.sentence(D::sentence_token_count)[0] = 8;
+    data.sentence(D::sentence_analysis)[0] = data.AddString("*(-POV:(*PRE:{[0]};[1]),(-SAM:[2],[3],[4],[5],[6],[7]))");
+    ASSERT_EQ(data.AddSentence(), 0);
+  }
+  PrPodatkiBesedila data;
+  PrPravopisnikSL checker{nullptr};
+};
+
+TEST_F(PrepositionList, HoldsThePrepositionsOfTheList) {
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 0, entry_v), 1);  // the node's own preposition
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 3, entry_v), 1);  // inside the list
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 6, entry_v), 1);
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 7, entry_v), 0);  // the list's last word
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 3, 5), 0);        // another preposition heads the node
+}
+
+TEST_F(PrepositionList, NeedsAParseNode) {
+  data.sentence(D::sentence_analysis)[0] = data.AddString("*(-POV:(-STA:[0],[1],[2],[3]))");
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 2, entry_v), 0);
+  data.sentence(D::sentence_analysis)[0] = 0;
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 2, entry_v), 0);
+  EXPECT_EQ(checker.InPrepositionList(data, 3, 2, entry_v), 0);  // no such segment
+}
+
+}  // namespace
