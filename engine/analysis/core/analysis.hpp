@@ -145,8 +145,6 @@ class PrAnaliza1 : public PrAnaliza {
   // writer. 0, or -1 when `capacity` is too small.
   int WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity, int mode, int word,
                  int end_record, int list_kind, int extra_record, std::uint8_t* facts);
-  // The weight of the first row of the lexical weight list that admits the reading.
-  std::int32_t LookupLexicalWeight(std::int32_t entry, std::uint32_t msd);
   // Switches off the readings of chart item `item`'s tokens that its records do not use.
   void KeepUsedReadings(int item);
   // Clause combination from `start` (combines chart items and phrase records into clauses).
