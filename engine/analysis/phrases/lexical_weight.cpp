@@ -1,5 +1,10 @@
-// The lexical weight of a reading. The weight list comes with the rules; until it does every
-// reading weighs 0, which changes no score.
+// The lexical weight of a reading, from the lexical weight list the analysis object read at
+// construction (engine/analysis/rules/lexical_weights.hpp).
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 
-std::int32_t PrAnaliza1::LookupLexicalWeight(std::int32_t, std::uint32_t) { return 0; }
+std::int32_t PrAnaliza1::LookupLexicalWeight(std::int32_t entry, std::uint32_t msd) {
+  if (collection == nullptr) return 0;
+  // Every weight of the list fits 32 bits.
+  return static_cast<std::int32_t>(lexical_weights.Weight(entry, collection->MsdString(msd)));
+}
