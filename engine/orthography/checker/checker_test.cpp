@@ -113,11 +113,12 @@ struct SelectionRow {
 
 class PendingKinds : public CoreDataChecker, public testing::WithParamInterface<SelectionRow> {};
 
-// "na" has two readings in the core data (the locative and the accusative preposition).
+// "na" has two readings in the core data (the locative and the accusative preposition); before
+// a word that may be an adverb the sentence rules leave both.
 TEST_P(PendingKinds, AreChosenFromLettersAndStates) {
   const SelectionRow& row = GetParam();
   SelectionChecker::chosen.clear();
-  findings("Šel je na trg.", [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
+  findings("Šel je na levo.", [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
   const SelectionChecker::Choice* na = nullptr;
   for (const auto& c : SelectionChecker::chosen) {
     if (c.word == "na") na = &c;
