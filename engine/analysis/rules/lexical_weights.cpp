@@ -2,6 +2,7 @@
 
 #include <array>
 
+#include "engine/analysis/core/analysis.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
 namespace analysis_data {
@@ -130,3 +131,8 @@ std::int64_t lexical_weight_list::Weight(std::int32_t entry, const char* msd) co
 }
 
 }  // namespace analysis
+
+std::int64_t PrAnaliza1::LookupLexicalWeight(std::int32_t entry, lxt::msd_code msd) const {
+  if (collection == nullptr) return 0;
+  return lexical_weights.Weight(entry, collection->MsdString(msd & lxt::msd_offset_mask));
+}
