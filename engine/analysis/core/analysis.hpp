@@ -80,13 +80,18 @@ class PrAnaliza1 : public PrAnaliza {
   // leading digit, anything else is compared without regard to case; with `literal` the
   // word is taken whole and exactly.
   bool TokenIs(int position, const char* word, bool literal = false) const;
+  // The same for a token of the block by its index (rules that look past the sentence end).
+  bool BlockTokenIs(int block_token, const char* word, bool literal = false) const;
   // Switches reading b (relative to the token's first) off, unless it is the token's last
   // active reading.
   void DisableReading(int position, int b);
+  void DisableBlockReading(int block_token, int b);
   // Switches off every active reading of the token with this MSD; may leave none.
   void DisableReadingsByMsd(int position, const char* msd);
   // The readings of the token at a sentence position in the input; empty outside the sentence.
   std::span<PrReading> ReadingsAt(int position) const;
+  // The readings of a token of the block by its index; empty outside the block.
+  std::span<PrReading> BlockReadings(int block_token) const;
   // Unifies feature code A (changed in place) with B over `length` positions; false when
   // they disagree.
   static bool UnifyFeatures(char* a, const char* b, int length);

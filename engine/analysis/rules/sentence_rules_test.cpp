@@ -38,7 +38,7 @@ TEST(SentenceRules, ReadingsTheNeighboursExclude) {
        {"Gpdr-em", "Sosdr---d", "Sosmr---m"}},
       {"a multi-token reading without an entry", {{"x", {{"Somei", 1, 2}, {"Rsn"}}}, {"y", {{"Rsn"}}}}, 0, {"Rsn"}},
       {"a multi-token reading with one", {{"x", {{"Somei", 1, 2, code}, {"Rsn"}}}, {"y", {{"Rsn"}}}}, 0,
-       {"Somei@2", "Rsn"}},
+       {"Somei@2"}},  // the first pre-pass takes the one-token reading it covers
       {"one finite verb per stretch",
        {{"on", {{"Zotmei"}}}, {"dela", {{"Gppste--n"}}}, {"delo", {{"Somei"}, {"Gppste--n"}}}}, 2, {"Somei"}},
       {"two finite verbs leave the stretch alone",
