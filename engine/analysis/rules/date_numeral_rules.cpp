@@ -22,12 +22,6 @@ bool has_code(const PrAnaliza1& a, const tokens& t, int p, builtin_msd which) {
   return false;
 }
 
-bool is_any(const tokens& t, int p, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (t.is(p, w)) return true;
-  return false;
-}
-
 bool starts_with(const char* msd, std::string_view prefix) { return std::string_view(msd).starts_with(prefix); }
 
 void by_msd(PrAnaliza1& a, int p, std::initializer_list<const char*> msds) {
@@ -51,8 +45,8 @@ void particles_before_quantities(const tokens& t, int i) {
     const int next = i + rs[b].span;
     const bool keeps = next < t.length() && t.has_readings(next) && t.any_active(next, [&](const char* m, const PrReading&) {
       if (m[0] == 'R' && letter(m, 2) == 'r') return true;
-      if (m[0] == 'S' && letter(m, 4) == 'e' && is_any(t, next, {"polovico", "polovica"})) return true;
-      if (m[0] == 'S' && letter(m, 4) == 'e' && letter(m, 5) == 't' && !is_any(t, i, {"kar", "do", "pod"})) return true;
+      if (m[0] == 'S' && letter(m, 4) == 'e' && t.is_any(next, {"polovico", "polovica"})) return true;
+      if (m[0] == 'S' && letter(m, 4) == 'e' && letter(m, 5) == 't' && !t.is_any(i, {"kar", "do", "pod"})) return true;
       return m[0] == 'K';
     });
     if (!keeps) t.disable(i, b);
@@ -92,7 +86,7 @@ int PrAnalizaSL::ApplyDateRules(int i) {
     by_msd(*this, i + 1, {"Sosdr---d"});
   }
   if (has_code(*this, t, i, ordinal_number) &&
-      is_any(t, i + 1, {"!januarja", "!februarja", "!marca", "!aprila", "!maja", "!junija", "!julija", "!avgusta",
+      t.is_any(i + 1, {"!januarja", "!februarja", "!marca", "!aprila", "!maja", "!junija", "!julija", "!avgusta",
                         "!septembra", "!oktobra", "!novembra", "!decembra"})) {
     by_msd(*this, i + 1, {"Somdi---d", "Somdt---d"});
   }
@@ -156,7 +150,7 @@ int PrAnalizaSL::ApplyNumeralRules(int i) {
   }
   // "X , ki": X is the antecedent, not a verb; its first reading is never examined.
   if (t.is(i + 1, ",", true) && t.is(i + 2, "ki") &&
-      !is_any(t, i, {"takih", "takim", "tak", "taki", "taka", "takem", "je"})) {
+      !t.is_any(i, {"takih", "takim", "tak", "taki", "taka", "takem", "je"})) {
     const auto rs = t.readings(i);
     for (std::size_t b = rs.size(); b-- > 1;) {
       if (!rs[b].switched_off() && t.msd(rs[b])[0] == 'G') t.disable(i, b);

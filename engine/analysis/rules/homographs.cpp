@@ -15,12 +15,6 @@ namespace {
 using analysis::rules::letter;
 using analysis::rules::tokens;
 
-bool is_any(const tokens& t, int p, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (t.is(p, w)) return true;
-  return false;
-}
-
 bool one_token(const PrReading& r) { return r.span == 1; }
 bool origin_y(const char* m) { return letter(m, 19) == 'y' || letter(m, 19) == 'Y'; }
 
@@ -28,9 +22,9 @@ bool origin_y(const char* m) { return letter(m, 19) == 'y' || letter(m, 19) == '
 // nouns, except where a letter is glued to the next token ("a)", "b.").
 void letter_words(const tokens& t) {
   for (int p = 0; p < t.length(); ++p) {
-    if (t.in_sentence(p + 1) && t.joined(p + 1) != 0 && !t.is(p + 1, "!?") && is_any(t, p, {"b", "a"})) continue;
-    const bool abbreviation_letter = is_any(t, p, {"v", "o", "s", "z", "k", "!a", "!g"});
-    const bool letter_noun = is_any(t, p, {"i", "d", "b", "a"});
+    if (t.in_sentence(p + 1) && t.joined(p + 1) != 0 && !t.is(p + 1, "!?") && t.is_any(p, {"b", "a"})) continue;
+    const bool abbreviation_letter = t.is_any(p, {"v", "o", "s", "z", "k", "!a", "!g"});
+    const bool letter_noun = t.is_any(p, {"i", "d", "b", "a"});
     const auto rs = t.readings(p);
     for (std::size_t b = 0; b < rs.size(); ++b) {
       if (rs[b].switched_off()) continue;
@@ -68,7 +62,7 @@ const accented_rule accented[] = {
 void accented_homographs(const tokens& t) {
   PrZbirka0* c = t.analysis().collection;
   for (int p = 0; p < t.length(); ++p) {
-    if (is_any(t, p, {"k&aacute;non", "k&aacute;nona", "k&aacute;nonu", "k&aacute;nonom"})) {
+    if (t.is_any(p, {"k&aacute;non", "k&aacute;nona", "k&aacute;nonu", "k&aacute;nonom"})) {
       t.disable_where(p, [&](const char*, const PrReading& r) {
         const char* lemma = c->LemmaOf(r.entry, nullptr, 0, 0);
         return lemma != nullptr && std::string_view(lemma) == "kan&oacute;n";
@@ -89,9 +83,9 @@ void accented_homographs(const tokens& t) {
 // origin "w".
 void adjectives_after_locative(const tokens& t) {
   for (int j = 1; j < t.length(); ++j) {
-    if (!is_any(t, j - 1, {"v", "na", "pri"})) continue;
+    if (!t.is_any(j - 1, {"v", "na", "pri"})) continue;
     for (int k = j; k < t.length(); ++k) {
-      if (k > j && is_any(t, k, {"!,", "in"})) continue;
+      if (k > j && t.is_any(k, {"!,", "in"})) continue;
       if (!t.has_readings(k)) continue;
       t.disable_where(k, [](const char* m, const PrReading&) { return m[0] == 'P' && letter(m, 19) == 'w'; });
       if (t.any_active(k, [](const char* m, const PrReading&) { return m[0] != 'P'; })) break;
@@ -189,9 +183,9 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
   for (int u = 0; u < t.length(); ++u) {
     const auto off = [&](auto&& test) { t.disable_where(u, test); };
     // 1, 2
-    if (is_any(t, u, {"mi", "ni", "videla", "videle", "videli", "videlo", "videl"}))
+    if (t.is_any(u, {"mi", "ni", "videla", "videle", "videli", "videlo", "videl"}))
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S'; });
-    if (is_any(t, u, {"zastoji", "!Pivka", "!Lo&ccaron;e", "burja"})) off([](const char* m, const PrReading&) { return m[0] == 'G'; });
+    if (t.is_any(u, {"zastoji", "!Pivka", "!Lo&ccaron;e", "burja"})) off([](const char* m, const PrReading&) { return m[0] == 'G'; });
     // 3, 4: "pa" after a comma one or two words back is no conjunction.
     if (t.is(u, "pa")) {
       if (u >= 3 && !t.is(u - 1, "!,") && (t.is(u - 2, "!,") || (u >= 4 && t.is(u - 3, "!,"))))
@@ -199,10 +193,10 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
       off([](const char* m, const PrReading& r) { return r.span == 2 && letter(m, 19) == 'Y'; });
     }
     // 5
-    if (is_any(t, u, {"do", "!-", "!&ndash;"}) && !range_holds(t, u, t.is(u, "do")))
+    if (t.is_any(u, {"do", "!-", "!&ndash;"}) && !range_holds(t, u, t.is(u, "do")))
       off([](const char* m, const PrReading&) { return m[0] == 'V' && letter(m, 2) == 'n' && letter(m, 3) == 'e' && letter(m, 4) == 'k'; });
     // 6
-    if (t.is(u, "za") && !(t.in_block(u + 1) && is_any(t, u + 1, {"!,", "!.", "!!", "!?"})))
+    if (t.is(u, "za") && !(t.in_block(u + 1) && t.is_any(u + 1, {"!,", "!.", "!!", "!?"})))
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'R'; });
     // 7
     if (t.is(u, "!IN")) off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S'; });
@@ -229,12 +223,12 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
     // 13, 14
     if (t.is(u, "jo") && (u == 0 || !t.is(u - 1, "se")) && !(t.in_sentence(u + 1) && t.is(u + 1, "je")))
       off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 19) == 'n'; });
-    if (t.is(u, "se") && t.in_sentence(u + 1) && is_any(t, u + 1, {"kako", "le"}))
+    if (t.is(u, "se") && t.in_sentence(u + 1) && t.is_any(u + 1, {"kako", "le"}))
       off([](const char* m, const PrReading&) { return letter(m, 19) == 'Y'; });
     // 15 .. 17
-    if (is_any(t, u, {"!od", "!Od"}))
+    if (t.is_any(u, {"!od", "!Od"}))
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o' && letter(m, 3) == 'm'; });
-    if (is_any(t, u, {"druga", "druge", "drugi", "drugo", "drugih"}))
+    if (t.is_any(u, {"druga", "druge", "drugi", "drugo", "drugih"}))
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o' && letter(m, 3) == 'z'; });
     if (t.is(u, "le")) off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'm'; });
     // 18, 19
@@ -259,11 +253,11 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o'; });
     if (t.is(u, "!O")) off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'm'; });
     if (t.is(u, "ja")) off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'i'; });
-    if (is_any(t, u, {"Eno", "Ena"}))
+    if (t.is_any(u, {"Eno", "Ena"}))
       off([](const char* m, const PrReading& r) { return r.span <= 1 && m[0] == 'S' && letter(m, 2) == 'i'; });
     if (t.is(u, "nekoliko")) off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 2) == 'n'; });
     // 29 .. 33
-    if (t.is(u, "se") && (u == 0 || !is_any(t, u - 1, {"pred", "po", "nad", "za"})))
+    if (t.is(u, "se") && (u == 0 || !t.is_any(u - 1, {"pred", "po", "nad", "za"})))
       off([](const char* m, const PrReading& r) { return one_token(r) && letter(m, 19) == 'f'; });
     if (t.is(u, "sta")) off([](const char* m, const PrReading&) { return m[0] == 'K' && letter(m, 19) == 'Y'; });
     if (t.is(u, "o")) off([](const char* m, const PrReading&) { return m[0] == 'L' && letter(m, 2) == 'm'; });
@@ -273,12 +267,12 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
     // 34: "kateri" and its forms are the relative reading unless "od" or "izmed" follows.
     if (const std::string_view w = t.text(u);
         w.size() > 5 && vantil::strnicmp_ascii(w.data(), "kater", 5) == 0 &&
-        !(t.in_sentence(u + 1) && is_any(t, u + 1, {"od", "izmed"}))) {
+        !(t.in_sentence(u + 1) && t.is_any(u + 1, {"od", "izmed"}))) {
       const std::int32_t kateri = a.builtin_lemmas[5];
       off([&](const char*, const PrReading& r) { return r.entry == kateri; });
     }
     // 35
-    if (is_any(t, u, {"moral", "morali", "morale", "morala"}) && t.in_block(u + 1))
+    if (t.is_any(u, {"moral", "morali", "morale", "morala"}) && t.in_block(u + 1))
       t.disable_where(u + 1, [](const char* m, const PrReading&) { return letter(m, 19) == 'j'; });
     // 36
     for (const auto& row : word_sequences) {
@@ -293,13 +287,13 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
       off([](const char* m, const PrReading& r) { return one_token(r) && !(m[0] == 'P' && letter(m, 2) == 'o'); });
     }
     // 38, 39
-    if (is_any(t, u, {"cca", "cca."}) && t.in_block(u + 1))
+    if (t.is_any(u, {"cca", "cca."}) && t.in_block(u + 1))
       t.disable_where(u + 1, [](const char* m, const PrReading&) { return letter(m, 19) == 'L'; });
-    if (is_any(t, u, {"tiso&ccaron;", "zaposlenih"}) && u > 0)
+    if (t.is_any(u, {"tiso&ccaron;", "zaposlenih"}) && u > 0)
       t.disable_where(u - 1, [](const char* m, const PrReading&) { return letter(m, 19) == 'G'; });
     // 40: "5 % letno" is a rate, not a unit reading.
-    if (t.in_sentence(u + 2) && is_any(t, u + 1, {"!%", "!&percnt;"}) &&
-        is_any(t, u + 2, {"letno", "mese&ccaron;no", "tedensko", "dnevno"}) &&
+    if (t.in_sentence(u + 2) && t.is_any(u + 1, {"!%", "!&percnt;"}) &&
+        t.is_any(u + 2, {"letno", "mese&ccaron;no", "tedensko", "dnevno"}) &&
         t.any_active(u, [](const char* m, const PrReading& r) {
           return one_token(r) && m[0] == 'K' && letter(m, 2) == 'g' && letter(m, 6) == 'a';
         })) {
@@ -335,7 +329,7 @@ void pronoun_gender_after_ki(const tokens& t) {
     // The pronoun right after "ki", or after "ki" and an auxiliary.
     const auto target_of = [&](const char* pronoun) {
       if (t.is(i + 3, pronoun)) return i + 3;
-      if (t.is(i + 4, pronoun) && is_any(t, i + 3, {"sem", "bi", "sta", "sva", "smo", "ste", "si", "so"})) return i + 4;
+      if (t.is(i + 4, pronoun) && t.is_any(i + 3, {"sem", "bi", "sta", "sva", "smo", "ste", "si", "so"})) return i + 4;
       return -1;
     };
     int target = target_of("jih");

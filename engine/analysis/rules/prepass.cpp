@@ -20,12 +20,6 @@ namespace {
 constexpr std::uint32_t guesses_directly_bit = 0x1;
 constexpr std::uint32_t case_blind_bit = 0x10;
 
-bool is_any(const tokens& t, int p, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (t.is(p, w)) return true;
-  return false;
-}
-
 bool abbreviation(const char* m) { return m[0] == 'O' && (letter(m, 2) == 'i' || letter(m, 2) == 'm'); }
 
 // Switches off directly the active readings of token p that `test` accepts.
@@ -208,19 +202,19 @@ void one_token_sentence(const tokens& t) {
 // A word right before a glued ".", "," or "!" is no preposition (unless it is nothing else).
 void prepositions_before_punctuation(const tokens& t) {
   for (int p = 0; p + 1 < t.length(); ++p) {
-    if (t.joined(p) != 0 || t.joined(p + 1) == 0 || !is_any(t, p + 1, {"!.", "!,", "!!"})) continue;
+    if (t.joined(p) != 0 || t.joined(p + 1) == 0 || !t.is_any(p + 1, {"!.", "!,", "!!"})) continue;
     if (!t.any_active(p, [](const char* m, const PrReading&) { return m[0] != 'D'; })) continue;
     t.disable_where(p, [](const char* m, const PrReading&) { return m[0] == 'D' && letter(m, 2) != 'z'; });
   }
 }
 
 bool is_closing_mark(const tokens& t, int q) {
-  return is_any(t, q, {"...", "&hellip;", "!)"});
+  return t.is_any(q, {"...", "&hellip;", "!)"});
 }
 // A quotation mark (not after a comma) or an opening low quotation mark with a space after.
 bool is_quote_before(const tokens& t, int q) {
   if (t.is(q, "&bdquo;")) return true;
-  return is_any(t, q, {"&quot;", "\"", "&rdquo;"}) && !t.is(q - 1, ",");
+  return t.is_any(q, {"&quot;", "\"", "&rdquo;"}) && !t.is(q - 1, ",");
 }
 
 bool begins_lower(std::string_view w) { return !w.empty() && IsLowerLetter(w.data()) != 0; }
@@ -244,8 +238,8 @@ void clause_start_conjunctions(const tokens& t) {
     if (prev_joined && !(begins_lower(t.text(p)) && (is_closing_mark(t, p - 1) || is_quote_before(t, p - 1)))) continue;
     if (t.block_index(p) == 2 && t.is(p - 1, ")")) continue;
     int tested = p;
-    if ((t.is(p - 2, "in") && is_any(t, p - 1, {"sicer", "to"})) ||
-        (t.is(p - 2, "&scaron;e") && is_any(t, p - 1, {"posebej", "posebno"})) ||
+    if ((t.is(p - 2, "in") && t.is_any(p - 1, {"sicer", "to"})) ||
+        (t.is(p - 2, "&scaron;e") && t.is_any(p - 1, {"posebej", "posebno"})) ||
         (t.is(p - 2, "v") && t.is(p - 1, "resnici"))) {
       tested = p - 3;
     } else {
@@ -267,7 +261,7 @@ void clause_start_conjunctions(const tokens& t) {
       if (leave) continue;
     }
     if (tested != p) {
-      if (!t.in_block(tested) || t.joined(tested) != 0 || is_any(t, tested, {"pa", "in", "tako", "kajti"})) continue;
+      if (!t.in_block(tested) || t.joined(tested) != 0 || t.is_any(tested, {"pa", "in", "tako", "kajti"})) continue;
     }
     treat(p);
   }
@@ -297,7 +291,7 @@ void numeral_nouns(const tokens& t) {
   for (int k = 0; k < t.length(); ++k) {
     if (k > 0 && (t.any_active(k - 1, [](const char* m, const PrReading&) { return m[0] == 'K'; }) || t.is(k - 1, "/") ||
                   t.is(k, "&percnt;") ||
-                  is_any(t, k - 1, {"v", "koliko", "o", "s", "z", "na", "za", "nekaj", "tiso&ccaron;", "milijon", "milijone",
+                  t.is_any(k - 1, {"v", "koliko", "o", "s", "z", "na", "za", "nekaj", "tiso&ccaron;", "milijon", "milijone",
                                     "milijona", "milijonov", "mio", "mio.", "milijarda", "milijarde", "milijardo",
                                     "milijardi", "milijard", "mrd", "mrd.", "bilijon", "bilijona", "bilijone",
                                     "bilijonov"}))) {
@@ -376,7 +370,7 @@ void multi_token_readings(const tokens& t) {
   const auto starts = a.input->token(PrPodatkiBesedila::token_start);
   for (int p = 0; p < t.length(); ++p) {
     if (t.joined(p + 1) == 2 || !t.has_readings(p) || fixed_expression_at(t, p)) continue;
-    if (is_any(t, p, {"ve&ccaron;", "manj"}) && t.in_sentence(p + 1) && t.is(p + 1, "kot") &&
+    if (t.is_any(p, {"ve&ccaron;", "manj"}) && t.in_sentence(p + 1) && t.is(p + 1, "kot") &&
         !(t.in_sentence(p + 2) && t.is(p + 2, "#"))) {
       continue;
     }
@@ -414,13 +408,13 @@ void multi_token_readings(const tokens& t) {
 void verb_origin_readings(const tokens& t) {
   for (int i = 0; i < t.length(); ++i) {
     const bool next = t.in_sentence(i + 1);
-    if (next && is_any(t, i + 1, {"let", "leta"})) {
+    if (next && t.is_any(i + 1, {"let", "leta"})) {
       disable_backwards_where(t, i, [](const char* m, const PrReading&) { return letter(m, 19) == 'G' && letter(m, 2) == 'v'; });
       continue;
     }
     const bool edge =
-        i == 0 || is_any(t, i - 1, {"(", "'", "do", "med", "leta", "slika", "tabela"}) ||
-        (next && (is_any(t, i + 1, {"do", "&zcaron;lice", ",", ".", ")"}) ||
+        i == 0 || t.is_any(i - 1, {"(", "'", "do", "med", "leta", "slika", "tabela"}) ||
+        (next && (t.is_any(i + 1, {"do", "&zcaron;lice", ",", ".", ")"}) ||
                   t.any_active(i + 1, [](const char* m, const PrReading&) {
                     return m[0] == 'S' && (letter(m, 2) == 'q' || letter(m, 2) == 'n' || letter(m, 2) == 'a');
                   })));

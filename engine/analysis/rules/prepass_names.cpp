@@ -18,12 +18,6 @@ constexpr int name_bits = 3;
 constexpr int class_bit_1 = 2;
 constexpr int class_bit_2 = 4;
 
-bool is_any(const tokens& t, int p, std::initializer_list<const char*> words) {
-  for (const char* w : words)
-    if (t.is(p, w)) return true;
-  return false;
-}
-
 int entry_class(const tokens& t, const PrReading& r) { return t.analysis().collection->EntryClass(r.entry); }
 bool proper_name(const tokens& t, const PrReading& r) { return (entry_class(t, r) & name_bits) != 0; }
 
@@ -49,8 +43,8 @@ void lower_case_names(const tokens& t, int p) {
     return;
   }
   const bool keeps_long =
-      is_any(t, p, {"otok", "otoka", "otoku", "otokom", "svoboda"}) ||
-      (t.in_sentence(p + 1) && is_any(t, p + 1, {"otok", "otoka", "otoku", "otokom", "britanija", "britanije",
+      t.is_any(p, {"otok", "otoka", "otoku", "otokom", "svoboda"}) ||
+      (t.in_sentence(p + 1) && t.is_any(p + 1, {"otok", "otoka", "otoku", "otokom", "britanija", "britanije",
                                                   "britaniji", "britanijo", "zid", "zida", "zidu", "zidom"}));
   PrZbirka0* c = t.analysis().collection;
   const auto rs = t.readings(p);
@@ -159,7 +153,7 @@ void mark_capitals_and_names(const tokens& t, bool case_blind) {
 void mark_personal_names(const tokens& t) {
   for (int o = 0; o + 1 < t.length(); ++o) {
     if (!name_candidate(t, o) || !name_candidate(t, o + 1)) continue;
-    if (is_any(t, o, {"Dragi", "Draga"}) || in_list(t, o, prepass_list::no_name_start) ||
+    if (t.is_any(o, {"Dragi", "Draga"}) || in_list(t, o, prepass_list::no_name_start) ||
         in_list(t, o + 1, prepass_list::no_name_end)) {
       continue;
     }

@@ -4,6 +4,7 @@
 // may lie outside the sentence (a rule that looks at the next sentence's first token).
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <span>
 #include <string_view>
 
@@ -45,6 +46,11 @@ class tokens {
   }
   // The word test of the analysis, on any token of the block.
   bool is(int p, const char* word, bool literal = false) const { return a_.BlockTokenIs(block_index(p), word, literal); }
+  bool is_any(int p, std::initializer_list<const char*> words) const {
+    for (const char* w : words)
+      if (is(p, w)) return true;
+    return false;
+  }
   std::span<PrReading> readings(int p) const { return a_.BlockReadings(block_index(p)); }
   bool has_readings(int p) const { return !readings(p).empty(); }
 
