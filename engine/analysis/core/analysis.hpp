@@ -178,8 +178,12 @@ class PrAnalizaSL : public PrAnaliza1 {
   int LanguageSwitch(int k) override;
 
   // Switches off every active reading of the token whose entry is shared lemma k (0..7:
-  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none.
+  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none. A lemma the
+  // collection does not know matches nothing.
   void DisableReadingsOfLemma(int position, int k);
+
+  // The entries of the shared lemmas in this object's collection (0 for one it lacks).
+  std::array<std::int32_t, 8> shared_lemma_codes{};
 };
 
 namespace analysis {

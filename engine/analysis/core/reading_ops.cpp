@@ -139,10 +139,11 @@ void PrAnaliza1::DisableReadingsByMsd(int position, const char* msd) {
 }
 
 void PrAnalizaSL::DisableReadingsOfLemma(int position, int k) {
-  const auto& lemmas = analysis::shared_lemmas();
-  if (k < 0 || static_cast<std::size_t>(k) >= lemmas.size()) return;
+  if (k < 0 || static_cast<std::size_t>(k) >= shared_lemma_codes.size()) return;
+  const std::int32_t entry = shared_lemma_codes[static_cast<std::size_t>(k)];
+  if (entry == 0) return;
   for (PrReading& r : ReadingsAt(position)) {
-    if (!r.switched_off() && r.entry == lemmas[static_cast<std::size_t>(k)]) {
+    if (!r.switched_off() && r.entry == entry) {
       r.msd |= lxt::msd_switched_off;
       ++disabled_readings;
     }
