@@ -10,7 +10,6 @@
 #include <string>
 #include <vector>
 
-#include "bench/bench_support.hpp"
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/text_data.hpp"
 #include "tools/tag/tag_listing.hpp"
@@ -44,7 +43,7 @@ void PrepassOnLongText(benchmark::State& state) {
   tag_tool::loaded_collection lexicon(file.string());
   std::vector<tagged_block> blocks;
   long sentences = 0, tokens = 0, before = 0;
-  tag_tool::TagBlocks(lexicon.collection(), bench::repeated(text, static_cast<std::size_t>(state.range(0))),
+  tag_tool::TagBlocks(lexicon.collection(), text,
                       [&](const char* t, const PrPodatkiBesedila& data) {
                         blocks.push_back({t, data, data});
                         sentences += data.sentence_count;
@@ -75,7 +74,6 @@ void PrepassOnLongText(benchmark::State& state) {
   state.counters["readings_per_token_before"] = static_cast<double>(before) / static_cast<double>(tokens);
   state.counters["readings_per_token_after"] = static_cast<double>(after) / static_cast<double>(tokens);
 }
-// The long text once (about 3,300 bytes) and repeated to about 400,000.
-BENCHMARK(PrepassOnLongText)->Arg(1)->Arg(400000)->Unit(benchmark::kMillisecond);
+BENCHMARK(PrepassOnLongText)->Unit(benchmark::kMillisecond);
 
 }  // namespace
