@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -35,23 +36,38 @@ struct tagged_block {
   std::vector<std::int32_t> spans;  // as the tagger left them
 };
 
-void AnalyseCoreData(benchmark::State& state) {
-  const fs::path file =
-      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "core" / "PRSLSL.MPZ";
-  if (!fs::exists(file)) {
-    state.SkipWithError("no compiled core data beside the build");
-    return;
-  }
-  tag_tool::loaded_collection lexicon(file.string());
+// The prose tagged on the core data, block by block; false (and the state told) without data.
+struct tagged_prose {
+  std::unique_ptr<tag_tool::loaded_collection> lexicon;
   std::vector<tagged_block> blocks;
   long sentences = 0;
-  tag_tool::TagBlocks(lexicon.collection(), bench::repeated(std::string(prose), 400000),
-                      [&](const char* text, const PrPodatkiBesedila& data) {
-                        std::vector<std::int32_t> spans;
-                        for (int i = 0; i < data.reading_count; ++i) spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
-                        blocks.push_back({text, data, std::move(spans)});
-                        sentences += data.sentence_count;
-                      });
+
+  bool Load(benchmark::State& state) {
+    const fs::path file =
+        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "core" / "PRSLSL.MPZ";
+    if (!fs::exists(file)) {
+      state.SkipWithError("no compiled core data beside the build");
+      return false;
+    }
+    lexicon = std::make_unique<tag_tool::loaded_collection>(file.string());
+    tag_tool::TagBlocks(lexicon->collection(), bench::repeated(std::string(prose), 400000),
+                        [&](const char* text, const PrPodatkiBesedila& data) {
+                          std::vector<std::int32_t> spans;
+                          for (int i = 0; i < data.reading_count; ++i)
+                            spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
+                          blocks.push_back({text, data, std::move(spans)});
+                          sentences += data.sentence_count;
+                        });
+    return true;
+  }
+};
+
+void AnalyseCoreData(benchmark::State& state) {
+  tagged_prose prose_blocks;
+  if (!prose_blocks.Load(state)) return;
+  tag_tool::loaded_collection& lexicon = *prose_blocks.lexicon;
+  std::vector<tagged_block>& blocks = prose_blocks.blocks;
+  const long sentences = prose_blocks.sentences;
   PrAnalizaSL analysis(&lexicon.collection());
   PrPodatkiBesedila output;
   for (auto _ : state) {
@@ -71,5 +87,28 @@ void AnalyseCoreData(benchmark::State& state) {
   state.counters["sentences"] = static_cast<double>(sentences);
 }
 BENCHMARK(AnalyseCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The clause boundaries alone: every sentence cut into its segments.
+void ClauseBoundariesCoreData(benchmark::State& state) {
+  tagged_prose prose_blocks;
+  if (!prose_blocks.Load(state)) return;
+  PrAnalizaSL analysis(&prose_blocks.lexicon->collection());
+  long segments = 0;
+  for (auto _ : state) {
+    for (tagged_block& b : prose_blocks.blocks) {
+      for (int h = 0; h < b.data.sentence_count; ++h) {
+        const auto i = static_cast<std::size_t>(h);
+        analysis.SetSentence(b.text.c_str(), &b.data, b.data.sentence(PrPodatkiBesedila::sentence_first_token)[i],
+                             b.data.sentence(PrPodatkiBesedila::sentence_token_count)[i]);
+        analysis.FindClauseBoundaries();
+        segments += analysis.segment_count;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(segments);
+  state.SetItemsProcessed(state.iterations() * prose_blocks.sentences);
+  state.counters["sentences"] = static_cast<double>(prose_blocks.sentences);
+}
+BENCHMARK(ClauseBoundariesCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -119,7 +119,9 @@ void PrAnaliza1::DisableReading(int position, int b) {
 
 void PrAnaliza1::DisableBlockReading(int block_token, int b) {
   const std::span<PrReading> readings = BlockReadings(block_token);
-  if (b < 0 || static_cast<std::size_t>(b) >= readings.size()) return;
+  // A reading already off is not counted again.
+  if (b < 0 || static_cast<std::size_t>(b) >= readings.size() || readings[static_cast<std::size_t>(b)].switched_off())
+    return;
   int active = 0;
   for (const PrReading& r : readings) active += r.switched_off() ? 0 : 1;
   if (active < 2) return;
