@@ -85,6 +85,9 @@ int compile(const options& o, std::ostream& log) {
     ok &= passed("multi-word units", units_checked, log);
     log << "multi-word units: " << units_checked.forms << " forms tagged\n";
     ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
+    const auto prepass = verify_prepass_words(*reopened->collection, o.data / "prepass_words.tsv");
+    ok &= passed("pre-pass words", prepass, log);
+    log << "pre-pass words: " << prepass.patterns_resolved << " of " << prepass.patterns_total << " have readings\n";
   }
   log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms << " word forms, " << checked.readings
       << " readings, " << checked.msd_strings << " MSD strings (";

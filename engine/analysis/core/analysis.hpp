@@ -85,13 +85,18 @@ class PrAnaliza1 : public PrAnaliza {
   // leading digit, anything else is compared without regard to case; with `literal` the
   // word is taken whole and exactly.
   bool TokenIs(int position, const char* word, bool literal = false) const;
+  // The same for a token of the block by its index (rules that look past the sentence end).
+  bool BlockTokenIs(int block_token, const char* word, bool literal = false) const;
   // Switches reading b (relative to the token's first) off, unless it is the token's last
   // active reading.
   void DisableReading(int position, int b);
+  void DisableBlockReading(int block_token, int b);
   // Switches off every active reading of the token with this MSD; may leave none.
   void DisableReadingsByMsd(int position, const char* msd);
   // The readings of the token at a sentence position in the input; empty outside the sentence.
   std::span<PrReading> ReadingsAt(int position) const;
+  // The readings of a token of the block by its index; empty outside the block.
+  std::span<PrReading> BlockReadings(int block_token) const;
   // Unifies feature code A (changed in place) with B over `length` positions; false when
   // they disagree.
   static bool UnifyFeatures(char* a, const char* b, int length);
@@ -274,8 +279,12 @@ class PrAnalizaSL : public PrAnaliza1 {
   int LanguageSwitch(int k) override;
 
   // Switches off every active reading of the token whose entry is shared lemma k (0..7:
-  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none.
+  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none. A lemma the
+  // collection does not know matches nothing.
   void DisableReadingsOfLemma(int position, int k);
+
+  // The entries of the shared lemmas in this object's collection (0 for one it lacks).
+  std::array<std::int32_t, 8> shared_lemma_codes{};
 };
 
 namespace analysis {
