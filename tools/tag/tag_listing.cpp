@@ -1,6 +1,8 @@
 #include "tools/tag/tag_listing.hpp"
 
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 
@@ -28,6 +30,13 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 }
 
 }  // namespace
+
+std::string ReadText(const std::string& path) {
+  if (path == "-") return {std::istreambuf_iterator<char>(std::cin), {}};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
 
 std::string Readable(std::string_view entity_text) {
   static thread_local vantil::charset_encoder<char16_t, char> to_utf8(vantil::charset_id::utf8);

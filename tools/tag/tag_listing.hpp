@@ -54,6 +54,10 @@ struct tagged_token {
   std::vector<reading> readings;
 };
 
+// The bytes of a file, or of standard input for "-". Throws std::runtime_error when the file
+// cannot be opened.
+std::string ReadText(const std::string& path);
+
 // UTF-8 of entity text.
 std::string Readable(std::string_view entity_text);
 

@@ -3,10 +3,7 @@
 // per sentence, its tokens, its phrase records (label, first token + span, agreement and
 // descriptor letters, level flag, opener, words) and its chart items with their nodes. With
 // --coverage it prints only how many word tokens at least one phrase record covers.
-#include <fstream>
 #include <iostream>
-#include <iterator>
-#include <stdexcept>
 #include <string>
 
 #include "platx/paths.hpp"
@@ -21,13 +18,6 @@ int usage() {
                "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
                "  only the share of word tokens that a phrase record covers.\n";
   return 2;
-}
-
-std::string ReadText(const std::string& path) {
-  if (path == "-") return {std::istreambuf_iterator<char>(std::cin), {}};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -52,7 +42,7 @@ int main(int argc, char** argv) {
   try {
     if (collection.empty()) collection = (platx::paths::default_collection_dir() / "PRSLSL.MPZ").string();
     phrase_tool::grammar g(collection);
-    const auto sentences = phrase_tool::Analyse(g, ReadText(file));
+    const auto sentences = phrase_tool::Analyse(g, tag_tool::ReadText(file));
     if (coverage) {
       const auto c = phrase_tool::Coverage(sentences);
       std::cout << c.covered << " of " << c.words << " word tokens in " << sentences.size()
