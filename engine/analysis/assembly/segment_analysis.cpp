@@ -85,7 +85,8 @@ void PrAnaliza1::AnalyseSegment() {
   clause_start = segment_desc.start;
 
   auto scratch_constituent = std::make_unique<analysis::Constituent>();
-  for (int p = segment_desc.end - 1; p >= segment_desc.start; --p) {
+  const int sentence_first = segment_desc.start;
+  for (int p = segment_desc.end - 1; p >= sentence_first; --p) {
     if (CancelTest()) return;
     first_item[at(p)] = chart_item_count;
     *scratch_constituent = analysis::Constituent{};
@@ -117,7 +118,7 @@ void PrAnaliza1::AnalyseSegment() {
       segment_desc.start = clause_start = segments[at(k)].start;
       segment_desc.clause_flag = segments[at(k)].clause_flag;
       if (candidate_count == c0) AddFallbackCandidate(p);
-      segment_desc.start = 0;
+      segment_desc.start = sentence_first;
     }
   }
 

@@ -110,6 +110,11 @@ class PrAnaliza1 : public PrAnaliza {
   void AnalyseSegment();
   void ApplySegmentRules(int segment);
 
+  // Steps of the segment analysis: whether the sentence is Slovene, and the partial
+  // analyses from the chart for the segments left without an analysis.
+  analysis::language_evidence TestForeignSentence();
+  void WritePartialAnalyses();
+
   // Phrase records of the current sentence (engine/analysis/phrases). BuildPhraseRecords
   // matches every word group at every position from `start` to before `end`, fills the
   // descriptor's first-record table and orders each position's records; MatchWordGroup is
@@ -234,12 +239,10 @@ class PrAnaliza1 : public PrAnaliza {
                      int mark);
   int ElementCount(int start, int end, int cell_offset) const;
   int BuildNounPhrase(int phrase, analysis::Constituent& c);
-  analysis::language_evidence TestForeignSentence();
   bool CancelTest();
   void MergeComparisonSegments();
   void RemoveLongPhraseInsides();
   void AddFallbackCandidate(int p);
-  void WritePartialAnalyses();
   // The "/(-STC:" part of chart item b; false when an expansion or the word writer fails.
   bool PartialAnalysisPart(int b, std::string& part);
   // Inserts `s` at the constituent's insertion position; false (overflow set) when it would

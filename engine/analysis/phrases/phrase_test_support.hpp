@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/analysis/core/analysis_test_support.hpp"
+#include "engine/analysis/scorer/scorer.hpp"
+#include "engine/frame/text_data.hpp"
 #include "engine/lexicon/dictionaries/user_dictionary.hpp"
 
 namespace phrase_test {
@@ -70,6 +72,42 @@ class group_collection : public analysis_test::counting_collection {
 
   std::map<std::string, std::int32_t> entries = {{"ki+Z*", 77}, {"da+V*", 78}};
   std::unique_ptr<PrUporabniskiSlovar> dictionary;
+};
+
+// One sentence of hand-made tokens under a group file, with its analysis object (records
+// built, scorer made, one segment over the sentence) and an output text data.
+struct parsed_sentence {
+  lxt::engine_settings settings;
+  group_collection collection{&settings};
+  std::unique_ptr<analysis_test::block> b;
+  std::unique_ptr<PrAnalizaSL> a;
+  PrPodatkiBesedila out;
+
+  // `before`: sentences of the block before the analysed one.
+  bool Load(const std::string& groups, const std::vector<analysis_test::token_spec>& tokens,
+            const std::vector<std::vector<analysis_test::token_spec>>& before = {}) {
+    const bool read = groups.empty() || collection.SetGroups(groups);
+    std::vector<std::vector<analysis_test::token_spec>> sentences = before;
+    sentences.push_back(tokens);
+    b = std::make_unique<analysis_test::block>(collection, sentences);
+    a = std::make_unique<PrAnalizaSL>(&collection);
+    int first = 0;
+    for (const auto& s : before) first += static_cast<int>(s.size());
+    a->SetSentence(b->text.c_str(), &b->data, first, static_cast<int>(tokens.size()));
+    out.Reset(10, 10, static_cast<int>(b->data.token_count) + 10);
+    a->output = &out;
+    a->output_sentence = 0;
+    a->segments[0] = analysis::segment_record{};
+    a->segments[0].end = static_cast<int>(tokens.size());
+    a->segment_count = 1;
+    a->scorer = std::make_unique<PrAnalizaOcenjevalnik>(a.get());
+    a->segment_desc = analysis::segment_descriptor{};
+    a->segment_desc.end = static_cast<int>(tokens.size());
+    a->BuildPhraseRecords(0, static_cast<int>(tokens.size()));
+    return read;
+  }
+  // A string of the output's pool ("" for offset 0).
+  std::string String(int offset) const { return offset > 0 ? out.String(offset) : ""; }
 };
 
 }  // namespace phrase_test

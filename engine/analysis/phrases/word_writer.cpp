@@ -364,7 +364,9 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
   // token text is text. Each expansion replaces one reference, so the loop ends as long as
   // the nodes it copies in hold no reference to themselves; the length limit ends it anyway.
   std::size_t from = 0;
-  for (;;) {
+  for (std::size_t expansions = 0;; ++expansions) {
+    // A node that names itself would be expanded for ever.
+    if (expansions >= limit) return -1;
     std::size_t h = destination.find('#', from);
     while (h != std::string::npos &&
            !(h >= 2 && destination[h - 2] == '(' && h + 1 < destination.size() && std::isdigit(static_cast<unsigned char>(destination[h + 1])))) {
