@@ -101,7 +101,7 @@ int compile(const options& o, std::ostream& log) {
   for (const auto& p : units.problems) log << "  warning: " << p << "\n";
   log << "multi-word units: " << units.units << " units of " << units.lemmas << " lemmas\n";
   const auto lexemes = attach_lexemes(o.mythes, lex, description);
-  log << "lexemes: " << description.lexemes.size() << " of " << lexemes.meanings << " thesaurus meanings, on the readings of "
+  log << "lexemes: " << description.lexemes.size() - lexemes.own_lexemes << " of " << lexemes.meanings << " thesaurus meanings, on the readings of "
       << lexemes.lemmas_with_codes << " lemmas; " << lexemes.own_lexemes << " lemmas with a lexeme of their own\n";
   auto image = collection_writer::build(description);
   add_word_groups(o.data / "word_groups.an", image, log);
