@@ -92,6 +92,31 @@ void AnalyseCoreData(benchmark::State& state) {
 }
 BENCHMARK(AnalyseCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+// The clause boundaries alone: every sentence cut into its segments.
+void ClauseBoundariesCoreData(benchmark::State& state) {
+  const auto lexicon = CoreData(state);
+  if (!lexicon) return;
+  long sentences = 0;
+  std::vector<tagged_block> blocks = Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
+  PrAnalizaSL analysis(&lexicon->collection());
+  long segments = 0;
+  for (auto _ : state) {
+    for (tagged_block& b : blocks) {
+      for (int h = 0; h < b.data.sentence_count; ++h) {
+        const auto i = static_cast<std::size_t>(h);
+        analysis.SetSentence(b.text.c_str(), &b.data, b.data.sentence(PrPodatkiBesedila::sentence_first_token)[i],
+                             b.data.sentence(PrPodatkiBesedila::sentence_token_count)[i]);
+        analysis.FindClauseBoundaries();
+        segments += analysis.segment_count;
+      }
+    }
+  }
+  benchmark::DoNotOptimize(segments);
+  state.SetItemsProcessed(state.iterations() * sentences);
+  state.counters["sentences"] = static_cast<double>(sentences);
+}
+BENCHMARK(ClauseBoundariesCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // News-like prose with long sentences, lists, numbers and relative clauses; one block a line.
 const char* const news =
     "Vlada je v \xc4\x8d" "etrtek sprejela nov zakon o javnih financah, ki ga bo dr\xc5\xbe" "avni zbor "

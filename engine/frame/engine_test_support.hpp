@@ -81,6 +81,13 @@ class started_engine {
   lxt::init_handle* handle_;
 };
 
+// The engine started on the compiled core data in `folder` ("/" at the end), or null when
+// the data was not built.
+inline std::unique_ptr<started_engine> start_on_core_data(const char* folder) {
+  if (folder == nullptr || !std::filesystem::exists(std::string(folder) + "PRSLSL.MPZ")) return nullptr;
+  return std::make_unique<started_engine>(folder);
+}
+
 // The text of what the action throws, or "(nothing)".
 inline std::string failure_of(const std::function<void()>& action) {
   try {

@@ -110,8 +110,15 @@ TEST_F(PipelineTest, SentencesAndParagraphsCoverTheTokens) {
   EXPECT_EQ(r.paragraphs.back().end_sentence, r.sentences.size());
   EXPECT_EQ(r.sentences.front().first_token, 0u);
   EXPECT_EQ(r.sentences.back().end_token, r.tokens.size());
-  for (const auto& s : r.sentences) EXPECT_EQ(s.flags, lxt::sentence_not_analysed);
-  EXPECT_TRUE(r.errors.empty());
+  for (const auto& s : r.sentences) {
+    EXPECT_EQ(s.flags, lxt::sentence_not_analysed);
+    EXPECT_LE(s.first_error, s.end_error);
+    EXPECT_LE(s.end_error, r.errors.size());
+  }
+  for (const auto& e : r.errors) {
+    EXPECT_LT(e.first_token, e.end_token);
+    EXPECT_LE(e.end_token, r.tokens.size());
+  }
 }
 
 TEST_F(PipelineTest, ATextThatStartsWithAZeroUnitGivesNothing) {

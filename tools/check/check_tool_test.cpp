@@ -53,7 +53,8 @@ TEST_F(CheckToolTest, PrintsTheResultAsJson) {
   for (const auto& t : json["tokens"]) emoji = emoji || t["text"] == "\xf0\x9f\x98\x80";
   EXPECT_TRUE(emoji);
   EXPECT_EQ(json["paragraphs"].size(), result.paragraphs.size());
-  EXPECT_TRUE(json["errors"].empty());
+  ASSERT_EQ(json["errors"].size(), result.errors.size());
+  for (std::size_t i = 0; i < result.errors.size(); ++i) EXPECT_EQ(json["errors"][i]["kind"], result.errors[i].kind);
   EXPECT_EQ(json["suppressed"].size(), 7u);
 }
 

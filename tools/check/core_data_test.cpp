@@ -32,11 +32,7 @@ struct CoreDataTest : testing::Test {
   static inline std::unique_ptr<engine_test::started_engine> engine;
   std::size_t saved_slots = lxt::slot_count;
 
-  static void SetUpTestSuite() {
-    if (core_dir != nullptr && std::filesystem::exists(std::string(core_dir) + "PRSLSL.MPZ")) {
-      engine = std::make_unique<engine_test::started_engine>(core_dir);
-    }
-  }
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(core_dir); }
   static void TearDownTestSuite() { engine.reset(); }
   void SetUp() override {
     if (!engine) GTEST_SKIP() << "no compiled core data";

@@ -64,6 +64,7 @@ PrAnaliza1::PrAnaliza1(PrZbirka0* c) : collection(c) {
   } catch (const std::bad_alloc&) {
     status = -1;
   }
+  lexical_weights.Read(collection);
   ResetPropertyCache();
 }
 

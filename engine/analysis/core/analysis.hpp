@@ -20,6 +20,7 @@
 #include "engine/analysis/core/work_areas.hpp"
 #include "engine/analysis/phrases/chart.hpp"
 #include "engine/analysis/phrases/phrase_records.hpp"
+#include "engine/analysis/rules/lexical_weights.hpp"
 #include "engine/frame/analysis_strings.hpp"
 #include "engine/frame/stage.hpp"
 
@@ -97,6 +98,9 @@ class PrAnaliza1 : public PrAnaliza {
   // The lexeme properties of a lexicon code, cached per segment.
   const lexeme_properties& LexiconProperties(std::uint32_t code) { return properties.Lookup(code, collection); }
   void ResetPropertyCache() { properties.Reset(); }
+  // The weight of the first row of the lexical weight list that applies to a reading of the
+  // entry with this MSD code; 0 when none does.
+  std::int64_t LexicalWeight(std::int32_t entry, lxt::msd_code msd) const;
 
   // Sets the block and the sentence the reading operations work on (the sentence loop does
   // this itself; rules and tests call it directly).
@@ -215,6 +219,7 @@ class PrAnaliza1 : public PrAnaliza {
   std::array<std::int32_t, 6> builtin_lemmas{};  // jaz, ti, on, biti, tisti (s), kateri (ns)
   std::array<char, 2> default_genders{'s', 'm'};
   int disabled_readings = 0;
+  analysis::lexical_weight_list lexical_weights;  // resolved at construction
   std::array<LemmaMemory, 2> memories;  // outside and inside quoted stretches
   std::unique_ptr<PrAnalizaOcenjevalnik> scorer;
   int mode = 0;

@@ -106,7 +106,9 @@ bool PrAnaliza1::TokenIs(int position, const char* word, bool literal) const {
 
 void PrAnaliza1::DisableReading(int position, int b) {
   const std::span<PrReading> readings = ReadingsAt(position);
-  if (b < 0 || static_cast<std::size_t>(b) >= readings.size()) return;
+  // A reading already off is not counted again.
+  if (b < 0 || static_cast<std::size_t>(b) >= readings.size() || readings[static_cast<std::size_t>(b)].switched_off())
+    return;
   int active = 0;
   for (const PrReading& r : readings) active += r.switched_off() ? 0 : 1;
   if (active < 2) return;

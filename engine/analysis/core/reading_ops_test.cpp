@@ -64,6 +64,8 @@ TEST_F(ReadingOps, SwitchingReadingsOff) {
       {"last active reading stays", {{"Somei"}, {"Sometn", 1, 1, {}, true}},
        [](PrAnalizaSL& a) { a.DisableReading(0, 0); }, {false, true}, 0},
       {"one reading stays", {{"Somei"}}, [](PrAnalizaSL& a) { a.DisableReading(0, 0); }, {false}, 0},
+      {"a reading already off is not counted again", {{"Somei", 1, 1, {}, true}, {"Sometn"}, {"Rsn"}},
+       [](PrAnalizaSL& a) { a.DisableReading(0, 0); }, {true, false, false}, 0},
       {"reading outside the token", {{"Somei"}, {"Sometn"}}, [](PrAnalizaSL& a) { a.DisableReading(0, 2); },
        {false, false}, 0},
       {"by MSD may leave none", {{"Somei"}, {"Sometn", 1, 1, {}, true}},

@@ -18,20 +18,38 @@ using analysis_test::token_spec;
 using D = PrPodatkiBesedila;
 using analysis_test::Readings;
 
-// Every output sentence has one segment, every segment the tokens of its input sentence.
-void ExpectOneSegmentPerSentence(const PrPodatkiBesedila& in, const PrPodatkiBesedila& out, int sentences) {
-  ASSERT_EQ(out.paragraph_count, sentences);
-  ASSERT_EQ(out.sentence_count, sentences);
-  for (int h = 0; h < sentences; ++h) {
-    const auto i = static_cast<std::size_t>(h);
-    EXPECT_EQ(out.paragraph(D::paragraph_first_sentence)[i], h);
-    EXPECT_EQ(out.paragraph(D::paragraph_sentence_count)[i], 1);
-    EXPECT_EQ(out.paragraph_flags()[i], in.paragraph_flags()[i]);
-    EXPECT_EQ(out.sentence(D::sentence_first_token)[i], in.sentence(D::sentence_first_token)[i]);
-    EXPECT_EQ(out.sentence(D::sentence_token_count)[i], in.sentence(D::sentence_token_count)[i]);
+// The segments of the output cover the first `sentences` input sentences in order, without
+// gaps; output sentences hold their segments in order. With `exact` there is one output
+// sentence per input sentence (no sentence end inside one).
+void ExpectSegmentsCoverSentences(const PrPodatkiBesedila& in, const PrPodatkiBesedila& out, int sentences,
+                                  bool exact = true) {
+  if (exact) {
+    ASSERT_EQ(out.paragraph_count, sentences);
+  } else {
+    ASSERT_GE(out.paragraph_count, sentences);
+  }
+  int segment = 0;
+  for (int o = 0; o < out.paragraph_count; ++o) {
+    const auto i = static_cast<std::size_t>(o);
+    EXPECT_EQ(out.paragraph(D::paragraph_first_sentence)[i], segment);
+    EXPECT_GE(out.paragraph(D::paragraph_sentence_count)[i], 1);
+    segment += out.paragraph(D::paragraph_sentence_count)[i];
+    if (exact) EXPECT_EQ(out.paragraph_flags()[i], in.paragraph_flags()[i]);
+  }
+  ASSERT_EQ(segment, out.sentence_count);
+  int token = sentences > 0 ? in.sentence(D::sentence_first_token)[0] : 0;
+  for (int k = 0; k < out.sentence_count; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    EXPECT_EQ(out.sentence(D::sentence_first_token)[i], token);
+    EXPECT_GE(out.sentence(D::sentence_token_count)[i], 1);
+    token += out.sentence(D::sentence_token_count)[i];
     // No parse yet: a segment has no string or a verb-form descriptor.
     const std::string analysis = out.String(out.sentence(D::sentence_analysis)[i]);
     EXPECT_TRUE(analysis.empty() || analysis.starts_with("(GP")) << analysis;
+  }
+  if (sentences > 0) {
+    const auto last = static_cast<std::size_t>(sentences - 1);
+    EXPECT_EQ(token, in.sentence(D::sentence_first_token)[last] + in.sentence(D::sentence_token_count)[last]);
   }
 }
 
@@ -53,7 +71,7 @@ TEST_F(SentenceLoop, SurvivingReadingsAreCopiedInOrder) {
                         {".", {{"Ip"}}, 1}}});
   const PrPodatkiBesedila before = b.data;
   ASSERT_EQ(Analyse(b), 0);
-  ExpectOneSegmentPerSentence(b.data, out, 1);
+  ExpectSegmentsCoverSentences(b.data, out, 1);
   const std::vector<std::vector<std::string>> expected = {
       {"Somer---e"}, {"Od@3", "Kv---a"}, {}, {}, {}, {"Ip"},
   };
@@ -93,7 +111,7 @@ TEST_F(SentenceLoop, SentenceLimitsAndEmptyBlocks) {
     SCOPED_TRACE(r.name);
     block b(collection, {{{"a", {{"Somei"}}}}, {{"b", {{"Somei"}}}}, {{"c", {{"Somei"}}}}}, r.flags);
     ASSERT_EQ(Analyse(b, r.limit), 0);
-    ExpectOneSegmentPerSentence(b.data, out, r.sentences);
+    ExpectSegmentsCoverSentences(b.data, out, r.sentences);
   }
 
   block empty(collection, {});
@@ -115,12 +133,12 @@ TEST_F(SentenceLoop, CancellationLeavesTheClosedSentences) {
     const int result = Analyse(b);
     collection.SetProgress(nullptr);
     if (result == 0) {
-      ExpectOneSegmentPerSentence(b.data, out, 3);
+      ExpectSegmentsCoverSentences(b.data, out, 3);
       continue;
     }
     ASSERT_EQ(result, 0xe00001);
     ASSERT_LE(out.paragraph_count, 3);
-    ExpectOneSegmentPerSentence(b.data, out, out.paragraph_count);
+    ExpectSegmentsCoverSentences(b.data, out, out.paragraph_count);
   }
 }
 
@@ -139,8 +157,8 @@ TEST_F(SentenceLoop, SegmentContent) {
     block b(collection, {r.tokens});
     analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
     analysis.FindClauseBoundaries();
-    ASSERT_EQ(analysis.segment_count, 1);
-    EXPECT_EQ(analysis.segments[0].end, b.data.token_count);
+    ASSERT_GE(analysis.segment_count, 1);
+    EXPECT_EQ(analysis.segments[static_cast<std::size_t>(analysis.segment_count - 1)].end, b.data.token_count);
     EXPECT_EQ(analysis.segments[0].content, r.content);
   }
   block b(collection, {});
@@ -238,7 +256,7 @@ TEST_F(SentenceLoopOnCoreData, TaggedBlocksKeepTheirSentencesAndReadings) {
     PrPodatkiBesedila in = tagged;
     PrPodatkiBesedila out;
     ASSERT_EQ(analysis.Analyse(entity_text, &in, &out, -1, 0, 0), 0);
-    ExpectOneSegmentPerSentence(in, out, tagged.sentence_count);
+    ExpectSegmentsCoverSentences(in, out, tagged.sentence_count, false);
     EXPECT_EQ(out.token_count, tagged.token_count);
     for (int i = 0; i < tagged.reading_count; ++i) {
       EXPECT_EQ(in.readings()[static_cast<std::size_t>(i)].msd, tagged.readings()[static_cast<std::size_t>(i)].msd);

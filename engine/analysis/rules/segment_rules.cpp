@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/text_data.hpp"
@@ -124,6 +125,65 @@ static void apply_fixed_word_frames(PrAnaliza1& a) {
   }
 }
 
+// Lexicon codes of neighbouring words that the lexicon relates ("lepa hiša"): each pair of
+// tokens whose codes are related chooses them, the strongest relation first.
+static void choose_related_codes(PrAnaliza1& a) {
+  constexpr std::size_t list_capacity = 750;
+  constexpr int relation_capacity = 100;
+  constexpr std::array<std::pair<char, char>, 4> kinds{{{'P', 'S'}, {'S', 'D'}, {'D', 'S'}, {'S', 'S'}}};
+  const auto worth = [](std::uint32_t mark) -> std::int64_t {
+    switch (mark) {
+      case ' ': return 10000000;
+      case '"': return 600000;
+      case '$': return -600000;
+      case '&': return -10000000;
+      default: return 0;
+    }
+  };
+  // The distinct codes of the token's active readings of one part of speech.
+  const auto codes_of = [&](int t, char part, std::vector<std::uint32_t>& out) {
+    out.clear();
+    for (const PrReading& r : a.ReadingsAt(t)) {
+      if (r.switched_off() || a.collection->MsdString(r.msd)[0] != part) continue;
+      for (std::size_t i = 0; i < r.code_count() && out.size() < list_capacity; ++i) {
+        const std::uint32_t c = r.code(i);
+        if (std::find(out.begin(), out.end(), c) == out.end()) out.push_back(c);
+      }
+    }
+  };
+  std::vector<std::uint32_t> first, second;
+  std::array<std::uint32_t, relation_capacity> marks{}, related{};
+  const auto chosen = a.input->token(D::token_chosen_code);
+  for (int t = 1; t < a.sentence_length; ++t) {
+    for (const auto& [part1, part2] : kinds) {
+      codes_of(t - 1, part1, first);
+      codes_of(t, part2, second);
+      if (first.empty() || second.empty()) continue;
+      std::int64_t best = 0;
+      std::uint32_t best1 = 0, best2 = 0;
+      for (const std::uint32_t c2 : second) {
+        const int count = std::clamp(a.collection->LexemeCodeLists(c2, marks.data(), related.data(), relation_capacity),
+                                     0, relation_capacity);
+        for (const std::uint32_t c1 : first) {
+          const std::uint32_t lexeme = a.LexiconProperties(c1).value3;
+          for (int i = 0; i < count; ++i) {
+            const auto k = static_cast<std::size_t>(i);
+            if (related[k] == lexeme && worth(marks[k]) > best) {
+              best = worth(marks[k]);
+              best1 = c1;
+              best2 = c2;
+            }
+          }
+        }
+      }
+      if (best > 0) {
+        chosen[static_cast<std::size_t>(a.sentence_start + t - 1)] = static_cast<std::int32_t>(best1);
+        chosen[static_cast<std::size_t>(a.sentence_start + t)] = static_cast<std::int32_t>(best2);
+      }
+    }
+  }
+}
+
 void PrAnaliza1::ApplySegmentRules(int segment) {
   if (collection == nullptr || input == nullptr) return;
   analysis::segment_record& seg = segments[static_cast<std::size_t>(segment)];
@@ -209,4 +269,6 @@ void PrAnaliza1::ApplySegmentRules(int segment) {
     if (disabled_readings == before) break;
   }
   seg.removals += disabled_readings;
+
+  if (sentence_length >= 2) choose_related_codes(*this);
 }

@@ -33,10 +33,6 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
        {{"x", {{"Somei-------------M", 1, 3}}}, {"y", {{"Rsn"}}}, {"z", {{"Rsn"}}}}, 0, {"Somei-------------M@3"}},
       {"a first word is not locative", {{"mizi", {{"Sozem"}, {"Sozed"}}}, {"je", {{"Gvpste--n"}}}}, 0, {"Sozed"}},
       {"a lone first word may be", {{"mizi", {{"Sozem"}, {"Sozed"}}}}, 0, {"Sozem", "Sozed"}},
-      {"jih takes the gender before \", ki so\"",
-       {{"&zcaron;enske", {{"Sozmi"}}}, {",", {{"Iv"}}, 1}, {"ki", {{"Vd"}}}, {"so", {{"Gvpptm--n"}}},
-        {"jih", {{"Zo-mmr"}, {"Zo-zmr"}}}},
-       4, {"Zo-zmr"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -45,6 +41,22 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
     ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
     EXPECT_EQ(Readings(collection, out, r.token), r.expected);
   }
+}
+
+// The comma opens a segment of its own in the sentence loop, so the segment is made by hand.
+TEST(SegmentRules, JihTakesTheGenderBeforeKiSo) {
+  lxt::engine_settings settings;
+  analysis_test::counting_collection collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  block b(collection, {{{"&zcaron;enske", {{"Sozmi"}}}, {",", {{"Iv"}}, 1}, {"ki", {{"Vd"}}}, {"so", {{"Gvpptm--n"}}},
+                        {"jih", {{"Zo-mmr"}, {"Zo-zmr"}}}}});
+  analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
+  analysis.segments[0] = {};
+  analysis.segments[0].end = b.data.token_count;
+  analysis.segment_count = 1;
+  analysis.ApplySegmentRules(0);
+  EXPECT_TRUE(b.data.readings()[4].switched_off());
+  EXPECT_FALSE(b.data.readings()[5].switched_off());
 }
 
 TEST(SegmentRules, AClauseOpensWithAConjunctionOrRelativePronoun) {
@@ -115,3 +127,46 @@ TEST(SegmentRules, VerbsWithAFixedNextWord) {
 }
 
 }  // namespace
+
+// Lexeme of code c is c + 1000; code 20 is related to the lexemes of codes 10 (" ", the
+// strongest mark), 11 ("\"") and 12 ("$", a mark against).
+class related_codes : public analysis_test::counting_collection {
+ public:
+  using counting_collection::counting_collection;
+  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter, std::uint32_t* second,
+                 std::uint32_t* third, std::uint32_t* last) override {
+    counting_collection::LexemeInfo(code, first, type, letter, second, third, last);
+    if (third != nullptr) *third = code + 1000;
+    return 0;
+  }
+  int LexemeCodeLists(std::uint32_t code, std::uint32_t* marks, std::uint32_t* codes, int capacity) override {
+    if (code != 20 || capacity < 3) return 0;
+    const std::uint32_t m[] = {'$', '"', ' '}, c[] = {1012, 1011, 1010};
+    std::copy(m, m + 3, marks);
+    std::copy(c, c + 3, codes);
+    return 3;
+  }
+};
+
+TEST(SegmentRules, RelatedNeighboursChooseTheirCodes) {
+  lxt::engine_settings settings;
+  related_codes collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  struct row {
+    const char* name;
+    std::vector<std::uint32_t> adjective, noun;
+    std::vector<std::uint32_t> adjective_out, noun_out;  // code lists in the output
+  } rows[] = {
+      {"the strongest relation wins", {12, 11, 10}, {5, 20}, {10, 11, 12}, {20, 5}},
+      {"a weaker one when it is the only one", {12, 11}, {5, 20}, {11, 12}, {20, 5}},
+      {"a mark against chooses nothing", {7, 12}, {5, 20}, {7, 12}, {5, 20}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {{{"lepa", {{"Ppnzei", 1, 1, r.adjective}}}, {"hi&scaron;a", {{"Sozei", 2, 1, r.noun}}}}});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    EXPECT_EQ(out.readings()[0].code_list(), r.adjective_out);
+    EXPECT_EQ(out.readings()[1].code_list(), r.noun_out);
+  }
+}

@@ -130,23 +130,6 @@ void PrPravopisnik1::ApplySupportedKinds(lxt::engine_settings& settings) {
   }
 }
 
-PrStageResult PrPravopisnik1::Check(const char*, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
-                                    PrPodatkiBesedila*, const char*, PrRezalnik*, PrOznacevalnik*) {
-  if (analysed == nullptr || errors == nullptr) return -1;
-  if (collection != nullptr && collection->progress() != nullptr && collection->progress()->cancel()) {
-    return stage_result::checker_cancelled;
-  }
-  const int sentences = analysed->sentence_count;
-  if (const PrStageResult r = errors->Reset(collection != nullptr ? collection->language() : 0, sentences + 2);
-      r != stage_result::success) {
-    return r;
-  }
-  std::fill_n(errors->sentence_first_error().begin(), sentences, 0);
-  std::fill_n(errors->sentence_error_count().begin(), sentences, 0);
-  errors->sentence_count = sentences;
-  return stage_result::success;
-}
-
 PrStageResult PrPravopisnik1::CheckBatch(std::int32_t count, const char* const* texts,
                                          PrPodatkiBesedila* const* analysed, PrNapakeBesedila* const* errors,
                                          PrPodatkiBesedila* const* tagged) {

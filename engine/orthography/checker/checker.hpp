@@ -1,7 +1,9 @@
 #pragma once
 // The orthography checker of a worker slot and the lemma tables that all checkers of the
-// process share. For now the block check records nothing: it only prepares the block's
-// error list, so the pipeline runs end to end before the checker's passes exist.
+// process share. The block check walks every segment of every analysed sentence and runs the
+// checker's passes on it in a fixed order (CheckSentence); each pass is a virtual operation
+// whose default lives with its rule family in engine/orthography/rules/ (see
+// rule_family.hpp). Findings go into the block's error list through Record.
 #include <array>
 #include <cstdint>
 #include <mutex>
@@ -9,12 +11,14 @@
 
 #include "engine/frame/engine_settings.hpp"
 #include "engine/frame/stage.hpp"
+#include "engine/orthography/checker/rule_family.hpp"
 
 class PrZbirka0;
 class PrPodatkiBesedila;
 class PrNapakeBesedila;
 class PrRezalnik;
 class PrOznacevalnik;
+struct PrReading;
 
 // A word that may have been typed in place of another one, or (without `wrongSpec`) a word
 // sequence in which the word at `targetOffset` is replaced. The codes are resolved from the
@@ -66,15 +70,20 @@ class PrPravopisnik : public RSgml {};
 
 class PrPravopisnik1 : public PrPravopisnik {
  public:
+  static constexpr int list_mark_segments = 100;
+  // Room of the reference list of one analysis string.
+  static constexpr int reference_capacity = 2000;
+
   // Over the collection of the same worker slot (borrowed), still being set up (status 99).
   explicit PrPravopisnik1(PrZbirka0* collection);
   PrPravopisnik1(const PrPravopisnik1&) = delete;
   PrPravopisnik1& operator=(const PrPravopisnik1&) = delete;
   ~PrPravopisnik1() override = default;
 
-  // Checks one block: resets the error list for the collection's language with room for the
-  // analysed sentences and writes the per-sentence error ranges. `ai_text`, `tokenizer`
-  // and `tagger` are all given or all null. 0, stage_result::checker_cancelled, or negative.
+  // Checks one block: resets the error list for the collection's language with room for one
+  // error range per segment, runs CheckSentence on every segment and appends the segment's
+  // range. `ai_text`, `tokenizer` and `tagger` are all given or all null. 0,
+  // stage_result::checker_cancelled, or negative.
   virtual PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
                               PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
                               PrOznacevalnik* tagger);
@@ -83,6 +92,44 @@ class PrPravopisnik1 : public PrPravopisnik {
                                    PrNapakeBesedila* const* errors, PrPodatkiBesedila* const* tagged);
   // The error kinds the checker reports: groups separated by -2, ended by 0.
   virtual const std::int32_t* SupportedKinds() = 0;
+  // Runs the passes on segment `segment` (block-wide index) of the analysed data. Always 0.
+  virtual int CheckSentence(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors, int segment,
+                            PrPodatkiBesedila* tagged);
+
+  // The passes, in the order of their slots. `first` and `count` are block-wide tokens; the
+  // others work on the current segment (`firstToken`, `tokenCount`).
+  virtual void CheckRepeatedWords(const CheckBlock& block, int first, int count, int mode);
+  virtual int CheckCommas(const CheckBlock& block, int segment);
+  virtual int SelectReadings(const CheckBlock& block, int segment, int mode);
+  virtual int MarkCapitals(const CheckBlock& block, int segment);
+  virtual int CheckDates(const CheckBlock& block, int segment);
+  virtual int CheckWords(const CheckBlock& block, int segment);
+  // Language hooks: the generic checker does nothing and answers 0.
+  virtual int ReportPlacePreposition(const CheckBlock&, int /*segment*/, const PendingWord&) { return 0; }
+  virtual int MarkPendingErrors(const CheckBlock&, int /*segment*/) { return 0; }
+  virtual int CheckCliticOrder(const CheckBlock&, int /*segment*/) { return 0; }
+  virtual int CheckPhraseAgreement(const CheckBlock&, int /*segment*/, const char* /*node*/) { return 0; }
+  virtual int CheckFutureTense(const CheckBlock&, int /*segment*/) { return 0; }
+  virtual int CheckPrepositionForms(const CheckBlock&, int /*segment*/) { return 0; }
+  virtual int MarkPairAgreement(const CheckBlock&, int /*segment*/, int /*pair*/, int /*mode*/) { return 0; }
+  virtual void MarkStretchVerbs(const CheckBlock&, int /*segment*/, int /*start*/, int /*end*/, int /*mode*/,
+                                int /*first_stretch*/) {}
+
+  // Whether the text of word `index` (relative to `firstToken`, may be negative) is `word`.
+  // A leading "!" asks for exact case, else the settings' locale folds case. With count 2
+  // or more the bytes from word `index` to the end of word index + count - 1, spaces
+  // included, are compared exactly.
+  bool WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data, int count = 1) const;
+  // The lemma code related to the reading `reading` (offset from the token's first) of
+  // `token`, preferring a lemma among the token's readings in `other`.
+  std::int32_t FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other, int token,
+                                int reading) const;
+  // Records a finding in the block's error list, under the request's settings.
+  void Record(const CheckBlock& block, const Finding& finding) const;
+  // The request's settings (kind switches, minimum level, locale).
+  const lxt::engine_settings& Settings() const;
+  // The MSD string of a reading (19 letters).
+  const char* MsdOf(const PrReading& reading) const;
 
   // Resolves the process-wide tables over this checker's collection unless they already
   // belong to collection load `generation`. The caller holds CheckerMutex().
@@ -92,13 +139,37 @@ class PrPravopisnik1 : public PrPravopisnik {
 
   PrZbirka0* collection;
   std::int32_t status = stage_setting_up;
+
+  // The current sentence (output sentence of the analysed data) and segment.
+  int sentenceFirstSegment = 0, sentenceSegmentCount = 0, sentenceIndex = 0;
+  int foreignSentence = 0;
+  int firstToken = 0, tokenCount = 0;
+  // 1: the segment continues an enumeration of an earlier segment of the same sentence.
+  std::array<std::uint8_t, list_mark_segments> listSegmentMarks{};
+
   std::int32_t lemmaBiti = 0;
   std::int32_t entryBiti = 0, entryTa = 0;
   std::int32_t entryVm = 0, entryVt = 0, entryIzR = 0, entryNaM = 0, entryNaT = 0, entryZR = 0, entryNebo = 0,
                entryPodT = 0, entryZaT = 0, entryPredT = 0, entryObT = 0, entryCezT = 0, entryMedT = 0,
                entryMedDT = 0, entryMedMT = 0, entryNadT = 0, entryPoT = 0, entrySkoziT = 0, entryKot = 0,
                entryKakor = 0, entryOziroma = 0, entryOz = 0, entryOdstavek = 0;
+  // Words that may stand twice in a row, and words reported when they recur after one other.
+  static constexpr std::array<const char*, 6> repeatExceptions = {"bla", "cop", "ha", "ho", "hi", "he"};
+  static constexpr std::array<const char*, 7> repeatGapWords = {"se", "je", "so", "si", "sta", "ste", "ima"};
   const std::vector<ConfusableRecord>* confusables = nullptr;
+
+  // One state per reading of the analysed data, plus one: 0 active, -1 set aside, -3 the
+  // place-preposition mark, a positive value a pending error kind. Sized by Check.
+  std::vector<std::int32_t> readingStates;
+  int readingStateCount = 0;
+
+ private:
+  // Whether the current sentence is not checkable Slovenian text.
+  int ForeignSentence(const PrPodatkiBesedila& analysed, int sentence) const;
+  // Marks the later segments of the sentence that continue the enumeration of segment g.
+  void MarkListSegments(const PrPodatkiBesedila& analysed, int g);
+  // A word-like token without analysed readings whose tagged readings are all guesses.
+  bool UnknownWord(const CheckBlock& block, int token) const;
 };
 
 // The Slovenian checker, the one the front builds.

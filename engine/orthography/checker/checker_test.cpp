@@ -1,0 +1,236 @@
+#include "engine/orthography/checker/checker.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/frame/error_list.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/orthography/checker/checker_test_support.hpp"
+#include "engine/orthography/checker/word_pass.hpp"
+
+namespace {
+
+using checker_test::CoreDataChecker;
+using checker_test::Found;
+using checker_test::MarkingChecker;
+using D = PrPodatkiBesedila;
+
+// WordIs over a hand-made token level: "Sem bo  Bo." with two blanks before "Bo".
+class WordIsTest : public testing::Test {
+ protected:
+  void SetUp() override {
+    ASSERT_EQ(data.Reset(1, 1, 8), 0);
+    const int starts[] = {0, 4, 8, 10};
+    const int lengths[] = {3, 2, 2, 1};
+    for (int t = 0; t < 4; ++t) {
+      data.token(D::token_start)[t] = starts[t];
+      data.token(D::token_length)[t] = lengths[t];
+      data.token(D::token_type)[t] = t == 3 ? 1 : 0;
+      ASSERT_EQ(data.AddToken(), 0);
+    }
+    checker.firstToken = 1;
+  }
+  const char* text = "Sem bo  Bo.";
+  PrPodatkiBesedila data;
+  PrPravopisnikSL checker{nullptr};
+};
+
+TEST_F(WordIsTest, ComparesOneWord) {
+  struct row {
+    int index;
+    const char* word;
+    bool expected;
+  };
+  const row rows[] = {
+      {0, "bo", true},    {0, "BO", true},    {0, "!bo", true},  {0, "!BO", false}, {1, "bo", true},
+      {1, "!bo", false},  {1, "!Bo", true},   {-1, "sem", true}, {-2, "sem", false}, {0, "b", false},
+      {0, "bob", false},  {2, ".", true},     {3, ".", false},   {-1, "!Sem", true},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(checker.WordIs(r.index, r.word, text, data), r.expected) << r.index << " " << r.word;
+  }
+}
+
+TEST_F(WordIsTest, ComparesASpanExactlyWithItsBlanks) {
+  EXPECT_TRUE(checker.WordIs(-1, "Sem bo", text, data, 2));
+  EXPECT_FALSE(checker.WordIs(-1, "sem bo", text, data, 2));
+  EXPECT_TRUE(checker.WordIs(0, "bo  Bo", text, data, 2));
+  EXPECT_FALSE(checker.WordIs(0, "bo Bo", text, data, 2));
+  EXPECT_TRUE(checker.WordIs(0, "bo  Bo.", text, data, 3));
+  EXPECT_FALSE(checker.WordIs(1, "Bo. x", text, data, 3));  // past the last token
+}
+
+TEST(WordPassTables, ClassLettersNameTheirKinds) {
+  EXPECT_EQ(ClassLetterKind('m', "Sozei", 1), 26);
+  EXPECT_EQ(ClassLetterKind('Y', "Sozei", 2), 75);
+  EXPECT_EQ(ClassLetterKind('Y', "Sozei", 1), 75);
+  EXPECT_EQ(ClassLetterKind('Y', "Sizei", 2), 162);
+  EXPECT_EQ(ClassLetterKind('p', "Oa", 1), 174);
+  EXPECT_EQ(ClassLetterKind('p', "Ob", 1), 36);
+  EXPECT_EQ(ClassLetterKind('o', "S", 1), 19);
+  EXPECT_EQ(ClassLetterKind('k', "V", 1), 0);
+  EXPECT_EQ(ClassLetterKind('-', "S", 1), 0);
+  EXPECT_EQ(ClassLetterOf('C'), ClassLetter::form_mark);
+  EXPECT_EQ(ClassLetterOf('v'), ClassLetter::comma);
+  EXPECT_EQ(ClassLetterOf('x'), ClassLetter::none);
+  EXPECT_EQ(WordRulesFor(4), WordRules::nothing);
+  EXPECT_EQ(WordRulesFor(118), WordRules::commas);
+  EXPECT_EQ(WordRulesFor(15), WordRules::agreement);
+  EXPECT_EQ(WordRulesFor(177), WordRules::lexicon_replacements);
+  EXPECT_EQ(WordRulesFor(60), WordRules::meaning_replacements);
+  EXPECT_EQ(WordRulesFor(108), WordRules::fixed_words);
+  EXPECT_EQ(WordRulesFor(79), WordRules::fixed_words);
+}
+
+// Sees the pending kind the word pass chose for every word, before any family.
+class SelectionChecker : public MarkingChecker {
+ public:
+  using MarkingChecker::MarkingChecker;
+  int ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& w) override {
+    const int t = firstToken + w.index;
+    const auto& a = *block.analysed;
+    chosen.push_back({std::string(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]), w.reading,
+                      w.kind});
+    return 1;
+  }
+  struct Choice {
+    std::string word;
+    int reading;
+    int kind;
+  };
+  static inline std::vector<Choice> chosen;
+};
+
+struct SelectionRow {
+  const char* name;
+  std::vector<MarkingChecker::Mark> marks;
+  int reading;
+  int kind;  // 0: the word gets none
+};
+
+class PendingKinds : public CoreDataChecker, public testing::WithParamInterface<SelectionRow> {};
+
+// "na" has two readings in the core data (the locative and the accusative preposition).
+TEST_P(PendingKinds, AreChosenFromLettersAndStates) {
+  const SelectionRow& row = GetParam();
+  SelectionChecker::chosen.clear();
+  findings("Šel je na trg.", [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
+  const SelectionChecker::Choice* na = nullptr;
+  for (const auto& c : SelectionChecker::chosen) {
+    if (c.word == "na") na = &c;
+  }
+  if (row.kind == 0) {
+    EXPECT_EQ(na, nullptr) << "kind " << na->kind;
+    return;
+  }
+  ASSERT_NE(na, nullptr);
+  EXPECT_EQ(na->kind, row.kind);
+  EXPECT_EQ(na->reading, row.reading);
+}
+
+constexpr const char* locative_m = "Dpem--------------m";
+constexpr const char* accusative_m = "Dpet--------------m";
+
+INSTANTIATE_TEST_SUITE_P(
+    Rows, PendingKinds,
+    testing::Values(
+        SelectionRow{"NoMarks", {}, 0, 0},
+        SelectionRow{"BothMarked", {{"na", 0, locative_m, 0}, {"na", 0, accusative_m, 1}}, 0, 26},
+        SelectionRow{"OneUnmarked", {{"na", 0, locative_m, 0}}, 0, 0},
+        SelectionRow{"StateTakesOverFromAMark", {{"na", 0, "Dpem--------------q", 0}, {"na", 4, "", 1}}, 1, 4},
+        SelectionRow{"DroppingStateOnTheMarkedReading", {{"na", 62, locative_m, 0}, {"na", 0, accusative_m, 1}}, 0,
+                     62},
+        SelectionRow{"FirmKindKeepsItsPlace", {{"na", 0, locative_m, 0}, {"na", 31, "", 1}}, 0, 26},
+        SelectionRow{"SoftKindGivesWay", {{"na", 0, "Dpem--------------n", 0}, {"na", 31, "", 1}}, 1, 31},
+        SelectionRow{"FormMarkWhateverTheState", {{"na", 3, "Dpem--------------C", 0}, {"na", 0, accusative_m, 1}},
+                     0, 135},
+        SelectionRow{"StatesOnly", {{"na", 18, "", 0}, {"na", 18, "", 1}}, 0, 18},
+        SelectionRow{"SetAsideIsIgnored", {{"na", -1, "", 0}, {"na", 0, accusative_m, 1}}, 1, 26},
+        SelectionRow{"AllSetAside", {{"na", -1}}, 0, 0},
+        SelectionRow{"State35OnlyOnTheFirstReading", {{"na", 0, "Dpem--------------g", 0}, {"na", 35, "", 1}}, 0,
+                     22},
+        SelectionRow{"PlainLetterNeedsNoState", {{"na", 0, "Dpem--------------T"}}, 0, 177}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST_F(CoreDataChecker, UnknownWordGetsKind21AndNoKind20) {
+  const auto found = findings("Včeraj je xqzvrt prišel.");
+  checker_test::expect_finding({"Včeraj je xqzvrt prišel.", 21, "xqzvrt", 1, 2, 0, nullptr}, found);
+  EXPECT_FALSE(checker_test::has_kind(found, 20)) << checker_test::describe(found);
+}
+
+TEST_F(CoreDataChecker, UnparsedSegmentGetsKind20) {
+  const std::string text = "Danes je lep dan.";
+  checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr}, findings(text));
+}
+
+// Gives every segment a full parse, as the analysis does for the sentences it understands.
+class ParsedChecker : public PrPravopisnikSL {
+ public:
+  using PrPravopisnikSL::PrPravopisnikSL;
+  PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
+                      PrPodatkiBesedila* tagged, const char* ai, PrRezalnik* tokenizer,
+                      PrOznacevalnik* tagger) override {
+    const int parse = analysed->AddString("*(-POV:(-STA)");
+    for (int g = 0; g < analysed->sentence_count; ++g) analysed->sentence(D::sentence_analysis)[g] = parse;
+    return PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+  }
+};
+
+TEST_F(CoreDataChecker, ParsedSentenceGetsKind140AndKeepsRepeatsOfOtherWords) {
+  const auto found = findings("Sem bo bo prišel.", [](PrZbirka0* c) { return std::make_unique<ParsedChecker>(c); });
+  checker_test::expect_finding({"Sem bo bo prišel.", 140, "Sem bo bo prišel.", 1, 1, 0, nullptr}, found);
+  EXPECT_FALSE(checker_test::has_kind(found, 20)) << checker_test::describe(found);
+  EXPECT_FALSE(checker_test::has_kind(found, 173)) << checker_test::describe(found);
+}
+
+TEST_F(CoreDataChecker, ErrorRangesFollowTheSegments) {
+  lxt::slot_count = 1;
+  lxt::gram_checker checker(lxt::loaded_languages.at(0));
+  checker.settings.kind_switch.fill(lxt::kind_on);
+  checker.apply_supported_kinds();
+  const lxt::check_result r =
+      check_tool::check_document(checker, check_tool::from_utf8("Danes je lep dan. Včeraj je xqzvrt prišel."));
+  ASSERT_EQ(r.sentences.size(), 2u);
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.sentences[0].first_error, 0u);
+  EXPECT_EQ(r.sentences[0].end_error, 1u);
+  EXPECT_EQ(r.errors[0].kind, 20);
+  EXPECT_EQ(r.sentences[1].first_error, 1u);
+  EXPECT_EQ(r.sentences[1].end_error, 2u);
+  EXPECT_EQ(r.errors[1].kind, 21);
+}
+
+// Notes whether each segment's sentence was judged foreign.
+class ForeignChecker : public PrPravopisnikSL {
+ public:
+  using PrPravopisnikSL::PrPravopisnikSL;
+  int CheckDates(const CheckBlock&, int) override {
+    seen.push_back(foreignSentence);
+    return 0;
+  }
+  static inline std::vector<int> seen;
+};
+
+TEST_F(CoreDataChecker, ForeignSentences) {
+  struct row {
+    const char* text;
+    int foreign;
+  };
+  const row rows[] = {
+      {"Xqzv brmf ktrl hiša.", 1},  // three unknown words against one known
+      {"Xqzv brmf hiša miza.", 0},  // two against two
+      {"Danes je lep dan.", 0},
+      {"Xqzv.", 1},  // nothing else to weigh it against
+  };
+  for (const row& r : rows) {
+    ForeignChecker::seen.clear();
+    findings(r.text, [](PrZbirka0* c) { return std::make_unique<ForeignChecker>(c); });
+    ASSERT_FALSE(ForeignChecker::seen.empty()) << r.text;
+    EXPECT_EQ(ForeignChecker::seen.front(), r.foreign) << r.text;
+  }
+}
+
+}  // namespace

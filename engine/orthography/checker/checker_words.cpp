@@ -1,0 +1,83 @@
+// What nearly every rule uses: word comparisons, related lemmas, recording a finding.
+#include <array>
+#include <cstring>
+#include <locale>
+
+#include "engine/frame/error_list.hpp"
+#include "engine/frame/sgml_chars.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/checker/checker.hpp"
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+}  // namespace
+
+const lxt::engine_settings& PrPravopisnik1::Settings() const {
+  static const lxt::engine_settings defaults{};
+  return collection != nullptr && collection->settings() != nullptr ? *collection->settings() : defaults;
+}
+
+bool PrPravopisnik1::WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data,
+                            int count) const {
+  const int t = firstToken + index;
+  if (word == nullptr || text == nullptr || t < 0) return false;
+  const bool exact = word[0] == '!';
+  if (exact) ++word;
+  const std::size_t length = std::strlen(word);
+  const auto start = data.token(D::token_start);
+  const auto bytes = data.token(D::token_length);
+  if (count < 2) {
+    if (t >= data.token_count || static_cast<std::size_t>(bytes[at(t)]) != length) return false;
+    const char* p = text + start[at(t)];
+    if (exact) return std::memcmp(p, word, length) == 0;
+    return StrNICmpLocale(p, word, length, Settings().locale) == 0;
+  }
+  const int last = t + count - 1;
+  if (last >= data.token_count) return false;
+  const int begin = start[at(t)];
+  const int end = start[at(last)] + bytes[at(last)];
+  if (end < begin || static_cast<std::size_t>(end - begin) != length) return false;
+  return std::memcmp(text + begin, word, length) == 0;
+}
+
+std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
+                                              int token, int reading) const {
+  if (collection == nullptr || token < 0 || token >= data.token_count) return 0;
+  const int index = data.token(D::token_first_reading)[at(token)] + reading;
+  if (index < 0 || index >= data.reading_count) return 0;
+  const std::int32_t entry = data.readings()[at(index)].entry;
+  PrFrame frame;
+  if (collection->FormFrames(entry, &frame) < 0) return collection->LemmaCode(entry);
+  const auto related_code = static_cast<std::int32_t>(frame.lemmaCode);
+  const std::int32_t lemma = collection->LemmaCode(related_code);
+  if (lemma == 0 || token >= other.token_count) return lemma;
+  std::array<std::uint32_t, 10> related{};
+  std::array<std::uint32_t, 10> types{};
+  const int n = std::min(collection->LemmaPairs(lemma, related.data(), types.data()), 10);
+  const int count = other.token(D::token_reading_count)[at(token)];
+  if (n <= 0 || count <= 0) return lemma;
+  const int first = other.token(D::token_first_reading)[at(token)];
+  for (int j = 0; j < count && first + j < other.reading_count; ++j) {
+    const std::int32_t candidate = collection->LemmaCode(other.readings()[at(first + j)].entry);
+    for (int i = 0; i < n; ++i) {
+      if (static_cast<std::uint32_t>(candidate) == related[at(i)]) return candidate;
+    }
+  }
+  return lemma;
+}
+
+void PrPravopisnik1::Record(const CheckBlock& block, const Finding& f) const {
+  if (block.errors == nullptr || block.analysed == nullptr) return;
+  block.errors->AddError(f.kind, f.level, f.first_token, f.count, f.change_type, f.suggestion,
+                         Settings(), block.text, *block.analysed);
+}
+
+const char* PrPravopisnik1::MsdOf(const PrReading& reading) const {
+  static constexpr const char* unset = "-------------------";
+  return collection != nullptr ? collection->MsdString(reading.msd & ~lxt::msd_switched_off) : unset;
+}

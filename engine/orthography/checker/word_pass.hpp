@@ -1,0 +1,20 @@
+#pragma once
+// The pieces of the word pass (word_pass.cpp) that rule families and tests read.
+#include "engine/orthography/checker/rule_family.hpp"
+
+// The groups of class letters (the last MSD letter) the pending-kind selection tells apart.
+enum class ClassLetter {
+  none,          // no mark: a reading with this letter and no state leaves the word unreported
+  lexicon_mark,  // 'm' 'y' 'Y' 'p' 'q' 'r' 't' 'u' 'Q' 'A' 'E': weighed against the state
+  form_mark,     // 'C' 'V' 'L': taken whatever the state
+  comma,         // 'k' 'v': decided by the comma family
+  plain_mark,    // 'n' 'N' 'O' 'o' 'T' 'G' 'g' 'h' 'w' 'i' 'j' 'l' 's': only with state 0
+};
+ClassLetter ClassLetterOf(char letter);
+// The error kind a class letter names (0 for none and the comma letters); `msd` is the
+// reading's MSD string and `span` its token count.
+int ClassLetterKind(char letter, const char* msd, int span);
+// The family that reports a pending kind.
+WordRules WordRulesFor(int kind);
+// The pending kind and reading of word `wi` of the current segment (kind 0: no finding).
+PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamily* commas);

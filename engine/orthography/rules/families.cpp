@@ -1,0 +1,26 @@
+// The rule families of the checker, in one list. A family is added here with one line.
+#include "engine/orthography/checker/rule_family.hpp"
+#include "engine/orthography/rules/fixed_words.hpp"
+
+namespace {
+
+const FixedWordFindings fixed_words;
+
+// Segment families after the word loop, in running order; null-ended.
+const SegmentRuleFamily* const segment_families[] = {
+    nullptr,
+};
+
+RuleFamilies make_families() {
+  RuleFamilies f;
+  f.word[static_cast<int>(WordRules::fixed_words)] = &fixed_words;
+  f.segment = segment_families;
+  return f;
+}
+
+}  // namespace
+
+const RuleFamilies& CheckerRuleFamilies() {
+  static const RuleFamilies families = make_families();
+  return families;
+}

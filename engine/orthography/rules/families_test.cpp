@@ -1,0 +1,62 @@
+// The rule families end to end: a sentence through the whole check pipeline on the core data
+// gives the finding of its row (kind, span, level, change type, replacement). A new family
+// adds its rows here. Marks stand in for the passes and lexicon marks not built yet.
+#include <gtest/gtest.h>
+
+#include "engine/orthography/checker/checker_test_support.hpp"
+
+namespace {
+
+using checker_test::Absent;
+using checker_test::Expected;
+using checker_test::findings_of;
+
+const Expected findings[] = {
+    // Repeated words.
+    {"Sem bo bo prišel.", 173, "bo", 2, 8, 2, nullptr},
+    {"Ona se je se smejala.", 173, "se", 2, 8, 2, nullptr},
+    // Merged words and wrong fused forms, from the lexicon's marks.
+    {"Mislim, daso prišli.", 108, "daso", 1, 5, 1, "da so"},
+    {"Neglede na to je prišel.", 108, "Neglede", 1, 5, 1, "Ne glede"},
+    {"Vidim zanga in njega.", 134, "zanga", 1, 8, 1, "zanj"},
+    // A merged word before a blank: the space goes after the next word.
+    {"Šel je tudi domov.", 108, "domov", 1, 5, 11, nullptr, {{"tudi", 0, "Lo----------------Q"}}},
+    {"Šel je tudi domov danes.", 108, "danes", 1, 5, 11, nullptr, {{"tudi", 0, "Lo----------------Q"}}},
+    {"Šel je nato.", 108, "nato", 1, 5, 1, "na to", {{"nato", 0, "Rsn---------------Q"}}},
+    // A fused form ending in -ja.
+    {"Ona je moja.", 134, "moja", 1, 8, 1, "moje", {{"moja", 0, "Zsstzei-----------E"}}},
+    // Pending kinds of earlier passes.
+    {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi", {{"nebi", 95}}},
+    {"Dne 12.5.2024 smo se zbrali.", 54, "12.5.2024", 1, 2, 1, "12.\u00a05.\u00a02024", {{"12.5.2024", 54}}},
+    {"Hiša je lepa.", 11, "Hiša", 1, 5, 6, nullptr, {{"Hi&scaron;a", 11}}},
+    {"Hiša je lepa.", 79, "lepa", 1, 5, 0, nullptr, {{"lepa", 79}}},
+    // Numerals written with and without a full stop.
+    {"Kupil je 5. avto.", 172, "5.", 1, 3, 1, "5", {{"5.", 0, "Kgzmia------------G"}}},
+    {"Bil je na 5 mestu.", 171, "5", 1, 3, 1, "5.", {{"5", 0, "Kv---a------------G"}}},
+};
+
+const Absent clean[] = {
+    {"Ha ha, to je smešno.", 173},
+    {"Bo bo prišel.", 173},
+    {"Prišlo je 5 5 ljudi.", 173},
+    {"Danes je lep dan.", 21},
+    // A word one of whose readings is unmarked is not reported.
+    {"Hiša je lepa.", 26, {{"lepa", 0, "Ppnzei------------m", 0}}},
+    // State 4 takes over from a lexicon mark and records nothing.
+    {"Hiša je lepa.", 37, {{"lepa", 0, "Ppnzei------------q", 0}, {"lepa", 4, "", 1}}},
+};
+
+class Families : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
+TEST_P(Families, GiveTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, Families, testing::ValuesIn(findings));
+
+class CorrectText : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+TEST_P(CorrectText, GivesNoFindingOfTheKind) {
+  const auto found = findings_of(GetParam());
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectText, testing::ValuesIn(clean));
+
+}  // namespace
