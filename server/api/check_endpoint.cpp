@@ -2,6 +2,7 @@
 // upstream server, and the local check with the engine objects from the pools.
 #include <array>
 #include <list>
+#include <optional>
 #include <shared_mutex>
 #include <type_traits>
 
@@ -150,10 +151,11 @@ std::size_t text_length(const check_request& q) {
 // The check of a text in a language the engine serves.
 http::json local_check(check_request& q, const lxt::language_entry& entry,
                            std::ptrdiff_t index, const language_choice& choice, progress_t& progress) {
-  if (text_length(q) > max_text_length)
+  const std::size_t length = text_length(q);
+  if (length > max_text_length)
     throw http::error(413, "Text exceeds the maximum length of " + std::to_string(max_text_length) + " characters");
 
-  check_slot_guard slot;
+  check_slot_guard slot(lane_of(length));
   if (progress.cancel()) throw vantil::user_cancelled();
 
   auto& checker_pool = get_component<gram_checker_pools>()->at(index);
@@ -237,8 +239,10 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
   // The jobs that go on to the answer: one per run, or the master job.
   std::vector<checked_job> answered;
   auto run_it = q.runs.begin();
+  std::optional<spelling_pass> spelling;
+  if (speller) spelling.emplace(*speller, &progress);
   for (lxt::check_job& job : jobs) {
-    if (speller) check_spelling(*speller, job.result, job.text);
+    if (spelling) spelling->check(job.result, job.text);
     checked_job out;
     out.result = &job.result;
     if (runs) {

@@ -215,6 +215,59 @@ TEST(CheckSlots, LimitFollowsTheProcessingCapacity) {
   EXPECT_EQ(check_limit(8 * 3000), 8u);
 }
 
+TEST_F(CheckEndpoint, AShortTextIsCheckedWhileLongChecksHoldEverySlot) {
+  acquire_check_slot(check_lane::long_text);
+  const std::uint64_t limit = [] {
+    std::lock_guard lock(the_check_slots().mutex);
+    return the_check_slots().limit;
+  }();
+  for (std::uint64_t i = 1; i < limit; ++i) acquire_check_slot(check_lane::long_text);
+  const json answer = check("text=" + form_value("To je crkovalnik.") + "&language=sl");
+  EXPECT_EQ(answer["matches"].size(), 1u) << answer.dump();
+  for (std::uint64_t i = 0; i < limit; ++i) release_check_slot(check_lane::long_text);
+}
+
+TEST(CheckSlots, TextsUpToTheShortLengthGoInTheShortLane) {
+  EXPECT_EQ(lane_of(0), check_lane::short_text);
+  EXPECT_EQ(lane_of(short_text_length), check_lane::short_text);
+  EXPECT_EQ(lane_of(short_text_length + 1), check_lane::long_text);
+}
+
+TEST(CheckSlots, LanesAreSeparateAndEachAdmitsInArrivalOrder) {
+  check_slots slots;
+  slots.limit = 1;
+  slots.acquire(check_lane::long_text);
+  slots.acquire(check_lane::short_text);  // the long lane is full; this one is not held up
+
+  std::mutex order_mutex;
+  std::vector<char> order;
+  auto waiter = [&](char name) {
+    return std::thread([&, name] {
+      slots.acquire(check_lane::long_text);
+      {
+        std::lock_guard lock(order_mutex);
+        order.push_back(name);
+      }
+      slots.release(check_lane::long_text);
+    });
+  };
+  auto wait_for_waiters = [&](std::uint64_t n) {
+    std::unique_lock lock(slots.mutex);
+    slots.released.wait(lock, [&] { return slots.long_lane.waiting() == n; });
+  };
+  std::thread a = waiter('a');
+  wait_for_waiters(1);
+  std::thread b = waiter('b');
+  wait_for_waiters(2);
+  slots.release(check_lane::long_text);
+  a.join();
+  b.join();
+  EXPECT_EQ(order, (std::vector<char>{'a', 'b'}));
+  slots.release(check_lane::short_text);
+  EXPECT_EQ(slots.long_lane.busy, 0u);
+  EXPECT_EQ(slots.short_lane.busy, 0u);
+}
+
 TEST(CheckEndpointWithoutEngine, AnswersServiceUnavailable) {
   upstream_scope no_upstream;
   test_server server;

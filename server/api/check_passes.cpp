@@ -18,41 +18,67 @@ void run_tokenize_workers(lxt::gram_checker& checker, lxt::check_job* const* job
   lxt::tokenize_texts(checker, std::span<lxt::check_job* const>(jobs, count), progress);
 }
 
-void check_spelling(lxt::spell_checker& speller, lxt::check_result& result, const char16_t* text) {
-  const auto buffer = std::make_unique<char16_t[]>(suggestion_buffer_units);
+spelling_pass::spelling_pass(lxt::spell_checker& speller, vantil::progress<unsigned long>* progress)
+    : speller_(speller), progress_(progress), buffer_(std::make_unique<char16_t[]>(suggestion_buffer_units)) {}
+
+const spelling_pass::verdict& spelling_pass::judge(const std::u16string& word) {
+  if (auto found = seen_.find(word); found != seen_.end()) return found->second;
+  verdict v;
+  try {
+    v.accepted = speller_.check(word.c_str(), word.size());
+    if (!v.accepted) {
+      buffer_[0] = 0;
+      speller_.suggest(buffer_.get(), suggestion_buffer_units, word.c_str(), word.size());
+      std::size_t at = 0;
+      while (at < suggestion_buffer_units && buffer_[at] != 0) {
+        std::size_t end = at;
+        while (end < suggestion_buffer_units && buffer_[end] != 0) ++end;
+        v.suggestions.append(buffer_.get() + at, end - at);
+        v.suggestions += u'\0';
+        at = end + 1;
+      }
+    }
+    v.usable = true;
+  } catch (const std::exception&) {
+    // This word goes unchecked wherever it comes; the others are still spelled.
+  }
+  return seen_.emplace(word, std::move(v)).first->second;
+}
+
+void spelling_pass::check(lxt::check_result& result, const char16_t* text) {
+  // Where each word's suggestions start in this result's suggestion text.
+  std::unordered_map<const verdict*, std::uint64_t> listed;
   std::u16string word;
   const std::size_t count = result.tokens.size();
   for (std::size_t i = 0; i < count; ++i) {
     const auto token = result.tokens[i];
     if (i > 0 && token.start == result.tokens[i - 1].start) continue;
-    try {
-      word.assign(text + token.start, token.end < token.start ? 0 : token.end - token.start);
-      if (speller.check(word.c_str(), word.size())) continue;
-      buffer[0] = 0;
-      speller.suggest(buffer.get(), suggestion_buffer_units, word.c_str(), word.size());
-      lxt::check_result::error e;
-      e.kind = spelling_error_kind;
-      e.first_token = i;
-      e.end_token = i + 1;
-      e.level = spelling_error_level;
-      if (buffer[0] != 0) {
+    if (progress_ != nullptr && progress_->cancel()) throw vantil::user_cancelled();
+    word.assign(text + token.start, token.end < token.start ? 0 : token.end - token.start);
+    const verdict& v = judge(word);
+    if (!v.usable || v.accepted) continue;
+    lxt::check_result::error e;
+    e.kind = spelling_error_kind;
+    e.first_token = i;
+    e.end_token = i + 1;
+    e.level = spelling_error_level;
+    if (!v.suggestions.empty()) {
+      auto [at, fresh] = listed.try_emplace(&v, 0);
+      if (fresh) {
         result.suggestions += u'\0';
-        e.suggestion = result.suggestions.size();
-        e.change_type = 1;
-        std::size_t at = 0;
-        while (at < suggestion_buffer_units && buffer[at] != 0) {
-          std::size_t end = at;
-          while (end < suggestion_buffer_units && buffer[end] != 0) ++end;
-          result.suggestions.append(buffer.get() + at, end - at);
-          result.suggestions += u'\0';
-          at = end + 1;
-        }
+        at->second = result.suggestions.size();
+        result.suggestions += v.suggestions;
       }
-      result.errors.push_back(e);
-    } catch (const std::exception&) {
-      // This word goes unchecked; the others are still spelled.
+      e.suggestion = at->second;
+      e.change_type = 1;
     }
+    result.errors.push_back(e);
   }
+}
+
+void check_spelling(lxt::spell_checker& speller, lxt::check_result& result, const char16_t* text,
+                    vantil::progress<unsigned long>* progress) {
+  spelling_pass(speller, progress).check(result, text);
 }
 
 }  // namespace VexStr

@@ -82,4 +82,49 @@ TEST_F(SpellingPass, AWordThatCannotBeCheckedIsSkipped) {
   EXPECT_EQ(r.errors[0].first_token, 1u);
 }
 
+TEST_F(SpellingPass, AWordThatComesBackSharesItsFirstSuggestionList) {
+  const std::u16string text = u"mizq je mizq mizq";
+  lxt::check_result r = tokens({{0, 4}, {5, 7}, {8, 12}, {13, 17}});
+  check_spelling(*speller, r, text.c_str());
+  ASSERT_EQ(r.errors.size(), 3u);
+  const std::u16string once = r.suggestions;
+  for (const auto& e : r.errors) {
+    EXPECT_EQ(e.change_type, 1);
+    EXPECT_EQ(e.suggestion, r.errors[0].suggestion);
+  }
+  // The list is in the text once.
+  EXPECT_EQ(r.suggestions.find(u"miza"), r.suggestions.rfind(u"miza"));
+
+  // A second result of the same request gets the list in its own suggestion text.
+  spelling_pass pass(*speller);
+  lxt::check_result first = tokens({{0, 4}});
+  lxt::check_result second = tokens({{8, 12}, {13, 17}});
+  pass.check(first, text.c_str());
+  pass.check(second, text.c_str());
+  EXPECT_EQ(first.suggestions, once);
+  EXPECT_EQ(second.suggestions, once);
+  ASSERT_EQ(second.errors.size(), 2u);
+  EXPECT_EQ(second.errors[1].suggestion, second.errors[0].suggestion);
+}
+
+// Answers cancel from the given poll on.
+struct cancel_after : vantil::progress<unsigned long> {
+  explicit cancel_after(int polls) : left(polls) {}
+  void set_text(std::string_view) override {}
+  void set_range(unsigned long, unsigned long) override {}
+  void set(unsigned long) override {}
+  void show(bool) override {}
+  bool cancel() override { return left-- <= 0; }
+  int left;
+};
+
+TEST_F(SpellingPass, ACancelBetweenWordsStopsThePassAndKeepsWhatWasFound) {
+  const std::u16string text = u"xqzvw mizq yqq";
+  lxt::check_result r = tokens({{0, 5}, {6, 10}, {11, 14}});
+  cancel_after progress(2);
+  EXPECT_THROW(check_spelling(*speller, r, text.c_str(), &progress), vantil::user_cancelled);
+  ASSERT_EQ(r.errors.size(), 2u);
+  EXPECT_EQ(r.errors[1].first_token, 1u);
+}
+
 }  // namespace

@@ -1,17 +1,41 @@
 #pragma once
 // The server-wide limit of local checks that run at the same time: one per 3000 MHz of total
-// processor frequency, at least one.
+// processor frequency, at least one. Short texts have a lane of their own with the same limit,
+// so that long checks holding every slot never keep a short one waiting behind them; within a
+// lane checks are admitted in the order they came.
 #include <condition_variable>
+#include <cstddef>
 #include <cstdint>
 #include <mutex>
 
 namespace VexStr {
 
+enum class check_lane { long_text, short_text };
+
+// Texts up to this many characters go in the short lane.
+inline constexpr std::size_t short_text_length = 1000;
+inline check_lane lane_of(std::size_t text_length) {
+  return text_length <= short_text_length ? check_lane::short_text : check_lane::long_text;
+}
+
 struct check_slots {
+  struct lane {
+    std::uint64_t busy = 0;
+    std::uint64_t next_ticket = 0;  // the ticket the next arrival takes
+    std::uint64_t serving = 0;      // the ticket admitted next
+    std::uint64_t waiting() const { return next_ticket - serving; }
+  };
+
   std::mutex mutex;
-  std::condition_variable released;
-  std::uint64_t busy = 0;
-  std::uint64_t limit = 0;  // 0 until the first local check computes it
+  std::condition_variable released;  // also woken when a check starts to wait
+  std::uint64_t limit = 0;           // 0 until the first local check computes it
+  lane long_lane, short_lane;
+
+  lane& of(check_lane l) { return l == check_lane::short_text ? short_lane : long_lane; }
+
+  // Waits without a limit (and without polling cancel) for a slot of the lane.
+  void acquire(check_lane l);
+  void release(check_lane l);
 };
 
 check_slots& the_check_slots();
@@ -20,17 +44,19 @@ check_slots& the_check_slots();
 std::uint64_t get_processing_capacity();
 std::uint64_t check_limit(std::uint64_t capacity);
 
-// Waits without a limit (and without polling cancel) for a free slot.
-void acquire_check_slot();
-void release_check_slot();
+void acquire_check_slot(check_lane lane = check_lane::long_text);
+void release_check_slot(check_lane lane = check_lane::long_text);
 
 // Holds a slot from construction to destruction.
 class check_slot_guard {
  public:
-  check_slot_guard() { acquire_check_slot(); }
-  ~check_slot_guard() { release_check_slot(); }
+  explicit check_slot_guard(check_lane lane = check_lane::long_text) : lane_(lane) { acquire_check_slot(lane); }
+  ~check_slot_guard() { release_check_slot(lane_); }
   check_slot_guard(const check_slot_guard&) = delete;
   check_slot_guard& operator=(const check_slot_guard&) = delete;
+
+ private:
+  check_lane lane_;
 };
 
 }  // namespace VexStr

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <cerrno>
 #include <future>
 #include <thread>
@@ -46,6 +48,13 @@ class test_controller : public h::api_controller {
       const bool second = x.send_processing();
       return h::text_response(200, std::string(first ? "1" : "0") + (second ? "1" : "0"));
     });
+    add_endpoint("POST", "hold", h::json(), [this](const h::request&, h::exchange&) {
+      std::unique_lock lock(hold_mutex);
+      ++held;
+      hold_changed.notify_all();
+      hold_changed.wait(lock, [&] { return let_go; });
+      return h::text_response(200, "held");
+    });
     add_endpoint("GET", "wait", h::json(), [this](const h::request&, h::exchange&) {
       entered.set_value();
       release.get_future().wait();
@@ -55,6 +64,12 @@ class test_controller : public h::api_controller {
 
   std::promise<void> entered;
   std::promise<void> release;
+
+  // Requests held in "hold" until released.
+  std::mutex hold_mutex;
+  std::condition_variable hold_changed;
+  std::size_t held = 0;
+  bool let_go = false;
 };
 
 struct test_server {
@@ -269,6 +284,31 @@ TEST(HttpServer, AnEndpointThatWaitsBlocksNoOtherRequest) {
   EXPECT_EQ(single_reply(raw_exchange(s.port, get("/test/json"))).status, 200);
   s.controller->release.set_value();
   EXPECT_EQ(waiting.get().body, "done");
+}
+
+TEST(HttpServer, LargeRequestsHoldingEveryThreadKeepNoSmallOneWaiting) {
+  test_server s;
+  const std::string large(h::small_request_body + 1, 'q');
+  const std::size_t threads = h::endpoint_threads();
+  std::vector<socket_fd> holders;
+  for (std::size_t i = 0; i < threads; ++i) {
+    holders.push_back(connect_to(s.port));
+    send_all(holders.back().get(), "POST /test/hold HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                                       std::to_string(large.size()) + "\r\n\r\n" + large);
+  }
+  {
+    std::unique_lock lock(s.controller->hold_mutex);
+    s.controller->hold_changed.wait(lock, [&] { return s.controller->held == threads; });
+  }
+  EXPECT_EQ(single_reply(raw_exchange(s.port, get("/test/json"))).status, 200);
+  const std::string small = "POST /test/echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello";
+  EXPECT_EQ(single_reply(raw_exchange(s.port, small)).body, "got 5");
+  {
+    std::lock_guard lock(s.controller->hold_mutex);
+    s.controller->let_go = true;
+  }
+  s.controller->hold_changed.notify_all();
+  for (socket_fd& c : holders) EXPECT_EQ(single_reply(receive_all(c.get())).body, "held");
 }
 
 TEST(HttpServer, StopFinishesTheAnswerInProgressAndEndsRun) {

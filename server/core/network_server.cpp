@@ -1,5 +1,7 @@
 #include "server/core/network_server.hpp"
 
+#include "platx/memory.hpp"
+
 #include "server/core/asio.hpp"
 
 #include <sys/socket.h>
@@ -162,13 +164,15 @@ class server_impl final : public network_server {
   server_impl(std::shared_ptr<connection_handler> handler, timeouts t)
       : handler_(std::move(handler)),
         timeouts_(t),
-        workers_(std::max(8u, 2 * std::thread::hardware_concurrency())),
+        workers_(endpoint_threads()),
+        small_request_workers_(endpoint_threads()),
         drain_timer_(io_) {}
 
   ~server_impl() override {
     stop();
     // Every endpoint call posts its answer back to the I/O context; let them finish first.
     workers_.join();
+    small_request_workers_.join();
     // Sessions still in the I/O context are destroyed with it, after the drain timer.
     destroying_ = true;
   }
@@ -209,13 +213,17 @@ class server_impl final : public network_server {
     return asio::async_initiate<Token, void(response)>(
         [this, &e, &r, &x](auto completion) {
           auto io_work = asio::make_work_guard(io_);
-          asio::post(workers_, [this, &e, &r, &x, completion = std::move(completion), io_work = std::move(io_work)]() mutable {
+          asio::post(workers_for(r), [this, &e, &r, &x, completion = std::move(completion), io_work = std::move(io_work)]() mutable {
             response answer;
             try {
               answer = handler_->run(e, r, x);
             } catch (...) {
               answer = connection_handler::error_answer(500, "Internal Server Error");
             }
+            // A large request leaves the allocator's arenas full of free pages that no other
+            // request may reuse soon: give them back rather than keep the peak resident.
+            if (r.body.size() > small_request_body || answer.body.size() > large_answer_body)
+              platx::give_back_free_memory();
             asio::post(io_work.get_executor(), [completion = std::move(completion), answer = std::move(answer)]() mutable {
               completion(std::move(answer));
             });
@@ -469,7 +477,13 @@ class server_impl final : public network_server {
   std::atomic<bool> stopping_{false};
   bool destroying_ = false;
   std::uint16_t port_ = 0;
+  // Requests with small bodies have threads of their own, so that long checks holding every
+  // thread never keep a short one (or a GET) from being answered.
+  asio::thread_pool& workers_for(const request& r) {
+    return r.body.size() <= small_request_body ? small_request_workers_ : workers_;
+  }
   asio::thread_pool workers_;
+  asio::thread_pool small_request_workers_;
   std::optional<ssl::context> tls_;
   std::set<session_control*> sessions_;  // I/O thread only
   asio::io_context io_{1};
@@ -478,6 +492,8 @@ class server_impl final : public network_server {
 };
 
 }  // namespace
+
+unsigned endpoint_threads() { return std::max(8u, 2 * std::thread::hardware_concurrency()); }
 
 std::unique_ptr<network_server> network_server::listen(const std::string& host, std::uint16_t port, const tls_files* tls,
                                                        std::shared_ptr<connection_handler> handler, timeouts t) {

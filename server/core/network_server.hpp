@@ -3,6 +3,7 @@
 // from the service manager), optionally under TLS, reads requests within the limits of the
 // connection handler, runs their endpoints on worker threads and writes the answers.
 #include <chrono>
+#include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <memory>
@@ -17,6 +18,13 @@ struct tls_files {
   std::filesystem::path certificate;
   std::filesystem::path key;
 };
+
+// Bodies up to this many bytes are small requests (a short text checked, a word spelled).
+inline constexpr std::size_t small_request_body = 4096;
+// Answers over this many bytes are large: after one, free memory goes back to the system.
+inline constexpr std::size_t large_answer_body = std::size_t{1} << 20;
+// Threads that run endpoints, for small requests and again for the others.
+unsigned endpoint_threads();
 
 struct timeouts {
   // For the next request's head, and again for its body.

@@ -54,6 +54,9 @@ PrAnaliza1::PrAnaliza1(PrZbirka0* c) : collection(c) {
     candidate_cells.resize(analysis::candidate_cell_capacity);
     candidate_pool.resize(analysis::candidate_pool_size);
     phrase_records.resize(analysis::phrase_record_capacity);
+    chart_items.resize(analysis::chart_item_capacity);
+    candidates.resize(analysis::candidate_capacity);
+    score_blocks.resize(analysis::score_block_size);
     node_pool.resize(analysis::node_pool_size);
     phrase_cells.resize(analysis::phrase_cell_capacity);
     scratch.resize(analysis::scratch_size);
@@ -74,10 +77,22 @@ int PrAnaliza1::ResetDocument() {
 
 int PrAnaliza1::GetNodeFeatures(const char* node, char* code, PrZbirka0* c, int written_number, int type,
                                 int lexeme_switch) {
-  // A chart reference; the phrase search builds the chart items, and until it has none
-  // resolves.
-  if (node != nullptr && node[0] == '(' && node[1] != '\0' && node[2] == '#') return -1;
+  // A chart reference "(" + marker + "#n" stands for the node of chart item n.
+  if (node != nullptr && node[0] == '(' && node[1] != '\0' && node[2] == '#') {
+    int n = 0;
+    for (const char* p = node + 3; *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + (*p - '0');
+    const char* referenced = ChartNode(n);
+    if (n == 0 || *referenced == '\0') return -1;
+    return TagToPositional(referenced, code, c, this, written_number, type, lexeme_switch);
+  }
   return TagToPositional(node, code, c, this, written_number, type, lexeme_switch);
+}
+
+const char* PrAnaliza1::ChartNode(int n) const {
+  if (n <= 0 || n >= chart_item_count || static_cast<std::size_t>(n) >= chart_items.size()) return "";
+  const int offset = chart_items[static_cast<std::size_t>(n)].nodeOffset;
+  if (offset <= 0 || static_cast<std::size_t>(offset) >= node_pool.size()) return "";
+  return node_pool.data() + offset;
 }
 
 PrStageResult PrAnaliza1::AnalyseBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* inputs,

@@ -12,11 +12,14 @@
 #include <cstdint>
 #include <memory>
 #include <span>
+#include <string>
 #include <vector>
 
 #include "engine/analysis/core/lemma_memory.hpp"
 #include "engine/analysis/core/property_cache.hpp"
 #include "engine/analysis/core/work_areas.hpp"
+#include "engine/analysis/phrases/chart.hpp"
+#include "engine/analysis/phrases/phrase_records.hpp"
 #include "engine/analysis/rules/lexical_weights.hpp"
 #include "engine/frame/analysis_strings.hpp"
 #include "engine/frame/stage.hpp"
@@ -25,6 +28,7 @@ class PrZbirka0;
 class PrPodatkiBesedila;
 struct PrReading;
 struct PrWordGroup;
+struct ClauseCandidate;
 class PrAnalizaOcenjevalnik;
 
 class PrAnaliza : public RSgml, public PrNodeFeatures {
@@ -110,6 +114,46 @@ class PrAnaliza1 : public PrAnaliza {
   void AnalyseSegment();
   void ApplySegmentRules(int segment);
 
+  // Steps of the segment analysis: whether the sentence is Slovene, and the partial
+  // analyses from the chart for the segments left without an analysis.
+  analysis::language_evidence TestForeignSentence();
+  void WritePartialAnalyses();
+
+  // Phrase records of the current sentence (engine/analysis/phrases). BuildPhraseRecords
+  // matches every word group at every position from `start` to before `end`, fills the
+  // descriptor's first-record table and orders each position's records; MatchWordGroup is
+  // its recursive step over the readings of one group word.
+  void BuildPhraseRecords(int start, int end);
+  void MatchWordGroup(int position, int group, int word, const analysis::group_bindings& bindings, int start,
+                      int same_lemma_count);
+
+  // The phrase search from start position `a` at position `p`: extends `c` by the records
+  // and chart items of p (its score is changed and restored on the way). `b` asks for a
+  // preposition first; `n` >= 0 tries again only the chart items from n on.
+  void SearchPhrases(int a, int p, analysis::Constituent& c, int b, int n);
+  // Stores a finished constituent as a chart item (with its variants). 0; 1 at a same-span
+  // limit; -1 when an area cannot grow. `candidates` lists the candidates whose cells make
+  // the item's choices (empty: the choice table's).
+  int CompletePhrase(int start, int end, const analysis::Constituent& c, int record, std::span<const int> candidates,
+                     int b, int mark);
+  // Extends `c` by phrase record `phrase`: 1 when it fits, 0 when not.
+  int BuildPhraseNode(int phrase, analysis::Constituent& c);
+  // Attaches chart item `item` (0: the alternatives group in item 0) to `c` at the position
+  // `q` after it.
+  void AttachChartItem(int q, analysis::Constituent& c, int item, int record, int a, int b, int k);
+  // The word part of a node for word `word` of record `record` (-1 all words); see the
+  // writer. 0, or -1 when `capacity` is too small.
+  int WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity, int mode, int word,
+                 int end_record, int list_kind, int extra_record, std::uint8_t* facts);
+  // The weight of the first row of the lexical weight list that admits the reading.
+  std::int32_t LookupLexicalWeight(std::int32_t entry, std::uint32_t msd);
+  // Switches off the readings of chart item `item`'s tokens that its records do not use.
+  void KeepUsedReadings(int item);
+  // Clause combination from `start` (combines chart items and phrase records into clauses).
+  void CombineClauses(int start, int position, ClauseCandidate* candidate);
+  // The node string of chart item n ("" when it has none or does not exist).
+  const char* ChartNode(int n) const;
+
   // The members the stage folders share.
   PrZbirka0* collection;
   std::int32_t status = stage_ready;
@@ -130,10 +174,10 @@ class PrAnaliza1 : public PrAnaliza {
   int chart_item_count = 1;
   std::vector<char> node_pool;
   int node_pool_used = analysis::node_pool_first_free;
-  std::vector<std::uint16_t> phrase_cells;
+  std::vector<std::int16_t> phrase_cells;
   int phrase_cells_used = 1;
   std::vector<char> scratch;
-  std::vector<std::uint16_t> candidate_cells;
+  std::vector<std::int16_t> candidate_cells;
   int candidate_cells_used = 0;
   std::vector<char> candidate_pool;
   int candidate_pool_used = 0;
@@ -141,6 +185,30 @@ class PrAnaliza1 : public PrAnaliza {
 
   const PrWordGroup* word_groups = nullptr;
   int word_group_count = 0;
+  analysis::segment_descriptor segment_desc;
+
+  // The chart of the sentence under segment analysis and the counters of its search.
+  std::vector<analysis::ChartItem> chart_items;
+  std::array<std::int32_t, analysis::segment_descriptor::positions> first_item{};
+  std::vector<std::uint8_t> score_blocks;
+  int score_blocks_used = 0;
+  int chart_item_high_water = 0;
+  int overflow = 0;         // a node string or pool passed its limit
+  int phrase_overflow = 0;  // the phrase work was cut short
+  int search_steps = 0;
+  int search_steps_max = 0;
+  int phrase_counter = 0;
+  int phrase_score_count = 0;
+  int clause_score_count = 0;
+  int clause_result_count = 0;
+  int stored_result_count = 0;
+  int stored_clause_count = 0;
+  int combine_steps = 0;
+  int combine_calls = 0;
+  int clause_start = 0;
+  int subclause_segment = 200;
+  std::vector<analysis::Candidate> candidates;
+  int candidate_count = 0;
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
 
@@ -161,6 +229,33 @@ class PrAnaliza1 : public PrAnaliza {
   void CopySegmentReadings(int segment);
   void CompleteElidedSubjects();
   void CloseOutputSentence(int o);
+  void CompletePhraseRecord(int position, const PrWordGroup& group, int words,
+                            const analysis::group_bindings& bindings, int start, int same_lemma_count);
+  bool MergePrepositionRecord(const analysis::PhraseRecord& record);
+  bool ExtendByChartItems(int a, int p, analysis::Constituent& c, int record, int b, int n);
+  void ExtendByRecord(int a, int p, const analysis::Constituent& c, int record, int b, analysis::Constituent& w);
+  static bool ChartItemUsable(const analysis::ChartItem& item, const analysis::Constituent& c,
+                              const analysis::PhraseRecord& record);
+  bool ChartItemsEquivalent(const analysis::ChartItem& m, const analysis::ChartItem& k, const analysis::Constituent& c,
+                            bool earlier) const;
+  // Whether C's wrapped forms leave C itself to be stored.
+  bool ApplyWrappers(int start, int end, const analysis::Constituent& c, int record, int b);
+  int StoreChartItem(int start, int end, const analysis::Constituent& c, int record, std::span<const int> candidates,
+                     int mark);
+  int ElementCount(int start, int end, int cell_offset) const;
+  int BuildNounPhrase(int phrase, analysis::Constituent& c);
+  bool CancelTest();
+  void MergeComparisonSegments();
+  void RemoveLongPhraseInsides();
+  void AddFallbackCandidate(int p);
+  // The "/(-STC:" part of chart item b; false when an expansion or the word writer fails.
+  bool PartialAnalysisPart(int b, std::string& part);
+  // Inserts `s` at the constituent's insertion position; false (overflow set) when it would
+  // pass the node's room.
+  bool InsertIntoNode(analysis::Constituent& c, const char* s);
+  // The acceptance test of a one-word bracket around an alternative.
+  int CheckBracketAside(int phrase);
+  bool GrowNodePool(std::size_t needed);
 };
 
 // The Slovenian analysis, the one the front builds.

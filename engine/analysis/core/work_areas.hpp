@@ -21,6 +21,7 @@ inline constexpr int candidate_capacity = 20000;
 inline constexpr int candidate_cell_capacity = 100000;
 inline constexpr int candidate_pool_size = 3500000;
 inline constexpr int ranking_reserve = 2000;
+inline constexpr int score_block_size = 100000;
 
 // Bit 30 of a reading's MSD code: chosen by the sentence assembly. (Bit 31, switched off,
 // is the lexicon's lxt::msd_switched_off.)
@@ -69,6 +70,55 @@ struct PhraseRecord {
   std::int32_t disabled = 0;                // the mark: non-zero makes the search skip it
   std::int16_t sameLemmaCount = 0;
   std::uint8_t category = 0;
+};
+
+// What the foreign-sentence test concludes: Slovene; foreign (with enough evidence for the
+// "?" mark, or without); or too many doubtful words to analyse.
+enum class language_evidence { slovene, foreign, foreign_marked, doubtful };
+
+// One analysis of a token span of the sentence (a clause or sentence analysis, or a
+// fallback); its cells (one per position of the span) lie in the candidate cell pool and its
+// string in the candidate string pool.
+struct Candidate {
+  std::int32_t start = 0;  // -1: set aside by the ranking
+  std::int32_t savedStart = 0;
+  std::int32_t end = 0;
+  char type = 0;
+  std::array<char, 3> flags{};
+  std::int64_t score = 0;
+  std::int32_t group = 0;
+  std::int32_t cellOffset = 0;
+  std::int32_t stringOffset = 0;
+  std::int32_t alternative = 0;
+  std::int32_t origin = 0;
+  std::int32_t secondOrigin = 0;
+  std::array<char, 2> assembly{};
+  std::uint8_t locKind = 0;
+  std::uint8_t fallback = 0;
+  std::int32_t referrer = 0;
+  std::uint16_t order = 0;
+  std::uint16_t creation = 0;
+  std::int16_t vprKind = 0;
+};
+
+// The segment descriptor: the positions and tables of the sentence under segment analysis.
+struct segment_descriptor {
+  static constexpr int positions = 300;
+  static constexpr int clause_text_size = 5000;
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  std::int32_t clause_flag = 0;
+  std::array<std::int16_t, positions> first_record{};  // first phrase record of each position
+  std::array<std::int16_t, positions> choice{};        // record chosen there by the phrase search
+  std::array<std::uint8_t, positions> segment_starts{};  // segment number + 1 at its first token
+  std::array<std::uint8_t, positions> continuation{};    // low byte of a segment's continuation
+  std::array<std::uint8_t, positions> boundary_marks{};
+  std::array<std::uint8_t, positions> segment_of{};
+  std::array<PrFrame, 3> verb_forms{};
+  std::array<char, clause_text_size> clause_text{};
+  std::array<char, 12> group_agreement{};
+  std::uint8_t group_conjunction_kind = 0;
+  std::uint8_t group_opening_code = 0;
 };
 
 }  // namespace analysis
