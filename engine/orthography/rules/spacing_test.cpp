@@ -27,6 +27,11 @@ const Expected findings[] = {
     {"Bil je tam,.", 90, ",", 1, 5, 2, nullptr},
     {"Bil je tam,)", 90, ",", 1, 5, 2, nullptr},
     {"Bil je tam,, in odšel.", 121, ",", 2, 5, 2, nullptr},
+    {"Bil je tam, ... in odšel.", 100, ",", 1, 5, 2, nullptr},
+    {"Bil je tam..",  88, "..", 1, 6, 1, "."},
+    {"Bil je tam....", 130, "....", 1, 6, 1, "..."},
+    // An abbreviation run into the next word.
+    {"Kupil je npr.hruške.", 7, "npr.", 1, 6, 11, nullptr},
     // Two blanks in a row.
     {"Danes je  lep dan.", 87, "je", 1, 6, 14, nullptr},
     // Units after numbers in digits.
@@ -48,6 +53,8 @@ const Absent clean[] = {
     {"Bil je tam, in odšel.", 121},
     {"Bil je tam, in odšel.", 90},
     {"Danes je lep dan.", 87},
+    {"Kupil je npr. hruške.", 7},
+    {"Bil je tam ... in odšel.", 100},
     // Four blanks are layout.
     {"Danes je    lep dan.", 87},
     // A non-breaking space between number and unit.
@@ -65,5 +72,13 @@ TEST_P(SpacingCorrect, GivesNoFindingOfTheKind) {
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, SpacingCorrect, testing::ValuesIn(clean));
+
+// A comma before an ellipsis is reported once per block.
+TEST_F(SpacingCorrect, CommaBeforeEllipsisOncePerBlock) {
+  const auto found = findings("Bil je tam, ... in spet, ... odšel.");
+  int count = 0;
+  for (const auto& f : found) count += f.kind == 100 ? 1 : 0;
+  EXPECT_EQ(count, 1) << checker_test::describe(found);
+}
 
 }  // namespace
