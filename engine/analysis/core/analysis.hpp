@@ -209,6 +209,9 @@ class PrAnaliza1 : public PrAnaliza {
   int subclause_segment = 200;
   std::vector<analysis::Candidate> candidates;
   int candidate_count = 0;
+  // Totals since construction, for measurements.
+  long long phrase_records_made = 0;
+  long long chart_items_made = 0;
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
 

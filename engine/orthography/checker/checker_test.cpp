@@ -113,14 +113,14 @@ struct SelectionRow {
 
 class PendingKinds : public CoreDataChecker, public testing::WithParamInterface<SelectionRow> {};
 
-// "na" has two readings in the core data (the locative and the accusative preposition).
+// "je" keeps two readings in the core data (the verb and the pronoun).
 TEST_P(PendingKinds, AreChosenFromLettersAndStates) {
   const SelectionRow& row = GetParam();
   SelectionChecker::chosen.clear();
   findings("Šel je na trg.", [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
   const SelectionChecker::Choice* na = nullptr;
   for (const auto& c : SelectionChecker::chosen) {
-    if (c.word == "na") na = &c;
+    if (c.word == "je") na = &c;
   }
   if (row.kind == 0) {
     EXPECT_EQ(na, nullptr) << "kind " << na->kind;
@@ -138,21 +138,21 @@ INSTANTIATE_TEST_SUITE_P(
     Rows, PendingKinds,
     testing::Values(
         SelectionRow{"NoMarks", {}, 0, 0},
-        SelectionRow{"BothMarked", {{"na", 0, locative_m, 0}, {"na", 0, accusative_m, 1}}, 0, 26},
-        SelectionRow{"OneUnmarked", {{"na", 0, locative_m, 0}}, 0, 0},
-        SelectionRow{"StateTakesOverFromAMark", {{"na", 0, "Dpem--------------q", 0}, {"na", 4, "", 1}}, 1, 4},
-        SelectionRow{"DroppingStateOnTheMarkedReading", {{"na", 62, locative_m, 0}, {"na", 0, accusative_m, 1}}, 0,
+        SelectionRow{"BothMarked", {{"je", 0, locative_m, 0}, {"je", 0, accusative_m, 1}}, 0, 26},
+        SelectionRow{"OneUnmarked", {{"je", 0, locative_m, 0}}, 0, 0},
+        SelectionRow{"StateTakesOverFromAMark", {{"je", 0, "Dpem--------------q", 0}, {"je", 4, "", 1}}, 1, 4},
+        SelectionRow{"DroppingStateOnTheMarkedReading", {{"je", 62, locative_m, 0}, {"je", 0, accusative_m, 1}}, 0,
                      62},
-        SelectionRow{"FirmKindKeepsItsPlace", {{"na", 0, locative_m, 0}, {"na", 31, "", 1}}, 0, 26},
-        SelectionRow{"SoftKindGivesWay", {{"na", 0, "Dpem--------------n", 0}, {"na", 31, "", 1}}, 1, 31},
-        SelectionRow{"FormMarkWhateverTheState", {{"na", 3, "Dpem--------------C", 0}, {"na", 0, accusative_m, 1}},
+        SelectionRow{"FirmKindKeepsItsPlace", {{"je", 0, locative_m, 0}, {"je", 31, "", 1}}, 0, 26},
+        SelectionRow{"SoftKindGivesWay", {{"je", 0, "Dpem--------------n", 0}, {"je", 31, "", 1}}, 1, 31},
+        SelectionRow{"FormMarkWhateverTheState", {{"je", 3, "Dpem--------------C", 0}, {"je", 0, accusative_m, 1}},
                      0, 135},
-        SelectionRow{"StatesOnly", {{"na", 18, "", 0}, {"na", 18, "", 1}}, 0, 18},
-        SelectionRow{"SetAsideIsIgnored", {{"na", -1, "", 0}, {"na", 0, accusative_m, 1}}, 1, 26},
-        SelectionRow{"AllSetAside", {{"na", -1}}, 0, 0},
-        SelectionRow{"State35OnlyOnTheFirstReading", {{"na", 0, "Dpem--------------g", 0}, {"na", 35, "", 1}}, 0,
+        SelectionRow{"StatesOnly", {{"je", 18, "", 0}, {"je", 18, "", 1}}, 0, 18},
+        SelectionRow{"SetAsideIsIgnored", {{"je", -1, "", 0}, {"je", 0, accusative_m, 1}}, 1, 26},
+        SelectionRow{"AllSetAside", {{"je", -1}}, 0, 0},
+        SelectionRow{"State35OnlyOnTheFirstReading", {{"je", 0, "Dpem--------------g", 0}, {"je", 35, "", 1}}, 0,
                      22},
-        SelectionRow{"PlainLetterNeedsNoState", {{"na", 0, "Dpem--------------T"}}, 0, 177}),
+        SelectionRow{"PlainLetterNeedsNoState", {{"je", 0, "Dpem--------------T"}}, 0, 177}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(CoreDataChecker, UnknownWordGetsKind21AndNoKind20) {
@@ -166,16 +166,29 @@ TEST_F(CoreDataChecker, UnparsedSegmentGetsKind20) {
   checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr}, findings(text));
 }
 
-// Gives every segment a full parse, as the analysis does for the sentences it understands.
-class ParsedChecker : public PrPravopisnikSL {
+// A checker with a look at the block before and after the block check.
+class BlockHookChecker : public PrPravopisnikSL {
  public:
   using PrPravopisnikSL::PrPravopisnikSL;
   PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
                       PrPodatkiBesedila* tagged, const char* ai, PrRezalnik* tokenizer,
                       PrOznacevalnik* tagger) override {
-    const int parse = analysed->AddString("*(-POV:(-STA)");
-    for (int g = 0; g < analysed->sentence_count; ++g) analysed->sentence(D::sentence_analysis)[g] = parse;
-    return PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+    Before(*analysed);
+    const PrStageResult r = PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+    After(*errors, r);
+    return r;
+  }
+  virtual void Before(PrPodatkiBesedila&) {}
+  virtual void After(const PrNapakeBesedila&, PrStageResult) {}
+};
+
+// Gives every segment a full parse, as the analysis does for the sentences it understands.
+class ParsedChecker : public BlockHookChecker {
+ public:
+  using BlockHookChecker::BlockHookChecker;
+  void Before(PrPodatkiBesedila& analysed) override {
+    const int parse = analysed.AddString("*(-POV:(-STA)");
+    for (int g = 0; g < analysed.sentence_count; ++g) analysed.sentence(D::sentence_analysis)[g] = parse;
   }
 };
 
@@ -231,6 +244,39 @@ TEST_F(CoreDataChecker, ForeignSentences) {
     ASSERT_FALSE(ForeignChecker::seen.empty()) << r.text;
     EXPECT_EQ(ForeignChecker::seen.front(), r.foreign) << r.text;
   }
+}
+
+// Asks to cancel after the first segment and notes what the error list held then.
+class CancelledChecker : public BlockHookChecker {
+ public:
+  using BlockHookChecker::BlockHookChecker;
+  void Before(PrPodatkiBesedila&) override {
+    before = collection->progress();
+    collection->SetProgress(&cancel);
+  }
+  void After(const PrNapakeBesedila& errors, PrStageResult r) override {
+    collection->SetProgress(before);
+    result = r;
+    ranges = errors.sentence_count;
+    kinds.clear();
+    for (int i = 0; i < errors.error_count(); ++i) kinds.push_back(errors.at(i).kind);
+  }
+  engine_test::cancel_after cancel{2};  // the block's poll and the first segment's
+  vantil::progress<unsigned long>* before = nullptr;
+  static inline PrStageResult result = 0;
+  static inline int ranges = 0;
+  static inline std::vector<int> kinds;
+};
+
+TEST_F(CoreDataChecker, CancellingKeepsWhatTheFirstSegmentsRecorded) {
+  EXPECT_EQ(engine_test::failure_of([] {
+              findings("Včeraj je xqzvrt prišel. Danes je lep dan.",
+                       [](PrZbirka0* c) { return std::make_unique<CancelledChecker>(c); });
+            }),
+            "operation cancelled");
+  EXPECT_EQ(CancelledChecker::result, stage_result::checker_cancelled);
+  EXPECT_EQ(CancelledChecker::ranges, 1);
+  EXPECT_EQ(CancelledChecker::kinds, std::vector<int>{21});
 }
 
 }  // namespace

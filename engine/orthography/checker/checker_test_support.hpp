@@ -126,6 +126,7 @@ class MarkingChecker : public PrPravopisnikSL {
     int state = 0;     // 0: leave the state
     std::string msd;   // empty: leave the readings
     int reading = -1;  // only this reading (offset from the token's first); -1: all
+    int span = 0;      // tokens the reading covers; 0: leave
   };
   MarkingChecker(PrZbirka0* c, std::vector<Mark> marks) : PrPravopisnikSL(c), marks_(std::move(marks)) {}
 
@@ -141,6 +142,7 @@ class MarkingChecker : public PrPravopisnikSL {
           if (m.reading >= 0 && m.reading != i) continue;
           if (m.state != 0) readingStates[first + i] = m.state;
           if (!m.msd.empty()) a.readings()[first + i].msd = collection->MsdCode(m.msd.c_str());
+          if (m.span != 0) a.readings()[first + i].span = m.span;
         }
       }
     }

@@ -28,6 +28,11 @@ const Expected findings[] = {
     // Pending kinds of earlier passes.
     {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi", {{"nebi", 95}}},
     {"Dne 12.5.2024 smo se zbrali.", 54, "12.5.2024", 1, 2, 1, "12.\u00a05.\u00a02024", {{"12.5.2024", 54}}},
+    {"Gledal je čez njega.", 97, "čez njega", 1, 2, 1, "čezenj", {{"&ccaron;ez", 97}}},
+    {"Postavil ga je pred se.", 97, "pred se", 1, 2, 1, "predse", {{"pred", 97}}},
+    // A date reading over three tokens: no-break spaces, and the month written as a number.
+    {"Dne 12. 5. 2024 smo se zbrali.", 128, "12. 5. 2024", 1, 3, 1, "12.\u00a05.\u00a02024", {{"12.", 128, "", -1, 3}}},
+    {"Dne 12. 5. 2024 smo se zbrali.", 57, "12. 5. 2024", 1, 2, 0, nullptr, {{"12.", 128, "", -1, 3}}},
     {"Hiša je lepa.", 11, "Hiša", 1, 5, 6, nullptr, {{"Hi&scaron;a", 11}}},
     {"Hiša je lepa.", 79, "lepa", 1, 5, 0, nullptr, {{"lepa", 79}}},
     // Numerals written with and without a full stop.
@@ -40,6 +45,8 @@ const Absent clean[] = {
     {"Bo bo prišel.", 173},
     {"Prišlo je 5 5 ljudi.", 173},
     {"Danes je lep dan.", 21},
+    // No fused form of the two words: nothing.
+    {"Hiša je lepa.", 97, {{"je", 97}}},
     // A word one of whose readings is unmarked is not reported.
     {"Hiša je lepa.", 26, {{"lepa", 0, "Ppnzei------------m", 0}}},
     // State 4 takes over from a lexicon mark and records nothing.
