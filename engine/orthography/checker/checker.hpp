@@ -184,6 +184,14 @@ class PrPravopisnikSL : public PrPravopisnik1 {
   // The Slovenian set-up: the checker switches and the checker's own lemma and entry codes.
   void SetUpSlovenian(lxt::engine_settings& settings);
 
+  // Slovenian hooks (engine/orthography/rules/prepositions.cpp, clitic_order.cpp).
+  int CheckPrepositionForms(const CheckBlock& block, int segment) override;
+  int CheckCliticOrder(const CheckBlock& block, int segment) override;
+  // The first letter of the spoken cardinal of `value` ('s' stands for s and š).
+  virtual char NumberInitialLetter(std::uint32_t value);
+  // The value of the Roman numeral that ends at a NUL, blank or '.'; 0 when it is none.
+  virtual std::uint32_t RomanNumeralValue(const char* text);
+
   int MarkPendingErrors(const CheckBlock& block, int segment) override;
   int ReportPlacePreposition(const CheckBlock& block, int segment, const PendingWord& word) override;
 };

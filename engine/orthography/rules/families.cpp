@@ -1,13 +1,19 @@
 // The rule families of the checker, in one list. A family is added here with one line.
 #include "engine/orthography/checker/rule_family.hpp"
+#include "engine/orthography/rules/confusables.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
+#include "engine/orthography/rules/spacing.hpp"
 
 namespace {
 
 const FixedWordFindings fixed_words;
+const SpacingAndUnits spacing;
+const ConfusableWords confusable_words;
 
 // Segment families after the word loop, in running order; null-ended.
 const SegmentRuleFamily* const segment_families[] = {
+    &spacing,
+    &confusable_words,
     nullptr,
 };
 
