@@ -118,7 +118,9 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
       }
     }
     if (codes[l].empty()) {
-      add_own_lexeme(lex.lemmas()[l], l, c, codes[l], r);
+      // A multi-word unit outside the thesaurus stays without a lexeme: the analysis keeps a
+      // multi-token reading only when the lexicon gives the unit a meaning.
+      if (lex.lemmas()[l].lemma.find(' ') == std::string::npos) add_own_lexeme(lex.lemmas()[l], l, c, codes[l], r);
       continue;
     }
     ++r.lemmas_with_codes;

@@ -75,7 +75,7 @@ TEST_F(CoreGroups, EachFamilyGivesItsRecords) {
        "Prišel je 17. maja 2023 ob 10.30.",
        {"DXD 2+1 ------------ --------", "DXM 3+1 ------------ aE------", "DXL 4+1 ------------ a--a----",
         "PRE 5+1 --m--------- --------", "DXC 6+1 ------------ aaa-----"}},
-      {"number and unit", "Kupil je 5 kg moke.", {"PCP 2+1 ------------ -g------", "SCP 3+1 mert-e------ --------"}},
+      {"number and unit", "Kupil je 5 kg moke.", {"PCP 2+1 ------------ -g------", "SCP 3+1 mmrt-m------ --------"}},
       {"coordination, reflexive clitic",
        "Janez in Marija se smejita.",
        {"VEZ 1+1 ------------ v-i-----", "JED 2+1 zeit-e------ ---i----", "GSE 3+1 ------------ e-------"}},
