@@ -180,4 +180,5 @@ class PrPravopisnikSL : public PrPravopisnik1 {
   const std::int32_t* SupportedKinds() override;
   // The Slovenian set-up: the checker switches and the checker's own lemma and entry codes.
   void SetUpSlovenian(lxt::engine_settings& settings);
+  int MarkPairAgreement(const CheckBlock& block, int segment, int pair, int mode) override;
 };

@@ -4,8 +4,6 @@
 
 int PrPravopisnik1::CheckCommas(const CheckBlock&, int) { return 0; }
 
-int PrPravopisnik1::SelectReadings(const CheckBlock&, int, int) { return 0; }
-
 int PrPravopisnik1::MarkCapitals(const CheckBlock&, int) { return 0; }
 
 int PrPravopisnik1::CheckDates(const CheckBlock&, int) { return 0; }

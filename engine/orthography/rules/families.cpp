@@ -1,10 +1,14 @@
 // The rule families of the checker, in one list. A family is added here with one line.
 #include "engine/orthography/checker/rule_family.hpp"
+#include "engine/orthography/rules/agreement.hpp"
+#include "engine/orthography/rules/commas.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
 
 namespace {
 
 const FixedWordFindings fixed_words;
+const CommaFindings commas;
+const AgreementFindings agreement;
 
 // Segment families after the word loop, in running order; null-ended.
 const SegmentRuleFamily* const segment_families[] = {
@@ -14,6 +18,8 @@ const SegmentRuleFamily* const segment_families[] = {
 RuleFamilies make_families() {
   RuleFamilies f;
   f.word[static_cast<int>(WordRules::fixed_words)] = &fixed_words;
+  f.word[static_cast<int>(WordRules::commas)] = &commas;
+  f.word[static_cast<int>(WordRules::agreement)] = &agreement;
   f.segment = segment_families;
   return f;
 }
