@@ -110,7 +110,8 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
     position = wi - std::min(wi, 3);
   }
   const int t = w.token(position);
-  if (t > 0 && w.symbol(t - 1)) return;
+  // A punctuation mark already stands there (also when the segment starts with it).
+  if (w.symbol(t) || (t > 0 && w.symbol(t - 1))) return;
   pass.checker.Record(pass.block, {5, 6, t, 1, 5, nullptr});
 }
 
@@ -124,6 +125,8 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
     if (pending == 5) {
       return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? 5 : 0;
     }
+    // A comma already stands before the word.
+    if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',') return 0;
     if (t != 0 && comma_needless(w, index, pass.segment)) return 0;
     const int s = w.state(t, reading);
     return s == 3 || s == 31 || s == 32 || s == 59 ? s : 5;
