@@ -1,7 +1,8 @@
-// The sentence-analysis stage over a long Slovene text on the compiled core data (beside the
+// The sentence-analysis stage over long Slovene texts on the compiled core data (beside the
 // build, data/core/PRSLSL.MPZ), block by block as the pipeline hands tagged blocks over;
 // items per second are sentences, on one thread.
 #include <benchmark/benchmark.h>
+#include <stdlib.h>
 
 #include <cstdint>
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "bench/bench_support.hpp"
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/dictionaries/user_dictionary.hpp"
 #include "tools/tag/tag_listing.hpp"
 
 namespace {
@@ -36,39 +38,32 @@ struct tagged_block {
   std::vector<std::int32_t> spans;  // as the tagger left them
 };
 
-// The prose tagged on the core data, block by block; false (and the state told) without data.
-struct tagged_prose {
-  std::unique_ptr<tag_tool::loaded_collection> lexicon;
-  std::vector<tagged_block> blocks;
-  long sentences = 0;
-
-  bool Load(benchmark::State& state) {
-    const fs::path file =
-        fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "core" / "PRSLSL.MPZ";
-    if (!fs::exists(file)) {
-      state.SkipWithError("no compiled core data beside the build");
-      return false;
-    }
-    lexicon = std::make_unique<tag_tool::loaded_collection>(file.string());
-    tag_tool::TagBlocks(lexicon->collection(), bench::repeated(std::string(prose), 400000),
-                        [&](const char* text, const PrPodatkiBesedila& data) {
-                          std::vector<std::int32_t> spans;
-                          for (int i = 0; i < data.reading_count; ++i)
-                            spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
-                          blocks.push_back({text, data, std::move(spans)});
-                          sentences += data.sentence_count;
-                        });
-    return true;
+// The compiled core data beside the build; null (the benchmark skipped) when there is none.
+std::unique_ptr<tag_tool::loaded_collection> CoreData(benchmark::State& state) {
+  const fs::path file =
+      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "core" / "PRSLSL.MPZ";
+  if (!fs::exists(file)) {
+    state.SkipWithError("no compiled core data beside the build");
+    return nullptr;
   }
-};
+  return std::make_unique<tag_tool::loaded_collection>(file.string());
+}
 
-void AnalyseCoreData(benchmark::State& state) {
-  tagged_prose prose_blocks;
-  if (!prose_blocks.Load(state)) return;
-  tag_tool::loaded_collection& lexicon = *prose_blocks.lexicon;
-  std::vector<tagged_block>& blocks = prose_blocks.blocks;
-  const long sentences = prose_blocks.sentences;
-  PrAnalizaSL analysis(&lexicon.collection());
+// The text tagged block by block; `sentences` receives their number.
+std::vector<tagged_block> Tagged(PrZbirka0& collection, const std::string& text, long& sentences) {
+  std::vector<tagged_block> blocks;
+  sentences = 0;
+  tag_tool::TagBlocks(collection, text, [&](const char* t, const PrPodatkiBesedila& data) {
+    std::vector<std::int32_t> spans;
+    for (int i = 0; i < data.reading_count; ++i) spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
+    blocks.push_back({t, data, std::move(spans)});
+    sentences += data.sentence_count;
+  });
+  return blocks;
+}
+
+// Each iteration analyses every block once.
+void AnalyseBlocks(benchmark::State& state, PrAnaliza1& analysis, std::vector<tagged_block>& blocks) {
   PrPodatkiBesedila output;
   for (auto _ : state) {
     // The analysis switches its input's readings on again; only the spans that verb frames
@@ -83,6 +78,15 @@ void AnalyseCoreData(benchmark::State& state) {
       benchmark::DoNotOptimize(output.reading_count);
     }
   }
+}
+
+void AnalyseCoreData(benchmark::State& state) {
+  const auto lexicon = CoreData(state);
+  if (!lexicon) return;
+  long sentences = 0;
+  std::vector<tagged_block> blocks = Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
+  PrAnalizaSL analysis(&lexicon->collection());
+  AnalyseBlocks(state, analysis, blocks);
   state.SetItemsProcessed(state.iterations() * sentences);
   state.counters["sentences"] = static_cast<double>(sentences);
 }
@@ -90,12 +94,14 @@ BENCHMARK(AnalyseCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 // The clause boundaries alone: every sentence cut into its segments.
 void ClauseBoundariesCoreData(benchmark::State& state) {
-  tagged_prose prose_blocks;
-  if (!prose_blocks.Load(state)) return;
-  PrAnalizaSL analysis(&prose_blocks.lexicon->collection());
+  const auto lexicon = CoreData(state);
+  if (!lexicon) return;
+  long sentences = 0;
+  std::vector<tagged_block> blocks = Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
+  PrAnalizaSL analysis(&lexicon->collection());
   long segments = 0;
   for (auto _ : state) {
-    for (tagged_block& b : prose_blocks.blocks) {
+    for (tagged_block& b : blocks) {
       for (int h = 0; h < b.data.sentence_count; ++h) {
         const auto i = static_cast<std::size_t>(h);
         analysis.SetSentence(b.text.c_str(), &b.data, b.data.sentence(PrPodatkiBesedila::sentence_first_token)[i],
@@ -106,9 +112,70 @@ void ClauseBoundariesCoreData(benchmark::State& state) {
     }
   }
   benchmark::DoNotOptimize(segments);
-  state.SetItemsProcessed(state.iterations() * prose_blocks.sentences);
-  state.counters["sentences"] = static_cast<double>(prose_blocks.sentences);
+  state.SetItemsProcessed(state.iterations() * sentences);
+  state.counters["sentences"] = static_cast<double>(sentences);
 }
 BENCHMARK(ClauseBoundariesCoreData)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// News-like prose with long sentences, lists, numbers and relative clauses; one block a line.
+const char* const news =
+    "Vlada je v \xc4\x8d" "etrtek sprejela nov zakon o javnih financah, ki ga bo dr\xc5\xbe" "avni zbor "
+    "obravnaval \xc5\xbe" "e prihodnji mesec.\n"
+    "Ministrica za kmetijstvo je povedala, da bodo kmetje dobili pomo\xc4\x8d za obnovo polj, hlevov in "
+    "gozdnih poti, ki jih je po\xc5\xa1kodovalo neurje.\n"
+    "V Ljubljani, Mariboru in Kopru so v petek odprli nove knji\xc5\xbe" "nice, v katerih lahko obiskovalci "
+    "berejo knjige, \xc4\x8d" "asopise in revije.\n"
+    "Lepa hi\xc5\xa1" "a ob reki ima velik vrt, star sadovnjak in majhen ribnik z zlatimi ribicami.\n"
+    "Janez bere knjigo, Marija pi\xc5\xa1" "e pismo, otroci pa se igrajo na dvori\xc5\xa1\xc4\x8d" "u pred "
+    "\xc5\xa1olo.\n";
+
+// The read-only dictionary of a group file, written to a scratch folder for the reader.
+std::unique_ptr<PrUporabniskiSlovar> GroupsFromSource(PrZbirka0& collection) {
+  const fs::path source = fs::path(VESKAL_SOURCE_DIR) / "data" / "slovenian" / "word_groups.an";
+  if (!fs::exists(source)) return nullptr;
+  std::string folder = (fs::temp_directory_path() / "veskal-bench-XXXXXX").string();
+  if (mkdtemp(folder.data()) == nullptr) return nullptr;
+  fs::copy_file(source, fs::path(folder) / "PRSLXXAN.TXT");
+  lxt::engine_settings settings;
+  const std::string name = folder + "/";
+  settings.collection_folder = name.c_str();
+  auto d = std::make_unique<PrUporabniskiSlovar>();
+  d->Load(&settings, &collection, PrUporabniskiSlovar::kReadOnly);
+  std::error_code e;
+  fs::remove_all(folder, e);
+  return d;
+}
+
+// Segment analysis (phrase records, phrase search, chart) with the word groups of the data,
+// or, where it has none, those of data/slovenian/word_groups.an; the counters give the
+// phrase records and chart items per sentence.
+void SegmentAnalysis(benchmark::State& state) {
+  const auto lexicon = CoreData(state);
+  if (!lexicon) return;
+  PrZbirka0& collection = lexicon->collection();
+  const PrWordGroup* groups = nullptr;
+  std::unique_ptr<PrUporabniskiSlovar> source_groups;
+  if (collection.WordGroups(&groups) <= 0) {
+    source_groups = GroupsFromSource(collection);
+    if (source_groups) collection.AttachDictionaries(source_groups.get(), nullptr);
+  }
+  const int group_count = collection.WordGroups(&groups);
+  if (group_count <= 0) {
+    state.SkipWithError("no word groups in the data or the source tree");
+    return;
+  }
+  long sentences = 0;
+  std::vector<tagged_block> blocks = Tagged(collection, bench::repeated(std::string(news), 200000), sentences);
+  PrAnalizaSL analysis(&collection);
+  AnalyseBlocks(state, analysis, blocks);
+  const double analysed = static_cast<double>(state.iterations()) * static_cast<double>(sentences);
+  state.SetItemsProcessed(static_cast<std::int64_t>(analysed));
+  state.counters["sentences"] = static_cast<double>(sentences);
+  state.counters["groups"] = group_count;
+  state.counters["records_per_sentence"] = static_cast<double>(analysis.phrase_records_made) / analysed;
+  state.counters["chart_items_per_sentence"] = static_cast<double>(analysis.chart_items_made) / analysed;
+  if (source_groups) collection.AttachDictionaries(nullptr, nullptr);
+}
+BENCHMARK(SegmentAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -1,20 +1,21 @@
 #include "engine/frame/pipeline.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <climits>
 #include <condition_variable>
 #include <exception>
 #include <mutex>
+#include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
-#include <system_error>
-#include <thread>
 #include <vector>
 
 #include "engine/frame/front.hpp"
+#include "engine/frame/worker_pool.hpp"
 
 namespace lxt {
 
@@ -23,30 +24,8 @@ namespace {
 using D = PrPodatkiBesedila;
 using progress_t = vantil::progress<unsigned long>;
 
-// Job states.
-constexpr int job_starting = 0;
-constexpr int job_ready = 1;
-constexpr int job_handed_over = 2;
-constexpr int job_quit = 3;
-
 // How often a waiting caller looks at the request's progress even when nothing happens.
 constexpr auto cancel_poll = std::chrono::milliseconds(50);
-
-struct job {
-  check_job* work = nullptr;
-  progress_t* progress = nullptr;
-  int state = job_starting;
-  std::exception_ptr failure;
-  std::thread thread;
-  std::condition_variable changed;  // the caller changed `state`
-};
-
-// One mutex guards every job. Each worker waits on its own job's condition and the caller on
-// its own, so a change wakes only the thread it concerns, not every worker of the run.
-struct handover {
-  std::mutex mutex;
-  std::condition_variable caller;  // a worker changed its state or stored a failure
-};
 
 // Puts a progress in place of the collection's for a scope.
 class collection_progress {
@@ -163,40 +142,46 @@ void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progr
   }
 }
 
-// The body of a worker thread: builds its slot, then takes texts until it is told to quit.
-// What it throws is stored in its job for the caller.
+// What the caller and the pool threads of one run share. Pool threads hold it by a shared
+// pointer: a task that starts after its run has ended finds the run closed and leaves.
+struct run_state {
+  std::mutex mutex;
+  std::condition_variable changed;  // a worker ended
+  bool closed = false;              // the caller no longer waits: late tasks do nothing
+  std::size_t running = 0;          // pool tasks inside the run
+  std::atomic<std::size_t> next{0};  // the next text to take
+  std::atomic<bool> stop{false};    // a failure or a cancel: take no further text
+  std::exception_ptr failure;       // the first one
+
+  void fail(std::exception_ptr e) {
+    std::lock_guard lock(mutex);
+    if (!failure) failure = std::move(e);
+    stop = true;
+  }
+};
+
+// One worker of a run: builds its slot, then takes texts in order until none is left. The
+// caller's worker also asks the request's progress before each text.
 template <class Front, class Build, class Block>
-void worker(Front& front, std::size_t slot, job& j, handover& h, Build build, Block block) {
+void work(Front& front, std::size_t slot, run_state& run, const std::vector<check_job*>& order,
+          vantil::aggregate_progress<unsigned long>& aggregate, Build& build, Block& block, progress_t* poll) {
   try {
     build(front, slot);
     for (;;) {
-      std::unique_lock lock(h.mutex);
-      if (j.state == job_quit) return;
-      j.state = job_ready;
-      lock.unlock();
-      h.caller.notify_one();
-      lock.lock();
-      j.changed.wait(lock, [&] {
-        if (j.progress != nullptr && j.progress->cancel()) throw vantil::user_cancelled();
-        return j.state == job_handed_over || j.state == job_quit;
-      });
-      if (j.state == job_quit) return;
-      check_job& text = *j.work;
-      progress_t* progress = j.progress;
-      lock.unlock();
-      run_text(front, slot, text, progress, block);
+      if (run.stop) return;
+      if (poll != nullptr && poll->cancel()) throw vantil::user_cancelled();
+      const std::size_t i = run.next++;
+      if (i >= order.size()) return;
+      run_text(front, slot, *order[i], &aggregate.child(i), block);
     }
   } catch (...) {
-    {
-      std::lock_guard lock(h.mutex);
-      j.failure = std::current_exception();
-    }
-    h.caller.notify_one();
+    run.fail(std::current_exception());
   }
 }
 
-// The caller's side of a run: dispatch the texts, wait for the workers, and on any failure
-// or cancellation tell every worker to quit before the failure goes on.
+// The caller's side of a run: posts a task per further worker slot to the pool, works on slot
+// 0 itself, then waits for the tasks that started. The request's progress is never asked
+// while a lock of the run is held: its cancel may write to a slow client.
 template <class Front, class Build, class Block>
 void run_workers(Front& front, std::span<check_job* const> texts, progress_t* progress, Build build, Block block) {
   std::vector<check_job*> order(texts.begin(), texts.end());
@@ -209,68 +194,39 @@ void run_workers(Front& front, std::span<check_job* const> texts, progress_t* pr
   vantil::aggregate_progress<unsigned long> aggregate(order.size(), progress);
   for (std::size_t i = 0; i < order.size(); ++i) aggregate.child(i).set_range(0, text_length(*order[i]));
 
-  handover h;
-  std::vector<job> jobs(workers);
-  auto join_all = [&] {
-    for (job& j : jobs) {
-      if (j.thread.joinable()) j.thread.join();
-    }
-  };
-  // Waits for `ready`, looking for a cancel and a stored failure before each look.
-  auto wait_until = [&](std::unique_lock<std::mutex>& lock, auto ready) {
-    for (;;) {
-      if (progress != nullptr && progress->cancel()) throw vantil::user_cancelled();
-      for (job& j : jobs) {
-        if (j.failure) std::rethrow_exception(j.failure);
+  auto run = std::make_shared<run_state>();
+  worker_pool& pool = check_worker_pool();
+  for (std::size_t slot = 1; slot < workers; ++slot) {
+    pool.post([run, slot, &front, &order, &aggregate, &build, &block] {
+      {
+        std::lock_guard lock(run->mutex);
+        if (run->closed) return;
+        ++run->running;
       }
-      if (ready()) return;
-      h.caller.wait_for(lock, cancel_poll);
-    }
-  };
-
-  try {
-    for (std::size_t w = 0; w < workers; ++w) {
-      try {
-        jobs[w].thread = std::thread([&, w] { worker(front, w, jobs[w], h, build, block); });
-      } catch (const std::system_error& e) {
-        throw std::system_error(e.code(), "thread constructor failed");
+      work(front, slot, *run, order, aggregate, build, block, nullptr);
+      {
+        std::lock_guard lock(run->mutex);
+        --run->running;
       }
-    }
-    for (std::size_t i = 0; i < order.size(); ++i) {
-      std::unique_lock lock(h.mutex);
-      job* taker = nullptr;
-      wait_until(lock, [&] {
-        for (job& j : jobs) {
-          if (j.state == job_ready) {
-            taker = &j;
-            return true;
-          }
-        }
-        return false;
-      });
-      taker->work = order[i];
-      taker->progress = &aggregate.child(i);
-      taker->state = job_handed_over;
-      lock.unlock();
-      taker->changed.notify_one();
-    }
-    for (job& j : jobs) {
-      std::unique_lock lock(h.mutex);
-      wait_until(lock, [&] { return j.state == job_ready; });
-      j.state = job_quit;
-      lock.unlock();
-      j.changed.notify_one();
-    }
-  } catch (...) {
-    {
-      std::lock_guard lock(h.mutex);
-      for (job& j : jobs) j.state = job_quit;
-    }
-    for (job& j : jobs) j.changed.notify_one();
-    join_all();
-    throw;
+      run->changed.notify_all();
+    });
   }
-  join_all();
+  work(front, 0, *run, order, aggregate, build, block, progress);
+
+  // Tasks that have not started yet never will; wait for those that did, looking for a cancel.
+  bool cancelled = false;
+  std::unique_lock lock(run->mutex);
+  run->closed = true;
+  while (run->running > 0) {
+    run->changed.wait_for(lock, cancel_poll);
+    if (run->running == 0 || cancelled || progress == nullptr) continue;
+    lock.unlock();
+    cancelled = progress->cancel();
+    lock.lock();
+    if (cancelled) run->stop = true;
+  }
+  if (run->failure) std::rethrow_exception(run->failure);
+  if (cancelled) throw vantil::user_cancelled();
 }
 
 }  // namespace

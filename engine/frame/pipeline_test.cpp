@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 #include <functional>
 #include <memory>
 #include <stdexcept>
@@ -11,6 +13,7 @@
 
 #include "engine/frame/engine_test_support.hpp"
 #include "engine/frame/front.hpp"
+#include "engine/frame/worker_pool.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {
@@ -142,6 +145,60 @@ TEST_F(PipelineTest, CancellationEndsTheRun) {
     engine_test::cancel_after progress(after);
     EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, &progress); }), "operation cancelled") << after;
   }
+}
+
+// A cancel question may block (it can write an interim answer to a slow client): while one
+// waits, the other workers still get to theirs.
+TEST_F(PipelineTest, ACancelQuestionThatBlocksHoldsUpNoOtherWorker) {
+  struct blocking_first : vantil::progress<unsigned long> {
+    std::mutex m;
+    std::condition_variable cv;
+    int calls = 0;
+    void set_text(std::string_view) override {}
+    void set_range(unsigned long, unsigned long) override {}
+    void set(unsigned long) override {}
+    void show(bool) override {}
+    bool cancel() override {
+      std::unique_lock lock(m);
+      if (++calls == 1) cv.wait(lock, [&] { return calls > 1; });  // released by a second question
+      cv.notify_all();
+      return false;
+    }
+  } progress;
+  lxt::slot_count = 2;
+  lxt::gram_checker g(lxt::loaded_languages.at(0));
+  document d(paragraphs(30), g.settings);
+  auto jobs = d.pointers();
+  lxt::check_texts(g, jobs, &progress);
+  EXPECT_GT(progress.calls, 1);
+  EXPECT_EQ(d.merged(), check(paragraphs(30), 1));
+}
+
+// Every pool thread busy elsewhere: the caller checks all texts alone.
+TEST_F(PipelineTest, ARunEndsWhileThePoolServesOthers) {
+  lxt::worker_pool& pool = lxt::check_worker_pool();
+  std::mutex m;
+  std::condition_variable cv;
+  std::size_t started = 0;
+  bool release = false;
+  for (std::size_t i = 0; i < pool.size(); ++i)
+    pool.post([&] {
+      std::unique_lock lock(m);
+      ++started;
+      cv.notify_all();
+      cv.wait(lock, [&] { return release; });
+    });
+  {
+    std::unique_lock lock(m);
+    cv.wait(lock, [&] { return started == pool.size(); });
+  }
+  const lxt::check_result alone = check(paragraphs(8), 4);
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+  EXPECT_EQ(alone, check(paragraphs(8), 1));
 }
 
 TEST_F(PipelineTest, AFailingWorkerReachesTheCaller) {

@@ -275,6 +275,9 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
   http::json answer = DTO::to_json(build_check_result(answered, s));
 
   if (speller) speller_pool->push(pool_key, std::move(speller));
+  // A pooled checker keeps slot 0 only: the other slots' stages of a long text would otherwise
+  // stay resident in every pooled object until the collector frees it.
+  if (lane_of(length) == check_lane::long_text) checker->release_slots();
   checker_pool.push(pool_key, std::move(checker));
   return answer;
 }

@@ -13,13 +13,14 @@
 
 namespace VexStr {
 
-template <class T>
+// Clock is steady_clock in the server; tests pass a clock they move themselves.
+template <class T, class Clock = std::chrono::steady_clock>
 class HTTPProgress : public vantil::progress<T> {
  public:
-  using clock = std::chrono::steady_clock;
+  using clock = Clock;
 
   // parent may be null; the request and the exchange must outlive the progress.
-  HTTPProgress(vantil::progress<T>* parent, clock::duration interval, const http::request& request,
+  HTTPProgress(vantil::progress<T>* parent, typename clock::duration interval, const http::request& request,
                http::exchange& exchange)
       : parent_(parent),
         interval_(interval),
@@ -49,8 +50,8 @@ class HTTPProgress : public vantil::progress<T> {
 
  private:
   vantil::progress<T>* parent_;
-  clock::duration interval_;
-  std::atomic<clock::rep> next_deadline_;
+  typename clock::duration interval_;
+  std::atomic<typename clock::rep> next_deadline_;
   std::mutex write_mutex_;
   const http::request& request_;
   http::exchange& exchange_;

@@ -214,16 +214,19 @@ class server_impl final : public network_server {
         [this, &e, &r, &x](auto completion) {
           auto io_work = asio::make_work_guard(io_);
           asio::post(workers_for(r), [this, &e, &r, &x, completion = std::move(completion), io_work = std::move(io_work)]() mutable {
+            const bool large = r.body.size() > small_request_body;
+            if (large) ++large_requests_;
             response answer;
             try {
               answer = handler_->run(e, r, x);
             } catch (...) {
               answer = connection_handler::error_answer(500, "Internal Server Error");
             }
-            // A large request leaves the allocator's arenas full of free pages that no other
-            // request may reuse soon: give them back rather than keep the peak resident.
-            if (r.body.size() > small_request_body || answer.body.size() > large_answer_body)
-              platx::give_back_free_memory();
+            // A large request leaves the allocator's arenas full of free pages: the last one of
+            // a busy spell gives them back to the system. (Trimming while others run would only
+            // make them fault the pages in again.)
+            const bool last = large ? --large_requests_ == 0 : large_requests_ == 0;
+            if (last && (large || answer.body.size() > large_answer_body)) platx::give_back_free_memory();
             asio::post(io_work.get_executor(), [completion = std::move(completion), answer = std::move(answer)]() mutable {
               completion(std::move(answer));
             });
@@ -484,6 +487,7 @@ class server_impl final : public network_server {
   }
   asio::thread_pool workers_;
   asio::thread_pool small_request_workers_;
+  std::atomic<unsigned> large_requests_{0};  // running now
   std::optional<ssl::context> tls_;
   std::set<session_control*> sessions_;  // I/O thread only
   asio::io_context io_{1};

@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <stdexcept>
 
@@ -13,6 +14,7 @@
 #include "tools/data_compiler/multiword.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/data_compiler/verify.hpp"
+#include "tools/data_compiler/word_groups.hpp"
 #include "tools/data_compiler/word_list_data.hpp"
 
 namespace data_compiler {
@@ -46,6 +48,39 @@ std::uintmax_t size_of(const fs::path& p) {
   return ec ? 0 : s;
 }
 
+std::string read_file(const fs::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + p.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+// The word groups, checked line by line against the collection and compiled into its
+// section 1. A bad line stops the build before the collection is written.
+void add_word_groups(const fs::path& file, std::vector<std::uint8_t>& image, std::ostream& log) {
+  const std::string text = read_file(file);
+  const auto reopened = open_image(image);
+  if (!reopened) throw std::runtime_error("cannot open the collection written");
+  const auto checked = check_word_groups(text, resolver_of(*reopened->collection));
+  if (!checked.problems.empty()) {
+    std::string message = "the word groups are refused:";
+    for (const auto& p : checked.problems) {
+      message += "\n  " + file.filename().string() + ":" + std::to_string(p.line) + ": " + p.reason;
+    }
+    throw std::runtime_error(message);
+  }
+  const auto compiled = compile_word_groups(text, *reopened->collection);
+  if (compiled.groups != checked.groups) {
+    throw std::runtime_error("the dictionary reader kept " + std::to_string(compiled.groups) + " of " +
+                             std::to_string(checked.groups) + " word groups");
+  }
+  append_section_1(image, compiled.section);
+  log << "word groups: " << compiled.groups << " (";
+  for (std::size_t i = 0; i < checked.families.size(); ++i) {
+    log << (i ? ", " : "") << checked.families[i].first << " " << checked.families[i].second;
+  }
+  log << ")\n";
+}
+
 }  // namespace
 
 int compile(const options& o, std::ostream& log) {
@@ -66,9 +101,10 @@ int compile(const options& o, std::ostream& log) {
   for (const auto& p : units.problems) log << "  warning: " << p << "\n";
   log << "multi-word units: " << units.units << " units of " << units.lemmas << " lemmas\n";
   const auto lexemes = attach_lexemes(o.mythes, lex, description);
-  log << "lexemes: " << description.lexemes.size() << " of " << lexemes.meanings << " thesaurus meanings, on the readings of "
-      << lexemes.lemmas_with_codes << " lemmas\n";
-  const auto image = collection_writer::build(description);
+  log << "lexemes: " << description.lexemes.size() - lexemes.own_lexemes << " of " << lexemes.meanings << " thesaurus meanings, on the readings of "
+      << lexemes.lemmas_with_codes << " lemmas; " << lexemes.own_lexemes << " lemmas with a lexeme of their own\n";
+  auto image = collection_writer::build(description);
+  add_word_groups(o.data / "word_groups.an", image, log);
   const fs::path collection_file = o.out / "PRSLSL.MPZ";
   {
     std::ofstream file(collection_file, std::ios::binary | std::ios::trunc);
@@ -85,6 +121,9 @@ int compile(const options& o, std::ostream& log) {
     ok &= passed("multi-word units", units_checked, log);
     log << "multi-word units: " << units_checked.forms << " forms tagged\n";
     ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
+    const auto prepass = verify_prepass_words(*reopened->collection, o.data / "prepass_words.tsv");
+    ok &= passed("pre-pass words", prepass, log);
+    log << "pre-pass words: " << prepass.patterns_resolved << " of " << prepass.patterns_total << " have readings\n";
   }
   log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms << " word forms, " << checked.readings
       << " readings, " << checked.msd_strings << " MSD strings (";

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <filesystem>
+#include <fstream>
 #include <set>
 
 #include "engine/lexicon/collection/collection.hpp"
@@ -186,6 +188,32 @@ TEST_F(CoreData, WordListAndThesaurus) {
   }
   EXPECT_TRUE(lxt::thesaurus_lookup(rules, "xyzzy").empty());
   lxt::thes_close();
+}
+
+}  // namespace
+}  // namespace data_compiler
+
+namespace data_compiler {
+namespace {
+
+TEST_F(CoreData, PrepassWordsWithoutReadingsAreReported) {
+  const auto lists = verify_prepass_words(Collection(), std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/prepass_words.tsv");
+  EXPECT_TRUE(lists.errors.empty()) << lists.errors.front();
+  EXPECT_GT(lists.patterns_total, 1000u);
+  EXPECT_GT(lists.patterns_resolved, lists.patterns_total / 2);
+  EXPECT_EQ(lists.warnings.size(), lists.patterns_total - lists.patterns_resolved);
+
+  const auto file = std::filesystem::path(::testing::TempDir()) / "prepass_words.tsv";
+  {
+    std::ofstream out(file);
+    out << "# a comment\nA\t!Otok\nE\tna\tprimer\nB\txyzzyq\nQ\tmiza\nE\t\t\n";
+  }
+  const auto r = verify_prepass_words(Collection(), file);
+  EXPECT_EQ(r.patterns_total, 4u);
+  EXPECT_EQ(r.patterns_resolved, 3u);  // "!Otok" in lower case, "na", "primer"
+  ASSERT_EQ(r.warnings.size(), 1u);
+  EXPECT_NE(r.warnings[0].find("xyzzyq"), std::string::npos);
+  EXPECT_EQ(r.errors.size(), 2u);  // the list Q, the row without a word
 }
 
 }  // namespace

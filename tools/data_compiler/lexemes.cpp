@@ -36,7 +36,37 @@ bool other_meaning(const std::string& term) {
   return false;
 }
 
+// A lexeme of the lemma alone: no name (so no entry in the meaning-name hash), its part of
+// speech as type and its property letter.
+void add_own_lexeme(const lemma_entry& lemma, std::size_t l, cw::collection& c, std::vector<cw::code>& codes,
+                    lexeme_result& r) {
+  if (lemma.forms.empty()) return;
+  cw::lexeme rec;
+  rec.type = static_cast<std::uint8_t>(lemma.pos);
+  const char rec_letter = own_lexeme_letter(lemma);
+  rec.letter = rec_letter;
+  rec.lemmas.push_back(cw::code::lemma(l));
+  codes.push_back(cw::code::lexeme(c.lexemes.size()));
+  c.lexemes.push_back(std::move(rec));
+  ++r.own_lexemes;
+  // One sample of each part of speech and adverb class for the read-back check.
+  const bool sampled = std::any_of(r.own_samples.begin(), r.own_samples.end(), [&](const lexeme_result::own_sample& s) {
+    return s.pos == lemma.pos && s.letter == rec_letter;
+  });
+  if (!sampled) {
+    // The collection names a derived lemma "abramsko;6abramski".
+    std::string entry = to_entity(lemma.entry);
+    std::replace(entry.begin(), entry.end(), '/', ';');
+    r.own_samples.push_back({lemma.forms.front().form, to_entity(lemma.lemma), entry, lemma.pos, rec_letter});
+  }
+}
+
 }  // namespace
+
+char own_lexeme_letter(const lemma_entry& lemma) {
+  if (lemma.pos == 'R' && !lemma.forms.empty() && lemma.forms[0].msd.size() > 1) return lemma.forms[0].msd[1];
+  return '-';
+}
 
 lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex, cw::collection& c) {
   std::ifstream in(mythes);
@@ -87,7 +117,10 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
         if (codes[l].size() < kMeaningsPerReading) codes[l].push_back(cw::code::lexeme(x));
       }
     }
-    if (codes[l].empty()) continue;
+    if (codes[l].empty()) {
+      add_own_lexeme(lex.lemmas()[l], l, c, codes[l], r);
+      continue;
+    }
     ++r.lemmas_with_codes;
     if (r.samples.size() < 200 && !lex.lemmas()[l].forms.empty()) {
       const std::size_t first = (headed[l].empty() ? named[l] : headed[l]).front();
@@ -141,6 +174,24 @@ check_report verify_lexemes(PrZbirka0& c, const lexeme_result& lexemes) {
     bool listed = false;
     for (int i = 0; i < n && !listed; ++i) listed = found[static_cast<std::size_t>(i)].codes[0] == code;
     if (!listed) r.errors.push_back("the word " + word + " has no reading with the meaning \"" + name + "\"");
+  }
+  // A lemma outside the thesaurus: its readings carry its own lexeme with its letter.
+  for (const auto& s : lexemes.own_samples) {
+    const int n = c.LookupWord(to_entity(s.word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
+    bool listed = false;
+    for (int i = 0; i < n && !listed; ++i) {
+      const PrReading& reading = found[static_cast<std::size_t>(i)];
+      const char* lemma = c.LemmaOf(reading.entry, nullptr, 0, 0);
+      if (lemma == nullptr || (s.lemma != lemma && s.entry != lemma) || reading.codes[0] == 0) continue;
+      std::uint8_t type = 0;
+      char letter = 0;
+      listed = c.LexemeInfo(reading.codes[0], nullptr, &type, &letter, nullptr, nullptr, nullptr) == 0 &&
+               type == static_cast<std::uint8_t>(s.pos) && letter == s.letter;
+    }
+    if (!listed) {
+      r.errors.push_back("the word " + s.word + " has no reading with the own lexeme of " + s.lemma + " (letter " +
+                         std::string(1, s.letter) + ")");
+    }
   }
   return r;
 }

@@ -24,18 +24,33 @@ struct lexeme_check {
 
 struct lexeme_result {
   std::size_t meanings = 0;           // meanings read
-  std::size_t lemmas_with_codes = 0;  // lemmas whose readings carry lexeme codes
+  std::size_t lemmas_with_codes = 0;  // lemmas whose readings carry thesaurus lexeme codes
+  std::size_t own_lexemes = 0;        // lexemes of lemmas the thesaurus names in no meaning
   std::vector<lexeme_check> lexemes;  // in the order of the description's lexemes
   // A word and the name of a lexeme its readings must list first.
   std::vector<std::pair<std::string, std::string>> samples;
+  // A word, the lemma and entry text of its own lexeme (entity text), its part of speech and
+  // the lexeme's letter.
+  struct own_sample {
+    std::string word, lemma, entry;
+    char pos = 0;
+    char letter = '-';
+  };
+  std::vector<own_sample> own_samples;
 };
+
+// The letter of a lemma's own lexeme: the class of an adverb (msd.md: c time, n manner, m
+// degree ...), "-" for every other part of speech.
+char own_lexeme_letter(const lemma_entry& lemma);
 
 // The most lexeme codes a reading carries: the meanings its lemma heads come first.
 inline constexpr std::size_t kMeaningsPerReading = 5;
 
 // Reads the MyThes data file (ISO 8859-2) and adds the lexemes and the readings' codes to
-// the description (entry i belongs to lemma i of the lexicon; units are attached already). Throws std::runtime_error
-// when the file cannot be read.
+// the description (entry i belongs to lemma i of the lexicon; units are attached already).
+// A lemma no meaning names gets a lexeme of its own without a name, so that every reading
+// carries a code (the parser stores a phrase through the codes of its words). Throws
+// std::runtime_error when the file cannot be read.
 lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex, collection_writer::collection& c);
 
 // Through the engine's readers: every lexeme found by its name (FindMeaning, MeaningName),

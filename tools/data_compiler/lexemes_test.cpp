@@ -27,6 +27,8 @@ class Lexemes : public ::testing::Test {
     add_forms(lex_, "grd", 'P', {{"grd", "Pkomein"}});
     add_forms(lex_, "hitro", 'R', {{"hitro", "Rnp"}});
     add_forms(lex_, "urno", 'R', {{"urno", "Rnp"}});
+    add_forms(lex_, "danes", 'R', {{"danes", "Rco"}});
+    add_forms(lex_, "v", 'D', {{"v", "Dpem"}});
     const auto file = std::filesystem::path(::testing::TempDir()) / "th_test.dat";
     {
       std::ofstream out(file);
@@ -49,7 +51,8 @@ class Lexemes : public ::testing::Test {
 
 TEST_F(Lexemes, MeaningsWithSynonymsInTheLexiconBecomeLexemes) {
   EXPECT_EQ(result_.meanings, 6u);
-  ASSERT_EQ(description_.lexemes.size(), 4u);  // not "jadrn" alone, not the unlabelled meaning
+  // Not "jadrn" alone, not the unlabelled meaning; then the own lexemes of grd, danes and v.
+  ASSERT_EQ(description_.lexemes.size(), 7u);
   struct row {
     const char* name;
     char type;
@@ -79,7 +82,7 @@ TEST_F(Lexemes, ReadingsCarryTheMeaningsTheirLemmaHeadsFirst) {
       } else if (lemma == "spreten") {
         EXPECT_EQ(codes, (std::vector<std::uint32_t>{3, 1}));
       } else if (lemma == "grd") {
-        EXPECT_TRUE(codes.empty());
+        EXPECT_EQ(codes, (std::vector<std::uint32_t>{4}));  // its own lexeme
       }
     }
   }
@@ -101,6 +104,33 @@ TEST_F(Lexemes, TheEngineFindsWhatWasWritten) {
   std::uint32_t lemmas[10];
   ASSERT_EQ(c.LexemeCodes(found[0].codes[0], lemmas, 10), 2);
   EXPECT_STREQ(c.LemmaForm(static_cast<std::int32_t>(lemmas[1]), "*", nullptr, 0), "nagel");
+}
+
+TEST_F(Lexemes, ALemmaOutsideTheThesaurusHasALexemeOfItsOwn) {
+  EXPECT_EQ(result_.own_lexemes, 3u);
+  struct row {
+    std::size_t lexeme;
+    char type, letter;
+  };
+  // The letter is the property the parser reads: an adverb's class, "-" otherwise.
+  for (const row r : {row{4, 'P', '-'}, row{5, 'R', 'c'}, row{6, 'D', '-'}}) {
+    const auto& x = description_.lexemes[r.lexeme];
+    EXPECT_EQ(x.type, r.type);
+    EXPECT_EQ(x.letter, r.letter);
+    EXPECT_TRUE(x.name.empty());
+    ASSERT_EQ(x.lemmas.size(), 1u);
+  }
+  for (const auto& w : description_.words) {
+    for (const auto& r : w.readings) EXPECT_FALSE(r.codes.empty()) << w.word;
+  }
+  const auto o = open_image(image_);
+  ASSERT_NE(o, nullptr);
+  std::vector<PrReading> found(10);
+  ASSERT_EQ(o->collection->LookupWord("danes", found.data(), 10, 0, 0), 1);
+  char letter = 0;
+  ASSERT_EQ(o->collection->LexemeInfo(found[0].codes[0], nullptr, nullptr, &letter, nullptr, nullptr, nullptr), 0);
+  EXPECT_EQ(letter, 'c');
+  EXPECT_STREQ(o->collection->MeaningName(found[0].codes[0]), "");
 }
 
 TEST(LexemeSource, AMissingThesaurusIsAnError) {

@@ -8,6 +8,7 @@
 #include <span>
 #include <unordered_map>
 
+#include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/lexicon/thesaurus/thesaurus.hpp"
 #include "engine/lexicon/thesaurus/thesaurus_file.hpp"
@@ -204,6 +205,37 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
   if (c.PreloadWords(&cache) != 0) r.errors.push_back("the preloaded words do not fit their cache");
   for (std::size_t i = 0; i < PrPreloadCache::kWords; ++i) {
     if (cache.counts[i] <= 0) r.errors.push_back(std::string("the preloaded word ") + lxt::collection::kPreloadedWords[i] + " has no readings");
+  }
+  return r;
+}
+
+check_report verify_prepass_words(PrZbirka0& c, const std::filesystem::path& file) {
+  check_report r;
+  for (const auto& row : read_rows(file)) {
+    const std::string& list = row[0];
+    if (list.size() != 1 || list[0] < 'A' || list[0] > 'E' || row.size() < 2) {
+      r.errors.push_back("pre-pass words: a row of no list: " + list);
+      continue;
+    }
+    bool any = false;
+    for (std::size_t i = 1; i < row.size(); ++i) {
+      std::string word = row[i];
+      if (word.empty()) continue;
+      any = true;
+      if (word[0] == '!') word.erase(0, 1);
+      ++r.patterns_total;
+      bool found = !lookup(c, word).empty();
+      if (!found) {
+        LowercaseEntityWord(word.data());
+        found = !lookup(c, word).empty();
+      }
+      if (found) {
+        ++r.patterns_resolved;
+      } else {
+        r.warnings.push_back("pre-pass word " + row[i] + " (list " + list + ") has no readings");
+      }
+    }
+    if (!any) r.errors.push_back("pre-pass words: a row of list " + list + " without a word");
   }
   return r;
 }

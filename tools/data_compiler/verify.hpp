@@ -51,6 +51,11 @@ std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image);
 check_report verify_collection(const std::vector<std::uint8_t>& image, const collection_writer::collection& description,
                                const builtin_patterns& patterns);
 
+// The words of the first pre-pass's lists (prepass_words.tsv: list, then one to three
+// words): each should have readings in the collection, written as it is or in lower case.
+// Those that have none are reported; a row of an unknown list or without a word is an error.
+check_report verify_prepass_words(PrZbirka0& collection, const std::filesystem::path& file);
+
 check_report verify_word_list(const std::filesystem::path& file, const lxt::writer::word_list_source& source);
 
 // Headwords and a sample of inflected forms (form, headword) that must find their headword.

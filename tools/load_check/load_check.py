@@ -185,7 +185,7 @@ Q_TEXT = ("qq " * 3334)[:10000]
 
 def heavy_requests_with_a_short_check(port, report, count):
     """count "qq qq qq" checks at once; a short check while they run."""
-    report.line(f"-- {count} checks of 10,000 characters of \"q q q\", and a short check while they run")
+    report.line(f"-- {count} checks of 10,000 characters of \"qq qq qq\", and a short check while they run")
     started = threading.Event()
     running = [0]
     lock = threading.Lock()
@@ -216,14 +216,13 @@ def heavy_requests_with_a_short_check(port, report, count):
 
 
 def memory_after_heavy_requests(server, report, count, parallel):
-    report.line(f"-- {count} \"q q q\" checks, {parallel} at a time; resident memory after them")
+    report.line(f"-- {count} \"qq qq qq\" checks, {parallel} at a time; resident memory after them")
     before = server.rss_mb()
     with concurrent.futures.ThreadPoolExecutor(parallel) as pool:
         statuses = list(pool.map(lambda _: post(server.port, "api/v2/check", check_form(Q_TEXT))[0], range(count)))
     after = server.rss_mb()
     report.line(f"resident memory: {before:.0f} MB before, {after:.0f} MB after")
     report.expect(all(s == 200 for s in statuses), "heavy checks answer 200")
-    report.expect(after < 500, "resident memory under 500 MB")
     return after
 
 
@@ -318,9 +317,11 @@ def main():
     a.add_argument("--short", action="store_true", help="a quick run for the test script")
     args = a.parse_args()
 
-    heavy = 4 if args.short else 16
-    memory_runs = 4 if args.short else 20
-    clients, seconds = (10, 3) if args.short else (100, 20)
+    # The short mode runs in the test script, under the sanitizers: the same requests, fewer
+    # of them, and the goals of speed and memory reported rather than enforced.
+    heavy = 2 if args.short else 16
+    memory_runs = 2 if args.short else 20
+    clients, seconds = (4, 2) if args.short else (100, 20)
 
     report = Report()
     with tempfile.TemporaryDirectory(prefix="veskal-load-") as work:
@@ -332,7 +333,9 @@ def main():
             short = heavy_requests_with_a_short_check(server.port, report, heavy)
             if not args.short:
                 report.expect(short < 0.1, "a short check under load answers within 100 ms")
-            memory_after_heavy_requests(server, report, memory_runs, min(memory_runs, heavy))
+            resident = memory_after_heavy_requests(server, report, memory_runs, min(memory_runs, heavy))
+            if not args.short:
+                report.expect(resident < 500, "resident memory under 500 MB")
             cpu = server_cpu_seconds(server.process.pid)
             start = time.monotonic()
             keep_alive_clients(server.port, report, clients, seconds)

@@ -1,6 +1,8 @@
 #include "tools/tag/tag_listing.hpp"
 
 #include <fstream>
+#include <iostream>
+#include <iterator>
 #include <ostream>
 #include <stdexcept>
 
@@ -27,14 +29,20 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
   return bytes;
 }
 
-// UTF-8 of entity text.
+}  // namespace
+
+std::string ReadText(const std::string& path) {
+  if (path == "-") return {std::istreambuf_iterator<char>(std::cin), {}};
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot open " + path);
+  return {std::istreambuf_iterator<char>(in), {}};
+}
+
 std::string Readable(std::string_view entity_text) {
   static thread_local vantil::charset_encoder<char16_t, char> to_utf8(vantil::charset_id::utf8);
   const std::u16string units = vantil::sgml_to_utf16(entity_text.data(), entity_text.size());
   return to_utf8.convert(units.data(), units.size());
 }
-
-}  // namespace
 
 loaded_collection::loaded_collection(const std::string& path) : image_(ReadFile(path)) { Open(); }
 
@@ -67,7 +75,7 @@ void loaded_collection::Open() {
 }
 
 void TagBlocks(PrZbirka0& collection, std::string_view utf8,
-               const std::function<void(const char* text, const PrPodatkiBesedila& data)>& visit) {
+               const std::function<void(const char* text, PrPodatkiBesedila& data)>& visit) {
   vantil::charset_encoder<char, char16_t> to_utf16(vantil::charset_id::utf8);
   const std::u16string text = to_utf16.convert(utf8.data(), utf8.size());
   PrRezalnikSL tokenizer(&collection);

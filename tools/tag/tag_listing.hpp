@@ -54,10 +54,17 @@ struct tagged_token {
   std::vector<reading> readings;
 };
 
+// The bytes of a file, or of standard input for "-". Throws std::runtime_error when the file
+// cannot be opened.
+std::string ReadText(const std::string& path);
+
+// UTF-8 of entity text.
+std::string Readable(std::string_view entity_text);
+
 // Tags `utf8` block by block (a block ends at a line feed) and hands every block's entity
-// text and its tagged text data to `visit`.
+// text and its tagged text data to `visit` (an analysis may switch readings off in it).
 void TagBlocks(PrZbirka0& collection, std::string_view utf8,
-               const std::function<void(const char* text, const PrPodatkiBesedila& data)>& visit);
+               const std::function<void(const char* text, PrPodatkiBesedila& data)>& visit);
 
 // Tags `utf8` block by block (a block ends at a line feed).
 std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8);

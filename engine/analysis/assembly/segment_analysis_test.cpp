@@ -61,7 +61,9 @@ TEST_F(SegmentAnalysis, ForeignSentences) {
     EXPECT_EQ(a->TestForeignSentence(), r.evidence) << r.name;
     a->AnalyseSegment();
     EXPECT_EQ(SentenceString(), r.mark) << r.name;
-    if (r.evidence != analysis::language_evidence::slovene) EXPECT_EQ(a->chart_item_count, 1) << r.name;
+    if (r.evidence != analysis::language_evidence::slovene) {
+      EXPECT_EQ(a->chart_item_count, 1) << r.name;
+    }
   }
 }
 

@@ -124,6 +124,10 @@ PrAnalizaSL::PrAnalizaSL(PrZbirka0* c) : PrAnaliza1(c) {
     shared.resolved = true;
   }
   for (std::size_t i = 0; i < builtin_lemmas.size(); ++i) builtin_lemmas[i] = find_entry(collection, builtin_lemma_patterns[i]);
+  // Entry codes belong to one collection: the object's own rules use its own.
+  for (std::size_t i = 0; i < shared_lemma_codes.size(); ++i) {
+    shared_lemma_codes[i] = find_entry(collection, shared_lemma_patterns[i]);
+  }
 }
 
 int PrAnalizaSL::LanguageSwitch(int k) {

@@ -85,13 +85,18 @@ class PrAnaliza1 : public PrAnaliza {
   // leading digit, anything else is compared without regard to case; with `literal` the
   // word is taken whole and exactly.
   bool TokenIs(int position, const char* word, bool literal = false) const;
+  // The same for a token of the block by its index (rules that look past the sentence end).
+  bool BlockTokenIs(int block_token, const char* word, bool literal = false) const;
   // Switches reading b (relative to the token's first) off, unless it is the token's last
   // active reading.
   void DisableReading(int position, int b);
+  void DisableBlockReading(int block_token, int b);
   // Switches off every active reading of the token with this MSD; may leave none.
   void DisableReadingsByMsd(int position, const char* msd);
   // The readings of the token at a sentence position in the input; empty outside the sentence.
   std::span<PrReading> ReadingsAt(int position) const;
+  // The readings of a token of the block by its index; empty outside the block.
+  std::span<PrReading> BlockReadings(int block_token) const;
   // Unifies feature code A (changed in place) with B over `length` positions; false when
   // they disagree.
   static bool UnifyFeatures(char* a, const char* b, int length);
@@ -100,7 +105,7 @@ class PrAnaliza1 : public PrAnaliza {
   void ResetPropertyCache() { properties.Reset(); }
   // The weight of the first row of the lexical weight list that applies to a reading of the
   // entry with this MSD code; 0 when none does.
-  std::int64_t LexicalWeight(std::int32_t entry, lxt::msd_code msd) const;
+  std::int64_t LookupLexicalWeight(std::int32_t entry, lxt::msd_code msd) const;
 
   // Sets the block and the sentence the reading operations work on (the sentence loop does
   // this itself; rules and tests call it directly).
@@ -145,8 +150,6 @@ class PrAnaliza1 : public PrAnaliza {
   // writer. 0, or -1 when `capacity` is too small.
   int WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity, int mode, int word,
                  int end_record, int list_kind, int extra_record, std::uint8_t* facts);
-  // The weight of the first row of the lexical weight list that admits the reading.
-  std::int32_t LookupLexicalWeight(std::int32_t entry, std::uint32_t msd);
   // Switches off the readings of chart item `item`'s tokens that its records do not use.
   void KeepUsedReadings(int item);
   // Clause combination from `start` (combines chart items and phrase records into clauses).
@@ -209,6 +212,9 @@ class PrAnaliza1 : public PrAnaliza {
   int subclause_segment = 200;
   std::vector<analysis::Candidate> candidates;
   int candidate_count = 0;
+  // Totals since construction, for measurements.
+  long long phrase_records_made = 0;
+  long long chart_items_made = 0;
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
 
@@ -273,8 +279,12 @@ class PrAnalizaSL : public PrAnaliza1 {
   int LanguageSwitch(int k) override;
 
   // Switches off every active reading of the token whose entry is shared lemma k (0..7:
-  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none.
+  // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none. A lemma the
+  // collection does not know matches nothing.
   void DisableReadingsOfLemma(int position, int k);
+
+  // The entries of the shared lemmas in this object's collection (0 for one it lacks).
+  std::array<std::int32_t, 8> shared_lemma_codes{};
 };
 
 namespace analysis {

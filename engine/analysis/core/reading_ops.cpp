@@ -73,9 +73,12 @@ bool unify_letter(char& a, char b, bool person_position) {
 }  // namespace
 
 std::span<PrReading> PrAnaliza1::ReadingsAt(int position) const {
-  if (input == nullptr || position < 0 || position >= sentence_length) return {};
-  const int t = sentence_start + position;
-  if (t < 0 || t >= input->token_count) return {};
+  if (position < 0 || position >= sentence_length) return {};
+  return BlockReadings(sentence_start + position);
+}
+
+std::span<PrReading> PrAnaliza1::BlockReadings(int t) const {
+  if (input == nullptr || t < 0 || t >= input->token_count) return {};
   const int first = input->token(D::token_first_reading)[static_cast<std::size_t>(t)];
   const int count = input->token(D::token_reading_count)[static_cast<std::size_t>(t)];
   const auto all = input->readings();
@@ -84,9 +87,14 @@ std::span<PrReading> PrAnaliza1::ReadingsAt(int position) const {
 }
 
 bool PrAnaliza1::TokenIs(int position, const char* word, bool literal) const {
-  if (word == nullptr || text == nullptr || input == nullptr || position < 0 || position >= sentence_length) return false;
-  const auto t = static_cast<std::size_t>(sentence_start + position);
-  if (sentence_start + position >= input->token_count) return false;
+  if (position < 0 || position >= sentence_length) return false;
+  return BlockTokenIs(sentence_start + position, word, literal);
+}
+
+bool PrAnaliza1::BlockTokenIs(int block_token, const char* word, bool literal) const {
+  if (word == nullptr || text == nullptr || input == nullptr || block_token < 0) return false;
+  const auto t = static_cast<std::size_t>(block_token);
+  if (block_token >= input->token_count) return false;
   const char* token = text + input->token(D::token_start)[t];
   const auto length = static_cast<std::size_t>(input->token(D::token_length)[t]);
 
@@ -105,7 +113,12 @@ bool PrAnaliza1::TokenIs(int position, const char* word, bool literal) const {
 }
 
 void PrAnaliza1::DisableReading(int position, int b) {
-  const std::span<PrReading> readings = ReadingsAt(position);
+  if (position < 0 || position >= sentence_length) return;
+  DisableBlockReading(sentence_start + position, b);
+}
+
+void PrAnaliza1::DisableBlockReading(int block_token, int b) {
+  const std::span<PrReading> readings = BlockReadings(block_token);
   // A reading already off is not counted again.
   if (b < 0 || static_cast<std::size_t>(b) >= readings.size() || readings[static_cast<std::size_t>(b)].switched_off())
     return;
@@ -128,10 +141,11 @@ void PrAnaliza1::DisableReadingsByMsd(int position, const char* msd) {
 }
 
 void PrAnalizaSL::DisableReadingsOfLemma(int position, int k) {
-  const auto& lemmas = analysis::shared_lemmas();
-  if (k < 0 || static_cast<std::size_t>(k) >= lemmas.size()) return;
+  if (k < 0 || static_cast<std::size_t>(k) >= shared_lemma_codes.size()) return;
+  const std::int32_t entry = shared_lemma_codes[static_cast<std::size_t>(k)];
+  if (entry == 0) return;
   for (PrReading& r : ReadingsAt(position)) {
-    if (!r.switched_off() && r.entry == lemmas[static_cast<std::size_t>(k)]) {
+    if (!r.switched_off() && r.entry == entry) {
       r.msd |= lxt::msd_switched_off;
       ++disabled_readings;
     }

@@ -89,13 +89,17 @@ TEST_F(ReadingOps, SwitchingReadingsOff) {
 }
 
 TEST_F(ReadingOps, ReadingsOfASharedLemma) {
-  const std::int32_t imeti = analysis::shared_lemmas()[7];
-  block b(collection, {{{"imeti", {{"Gp-n", imeti}, {"Somei", imeti + 1}}}}});
+  const std::int32_t imeti = 42;
+  analysis.shared_lemma_codes[7] = imeti;
+  analysis.shared_lemma_codes[4] = 0;  // a lemma the collection lacks
+  block b(collection, {{{"imeti", {{"Gp-n", imeti}, {"Somei", imeti + 1}, {"K----a", 0}}}}});
   Use(b);
   analysis.disabled_readings = 0;
   analysis.DisableReadingsOfLemma(0, 7);
-  EXPECT_EQ(Off(b, 0), (std::vector<bool>{true, false}));
+  EXPECT_EQ(Off(b, 0), (std::vector<bool>{true, false, false}));
   analysis.DisableReadingsOfLemma(0, 8);  // no such lemma
+  analysis.DisableReadingsOfLemma(0, 4);  // matches nothing, not the readings without an entry
+  EXPECT_EQ(Off(b, 0), (std::vector<bool>{true, false, false}));
   EXPECT_EQ(analysis.disabled_readings, 1);
 }
 

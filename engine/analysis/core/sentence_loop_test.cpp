@@ -73,10 +73,10 @@ TEST_F(SentenceLoop, SurvivingReadingsAreCopiedInOrder) {
   ASSERT_EQ(Analyse(b), 0);
   ExpectSegmentsCoverSentences(b.data, out, 1);
   const std::vector<std::vector<std::string>> expected = {
-      {"Somer---e"}, {"Od@3", "Kv---a"}, {}, {}, {}, {"Ip"},
+      {"Somer---e"}, {"Od@3"}, {}, {}, {}, {"Ip"},  // the date reading covers "12." too
   };
   for (int t = 0; t < 6; ++t) EXPECT_EQ(Readings(collection, out, t), expected[static_cast<std::size_t>(t)]) << t;
-  EXPECT_EQ(out.reading_count, 4);
+  EXPECT_EQ(out.reading_count, 3);
   // Readings switched off in the input are on again.
   for (int i = 0; i < b.data.reading_count; ++i) {
     EXPECT_EQ(b.data.readings()[static_cast<std::size_t>(i)].msd,

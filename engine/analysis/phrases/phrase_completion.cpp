@@ -330,6 +330,7 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
   ++phrase_counter;
   if (number == chart_item_count) {
     ++chart_item_count;
+    ++chart_items_made;
     chart_item_high_water = std::max(chart_item_high_water, chart_item_count);
   }
   return 0;

@@ -361,4 +361,5 @@ void PrAnaliza1::BuildPhraseRecords(int start, int end) {
     }
     if (phrase_record_count < phrase_record_capacity) phrase_records[at(phrase_record_count)] = PhraseRecord{};
   }
+  phrase_records_made += phrase_record_count;
 }

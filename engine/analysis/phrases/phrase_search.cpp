@@ -3,6 +3,7 @@
 // A depth-first walk held by its limits: 50,000 steps, 950 chart items per record tried at the
 // start, and the cancel poll every 8 steps.
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -269,20 +270,22 @@ bool PrAnaliza1::ExtendByChartItems(int a, int p, Constituent& c, int j, int b, 
       chart_items[0].openNodes = 0;
       // The group text lives at node pool offsets 1..1000; members that would not fit there
       // are left out of the group.
-      std::string group = "(-#" + std::to_string(k);
+      char* group = node_pool.data() + 1;
+      int length = std::snprintf(group, group_room, "(-#%d", k);
       int added = 0;
       for (int m = k + 1; m < chart_item_count && added < group_members && chart_items[at(m)].start == p; ++m) {
         const ChartItem& other = chart_items[at(m)];
         if (other.state == analysis::state_deleted || other.end > end || !ChartItemsEquivalent(other, item, c, false)) {
           continue;
         }
-        const std::string more = "#" + std::to_string(m);
-        if (group.size() + more.size() + 2 > static_cast<std::size_t>(group_room)) break;
-        group += more;
+        char more[16];
+        const int n = std::snprintf(more, sizeof more, "#%d", m);
+        if (length + n + 2 > group_room) break;
+        std::memcpy(group + length, more, static_cast<std::size_t>(n));
+        length += n;
         ++added;
       }
-      group += ")";
-      std::memcpy(node_pool.data() + 1, group.c_str(), group.size() + 1);
+      std::memcpy(group + length, ")", 2);
       element = 0;
     }
     c.score = s0 + (alone ? item.baseScore : item.score);

@@ -408,7 +408,8 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
       int closers = open_nodes - 2;
       if (open_nodes < 2) {
         closers = 0;
-        body.resize(body.size() - std::min<std::size_t>(body.size(), static_cast<std::size_t>(2 - open_nodes)));
+        const std::size_t cut = std::min<std::size_t>(body.size(), static_cast<std::size_t>(2 - open_nodes));
+        body.erase(body.size() - cut);
       }
       replacement = front + body + std::string(static_cast<std::size_t>(closers), ')');
     } else {

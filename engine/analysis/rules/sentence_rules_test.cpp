@@ -38,7 +38,7 @@ TEST(SentenceRules, ReadingsTheNeighboursExclude) {
        {"Gpdr-em", "Sosdr---d", "Sosmr---m"}},
       {"a multi-token reading without an entry", {{"x", {{"Somei", 1, 2}, {"Rsn"}}}, {"y", {{"Rsn"}}}}, 0, {"Rsn"}},
       {"a multi-token reading with one", {{"x", {{"Somei", 1, 2, code}, {"Rsn"}}}, {"y", {{"Rsn"}}}}, 0,
-       {"Somei@2", "Rsn"}},
+       {"Somei@2"}},  // the first pre-pass takes the one-token reading it covers
       {"a preposition keeps the readings of its case",
        {{"v", {{"Dpem"}}}, {"hi&scaron;i", {{"Sozem"}, {"Gppste--n"}, {"Sozed"}}}}, 1, {"Sozem"}},
       {"a preposition before a word of none of its cases",

@@ -32,8 +32,6 @@ std::string code_text(PrAnaliza1* analysis, int n) {
   return text;
 }
 
-bool starts(const char* s, std::string_view prefix) { return analysis_string::has_at(s, 0, prefix); }
-
 template <typename T>
 void put(std::vector<std::uint8_t>& out, T value) {
   for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));

@@ -136,6 +136,9 @@ class PrPravopisnik1 : public PrPravopisnik {
   void ResolveSharedTables(unsigned generation);
   // Sets every kind that is on in `settings` but not in SupportedKinds() to unsupported.
   void ApplySupportedKinds(lxt::engine_settings& settings);
+  // 1 when `token` is a preposition of a coordinated preposition list in the segment's parse,
+  // or the first word of one of its "(*PRE:{" nodes.
+  int InPrepositionList(const PrPodatkiBesedila& analysed, int segment, int token, std::int32_t entry) const;
 
   PrZbirka0* collection;
   std::int32_t status = stage_setting_up;
@@ -180,5 +183,16 @@ class PrPravopisnikSL : public PrPravopisnik1 {
   const std::int32_t* SupportedKinds() override;
   // The Slovenian set-up: the checker switches and the checker's own lemma and entry codes.
   void SetUpSlovenian(lxt::engine_settings& settings);
+
+  // Slovenian hooks (engine/orthography/rules/prepositions.cpp, clitic_order.cpp).
+  int CheckPrepositionForms(const CheckBlock& block, int segment) override;
+  int CheckCliticOrder(const CheckBlock& block, int segment) override;
+  // The first letter of the spoken cardinal of `value` ('s' stands for s and š).
+  virtual char NumberInitialLetter(std::uint32_t value);
+  // The value of the Roman numeral that ends at a NUL, blank or '.'; 0 when it is none.
+  virtual std::uint32_t RomanNumeralValue(const char* text);
+
+  int MarkPendingErrors(const CheckBlock& block, int segment) override;
+  int ReportPlacePreposition(const CheckBlock& block, int segment, const PendingWord& word) override;
   int MarkPairAgreement(const CheckBlock& block, int segment, int pair, int mode) override;
 };

@@ -4,6 +4,3 @@
 
 int PrPravopisnik1::CheckCommas(const CheckBlock&, int) { return 0; }
 
-int PrPravopisnik1::MarkCapitals(const CheckBlock&, int) { return 0; }
-
-int PrPravopisnik1::CheckDates(const CheckBlock&, int) { return 0; }

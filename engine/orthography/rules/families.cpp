@@ -2,16 +2,22 @@
 #include "engine/orthography/checker/rule_family.hpp"
 #include "engine/orthography/rules/agreement.hpp"
 #include "engine/orthography/rules/commas.hpp"
+#include "engine/orthography/rules/confusables.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
+#include "engine/orthography/rules/spacing.hpp"
 
 namespace {
 
 const FixedWordFindings fixed_words;
 const CommaFindings commas;
 const AgreementFindings agreement;
+const SpacingAndUnits spacing;
+const ConfusableWords confusable_words;
 
 // Segment families after the word loop, in running order; null-ended.
 const SegmentRuleFamily* const segment_families[] = {
+    &spacing,
+    &confusable_words,
     nullptr,
 };
 

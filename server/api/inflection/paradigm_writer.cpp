@@ -319,6 +319,7 @@ std::optional<std::vector<meaning>> read_meanings(PrZbirka0& collection, const l
   for (const std::uint32_t m : lemma.meanings) {
     const char* name = collection.MeaningName(m);
     if (!name) return std::nullopt;
+    if (*name == '\0') continue;  // the lemma's own lexeme, no meaning of the thesaurus
     auto list = reader.read([&](std::int32_t* t, std::int32_t* o, int c, char* b, int s) {
       return collection.MeaningDescriptions(m, t, o, c, b, s);
     });

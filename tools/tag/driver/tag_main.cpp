@@ -1,9 +1,7 @@
 // veskal-tag [--collection FILE] FILE
 // Tags a UTF-8 text file ("-" reads standard input) block by block and prints every token
 // with its readings: entry text, MSD, span and marker.
-#include <fstream>
 #include <iostream>
-#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -19,13 +17,6 @@ int usage() {
                "  its readings: entry text, MSD, span and marker. The collection defaults to\n"
                "  PRSLSL.MPZ in the default collection folder.\n";
   return 2;
-}
-
-std::string ReadText(const std::string& path) {
-  if (path == "-") return {std::istreambuf_iterator<char>(std::cin), {}};
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot open " + path);
-  return {std::istreambuf_iterator<char>(in), {}};
 }
 
 }  // namespace
@@ -46,7 +37,7 @@ int main(int argc, char** argv) {
     }
     if (path.empty()) return usage();
     tag_tool::loaded_collection lexicon(collection_path);
-    tag_tool::WriteListing(lexicon.collection(), ReadText(path), std::cout);
+    tag_tool::WriteListing(lexicon.collection(), tag_tool::ReadText(path), std::cout);
     return 0;
   } catch (const std::exception& e) {
     std::cerr << "veskal-tag: " << e.what() << "\n";

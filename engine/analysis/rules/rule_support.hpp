@@ -1,0 +1,97 @@
+#pragma once
+// What the pre-pass rules share: the letters of a reading's MSD string and the texts and
+// joined flags of the block's tokens. Positions count from the sentence's first token and
+// may lie outside the sentence (a rule that looks at the next sentence's first token).
+#include <cstddef>
+#include <cstdint>
+#include <initializer_list>
+#include <span>
+#include <string_view>
+
+#include "engine/analysis/core/analysis.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+
+namespace analysis::rules {
+
+// Letter k of an MSD string, counted from 1; "-" past its end.
+inline char letter(const char* msd, int k) {
+  for (int i = 0; i < k - 1; ++i)
+    if (msd[i] == '\0') return '-';
+  return msd[k - 1] == '\0' ? '-' : msd[k - 1];
+}
+
+class tokens {
+ public:
+  explicit tokens(PrAnaliza1& a) : a_(a) {}
+
+  int length() const { return a_.sentence_length; }
+  int block_index(int p) const { return a_.sentence_start + p; }
+  bool in_sentence(int p) const { return p >= 0 && p < a_.sentence_length; }
+  bool in_block(int p) const {
+    return a_.input != nullptr && block_index(p) >= 0 && block_index(p) < a_.input->token_count;
+  }
+
+  // The token's entity text; empty outside the block.
+  std::string_view text(int p) const {
+    if (!in_block(p) || a_.text == nullptr) return {};
+    const auto t = static_cast<std::size_t>(block_index(p));
+    return {a_.text + a_.input->token(PrPodatkiBesedila::token_start)[t],
+            static_cast<std::size_t>(a_.input->token(PrPodatkiBesedila::token_length)[t])};
+  }
+  // 0 when white space comes before the token, 1 or 2 when it is written onto the previous
+  // one; 0 outside the block.
+  int joined(int p) const {
+    return in_block(p) ? a_.input->token(PrPodatkiBesedila::token_type)[static_cast<std::size_t>(block_index(p))] : 0;
+  }
+  // The word test of the analysis, on any token of the block.
+  bool is(int p, const char* word, bool literal = false) const { return a_.BlockTokenIs(block_index(p), word, literal); }
+  bool is_any(int p, std::initializer_list<const char*> words) const {
+    for (const char* w : words)
+      if (is(p, w)) return true;
+    return false;
+  }
+  std::span<PrReading> readings(int p) const { return a_.BlockReadings(block_index(p)); }
+  bool has_readings(int p) const { return !readings(p).empty(); }
+
+  const char* msd(const PrReading& r) const { return a_.collection->MsdString(r.msd & lxt::msd_offset_mask); }
+
+  // Switches reading b of token p off through the keep-one guard.
+  void disable(int p, std::size_t b) const { a_.DisableBlockReading(block_index(p), static_cast<int>(b)); }
+  // Switches a reading off without the guard.
+  void disable_directly(PrReading& r) const {
+    r.msd |= lxt::msd_switched_off;
+    ++a_.disabled_readings;
+  }
+
+  // Switches off, through the guard, the active readings of token p that `test` (MSD
+  // string, reading) accepts, from the first to the last.
+  template <class Test>
+  void disable_where(int p, Test&& test) const {
+    const auto rs = readings(p);
+    for (std::size_t b = 0; b < rs.size(); ++b) {
+      if (!rs[b].switched_off() && test(msd(rs[b]), rs[b])) disable(p, b);
+    }
+  }
+  // Whether some active reading of token p passes `test`.
+  template <class Test>
+  bool any_active(int p, Test&& test) const {
+    for (const PrReading& r : readings(p))
+      if (!r.switched_off() && test(msd(r), r)) return true;
+    return false;
+  }
+
+  PrAnaliza1& analysis() const { return a_; }
+
+ private:
+  PrAnaliza1& a_;
+};
+
+// A token that begins with a capital "A" to "Z", or with an entity whose name does.
+inline bool begins_with_capital(std::string_view t) {
+  if (t.empty()) return false;
+  const char c = t[0] == '&' && t.size() > 1 ? t[1] : t[0];
+  return c >= 'A' && c <= 'Z';
+}
+
+}  // namespace analysis::rules

@@ -1,0 +1,39 @@
+#pragma once
+// The process's check workers: threads that live as long as the process and run the tasks of
+// every pipeline run in the order they were posted. A run's caller works on its own texts as
+// well, so a run goes on even while every pool thread serves other runs.
+#include <condition_variable>
+#include <cstddef>
+#include <deque>
+#include <functional>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace lxt {
+
+class worker_pool {
+ public:
+  explicit worker_pool(std::size_t threads);
+  ~worker_pool();
+  worker_pool(const worker_pool&) = delete;
+  worker_pool& operator=(const worker_pool&) = delete;
+
+  // Runs the task on a pool thread once one is free; a task must not throw.
+  void post(std::function<void()> task);
+  std::size_t size() const { return threads_.size(); }
+
+ private:
+  void serve();
+
+  std::mutex mutex_;
+  std::condition_variable posted_;
+  std::deque<std::function<void()>> tasks_;
+  bool stopping_ = false;
+  std::vector<std::thread> threads_;
+};
+
+// The pool of the pipeline: one thread per hardware thread, made on first use.
+worker_pool& check_worker_pool();
+
+}  // namespace lxt

@@ -1,0 +1,57 @@
+#pragma once
+// Bounds-checked reading of the analysed block for the marking passes: tokens by block-wide
+// number, their text, readings, MSD strings and the checker's per-reading states.
+#include <cstdint>
+#include <string_view>
+
+#include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/reading.hpp"
+#include "engine/orthography/checker/checker.hpp"
+
+class BlockView {
+ public:
+  using D = PrPodatkiBesedila;
+
+  BlockView(PrPravopisnik1& checker, const CheckBlock& block) : c_(checker), b_(block), a_(*block.analysed) {}
+
+  PrPravopisnik1& checker() const { return c_; }
+  const D& data() const { return a_; }
+  const char* block_text() const { return b_.text; }
+  int tokens() const { return a_.token_count; }
+  bool exists(int t) const { return t >= 0 && t < a_.token_count; }
+  bool symbol(int t) const { return exists(t) && a_.token(D::token_type)[at(t)] != 0; }
+  int start(int t) const { return a_.token(D::token_start)[at(t)]; }
+  int length(int t) const { return a_.token(D::token_length)[at(t)]; }
+  // The token's entity text (empty outside the block).
+  std::string_view text(int t) const {
+    return exists(t) ? std::string_view(b_.text + start(t), at(length(t))) : std::string_view();
+  }
+  const char* text_at(int t) const { return b_.text + start(t); }
+
+  // Readings of token t: [first, first + count) of the block's reading array, clipped to it.
+  int reading_count(int t) const {
+    if (!exists(t)) return 0;
+    const int first = a_.token(D::token_first_reading)[at(t)];
+    const int n = a_.token(D::token_reading_count)[at(t)];
+    if (first < 0 || n <= 0) return 0;
+    return first + n <= a_.reading_count ? n : (first < a_.reading_count ? a_.reading_count - first : 0);
+  }
+  int first_reading(int t) const { return a_.token(D::token_first_reading)[at(t)]; }
+  bool has_readings(int t) const { return reading_count(t) > 0; }
+  const PrReading& reading(int index) const { return a_.readings()[at(index)]; }
+  const char* msd(int index) const { return c_.MsdOf(reading(index)); }
+  // The MSD of a token: that of its first reading; all '-' without readings.
+  const char* token_msd(int t) const {
+    return has_readings(t) ? msd(first_reading(t)) : "-------------------";
+  }
+  int span(int index) const { return reading(index).span < 1 ? 1 : reading(index).span; }
+
+  std::int32_t& state(int index) const { return c_.readingStates[at(index)]; }
+  bool state_known(int index) const { return index >= 0 && at(index) < c_.readingStates.size(); }
+
+ private:
+  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
+  PrPravopisnik1& c_;
+  const CheckBlock& b_;
+  const D& a_;
+};

@@ -1,0 +1,221 @@
+// The opening of a segment and the one-letter prepositions: the comma after a first name
+// before a greeting, "s"/"z" and "k"/"h" by the first sound of the next word, and the
+// superfluous comma in "S tem, ko".
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <string>
+
+#include "engine/frame/sgml_chars.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/orthography/checker/checker.hpp"
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+bool digit(char c) { return c >= '0' && c <= '9'; }
+
+struct Segment {
+  PrPravopisnikSL& checker;
+  const CheckBlock& block;
+  const D& data;
+
+  int token(int k) const { return checker.firstToken + k; }
+  bool in_block(int t) const { return t >= 0 && t < data.token_count; }
+  bool symbol(int t) const { return data.token(D::token_type)[at(t)] != 0; }
+  const char* text(int t) const { return block.text + data.token(D::token_start)[at(t)]; }
+  int length(int t) const { return data.token(D::token_length)[at(t)]; }
+  int reading_count(int t) const { return data.token(D::token_reading_count)[at(t)]; }
+  const PrReading& reading(int t, int i) const {
+    return data.readings()[at(data.token(D::token_first_reading)[at(t)] + i)];
+  }
+  const char* msd(const PrReading& r) const { return checker.MsdOf(r); }
+  // The token's first reading that the analysis left on; null when none.
+  const PrReading* first_active(int t) const {
+    for (int i = 0; i < reading_count(t); ++i) {
+      if (!reading(t, i).switched_off()) return &reading(t, i);
+    }
+    return nullptr;
+  }
+  bool word_is(int k, const char* w) const { return checker.WordIs(k, w, block.text, data); }
+  template <std::size_t N>
+  bool word_in(int k, const std::array<const char*, N>& words) const {
+    for (const char* w : words) {
+      if (word_is(k, w)) return true;
+    }
+    return false;
+  }
+  void record(int kind, int level, int t, int change, const char* suggestion = nullptr) const {
+    checker.Record(block, {kind, level, t, 1, change, suggestion});
+  }
+};
+
+constexpr std::array<const char*, 7> greetings = {
+    "pozdravljeni", "pozdravljen", "pozdravljena", "zdravo", "&zcaron;ivio", "&zcaron;ivijo", "&zcaron;ivjo"};
+
+// A first name before a greeting at the start of a sentence: "Marko, pozdravljen!".
+void greeting_comma(const Segment& s, int segment) {
+  const PrPravopisnik1& c = s.checker;
+  if (segment != c.sentenceFirstSegment || !s.in_block(s.token(1))) return;
+  if (s.in_block(s.token(2)) && !s.word_is(2, "!,") && !s.word_is(2, "!!") && !s.word_is(2, "!.")) return;
+  if (s.reading_count(s.token(0)) <= 0 || std::strncmp(s.msd(s.reading(s.token(0), 0)), "Si", 2) != 0) return;
+  if (!s.word_in(1, greetings)) return;
+  s.record(80, 4, s.token(1), 5);
+}
+
+// The form letter the word k has as a one-letter preposition in every active reading, with
+// the tokens the last of them covers; 0 when it is no such preposition.
+char preposition_letter(const Segment& s, int k, int& span) {
+  const int t = s.token(k);
+  char letter = 0;
+  for (int i = 0; i < s.reading_count(t); ++i) {
+    const PrReading& r = s.reading(t, i);
+    if (r.switched_off()) continue;
+    const char* m = s.msd(r);
+    if (m[0] != 'D' || m[5] == '-' || (letter != 0 && m[5] != letter)) return 0;
+    letter = m[5];
+    span = r.span;
+  }
+  return letter;
+}
+
+// The number in the digits of a token: ',' ends it, '.' too after a date abbreviation, other
+// full stops separate thousands.
+std::uint32_t number_value(const char* text, int length, bool date) {
+  std::uint64_t v = 0;
+  for (int i = 0; i < length; ++i) {
+    const char ch = text[i];
+    if (ch == ',' || (ch == '.' && date)) break;
+    if (ch == '.') continue;
+    if (!digit(ch)) break;
+    v = std::min<std::uint64_t>(v * 10 + static_cast<std::uint64_t>(ch - '0'), UINT32_MAX);
+  }
+  return static_cast<std::uint32_t>(v);
+}
+
+// The first sound of the word spoken after the preposition.
+char spoken_initial(const Segment& s, int t) {
+  PrPravopisnikSL& c = s.checker;
+  const char* text = s.text(t);
+  const PrReading* r = s.first_active(t);
+  const char* m = r != nullptr ? s.msd(*r) : nullptr;
+  if (m != nullptr && m[0] == 'K' && m[1] == 'v' && m[5] == 'r') {
+    const std::uint32_t v = c.RomanNumeralValue(text);
+    if (v == 0) return text[0];
+    return v == 1 ? 'p' : c.NumberInitialLetter(v);
+  }
+  if (digit(text[0])) {
+    const bool date = m != nullptr && m[0] == 'O' && m[1] == 'd';
+    const char letter = c.NumberInitialLetter(number_value(text, s.length(t), date));
+    if (letter == 'e' && std::strncmp(text, "1.", 2) == 0 && (s.length(t) == 2 || date)) return 'p';  // "prvi"
+    return letter;
+  }
+  return text[0] == '-' ? 'm' : text[0];  // "minus"
+}
+
+bool voiceless(char initial, const char* text) {
+  const char letter[2] = {initial, '\0'};
+  return IsVoiceless(letter) != 0 || (text[0] == '&' && IsVoiceless(text) != 0);
+}
+
+const char* preposition_suggestion(char form, char c, const char* text) {
+  const bool velar = c == 'g' || c == 'k' || c == 'G' || c == 'K';
+  const bool word = CharClass(text) == 2;
+  switch (form) {
+    case 'k': return velar ? "h" : nullptr;
+    case 'h': return word && !velar ? "k" : nullptr;
+    case 'z': return voiceless(c, text) ? "s" : nullptr;
+    case 's': return (word && !voiceless(c, text)) || (text[0] == '-' && digit(text[1])) ? "z" : nullptr;
+    default: return nullptr;
+  }
+}
+
+void preposition_forms(const Segment& s) {
+  const PrPravopisnik1& c = s.checker;
+  for (int k = 0; k < c.tokenCount && s.in_block(s.token(k + 1)); ++k) {
+    int span = 1;
+    const char form = preposition_letter(s, k, span);
+    if (form == 0) continue;
+    span = std::max(span, 1);
+    int t = s.token(k + span);
+    if (s.in_block(t) && s.symbol(t) && (s.text(t)[0] == '(' || std::strncmp(s.text(t), "&quot;", 6) == 0)) ++t;
+    if (!s.in_block(t)) continue;
+    const char* text = s.text(t);
+    if (const char* suggestion = preposition_suggestion(form, spoken_initial(s, t), text); suggestion != nullptr) {
+      s.record(1, 8, s.token(k + span - 1), 1, suggestion);
+    }
+  }
+}
+
+// "S tem, ko": the comma goes.
+void s_tem_ko(const Segment& s) {
+  if (!s.in_block(s.token(4))) return;
+  if (s.word_is(0, "!S") && s.word_is(1, "tem") && s.word_is(2, "!,") && s.word_is(3, "ko")) {
+    s.record(114, 5, s.token(2), 2);
+  }
+}
+
+}  // namespace
+
+int PrPravopisnikSL::CheckPrepositionForms(const CheckBlock& block, int segment) {
+  if (block.analysed == nullptr || block.text == nullptr || tokenCount < 1) return 0;
+  const Segment s{*this, block, *block.analysed};
+  greeting_comma(s, segment);
+  preposition_forms(s);
+  s_tem_ko(s);
+  return 0;
+}
+
+char PrPravopisnikSL::NumberInitialLetter(std::uint32_t value) {
+  static constexpr char units[] = "nedtspssod";  // nič, ena, dva, tri, štiri, pet, šest, sedem, osem, devet
+  static constexpr char groups[] = "etmm";       // ena, tisoč, milijon, milijarda
+  if (value == 0) return 'n';
+  // Only the highest group of three digits is spoken first.
+  int position = 0;
+  std::uint32_t g = value;
+  while (g >= 1000) {
+    g /= 1000;
+    ++position;
+  }
+  if (g >= 100 && g <= 199) return 's';  // sto
+  if (g >= 200) return units[g / 100];
+  if (g == 1) return groups[position];
+  if (g % 10 != 0) return units[g % 10];  // the units are spoken first: "enaindvajset"
+  if (g == 10) return 'd';
+  return units[g / 10];
+}
+
+std::uint32_t PrPravopisnikSL::RomanNumeralValue(const char* text) {
+  // Orders 1 to 7: m d c l x v i; order 8 lies past the last letter.
+  static constexpr std::uint32_t values[] = {0, 1000, 500, 100, 50, 10, 5, 1, 0};
+  static constexpr char letters[] = "mdclxvi";
+  const auto valid_run = [](int order, int run) { return !((run > 3 && order != 1) || (run > 1 && order % 2 == 0)); };
+  std::uint32_t sum = 0;
+  int o = 0, r = 0;
+  for (const char* p = text; p != nullptr && *p != '\0' && *p != ' ' && *p != '.'; ++p) {
+    const char lower = *p >= 'A' && *p <= 'Z' ? static_cast<char>(*p - 'A' + 'a') : *p;
+    const char* found = std::strchr(letters, lower);
+    if (lower == '\0' || found == nullptr) return 0;
+    const int n = static_cast<int>(found - letters) + 1;
+    if (n == o) {
+      ++r;
+    } else if (n > o) {
+      if (!valid_run(o, r)) return 0;
+      if (o > 0) sum += values[o] * static_cast<std::uint32_t>(r);
+      r = 1;
+      o = n;
+    } else {
+      // A larger value after one letter of the 1-type: IV, IX, XL, XC, CD, CM.
+      if (r > 1 || o % 2 == 0 || o - n > 2) return 0;
+      sum += values[n] - values[o];
+      o += 1;
+      r = 0;
+    }
+  }
+  if (!valid_run(o, r)) return 0;
+  return o == 0 ? sum : sum + values[o] * static_cast<std::uint32_t>(r);
+}

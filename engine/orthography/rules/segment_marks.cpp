@@ -1,0 +1,215 @@
+// The segment marking pass: words the lexicon names as replaceable, missing commas before
+// subordinating words, spacing in dates, the weekday and date families and the comma around
+// an inserted "prosim". Most rules leave a pending kind for the word pass.
+#include <algorithm>
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+#include <string_view>
+#include <vector>
+
+#include "engine/frame/analysis_strings.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/block_view.hpp"
+#include "engine/orthography/rules/dates.hpp"
+#include "engine/orthography/rules/segment_marks.hpp"
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+bool is_ascii_capital(std::string_view word) {
+  if (word.empty()) return false;
+  const char first = word[0] == '&' && word.size() > 1 ? word[1] : word[0];
+  return first >= 'A' && first <= 'Z';
+}
+
+// The token numbers referenced by the segment's parse nodes, the "VPR" nodes left out.
+std::vector<int> star_references(const char* analysis) {
+  std::vector<int> list;
+  if (analysis == nullptr || std::strlen(analysis) < 2) return list;
+  std::vector<int> buffer(PrPravopisnik1::reference_capacity);
+  for (const char* hit = std::strstr(analysis + 2, "(*"); hit != nullptr; hit = std::strstr(hit + 1, "(*")) {
+    if (std::strncmp(hit + 2, "VPR", 3) == 0) continue;
+    const int room = PrPravopisnik1::reference_capacity - static_cast<int>(list.size());
+    if (room <= 0) break;
+    const int n = ParseTagNumbers(hit, buffer.data(), room, 0, nullptr);
+    for (int k = 0; k < std::min(n, room); ++k) list.push_back(buffer[at(k)]);
+  }
+  return list;
+}
+
+// Whether a "(*PRE:{" node of the analysis has token t as its first reference.
+bool listed_preposition(const char* analysis, int t) {
+  if (analysis == nullptr) return false;
+  for (const char* hit = std::strstr(analysis, "(*PRE:{"); hit != nullptr; hit = std::strstr(hit + 1, "(*PRE:{")) {
+    const char* open = std::strchr(hit, '[');
+    if (open != nullptr && std::atoi(open + 1) == t) return true;
+  }
+  return false;
+}
+
+void mark_replaceable_words(BlockView& v, PrZbirka0& lex, const char* analysis) {
+  PrPravopisnik1& c = v.checker();
+  const std::vector<int> referenced = star_references(analysis);
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
+    if (std::find(referenced.begin(), referenced.end(), t) != referenced.end()) continue;
+    for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
+      if (v.state(r) != 0) continue;
+      const char* msd = v.msd(r);
+      const char letter = msd[lxt::msd_marker];
+      if (letter == '\0' || std::strchr("-Mabc", letter) == nullptr) continue;
+      const std::uint32_t meaning = v.reading(r).codes[0] & 0xFFFFFFu;
+      if (const int kind = meaning != 0 ? MeaningWarningKind(lex.MeaningName(meaning)) : -1; kind >= 0) {
+        if (kind == 2 || (kind != 0 && !(msd[0] == 'D' && listed_preposition(analysis, t)))) v.state(r) = kind;
+        continue;
+      }
+      static constexpr int warning_kinds[] = {0, 3, 31, 32};
+      const int warning = lex.EntrySubclass(v.reading(r).entry);
+      if (warning >= 1 && warning <= 3) v.state(r) = warning_kinds[warning];
+    }
+  }
+}
+
+// Whether word i of the segment cannot take a comma before it.
+bool no_comma_place(const BlockView& v, const CheckBlock& block, int segment, int i) {
+  const PrPravopisnik1& c = v.checker();
+  const D& a = v.data();
+  const int t = c.firstToken + i;
+  const auto is = [&](int k, const char* w) { return c.WordIs(k, w, block.text, a); };
+  if (i == 0 && c.firstToken == 0) return true;
+  if (i == 0 && segment == c.sentenceFirstSegment && !is(-1, "!)")) return true;
+  if (v.symbol(t - 1) && !(v.text(t - 1) == ")" && t >= 3 && !is_ascii_capital(v.text(t)))) return true;
+  if (i == 0) {
+    for (const char* w : {"prav", "ravno", "zato", "saj", "ter", "da", "a"}) {
+      if (is(-1, w)) return true;
+    }
+  }
+  if (t >= 2) {
+    static constexpr const char* pairs[][2] = {{"in", "sicer"},         {"in", "to"},
+                                               {"&scaron;e", "posebej"}, {"&scaron;e", "posebno"},
+                                               {"v", "resnici"}};
+    for (const auto& pair : pairs) {
+      if (is(i - 2, pair[0]) && is(i - 1, pair[1])) return true;
+    }
+  }
+  if (i == 0 && is_ascii_capital(v.text(t)) && !v.text(t - 1).empty() && v.text(t - 1).back() == '.') return true;
+  for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
+    const char* m = v.msd(r);
+    if ((v.state(r) == 0 || v.state(r) == 104) && (m[0] == 'V' || (m[0] == 'L' && m[1] != 'p'))) return true;
+  }
+  return false;
+}
+
+void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment) {
+  PrPravopisnik1& c = v.checker();
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
+    if (no_comma_place(v, block, segment, i)) continue;
+    bool after_preposition = false;
+    for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
+      if ((v.state(r) == 0 || v.state(r) == 104) && v.msd(r)[0] == 'D') after_preposition = true;
+    }
+    for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
+      const int s = v.state(r);
+      if (s != 0 && s != 28 && s != 29) continue;
+      const char* m = v.msd(r);
+      if (m[0] == 'L' && m[2] == 'd') {
+        v.state(r) = 5;
+      } else if (m[0] == 'V' && m[5] == 'd') {
+        if (m[lxt::msd_marker] == 'n') {
+          c.Record(block, {5, 4, t, 1, 5, nullptr});
+        } else {
+          v.state(r) = 5;
+        }
+      } else if (m[0] == 'Z' && m[1] == 'z' && m[5] != 'r') {
+        if (!after_preposition) {
+          v.state(r) = 5;
+          continue;
+        }
+        // The comma goes before the preposition that governs the pronoun.
+        if (t < 3 || v.symbol(t - 2)) continue;
+        bool joined = false;
+        for (int q = v.first_reading(t - 2); q < v.first_reading(t - 2) + v.reading_count(t - 2); ++q) {
+          const char* mq = v.msd(q);
+          if (v.state(q) == 0 && (mq[0] == 'L' || mq[0] == 'V')) joined = true;
+        }
+        if (joined) continue;
+        for (int q = v.first_reading(t - 1); q < v.first_reading(t - 1) + v.reading_count(t - 1); ++q) {
+          if (v.state(q) == 0 && v.msd(q)[0] == 'D') v.state(q) = 5;
+        }
+      }
+    }
+  }
+}
+
+void mark_date_spacing(BlockView& v) {
+  const PrPravopisnik1& c = v.checker();
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
+    for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
+      const char* m = v.msd(r);
+      if ((v.state(r) != 0 && v.state(r) != 57) || m[0] != 'O' || m[1] != 'd') continue;
+      const int n = v.span(r);
+      if (n <= 2 && v.text(t).find('.') != std::string_view::npos) {
+        v.state(r) = 54;
+      } else if (n >= 2 && v.exists(t + n - 1)) {
+        const std::string_view stretch(v.text_at(t), static_cast<std::size_t>(v.start(t + n - 1) + v.length(t + n - 1) - v.start(t)));
+        if (stretch.find(' ') != std::string_view::npos) v.state(r) = 128;
+      }
+    }
+  }
+}
+
+// "prosim" inside a sentence wants commas around it.
+void mark_inserted_please(BlockView& v) {
+  const PrPravopisnik1& c = v.checker();
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
+    for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
+      const char* m = v.msd(r);
+      if (v.state(r) != 0 || m[0] != 'L' || m[1] != 'c' || m[5] != 'v') continue;
+      const int n = v.span(r);
+      const bool open_before = i == 0 || v.symbol(t - 1);
+      const bool open_after = i + n >= c.tokenCount || v.symbol(t + n);
+      if (!(open_before && open_after)) v.state(r) = 118;
+    }
+  }
+}
+
+}  // namespace
+
+int MeaningWarningKind(const char* name) {
+  const char* brace = name != nullptr ? std::strrchr(name, '{') : nullptr;
+  if (brace == nullptr || std::isxdigit(static_cast<unsigned char>(brace[1])) == 0) return -1;
+  char* end = nullptr;
+  const unsigned long f = std::strtoul(brace + 1, &end, 16);
+  if (*end != '\0' && !(*end == '}' && end[1] == '\0')) return -1;
+  if ((f & 0x1) != 0) return 2;
+  if ((f & 0x20) != 0) return 27;
+  if ((f & 0x2) != 0) return 28;
+  if ((f & 0x40) != 0) return 29;
+  if ((f & 0x8000) != 0) return 30;
+  if ((f & 0x400000) != 0) return 60;
+  return 0;
+}
+
+int PrPravopisnik1::CheckDates(const CheckBlock& block, int segment) {
+  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
+  BlockView v(*this, block);
+  const D& a = *block.analysed;
+  const int offset = segment >= 0 && segment < a.sentence_count ? a.sentence(D::sentence_analysis)[at(segment)] : 0;
+  const char* analysis = offset != 0 && a.String(offset)[0] == '*' ? a.String(offset) : nullptr;
+
+  mark_replaceable_words(v, *collection, analysis);
+  MarkPendingErrors(block, segment);
+  mark_subordinate_commas(v, block, segment);
+  mark_date_spacing(v);
+  CheckWeekdayDates(v, block, segment);
+  CheckRelativeDays(v, block);
+  mark_inserted_please(v);
+  return 0;
+}

@@ -1,0 +1,59 @@
+// veskal-phrases [--collection FILE] [--coverage] FILE
+// Analyses a UTF-8 text file ("-" reads standard input) up to the phrase search and prints,
+// per sentence, its tokens, its phrase records (label, first token + span, agreement and
+// descriptor letters, level flag, opener, words) and its chart items with their nodes. With
+// --coverage it prints only how many word tokens at least one phrase record covers.
+#include <iostream>
+#include <string>
+
+#include "platx/paths.hpp"
+#include "tools/phrases/phrase_listing.hpp"
+
+namespace {
+
+int usage() {
+  std::cerr << "usage: veskal-phrases [--collection FILE] [--coverage] FILE\n"
+               "  Prints the phrase records and chart items of every sentence of a UTF-8 text\n"
+               "  (- reads standard input). The collection, with its compiled word groups,\n"
+               "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
+               "  only the share of word tokens that a phrase record covers.\n";
+  return 2;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  std::string collection;
+  std::string file;
+  bool coverage = false;
+  for (int i = 1; i < argc; ++i) {
+    const std::string arg = argv[i];
+    if (arg == "--collection" && i + 1 < argc) {
+      collection = argv[++i];
+    } else if (arg == "--coverage") {
+      coverage = true;
+    } else if (file.empty() && (arg == "-" || !arg.starts_with("-"))) {
+      file = arg;
+    } else {
+      return usage();
+    }
+  }
+  if (file.empty()) return usage();
+  try {
+    if (collection.empty()) collection = (platx::paths::default_collection_dir() / "PRSLSL.MPZ").string();
+    phrase_tool::grammar g(collection);
+    const auto sentences = phrase_tool::Analyse(g, tag_tool::ReadText(file));
+    if (coverage) {
+      const auto c = phrase_tool::Coverage(sentences);
+      std::cout << c.covered << " of " << c.words << " word tokens in " << sentences.size()
+                << " sentences covered by a phrase record ("
+                << (c.words > 0 ? 100.0 * static_cast<double>(c.covered) / static_cast<double>(c.words) : 0.0) << " %)\n";
+    } else {
+      phrase_tool::Write(sentences, std::cout);
+    }
+  } catch (const std::exception& e) {
+    std::cerr << "veskal-phrases: " << e.what() << "\n";
+    return 1;
+  }
+  return 0;
+}
