@@ -194,4 +194,5 @@ class PrPravopisnikSL : public PrPravopisnik1 {
 
   int MarkPendingErrors(const CheckBlock& block, int segment) override;
   int ReportPlacePreposition(const CheckBlock& block, int segment, const PendingWord& word) override;
+  int MarkPairAgreement(const CheckBlock& block, int segment, int pair, int mode) override;
 };

@@ -89,6 +89,8 @@ TEST(WordPassTables, ClassLettersNameTheirKinds) {
 class SelectionChecker : public MarkingChecker {
  public:
   using MarkingChecker::MarkingChecker;
+  // The rows set every mark themselves: no reading selection marks "je" on its own.
+  int SelectReadings(const CheckBlock&, int, int) override { return 0; }
   int ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& w) override {
     const int t = firstToken + w.index;
     const auto& a = *block.analysed;

@@ -4,4 +4,3 @@
 
 int PrPravopisnik1::CheckCommas(const CheckBlock&, int) { return 0; }
 
-int PrPravopisnik1::SelectReadings(const CheckBlock&, int, int) { return 0; }

@@ -1,5 +1,7 @@
 // The rule families of the checker, in one list. A family is added here with one line.
 #include "engine/orthography/checker/rule_family.hpp"
+#include "engine/orthography/rules/agreement.hpp"
+#include "engine/orthography/rules/commas.hpp"
 #include "engine/orthography/rules/confusables.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
 #include "engine/orthography/rules/spacing.hpp"
@@ -7,6 +9,8 @@
 namespace {
 
 const FixedWordFindings fixed_words;
+const CommaFindings commas;
+const AgreementFindings agreement;
 const SpacingAndUnits spacing;
 const ConfusableWords confusable_words;
 
@@ -20,6 +24,8 @@ const SegmentRuleFamily* const segment_families[] = {
 RuleFamilies make_families() {
   RuleFamilies f;
   f.word[static_cast<int>(WordRules::fixed_words)] = &fixed_words;
+  f.word[static_cast<int>(WordRules::commas)] = &commas;
+  f.word[static_cast<int>(WordRules::agreement)] = &agreement;
   f.segment = segment_families;
   return f;
 }

@@ -1,0 +1,306 @@
+// Marks on neighbouring words that do not agree, and the findings the word pass makes of
+// them. The marks are pending kinds on readings: they also take the marked readings out of
+// every later pass that reads only active readings.
+#include "engine/orthography/rules/agreement.hpp"
+
+#include <cstring>
+#include <string>
+
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/segment_words.hpp"
+
+namespace {
+
+bool in(const std::string& letters, char c) { return letters.find(c) != std::string::npos; }
+bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
+
+// The letter at `own`, or at `base` when `own` is '-'.
+char overridden(const char* m, int own, int base) { return m[own] != '-' ? m[own] : m[base]; }
+
+// A general numeral in digits over four bytes (a year) modifies nothing.
+bool plain_numeral(const SegmentWords& w, int t, const char* m) {
+  return m[0] == 'K' && m[1] == 'g' && m[5] == 'a' && w.length(t) == 4;
+}
+
+bool modifier_before_noun(const SegmentWords& w, int t, const char* m) {
+  return m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p' && m[1] != 'z') || (m[0] == 'K' && !plain_numeral(w, t, m));
+}
+
+// The case a 'g' adjective governs, from the first listed item type of its entry's frame.
+char frame_case(PrZbirka0* collection, std::int32_t entry) {
+  PrFrame frame;
+  if (collection == nullptr || collection->FormFrames(entry, &frame) < 0) return 0;
+  const int n = std::min<int>(frame.slotCount, PrFrame::kSlots);
+  for (int i = 0; i < n; ++i) {
+    switch (frame.slotCategory[static_cast<std::size_t>(i)]) {
+      case 2: case 33: return 'i';
+      case 3: return 'r';
+      case 4: return 'd';
+      case 5: case 8: case 28: case 30: case 34: case 35: case 39: return 't';
+      default: break;
+    }
+  }
+  return 0;
+}
+
+// Whether modifier reading A (MSD a, entry) agrees with noun reading N (MSD n).
+bool agrees(PrZbirka0* collection, const char* a, std::int32_t entry, const char* n) {
+  if (n[0] != 'S') return false;
+  int number, number_own, kase, case_own, paired;
+  switch (a[0]) {
+    case 'K':
+      if (a[2] != '-' && a[2] != n[2]) return false;
+      number = 3, number_own = 10, kase = 4, case_own = 11, paired = 9;
+      break;
+    case 'P':
+      if (a[1] == 'g') {
+        const char c = frame_case(collection, entry);
+        return c != 0 && c == n[4];
+      }
+      if (a[3] != '-' && n[2] != '-' && a[3] != n[2]) return false;
+      number = 4, number_own = 11, kase = 5, case_own = 12, paired = 8;
+      break;
+    case 'Z':
+      if (a[10] != 'p') return false;
+      if (a[3] != '-' && a[3] != n[2]) return false;
+      number = 4, number_own = 14, kase = 5, case_own = 15, paired = 8;
+      break;
+    default:
+      return false;
+  }
+  if (a[number] != '-' && overridden(a, number_own, number) != n[3]) return false;
+  if (a[kase] != '-' && overridden(a, case_own, kase) != n[4]) return false;
+  return a[paired] == '-' || a[paired] == n[7];
+}
+
+bool first_name(const char* m) { return m[0] == 'S' && m[1] == 'i'; }
+bool surname(const char* m) { return m[0] == 'S' && m[1] == 'm'; }
+bool names_agree(const char* f, const char* s) {
+  if (f[2] == 'z') return s[3] == 'e' && s[4] == 'i';
+  return f[3] == s[3] && f[4] == s[4];
+}
+
+// Kind 12: the case after a preposition, forward on w2 and then back on w1's readings.
+void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
+  std::string governed;
+  for (int i = 0; i < w.count(t1) && governed.size() < 499; ++i) {
+    if (w.active(t1, i) && w.msd(t1, i)[0] == 'D') governed += w.msd(t1, i)[3];
+  }
+  if (governed.empty()) return;
+  if (w.all_active(t1, [](const char* m) { return m[0] == 'D'; })) {
+    bool last_marked = false;
+    for (int i = 0; i < w.count(t2); ++i) {
+      if (!w.active(t2, i)) continue;
+      const char* m = w.msd(t2, i);
+      bool wrong = false;
+      switch (m[0]) {
+        case 'G': wrong = true; break;
+        case 'S': wrong = !in(governed, m[4]); break;
+        case 'K': wrong = (m[1] == 'v' || m[1] == 'd') && m[5] == 'r' && !in(governed, m[4]); break;
+        case 'P': wrong = !in(governed, m[5]) || m[1] == 'g'; break;
+        case 'Z':
+          wrong = (m[10] == 's' || m[10] == 'p') && m[5] != '-' && (!in(governed, m[5]) || m[8] == 'd');
+          break;
+        default: break;
+      }
+      if (wrong) w.mark(t2, i, 12);
+      last_marked = wrong;
+    }
+    if (last_marked) return;
+  }
+  std::string cases;
+  for (int i = 0; i < w.count(t2); ++i) {
+    if (!w.active(t2, i)) continue;
+    const char* m = w.msd(t2, i);
+    if (m[0] == 'S' || (m[0] == 'K' && (m[1] == 'v' || m[1] == 'd') && m[5] == 'r')) {
+      cases += m[4];
+    } else if ((m[0] == 'Z' && (m[10] == 's' || m[10] == 'p') && m[5] != '-') || (m[0] == 'P' && m[1] != 'g')) {
+      cases += m[5];
+    } else {
+      return;
+    }
+  }
+  if (cases.empty()) return;
+  for (int i = 0; i < w.count(t1); ++i) {
+    if (w.active(t1, i) && w.msd(t1, i)[0] == 'D' && !in(cases, w.msd(t1, i)[3])) w.mark(t1, i, 12);
+  }
+}
+
+// Whether some active reading of token `from` agrees with reading i of token `to`; the
+// modifier is `from` when `from_is_modifier`, else `to`.
+bool agrees_with_any(const SegmentWords& w, int from, int to, int i, bool from_is_modifier) {
+  PrZbirka0* collection = w.checker().collection;
+  for (int j = 0; j < w.count(from); ++j) {
+    if (!w.active(from, j)) continue;
+    const bool ok = from_is_modifier ? agrees(collection, w.msd(from, j), w.reading(from, j).entry, w.msd(to, i))
+                                     : agrees(collection, w.msd(to, i), w.reading(to, i).entry, w.msd(from, j));
+    if (ok) return true;
+  }
+  return false;
+}
+
+// The gender, number and case of a locative or instrumental reading.
+struct Features {
+  char gender, number, kase;
+};
+
+bool licenses(const char* l, const Features& r) {
+  switch (l[0]) {
+    case 'D': return l[3] == r.kase;
+    case 'K':
+      return l[2] == r.gender && ((l[10] == r.number && l[11] == r.kase) || (l[3] == r.number && l[4] == r.kase));
+    case 'L': case 'R': return true;
+    case 'S': return l[2] == r.gender && l[3] == r.number && l[4] == r.kase;
+    case 'V': return l[1] == 'n';
+    case 'P': return l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
+    case 'Z': return l[10] == 'p' && l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
+    default: return false;
+  }
+}
+
+bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span) {
+  for (int j = 0; j < w.count(t); ++j) {
+    const int s = w.state(t, j);
+    if (s != 0 && s != -1 && s != 104) continue;
+    if (only_span != 0 && w.reading(t, j).span != only_span) continue;
+    if (licenses(w.msd(t, j), r)) return true;
+  }
+  return false;
+}
+
+// Kind 79: a locative or instrumental that nothing before it licenses.
+void mark_bare_case(const SegmentWords& w, int t1, int t2) {
+  for (int i = 0; i < w.count(t2); ++i) {
+    if (!w.active(t2, i)) continue;
+    const char* m = w.msd(t2, i);
+    Features f{};
+    if ((m[0] == 'S' || m[0] == 'K') && one_of(m[4], "mo")) {
+      f = {m[2], m[3], m[4]};
+    } else if ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) {
+      f = {m[3], m[4], m[5]};
+    } else {
+      continue;
+    }
+    if (!one_of(m[lxt::msd_marker], "abcd-")) continue;
+    if (licensed_by(w, t1, f, 0)) continue;
+    if (t1 > 0 && w.count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
+    w.mark(t2, i, 79);
+  }
+}
+
+// Kinds 17 and 16: first name and surname that do not agree, surname before first name.
+void mark_names(const SegmentWords& w, int t1, int t2) {
+  const auto agrees_any = [&](int names, int other, int i, bool names_first) {
+    for (int j = 0; j < w.count(names); ++j) {
+      if (!w.active(names, j)) continue;
+      const char* n = w.msd(names, j);
+      if (names_first ? (first_name(n) && names_agree(n, w.msd(other, i))) : (surname(n) && names_agree(w.msd(other, i), n))) {
+        return true;
+      }
+    }
+    return false;
+  };
+  if (w.all_active(t1, first_name)) {
+    for (int i = 0; i < w.count(t2); ++i) {
+      if (w.active(t2, i) && surname(w.msd(t2, i)) && !agrees_any(t1, t2, i, true)) w.mark(t2, i, 17);
+    }
+  }
+  if (w.all_active(t2, first_name)) {
+    for (int i = 0; i < w.count(t1); ++i) {
+      if (w.active(t1, i) && surname(w.msd(t1, i))) w.mark(t1, i, 16);
+    }
+  }
+  if (w.all_active(t2, surname)) {
+    for (int i = 0; i < w.count(t1); ++i) {
+      if (w.active(t1, i) && first_name(w.msd(t1, i)) && !agrees_any(t2, t1, i, false)) w.mark(t1, i, 17);
+    }
+  }
+  if (w.all_active(t1, first_name)) {
+    for (int i = 0; i < w.count(t2); ++i) {
+      if (w.active(t2, i) && first_name(w.msd(t2, i))) w.mark(t2, i, 16);
+    }
+  }
+}
+
+}  // namespace
+
+int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int) {
+  if (block.analysed == nullptr) return 0;
+  const SegmentWords w(*this, block);
+  const int t1 = w.token(k), t2 = w.token(k + 1);
+  if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.count(t1) == 0 || w.count(t2) == 0) {
+    return 0;
+  }
+  PrZbirka0* c = collection;
+  mark_preposition_case(w, t1, t2);
+
+  if (w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
+    for (int i = 0; i < w.count(t2); ++i) {
+      if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true)) w.mark(t2, i, 15);
+    }
+  }
+
+  if (w.all_active(t2, [](const char* m) { return m[0] == 'S'; })) {
+    for (int i = 0; i < w.count(t1); ++i) {
+      if (!w.active(t1, i)) continue;
+      const char* m = w.msd(t1, i);
+      const bool modifier = (m[0] == 'K' && !plain_numeral(w, t1, m)) || (m[0] == 'Z' && m[10] == 'p') ||
+                            (m[0] == 'P' && m[1] != 'g');
+      if (!modifier || (m[0] == 'Z' && m[1] == 'z')) continue;
+      bool agreeing = false;
+      for (int j = 0; j < w.count(t2) && !agreeing; ++j) {
+        agreeing = w.active(t2, j) && agrees(c, m, w.reading(t1, i).entry, w.msd(t2, j));
+      }
+      if (!agreeing) w.mark(t1, i, 14);
+    }
+  }
+
+  mark_bare_case(w, t1, t2);
+  mark_names(w, t1, t2);
+  return 0;
+}
+
+int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word) const {
+  PrPravopisnik1& c = pass.checker;
+  const SegmentWords w(c, pass.block);
+  const int t = w.token(word.index);
+  if (word.index == 0 || (word.kind != 12 && word.kind != 15)) {
+    c.Record(pass.block, {word.kind, 5, t, 1, 0, nullptr});
+    return 0;
+  }
+  if (word.kind == 15) {
+    int counted = 0;
+    for (int p = t - 1; p >= c.firstToken && w.count(p) > 0; --p) {
+      const char* m = w.msd(p, 0);
+      if (!(m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p'))) break;
+      ++counted;
+    }
+    c.Record(pass.block, {15, 5, t - counted, counted + 1, 0, nullptr});
+    return 0;
+  }
+  char governed = 0;
+  for (int i = 0; i < w.count(t - 1) && governed == 0; ++i) {
+    if (w.switched_off(t - 1, i)) continue;
+    const char* m = w.msd(t - 1, i);
+    if (std::strncmp(m, "Dpe", 3) == 0) governed = m[3];
+  }
+  std::string suggestion;
+  for (int i = 0; i < w.count(t); ++i) {
+    if (w.switched_off(t, i)) continue;
+    const char* m = w.msd(t, i);
+    // Letter 7 (definiteness) is 'n' or unset on nouns.
+    if (w.state(t, i) != 12 || m[0] != 'S' || (m[6] != 'n' && m[6] != '-') || m[4] == governed) continue;
+    if (governed != 0 && w.reading(t, i).entry != 0 && c.collection != nullptr) {
+      std::string pattern(m);
+      pattern[4] = governed;
+      if (governed != 't') pattern[7] = '-';  // animacy is marked on accusatives only
+      const PrPodatkiBesedila& other = pass.block.tagged != nullptr ? *pass.block.tagged : w.data();
+      const std::int32_t lemma = c.FindRelatedLemma(w.data(), other, t, i);
+      const char* form = lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
+      if (form != nullptr && std::strlen(form) < static_cast<std::size_t>(suggestion_capacity)) suggestion = form;
+    }
+    break;
+  }
+  c.Record(pass.block, {12, 5, t, 1, suggestion.empty() ? 0 : 1, suggestion.empty() ? nullptr : suggestion.c_str()});
+  return 0;
+}

@@ -1,0 +1,205 @@
+#include "engine/orthography/rules/commas.hpp"
+
+#include <algorithm>
+#include <cstring>
+#include <initializer_list>
+
+#include "engine/frame/analysis_strings.hpp"
+#include "engine/orthography/rules/segment_words.hpp"
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
+
+bool word_in(const SegmentWords& w, int k, std::initializer_list<const char*> words) {
+  return std::ranges::any_of(words, [&](const char* s) { return w.is(k, s); });
+}
+
+bool full_parse(const SegmentWords& w, int segment) {
+  const int offset = w.data().sentence(D::sentence_analysis)[static_cast<std::size_t>(segment)];
+  return offset != 0 && w.data().String(offset)[0] == '*';
+}
+
+// Whether a 'k' conjunction at word k needs no comma of its own: it continues a phrase
+// that already has one or opens with words that take none.
+bool comma_needless(const SegmentWords& w, int k, int segment) {
+  const PrPravopisnik1& c = w.checker();
+  const int t = w.token(k);
+  if (segment < PrPravopisnik1::list_mark_segments && c.listSegmentMarks[static_cast<std::size_t>(segment)] != 0) {
+    return true;
+  }
+  if (t > 1) {
+    static constexpr const char* pairs[][2] = {{"in", "sicer"}, {"in", "to"},   {"ali", "pa"},
+                                               {"in", "tudi"},  {"kot", "pa"},  {"!,", "tudi"}};
+    for (const auto& p : pairs) {
+      if (w.is(k - 2, p[0]) && w.is(k - 1, p[1])) return true;
+    }
+    if (w.is(k - 2, "!S") && w.is(k - 1, "tem") && w.is(k, "ko")) return true;
+  }
+  if (t > 2 && w.is(k - 3, "!&Zcaron;e") && w.is(k - 2, "s") && w.is(k - 1, "tem") && w.is(k, "ko")) return true;
+  if (t > 0 && w.is(k, "kako") && word_in(w, k - 1, {"v", "na", "pred", "po", "s", "iz", "za", "ob"})) return true;
+  if (t > 0) {
+    if (word_in(w, k - 1, {"saj", "ker", "kajti", "da", "a", "ampak"})) return true;
+    if (w.is(k - 1, "pa") && k == 1) return true;
+    if (word_in(w, k - 1, {"kdo", "kaj"}) && w.is(k, "da")) return true;
+    if (w.start(t - 1) + w.length(t - 1) == w.start(t) &&
+        word_in(w, k - 1, {"!\"", "!&quot;", "!&rdquo;", "!&bdquo;", "!&ldquo;"})) {
+      return true;
+    }
+  }
+  return false;
+}
+
+bool verb_pv(const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); }
+
+// Kind 110 when the word and the word before are both only finite verbs (two clauses side by
+// side), else kind 6 without a place.
+void clause_decision(const PassScope& pass, const SegmentWords& w, int k) {
+  const int t = w.token(k);
+  const auto all_verbs = [&](int u) {
+    bool any = false;
+    for (int i = 0; i < w.count(u); ++i) {
+      if (w.switched_off(u, i)) continue;
+      if (!verb_pv(w.msd(u, i))) return false;
+      any = true;
+    }
+    return any;
+  };
+  if (all_verbs(t) && t > 0 && w.count(t - 1) > 0 && all_verbs(t - 1)) {
+    pass.checker.Record(pass.block, {110, 5, t, 1, 5, nullptr});
+  } else {
+    pass.checker.Record(pass.block, {6, 5, t, 1, 0, nullptr});
+  }
+}
+
+void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
+  if (wi < 2) {
+    clause_decision(pass, w, wi);
+    return;
+  }
+  int position = -1;
+  bool naj = false;
+  for (int d = 1; d < std::min(wi, 3) && position < 0; ++d) {
+    const int k = wi - d;
+    const int t = w.token(k);
+    if (word_in(w, k, {"namre&ccaron;", "pa", "vendarle"})) continue;
+    bool decided = false, all_six = w.count(t) > 0;
+    for (int i = 0; i < w.count(t) && !decided; ++i) {
+      if (w.state(t, i) == 6) continue;
+      all_six = false;
+      if (w.msd(t, i)[0] == 'V' && w.msd(t, i)[lxt::msd_marker] == 'k') {
+        decided = true;
+        if (w.is(k, "naj")) naj = true;
+        else position = k;
+      }
+    }
+    if (decided) continue;
+    if (all_six) {
+      clause_decision(pass, w, wi);
+      return;
+    }
+    if (naj) position = k + 1;
+  }
+  if (position < 0) {
+    if (!naj) {
+      clause_decision(pass, w, wi);
+      return;
+    }
+    position = wi - std::min(wi, 3);
+  }
+  const int t = w.token(position);
+  // A punctuation mark already stands there (also when the segment starts with it).
+  if (w.symbol(t) || (t > 0 && w.symbol(t - 1))) return;
+  pass.checker.Record(pass.block, {5, 6, t, 1, 5, nullptr});
+}
+
+}  // namespace
+
+int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading, char letter, int pending) const {
+  const SegmentWords w(pass.checker, pass.block);
+  const int t = w.token(index);
+  const char* m = w.msd(t, reading);
+  if (letter == 'k') {
+    if (pending == 5) {
+      return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? 5 : 0;
+    }
+    // A comma already stands before the word.
+    if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',') return 0;
+    if (t != 0 && comma_needless(w, index, pass.segment)) return 0;
+    const int s = w.state(t, reading);
+    return s == 3 || s == 31 || s == 32 || s == 59 ? s : 5;
+  }
+  if (m[0] == 'V' && one_of(m[4], "qy")) return 0;
+  const bool parsed = full_parse(w, pass.segment);
+  for (int k = 0; k < pass.checker.tokenCount; ++k) {
+    const int u = w.token(k);
+    for (int i = 0; i < w.count(u); ++i) {
+      const char* v = w.msd(u, i);
+      if (v[0] != 'G' || !one_of(v[2], "gpv")) continue;
+      if (one_of(v[lxt::msd_marker], "Ngno-") || parsed) return 5;
+    }
+  }
+  return 0;
+}
+
+int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) const {
+  PrPravopisnik1& c = pass.checker;
+  const SegmentWords w(c, pass.block);
+  const int wi = word.index;
+  const int t = w.token(wi);
+  switch (word.kind) {
+    case 5: {
+      if (c.foreignSentence != 0) return 0;
+      static constexpr const char* pairs[][2] = {{"tako", "da"},    {"tako", "kot"}, {"tako", "kakor"},
+                                                 {"takrat", "ko"},  {"sedaj", "ko"}, {"tudi", "&ccaron;e"}};
+      if (wi + 1 < c.tokenCount) {
+        for (const auto& p : pairs) {
+          if (w.is(wi, p[0]) && w.is(wi + 1, p[1])) {
+            c.Record(pass.block, {6, 7, t, 1, 5, nullptr});
+            return 0;
+          }
+        }
+      }
+      if (w.is(wi, "preden") && wi > 0 && full_parse(w, pass.segment)) return 0;
+      c.Record(pass.block, {5, 7, t, 1, 5, nullptr});
+      return 0;
+    }
+    case 6:
+      report_comma_near(pass, w, wi);
+      return 0;
+    case 61:
+      c.Record(pass.block, {61, 6, t, 1, 5, nullptr});
+      return 0;
+    case 118:
+      if (wi > 0 && !w.symbol(t - 1)) c.Record(pass.block, {118, 4, t, 1, 5, nullptr});
+      if (wi + 1 < c.tokenCount && !w.symbol(t + 1)) c.Record(pass.block, {118, 4, t + 1, 1, 5, nullptr});
+      return 0;
+    default:
+      c.Record(pass.block, {word.kind, 5, t, 1, 0, nullptr});
+      return 0;
+  }
+}
+
+void CommaFindings::ReportConjunctionCommas(const PassScope& pass, int first, int count) {
+  PrPravopisnik1& c = pass.checker;
+  const SegmentWords w(c, pass.block);
+  const int t0 = w.token(first);
+  for (int j = 0; j < count; ++j) {
+    const int t = t0 + j;
+    if (!w.exists(t) || w.length(t) != 1 || pass.block.text[w.start(t)] != ',') continue;
+    if (j == 0) {
+      c.Record(pass.block, {114, 8, t, 1, 2, nullptr});
+      continue;
+    }
+    const bool comma_free_before =
+        t0 == 0 || w.symbol(t0 - 1) || word_in(w, first - 1, {"in", "ali", "ki"}) ||
+        (w.count(t0 - 1) > 0 && one_of(w.msd(t0 - 1, 0)[0], "VL"));
+    if (comma_free_before) {
+      c.Record(pass.block, {114, 8, t, 1, 2, nullptr});
+    } else {
+      c.Record(pass.block, {114, 8, t0, j + 1, 15, nullptr});
+    }
+  }
+}

@@ -1,0 +1,98 @@
+// The no-parse road end to end: reading selection, the pair marks and the comma and agreement
+// findings of the word pass, on the core data. Each wrong sentence stands beside its correct
+// form, which must not give the kind.
+#include <gtest/gtest.h>
+
+#include "engine/orthography/checker/checker_test_support.hpp"
+
+namespace {
+
+using checker_test::Absent;
+using checker_test::Expected;
+using checker_test::findings_of;
+
+const Expected wrong[] = {
+    // The case a preposition governs: the noun in that case as the replacement.
+    {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
+    {"Grem k mizo.", 12, "mizo", 1, 5, 1, "mizi"},
+    {"Bil sem v hiša.", 12, "hiša", 1, 5, 1, "hišo"},
+    // A marked noun after a word that governs no case: no replacement.
+    {"Vidim lepo hišo.", 12, "hišo", 1, 5, 0, nullptr, {{"hi&scaron;o", 12}}},
+    // A noun that agrees with none of its modifiers: the finding covers the modifiers.
+    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 0, nullptr},
+    {"Hodim z dobro prijateljem.", 15, "dobro prijateljem", 1, 5, 0, nullptr},
+    {"Imam dva avtomobilov.", 15, "avtomobilov", 1, 5, 0, nullptr},
+    // A modifier agreeing with no noun after it.
+    {"Vidim lepo hišo.", 14, "lepo", 1, 5, 0, nullptr, {{"lepo", 14}}},
+    // A missing comma before a subordinating conjunction or a relative pronoun.
+    // (The analysis now reads "da" after a verb as a particle, so "Vem da prideš." waits on it.)
+    {"To je človek ki ga poznam.", 5, "ki", 1, 7, 5, nullptr},
+    {"Pridem jutri ko bo čas.", 5, "ko", 1, 7, 5, nullptr},
+    // First name and surname.
+    {"Janez Novaka je prišel.", 17, "Novaka", 1, 5, 0, nullptr},
+    {"Novak Janez je prišel.", 16, "Novak", 1, 5, 0, nullptr},
+    // A lexicon comma letter 'k' on a word that takes a comma before it.
+    {"Ne vem kako je prišel.", 5, "kako", 1, 7, 5, nullptr, {{"kako", 0, "Rsn---------------k"}}},
+    // A comma missing near a word: with no conjunction near, between two finite verbs ...
+    {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr, {{"pride", 6}}},
+    // ... or only that one may be missing.
+    {"Lep dan pride.", 6, "pride", 1, 5, 0, nullptr, {{"pride", 6}}},
+    {"Dne 5. maja smo prišli.", 61, "smo", 1, 6, 5, nullptr, {{"smo", 61}}},
+    // Commas around "prosim".
+    {"Pridi prosim domov.", 118, "prosim", 1, 4, 5, nullptr, {{"prosim", 118}}},
+    {"Pridi prosim domov.", 118, "domov", 1, 4, 5, nullptr, {{"prosim", 118}}},
+    {"Pridi, prosim domov.", 118, "domov", 1, 4, 5, nullptr, {{"prosim", 118}}},
+};
+
+const Absent right[] = {
+    {"Grem k hiši.", 12},
+    {"Grem k mizi.", 12},
+    {"Bil sem v hiši.", 12},
+    {"Stanujem pri dveh prijateljih.", 12},
+    {"Grem s prijatelji.", 12},
+    {"Govoril je o njem.", 12},
+    {"Živim v lepi hiši.", 15},
+    {"Hodim z dobrim prijateljem.", 15},
+    {"Imam dva avta.", 15},
+    {"Imam dva avta.", 14},
+    {"Imam dva avtomobila.", 15},
+    {"Imam dva avtomobila.", 14},
+    {"Vem, da prideš.", 5},
+    {"To je človek, ki ga poznam.", 5},
+    {"To je hiša, v kateri živim.", 5},
+    {"Poznam človeka, katerega si videl.", 5},
+    {"Prišli so vsi, in sicer da bi pomagali.", 5},
+    {"Prišli so vsi in sicer da bi pomagali.", 5},
+    {"Raje bere, kot pa da bi pisal.", 5},
+    {"Pridem jutri ali pa ko bo čas.", 5},
+    {"Pridem jutri, ko bo čas.", 5},
+    {"Janez Novak je prišel.", 17},
+    {"Ana Novak je prišla.", 17},
+    {"Janez Novak je prišel.", 16},
+    // After "saj" a comma word takes no comma.
+    {"Saj kako bi to vedel?", 5, {{"kako", 0, "Rsn---------------k"}}},
+    // A comma already stands where the missing one belongs.
+    {"Rekel je, naj pride takoj.", 5, {{"naj", 0, "Vdednd------------k"}, {"pride", 6}}},
+};
+
+class NoParseWrong : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
+TEST_P(NoParseWrong, GivesTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+INSTANTIATE_TEST_SUITE_P(Rows, NoParseWrong, testing::ValuesIn(wrong));
+
+class NoParseRight : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+TEST_P(NoParseRight, GivesNoFindingOfTheKind) {
+  const auto found = findings_of(GetParam());
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, NoParseRight, testing::ValuesIn(right));
+
+// After a comma "prosim" needs none before it: only the comma after it is reported.
+class Prosim : public checker_test::CoreDataChecker {};
+TEST_F(Prosim, AfterACommaOnlyTheCommaAfterIt) {
+  const auto found = findings_of(Absent{"Pridi, prosim domov.", 118, {{"prosim", 118}}});
+  int count = 0;
+  for (const auto& f : found) count += f.kind == 118 ? 1 : 0;
+  EXPECT_EQ(count, 1) << checker_test::describe(found);
+}
+
+}  // namespace

@@ -1,0 +1,185 @@
+// Reading selection for a segment without a full parse: sets aside readings that must not be
+// used, leaves pending kinds the word pass reports (5 missing comma before a conjunction or
+// relative pronoun, 6 a comma may be missing, 35 half of a two-part conjunction, 79 a bare
+// locative or instrumental opening the block) and lets the language hooks mark word pairs
+// and the stretches between conjunctions.
+#include <algorithm>
+#include <cstring>
+
+#include "engine/frame/sgml_chars.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/segment_words.hpp"
+
+namespace {
+
+bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
+
+// Multi-word units take the place of their words' one-word readings; noun readings of the
+// class "Sx" and readings the lexicon marks 'O' are never used.
+void set_aside(const SegmentWords& w, int words) {
+  for (int k = 0; k < words; ++k) {
+    const int t = w.token(k);
+    if (t > 0 && w.symbol(t - 1)) continue;
+    int f = 1;
+    for (int i = 0; i < w.count(t); ++i) {
+      if (w.active(t, i) && w.msd(t, i)[0] != 'G') f = std::max(f, w.reading(t, i).span);
+    }
+    if (f >= 2) {
+      for (int j = k; j < std::min(k + f, words); ++j) {
+        const int u = w.token(j);
+        for (int i = 0; i < w.count(u); ++i) {
+          if (w.active(u, i) && w.reading(u, i).span <= 1) w.mark(u, i, -1);
+        }
+      }
+    }
+    for (int i = 0; i < w.count(t); ++i) {
+      const char* m = w.msd(t, i);
+      if (w.active(t, i) && ((m[0] == 'S' && m[1] == 'x') || m[lxt::msd_marker] == 'O')) w.mark(t, i, -1);
+    }
+  }
+}
+
+// Pending kind 5 on a subordinating conjunction or a relative pronoun that follows a word.
+void mark_missing_commas(const SegmentWords& w, int words) {
+  static constexpr const char* opening_words[] = {"prav", "ravno", "zato", "saj", "ker", "kajti", "da", "pa", "a"};
+  for (int k = 0; k < words; ++k) {
+    const int t = w.token(k);
+    const int p = t - 1;
+    if (t == 0 || w.symbol(p)) continue;
+    if (t >= 2 && ((w.is(k - 2, "in") && w.is(k - 1, "sicer")) || (w.is(k - 2, "in") && w.is(k - 1, "to")) ||
+                   (w.is(k - 2, "v") && w.is(k - 1, "resnici")))) {
+      continue;
+    }
+    if (w.any_active(p, [](const char* m) { return m[0] == 'V'; })) continue;
+    const bool after_preposition = w.any_active(p, [](const char* m) { return m[0] == 'D'; });
+    if (p == 0 || w.symbol(p - 1)) {
+      if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); })) continue;
+      if (w.any_active(p, [](const char* m) { return m[0] == 'L' && m[1] == 'a'; })) continue;
+    }
+    for (int i = 0; i < w.count(t); ++i) {
+      if (!w.active(t, i)) continue;
+      const char* m = w.msd(t, i);
+      if ((m[0] == 'V' && m[5] == 'd') || (!after_preposition && m[0] == 'Z' && m[1] == 'z' && m[10] == 's')) {
+        w.mark(t, i, 5);
+      }
+    }
+  }
+}
+
+// Pending kind 35 on a first half of a two-part conjunction without its second half, and on
+// a second half met alone.
+void mark_conjunction_halves(const SegmentWords& w, int words) {
+  for (int l = 0; l < words; ++l) {
+    const int t = w.token(l);
+    for (int i = 0; i < w.count(t); ++i) {
+      if (!w.active(t, i)) continue;
+      const char* m = w.msd(t, i);
+      if (m[0] != 'V') continue;
+      if (m[2] == 'd') {
+        w.mark(t, i, 35);
+      } else if (m[2] == 'v') {
+        const std::int32_t entry = w.reading(t, i).entry;
+        int found = -1;
+        for (int h = l + 1; h < words && found < 0; ++h) {
+          const int u = w.token(h);
+          for (int j = 0; j < w.count(u); ++j) {
+            const char* n = w.msd(u, j);
+            if (w.active(u, j) && n[0] == 'V' && n[2] == 'd' && w.reading(u, j).entry == entry) {
+              found = h;
+              break;
+            }
+          }
+        }
+        if (found >= 0) {
+          l = found + 1;  // the loop's step makes it h + 2
+          break;
+        }
+        w.mark(t, i, 35);
+      }
+    }
+  }
+}
+
+// Pending kind 6 on "je" as a pronoun in a segment without "ne" and without a conjunction
+// that would join a clause.
+void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale) {
+  const auto two_bytes = [&](int t, const char* s) {
+    return w.length(t) == 2 && StrNICmpLocale(w.text() + w.start(t), s, 2, locale) == 0;
+  };
+  for (int k = 0; k < words; ++k) {
+    const int t = w.token(k);
+    if (two_bytes(t, "ne") || w.any_active(t, [](const char* m) { return m[0] == 'V' && m[8] == 'd'; })) return;
+  }
+  for (int k = 0; k < words; ++k) {
+    const int t = w.token(k);
+    if (!two_bytes(t, "je")) continue;
+    for (int i = 0; i < w.count(t); ++i) {
+      if (w.active(t, i) && w.msd(t, i)[0] == 'Z' && w.msd(t, i)[8] == 'd') w.mark(t, i, 6);
+    }
+  }
+}
+
+// Pending kind 79 on a block opening with a bare locative or instrumental.
+void mark_opening_case(const SegmentWords& w) {
+  const int t = w.token(0);
+  if (t != 0 || w.symbol(t)) return;
+  for (int i = 0; i < w.count(t); ++i) {
+    const char* m = w.msd(t, i);
+    const bool bare = ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) || (m[0] == 'S' && one_of(m[4], "mo"));
+    if (w.active(t, i) && bare && one_of(m[lxt::msd_marker], "abcd-")) w.mark(t, i, 79);
+  }
+}
+
+bool conjunction(const char* m) { return m[0] == 'V'; }
+bool comma_conjunction(const char* m) { return m[0] == 'V' && m[lxt::msd_marker] == 'k'; }
+
+}  // namespace
+
+int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mode) {
+  if (readingStates.empty() || block.analysed == nullptr) return 0;
+  const SegmentWords w(*this, block);
+  const int words = tokenCount;
+  if (mode == 1 && words > 0) {
+    set_aside(w, words);
+    mark_missing_commas(w, words);
+    mark_conjunction_halves(w, words);
+  }
+  if (collection == nullptr || collection->language() == 0) mark_pronoun_je(w, words, Settings().locale);
+  if (mode == 1 && words > 0) mark_opening_case(w);
+
+  for (int k = 0; k + 1 < words; ++k) MarkPairAgreement(block, segment, k, mode);
+  // Stretches run between conjunctions that are not comma-marked ('k') and symbols.
+  const auto last_conjunction_plain = [&](int t) {
+    int last = -1;
+    for (int i = 0; i < w.count(t); ++i) {
+      if (w.active(t, i) && conjunction(w.msd(t, i))) last = i;
+    }
+    return last >= 0 && !comma_conjunction(w.msd(t, last));
+  };
+  const auto only_comma_conjunctions = [&](int t) { return w.all_active(t, comma_conjunction); };
+  for (int j = 0; j < words;) {
+    while (j < words) {
+      const int t = w.token(j);
+      if (!w.symbol(t) && !last_conjunction_plain(t) && !only_comma_conjunctions(t)) break;
+      ++j;
+    }
+    if (j >= words) {
+      MarkStretchVerbs(block, segment, words, words, mode, 0);
+      break;
+    }
+    int i = j;
+    for (; i < words; ++i) {
+      const int t = w.token(i);
+      if (w.count(t) == 0 && !w.symbol(t)) continue;
+      if (w.symbol(t)) break;
+      if (w.any_active(t, [](const char* m) { return conjunction(m) && !comma_conjunction(m); })) break;
+      bool marked = false;
+      for (int r = 0; r < w.count(t); ++r) marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
+      const bool only_conjunctions = !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
+      if (only_conjunctions && marked) break;
+    }
+    MarkStretchVerbs(block, segment, j, i, mode, 0);
+    j = i + 1;
+  }
+  return 0;
+}
