@@ -16,28 +16,6 @@ constexpr std::uint32_t case_blind_bit = 0x10;
 
 bool is_set(char c) { return c != '\0' && c != '-'; }
 
-// The case set of a case letter at position 7 of a feature code.
-unsigned char case_set(char letter) {
-  switch (letter) {
-    case 'i': return 1;
-    case 'r': return 2;
-    case 'd': return 4;
-    case 't': return 8;
-    case 'm': return 16;
-    case 'o':
-    case 'b': return 32;
-    case 'z': return 64;
-    case 'R': return 128;
-    case 'A': return 9;
-    case 'B': return 20;
-    case 'C': return 40;
-    case 'D': return 10;
-    case 'I': return 38;
-    case 'J': return 36;
-    case 'K': return 6;
-    default: return 0;
-  }
-}
 
 bool is_person_pair(char a, char b) {
   return (a == 'D' && b == 'd') || (a == 'P' && b == 'p') || (a == 'd' && b == 'D') || (a == 'p' && b == 'P');
@@ -161,7 +139,7 @@ bool PrAnaliza1::UnifyFeatures(char* a, const char* b, int length) {
       skip[1] = skip[6] = true;
     }
     if (is_set(a[7])) {
-      if (b[2] != '\0' && (case_set(a[7]) & static_cast<unsigned char>(b[2])) == 0) return false;
+      if (b[2] != '\0' && (analysis::CaseBits(a[7]) & static_cast<unsigned char>(b[2])) == 0) return false;
       skip[2] = skip[7] = true;
     }
   }
@@ -171,4 +149,26 @@ bool PrAnaliza1::UnifyFeatures(char* a, const char* b, int length) {
     if (!ok) return false;
   }
   return true;
+}
+
+std::uint8_t analysis::CaseBits(char letter) {
+  switch (letter) {
+    case 'i': return 1;
+    case 'r': return 2;
+    case 'd': return 4;
+    case 't': return 8;
+    case 'm': return 16;
+    case 'o':
+    case 'b': return 32;
+    case 'z': return 64;
+    case 'R': return 128;
+    case 'A': return 9;
+    case 'B': return 20;
+    case 'C': return 40;
+    case 'D': return 10;
+    case 'I': return 38;
+    case 'J': return 36;
+    case 'K': return 6;
+    default: return 0;
+  }
 }

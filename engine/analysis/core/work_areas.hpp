@@ -9,6 +9,10 @@
 
 namespace analysis {
 
+// Bit code of a case letter (agreement letter 2, feature position 7): one bit per case, and
+// the capital letters for case sets; 0 for "-", NUL and letters outside the alphabet.
+std::uint8_t CaseBits(char letter);
+
 inline constexpr int segment_capacity = 200;
 inline constexpr int phrase_record_capacity = 7000;
 inline constexpr int chart_item_capacity = 10000;

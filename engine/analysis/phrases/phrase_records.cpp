@@ -107,28 +107,6 @@ std::uint8_t GenderBits(char letter) {
   }
 }
 
-std::uint8_t CaseBits(char letter) {
-  switch (letter) {
-    case 'i': return 1;
-    case 'r': return 2;
-    case 'd': return 4;
-    case 't': return 8;
-    case 'm': return 16;
-    case 'o':
-    case 'b': return 32;
-    case 'z': return 64;
-    case 'R': return 128;
-    case 'A': return 9;
-    case 'B': return 20;
-    case 'C': return 40;
-    case 'D': return 10;
-    case 'I': return 38;
-    case 'J': return 36;
-    case 'K': return 6;
-    default: return 0;
-  }
-}
-
 std::uint8_t DefinitenessBits(char letter) {
   switch (letter) {
     case 'd': return 1;

@@ -32,10 +32,9 @@ phrase_category CategoryOfLabel(std::string_view label);
 // The label of a category code ("" for none and unknown codes).
 std::string_view LabelOfCategory(int category);
 
-// Bit code of agreement letter 0 (gender set), 2 (case set) or 8 (definiteness set); 0 for
-// "-", NUL and letters outside the position's alphabet.
+// Bit code of agreement letter 0 (gender set) or 8 (definiteness set); 0 for "-", NUL and
+// letters outside the position's alphabet. The case set is CaseBits (work_areas.hpp).
 std::uint8_t GenderBits(char letter);
-std::uint8_t CaseBits(char letter);
 std::uint8_t DefinitenessBits(char letter);
 
 // A word group's name read as label (3 letters), agreement template (12) and descriptor
