@@ -193,12 +193,12 @@ class checker {
     if (line[0] == '*') {
       const std::string_view rest = line.substr(1);
       const auto colon = rest.find(':');
-      const std::string specification(rest.substr(0, colon));
+      const std::string entry(rest.substr(0, colon));
       pattern = colon == std::string_view::npos ? std::string_view{} : rest.substr(colon + 1);
-      if (specification.find('+') == std::string::npos) {
-        problem(number, "the specification \"" + specification + "\" names no part of speech (lemma+P*)");
-      } else if (!resolves_(specification)) {
-        problem(number, "the specification \"" + specification + "\" names no entry of the lexicon");
+      if (entry.find('+') == std::string::npos) {
+        problem(number, "the entry pattern \"" + entry + "\" names no part of speech (lemma+P*)");
+      } else if (!resolves_(entry)) {
+        problem(number, "the entry pattern \"" + entry + "\" names no entry of the lexicon");
       }
     }
     if (pattern.size() > kItemBytes) {
@@ -228,9 +228,9 @@ group_check check_word_groups(std::string_view text, const entry_resolver& resol
 }
 
 entry_resolver resolver_of(PrZbirka0& collection) {
-  return [&collection](const std::string& specification) {
+  return [&collection](const std::string& pattern) {
     std::int32_t entry = 0, msd = -1;
-    return collection.FindEntry(specification.c_str(), &entry, &msd) == 0 && entry > 0;
+    return collection.FindEntry(pattern.c_str(), &entry, &msd) == 0 && entry > 0;
   };
 }
 

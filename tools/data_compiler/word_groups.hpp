@@ -30,12 +30,12 @@ struct group_check {
   std::map<std::string, std::size_t> labels;  // groups per label
 };
 
-// Answers whether an entry specification ("ki+Z*") names a lexicon entry.
-using entry_resolver = std::function<bool(const std::string& specification)>;
+// Answers whether an entry pattern ("ki+Z*") names a lexicon entry.
+using entry_resolver = std::function<bool(const std::string& pattern)>;
 
 // Checks the group file's text: every group named by a known label, its 12 agreement and 8
 // descriptor letters (23 characters), 1 to 5 items within the byte limits of their slots,
-// every "*" specification resolving, every binding digit of the name bound by an item, the
+// every "*" entry pattern resolving, every binding digit of the name bound by an item, the
 // letters of the bit-coded agreement positions in their alphabets, only entity-form bytes,
 // and a final LF.
 group_check check_word_groups(std::string_view text, const entry_resolver& resolves);

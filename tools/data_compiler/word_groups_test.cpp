@@ -19,8 +19,8 @@ namespace {
 using ::testing::HasSubstr;
 
 // Entries a small lexicon would have.
-bool Known(const std::string& specification) {
-  return specification == "ki+Z*" || specification == "da+V*" || specification == "&ccaron;e+V*";
+bool Known(const std::string& pattern) {
+  return pattern == "ki+Z*" || pattern == "da+V*" || pattern == "&ccaron;e+V*";
 }
 
 std::string Problems(const group_check& c) {
@@ -68,7 +68,7 @@ TEST(WordGroupCheck, RefusesEachBadLineWithItsReason) {
       {"long text of an entry item", std::string(kNoun) + "*ki+Z*:" + std::string(20, '?') + "\n", 2,
        "a pattern of 20 bytes"},
       {"unresolved entry", std::string(kNoun) + "*kdorkoli+Z*\n", 2,
-       "the specification \"kdorkoli+Z*\" names no entry"},
+       "the entry pattern \"kdorkoli+Z*\" names no entry"},
       {"entry without part of speech", std::string(kNoun) + "*ki\n", 2, "names no part of speech"},
       {"unbound digit", "#JED012t-3--------------\nSo012\n", 1, "the binding digit 3 is bound by no item"},
       {"exact words bind nothing", "#LOC0-----------k------p\n!0\n", 1, "the binding digit 0"},

@@ -12,8 +12,8 @@ class PrZbirka0;
 
 namespace analysis {
 
-// One row as written: flags, weight and the lemma specification. A malformed row keeps the
-// flags read before the fault, weight 0 and no specification.
+// One row as written: flags, weight and the entry pattern. A malformed row keeps the
+// flags read before the fault, weight 0 and no pattern.
 struct lexical_weight_text {
   std::uint8_t flags = 0;
   std::int32_t weight = 0;

@@ -41,7 +41,7 @@ TEST(LexicalWeights, RowsAsWritten) {
   }
 }
 
-// Knows the lemmas of `codes` by their specification.
+// Knows the lemmas of `codes` by their entry pattern.
 class known_entries : public analysis_test::counting_collection {
  public:
   using counting_collection::counting_collection;
