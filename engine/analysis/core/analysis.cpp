@@ -1,6 +1,5 @@
 #include "engine/analysis/core/analysis.hpp"
 
-#include <mutex>
 #include <new>
 
 #include "engine/analysis/scorer/scorer.hpp"
@@ -15,18 +14,6 @@ constexpr const char* builtin_lemma_patterns[] = {"jaz+Zo*", "ti+Zo*", "on+Zo*",
 constexpr const char* shared_lemma_patterns[] = {"oda+S*",    "pravi+P*",  "dati+G*",   "kota+S*",
                                                  "let+S*",    "letati+G*", "leteti+G*", "imeti+G*"};
 
-// The shared lemma codes are resolved once per process, by the first object, under this mutex.
-struct shared_lemma_table {
-  std::mutex mutex;
-  bool resolved = false;
-  std::array<std::int32_t, 8> codes{};
-};
-
-shared_lemma_table& shared_table() {
-  static shared_lemma_table table;
-  return table;
-}
-
 // The entry of a lemma pattern; 0 (the collection's "not found") for an unknown lemma.
 std::int32_t find_entry(PrZbirka0* collection, const char* pattern) {
   std::int32_t entry = 0, msd = 0;
@@ -37,10 +24,6 @@ std::int32_t find_entry(PrZbirka0* collection, const char* pattern) {
 constexpr std::array<int, 20> language_switches{0, 1, 0, 0, 10, 4, 0, 0, 1, 0, 0, 0, 1, 1, 1, 1, 1, 0, 0, 1};
 
 }  // namespace
-
-namespace analysis {
-const std::array<std::int32_t, 8>& shared_lemmas() { return shared_table().codes; }
-}  // namespace analysis
 
 PrAnaliza1::PrAnaliza1(PrZbirka0* c) : collection(c) {
   language = collection != nullptr ? collection->language() : 0;
@@ -117,12 +100,6 @@ void PrAnaliza1::SetSentence(const char* block_text, PrPodatkiBesedila* block_in
 }
 
 PrAnalizaSL::PrAnalizaSL(PrZbirka0* c) : PrAnaliza1(c) {
-  shared_lemma_table& shared = shared_table();
-  std::lock_guard lock(shared.mutex);
-  if (!shared.resolved) {
-    for (std::size_t i = 0; i < shared.codes.size(); ++i) shared.codes[i] = find_entry(collection, shared_lemma_patterns[i]);
-    shared.resolved = true;
-  }
   for (std::size_t i = 0; i < builtin_lemmas.size(); ++i) builtin_lemmas[i] = find_entry(collection, builtin_lemma_patterns[i]);
   // Entry codes belong to one collection: the object's own rules use its own.
   for (std::size_t i = 0; i < shared_lemma_codes.size(); ++i) {

@@ -286,8 +286,3 @@ class PrAnalizaSL : public PrAnaliza1 {
   // The entries of the shared lemmas in this object's collection (0 for one it lacks).
   std::array<std::int32_t, 8> shared_lemma_codes{};
 };
-
-namespace analysis {
-// The entry codes of the shared lemmas, resolved by the first analysis object of the process.
-const std::array<std::int32_t, 8>& shared_lemmas();
-}  // namespace analysis

@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/analysis/rules/clause_scan.hpp"
+#include "engine/analysis/rules/rule_support.hpp"
 #include "engine/frame/engine_settings.hpp"
 
 namespace analysis {
@@ -15,7 +16,8 @@ namespace {
 using D = PrPodatkiBesedila;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
-char letter(const char* m, std::size_t k) { return m[k - 1]; }
+
+using analysis::rules::letter;
 bool starts(const char* m, std::string_view prefix) { return std::string_view(m).starts_with(prefix); }
 
 // Readings of a preposition span its case noun; the countdown keeps boundaries out of

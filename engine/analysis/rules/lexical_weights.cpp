@@ -18,25 +18,22 @@ constexpr std::array<std::int32_t, 26> scale{
     400000,    500000,     1000000,    2000000,     4000000,     8000000,     10000000,  20000000,  50000000,
     100000000, 200000000,  400000000,  790000000,   800000000,   810000000,   1000000000, 2000000000};
 
-std::uint8_t flag_bit(char letter) {
-  switch (letter) {
-    case 'e': return lexical_weight_list::singular;
-    case 'd': return lexical_weight_list::dual;
-    case 'm': return lexical_weight_list::plural;
-    case 'o': return lexical_weight_list::masculine;
-    case 'z': return lexical_weight_list::feminine;
-    case 's': return lexical_weight_list::neuter;
-    case 'i': return lexical_weight_list::nominative;
-    default: return 0;
-  }
-}
-
 std::uint8_t number_bit(char letter) {
   switch (letter) {
     case 'e': return lexical_weight_list::singular;
     case 'd': return lexical_weight_list::dual;
     case 'm': return lexical_weight_list::plural;
     default: return 0;
+  }
+}
+
+std::uint8_t flag_bit(char letter) {
+  switch (letter) {
+    case 'o': return lexical_weight_list::masculine;
+    case 'z': return lexical_weight_list::feminine;
+    case 's': return lexical_weight_list::neuter;
+    case 'i': return lexical_weight_list::nominative;
+    default: return number_bit(letter);
   }
 }
 

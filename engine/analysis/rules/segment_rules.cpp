@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/rules/rule_support.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
@@ -15,8 +16,7 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
-// Letter k of an MSD string, counted from 1.
-char letter(const char* msd, std::size_t k) { return msd[k - 1]; }
+using analysis::rules::letter;
 
 // Fixed words and the readings they never have: the first row whose word matches decides.
 struct fixed_word_rule {

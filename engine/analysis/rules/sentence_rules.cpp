@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/rules/rule_support.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
@@ -16,7 +17,8 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
-char letter(const char* msd, std::size_t k) { return msd[k - 1]; }
+using analysis::rules::letter;
+
 bool starts(const char* msd, std::string_view prefix) { return std::string_view(msd).starts_with(prefix); }
 
 // The readings of a token with their MSD strings, visited from the first or from the last;

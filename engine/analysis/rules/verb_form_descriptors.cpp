@@ -72,7 +72,7 @@ int PrAnalizaSL::AddVerbFormDescriptors(int segment) {
     return 0;
   }
 
-  const std::int32_t imeti = analysis::shared_lemmas()[7];
+  const std::int32_t imeti = shared_lemma_codes[7];
   const first_reading& word = m[static_cast<std::size_t>(d.word)];
   std::string& s = d.text;
   if (d.pattern <= 3) {

@@ -16,7 +16,7 @@ TEST(VerbFormDescriptors, UnparsedSegmentsGetTheirVerbForm) {
   lxt::engine_settings settings;
   analysis_test::counting_collection collection(&settings);
   PrAnalizaSL analysis(&collection);
-  const std::int32_t imeti = analysis::shared_lemmas()[7] + 1000;  // any other entry
+  const std::int32_t imeti = analysis.shared_lemma_codes[7] + 1000;  // any other entry
   struct row {
     const char* name;
     std::vector<token_spec> tokens;
