@@ -60,6 +60,7 @@ class Suggestion {
   // Appends the whole of `part`, or nothing when it would not fit.
   bool add(std::string_view part) {
     if (used_ + part.size() >= buffer_.size()) return false;
+    if (part.empty()) return true;
     std::memcpy(buffer_.data() + used_, part.data(), part.size());
     used_ += part.size();
     buffer_[used_] = '\0';
