@@ -180,8 +180,9 @@ const AiRow differences[] = {
     {"Vidim lepo hišo.", "Vidim veliko mizo.", "lepo hišo", 1, 1, "veliko mizo"},
     // Letter case of a word after the first.
     {"Danes Je lep dan.", "Danes je lep dan.", "Je", 1, 1, "je"},
-    // A deleted word.
+    // A deleted word, and a deleted comma away from "prosim".
     {"To je je lepo.", "To je lepo.", "je", 1, 2, nullptr},
+    {"Mislim, da je prišel.", "Mislim da je prišel.", ",", 1, 2, nullptr},
     // Joined, split and swapped words.
     {"To je po ceni.", "To je poceni.", "po ceni", 1, 1, "poceni"},
     {"Vidim lepohišo.", "Vidim lepo hišo.", "lepohišo", 1, 1, "lepo hišo"},
@@ -227,6 +228,9 @@ const AiClean no_difference[] = {
     {"Pridi, prosim, domov.", "Pridi prosim domov."},
     {"Danes lep dan.", "Danes je lep dan."},
     {"Danes lep dan.", "Danes pa lep dan."},
+    // "pa" inserted or deleted, in any number of paragraphs.
+    {"Danes lep dan.\nMiza je lepa.", "Danes pa lep dan.\nMiza je lepa."},
+    {"Danes pa je lep dan.", "Danes je lep dan."},
     {"Pridem jutri", "Pridem jutri."},
     // A text the AI rewrote: too different to use.
     {"Včeraj smo šli z avtom v mesto in kupili nov kruh.", "Danes bomo s kolesom odpeljali staro mizo iz hiše domov."},
