@@ -1,0 +1,191 @@
+// The consistency checker: its helpers on MSD strings, and its records for whole texts
+// through the check pipeline on the compiled Slovenian core data.
+#include "engine/orthography/consistency/consistency.hpp"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <ostream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/frame/engine_test_support.hpp"
+#include "engine/frame/front.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/frame/text_differences.hpp"
+#include "tools/check/check_tool.hpp"
+
+namespace {
+
+// MSD strings padded to 19 letters.
+std::string msd(std::string s) {
+  s.resize(19, '-');
+  return s;
+}
+
+struct SurnameCase {
+  const char* surname;
+  const char* first_name;
+  bool fits;
+};
+
+TEST(SameMasculineNounForm, FollowsTheFirstNamesGenderAndCase) {
+  const SurnameCase cases[] = {
+      {"Smmer", "Simer", true},    // "Janeza Novaka"
+      {"Smmed", "Simer", false},   // another case
+      {"Smzer", "Simer", false},   // a feminine surname after a man's name
+      {"Smmmr", "Simer", false},   // a plural surname
+      {"Somer", "Simer", false},   // a common noun
+      {"Smmei", "Sized", true},    // "Ani Novak": an undeclined man's surname
+      {"Smzed", "Sized", true},    // "Ani Novakovi"
+      {"Smzer", "Sized", false},
+      {"Smmed", "Sized", false},   // a declined man's surname after a woman's name
+      {"Smmei", "Sisei", false},   // neither a man's nor a woman's name
+  };
+  for (const SurnameCase& c : cases) {
+    EXPECT_EQ(SameMasculineNounForm(msd(c.surname).c_str(), msd(c.first_name).c_str()), c.fits)
+        << c.surname << " after " << c.first_name;
+  }
+}
+
+TEST(EndsWithNoCase, ComparesTheTokensLastLettersWithoutAsciiCase) {
+  const std::string text = "ZRASEL x ras";
+  PrPodatkiBesedila data;
+  ASSERT_EQ(data.Reset(1, 1, 4), 0);
+  for (const auto& [start, length] : {std::pair{0, 6}, std::pair{7, 1}, std::pair{9, 3}}) {
+    data.token(PrPodatkiBesedila::token_start)[static_cast<std::size_t>(data.token_count)] = start;
+    data.token(PrPodatkiBesedila::token_length)[static_cast<std::size_t>(data.token_count)] = length;
+    ASSERT_EQ(data.AddToken(), 0);
+  }
+  EXPECT_TRUE(EndsWithNoCase(0, "rasel", text.c_str(), data));
+  EXPECT_TRUE(EndsWithNoCase(0, "zrasel", text.c_str(), data));
+  EXPECT_FALSE(EndsWithNoCase(0, "rastel", text.c_str(), data));
+  EXPECT_FALSE(EndsWithNoCase(1, "rasel", text.c_str(), data));  // shorter than the suffix
+  EXPECT_FALSE(EndsWithNoCase(2, "rasel", text.c_str(), data));
+  EXPECT_TRUE(EndsWithNoCase(2, "RAS", text.c_str(), data));
+  EXPECT_FALSE(EndsWithNoCase(3, "s", text.c_str(), data));  // no such token
+}
+
+#ifdef VESKAL_DATA_CORE_DIR
+constexpr const char* core_dir = VESKAL_DATA_CORE_DIR "/";
+#else
+constexpr const char* core_dir = nullptr;
+#endif
+
+// One difference record as the check result exports it: its kind, the words it covers and
+// its text (entity-encoded; empty when it has none).
+struct Record {
+  int kind = 0;
+  std::string words;
+  std::string text;
+  bool operator==(const Record&) const = default;
+};
+
+std::ostream& operator<<(std::ostream& out, const Record& r) {
+  return out << "{" << r.kind << ", \"" << r.words << "\", \"" << r.text << "\"}";
+}
+
+std::string describe(const std::vector<Record>& records) {
+  std::ostringstream out;
+  for (const Record& r : records) out << "  " << r << "\n";
+  return records.empty() ? "  (none)\n" : out.str();
+}
+
+class Consistency : public testing::Test {
+ public:
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(core_dir); }
+  static void TearDownTestSuite() { engine.reset(); }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled core data";
+  }
+  void TearDown() override { lxt::slot_count = saved_slots; }
+
+  // The records of checking `utf8` with consistency data asked for.
+  static std::vector<Record> records(const std::string& utf8) {
+    lxt::slot_count = 1;
+    lxt::gram_checker checker(lxt::loaded_languages.at(0));
+    checker.consistency_requested = true;
+    const std::u16string text = check_tool::from_utf8(utf8);
+    const lxt::check_result r = check_tool::check_document(checker, text);
+    std::vector<Record> out;
+    std::istringstream lines(r.consistency_text);
+    for (std::string line; std::getline(lines, line);) {
+      std::istringstream fields(line);
+      std::string paragraph, kind, start, end;
+      std::getline(fields, paragraph, '\t');
+      std::getline(fields, kind, '\t');
+      std::getline(fields, start, '\t');
+      std::getline(fields, end, '\t');
+      Record rec;
+      rec.kind = std::stoi(kind);
+      const std::size_t b = std::stoul(start);
+      rec.words = check_tool::to_utf8(std::u16string_view(text).substr(b, std::stoul(end) - b));
+      std::getline(fields, rec.text);
+      out.push_back(rec);
+    }
+    return out;
+  }
+
+ private:
+  static inline std::unique_ptr<engine_test::started_engine> engine;
+  std::size_t saved_slots = lxt::slot_count;
+};
+
+// A text and the records it gives of the kinds the row looks at, in order.
+struct Row {
+  const char* text;
+  std::vector<int> kinds;
+  std::vector<Record> expected;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.text; }
+
+const Row rows[] = {
+    // "koli" words: the together spelling names the apart one; the apart one, read as one
+    // conjunction over two tokens, has no conjunction form written together in the data.
+    {"Pridi kadarkoli. Pridi kadar koli.", {7, 8}, {{7, "kadarkoli", "kadar koli"}, {8, "kadar koli", ""}}},
+    {"Pridi kadarkoli. Odidi kadarkoli.", {7, 8}, {{7, "kadarkoli", "kadar koli"}, {7, "kadarkoli", "kadar koli"}}},
+    {"Pridi kadar koli.", {7, 8}, {{8, "kadar koli", ""}}},
+    // Verbs: the person, then the polite or familiar form of the second person.
+    {"Pridite jutri.", {2, 3, 4, 5, 6}, {{5, "Pridite", ""}, {2, "Pridite", "pridi"}}},
+    {"Pridi jutri.", {2, 3, 4, 5, 6}, {{5, "Pridi", ""}, {3, "Pridi", "pridite"}}},
+    {"Vidim ga.", {2, 3, 4, 5, 6}, {{4, "Vidim", ""}}},
+    {"Pride jutri.", {2, 3, 4, 5, 6}, {{6, "Pride", ""}}},
+    // The dual has neither a polite nor a familiar counterpart.
+    {"Kolegi sta prišla.", {2, 3, 4, 5, 6}, {{5, "sta", ""}}},
+    // Names: a first name with a surname is one record, two first names alone one each.
+    {"Janez Novak pride.", {1}, {{1, "Janez Novak", "Janez Novak"}}},
+    {"Ana Novak pride.", {1}, {{1, "Ana Novak", "Ana Novak"}}},
+    {"Marija Ana Novak pride.", {1}, {{1, "Marija Ana Novak", "Marija Ana Novak"}}},
+    {"Ana-Marija Novak pride.", {1}, {{1, "Ana-Marija Novak", "Ana-Marija Novak"}}},
+    {"Marija Ana pride.", {1}, {{1, "Marija", "Marija"}, {1, "Ana", "Ana"}}},
+    {"Janez pride.", {1}, {{1, "Janez", "Janez"}}},
+    // Masculine nouns in -a outside the nominative singular and the accusative plural: the
+    // data has no a-pattern forms, so the record has no text.
+    {"Vidim kolego.", {9, 10}, {{10, "kolego", ""}}},
+    {"Kolega pride.", {9, 10}, {}},
+};
+
+class ConsistencyRows : public Consistency, public testing::WithParamInterface<Row> {};
+
+TEST_P(ConsistencyRows, GiveTheirRecords) {
+  const Row& row = GetParam();
+  const auto all = records(row.text);
+  std::vector<Record> found;
+  for (const Record& r : all) {
+    if (std::find(row.kinds.begin(), row.kinds.end(), r.kind) != row.kinds.end()) found.push_back(r);
+  }
+  EXPECT_EQ(found, row.expected) << describe(all);
+}
+INSTANTIATE_TEST_SUITE_P(Texts, ConsistencyRows, testing::ValuesIn(rows));
+
+// Every record names the block the pipeline was given and words inside the text; a text
+// without names, verbs or variant words gives none.
+TEST_F(Consistency, PlainTextGivesNoRecords) {
+  EXPECT_EQ(records("Lepa miza.").size(), 0u) << describe(records("Lepa miza."));
+  EXPECT_EQ(records("").size(), 0u);
+}
+
+}  // namespace
