@@ -9,12 +9,14 @@
 #include <ostream>
 #include <sstream>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/frame/engine_test_support.hpp"
 #include "engine/frame/front.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/frame/text_differences.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {
@@ -66,6 +68,59 @@ TEST(EndsWithNoCase, ComparesTheTokensLastLettersWithoutAsciiCase) {
   EXPECT_FALSE(EndsWithNoCase(2, "rasel", text.c_str(), data));
   EXPECT_TRUE(EndsWithNoCase(2, "RAS", text.c_str(), data));
   EXPECT_FALSE(EndsWithNoCase(3, "s", text.c_str(), data));  // no such token
+}
+
+// "rasel" and "rastel" forms, and a masculine noun in -a with the a-pattern mark, over a
+// small collection of their own and a hand-made block (the core data has neither).
+TEST(CollectVariants, RastiFormsAndTheAPattern) {
+  using namespace collection_test;
+  cw::collection d;
+  const std::string marked = cw::padded_msd("Somet--d").substr(0, 18) + "a";
+  d.lemmas = {Inflected("zrasti", {{"zrasel", {"Gpdr-emt"}}, {"zrastel", {"Gpdr-emt"}}}),
+              Inflected("odrasel", {{"odraslega", {"Pdomer"}}, {"odrastlega", {"Pdomer"}}}),
+              Inflected("vodja", {{"vodja", {"Somei"}}, {"vodjo", {"Somet--d", marked}}})};
+  d.entries = {Entry("zrasti+G", 0), Entry("odrasel/5odrasti+P", 1), Entry("vodja+S", 2)};
+  d.words = {{"zrasel", {Reading(0, "Gpdr-emt")}},     {"zrastel", {Reading(0, "Gpdr-emt")}},
+             {"odraslega", {Reading(1, "Pdomer")}},    {"odrastlega", {Reading(1, "Pdomer")}},
+             {"vodjo", {Reading(2, marked)}},          {"vodja", {Reading(2, "Somei")}}};
+  auto c = Open(d);
+
+  // Each token of the block with the first reading its word's look-up gives.
+  const std::string text = "zrasel zrastel odraslega odrastlega vodjo ZRASEL vodja";
+  const std::vector<std::string> looked_up = {"zrasel", "zrastel", "odraslega", "odrastlega",
+                                              "vodjo",  "zrasel",  "vodja"};
+  PrPodatkiBesedila block;
+  ASSERT_EQ(block.Reset(1, 1, 10), 0);
+  using D = PrPodatkiBesedila;
+  std::size_t start = 0;
+  for (const std::string& word : looked_up) {
+    const auto t = static_cast<std::size_t>(block.token_count);
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    std::vector<PrReading> found(4);
+    ASSERT_GT(c->LookupWord(word.c_str(), found.data(), 4, 0, 0), 0) << word;
+    block.token(D::token_start)[t] = static_cast<std::int32_t>(start);
+    block.token(D::token_length)[t] = static_cast<std::int32_t>(end - start);
+    block.token(D::token_reading_count)[t] = 1;
+    block.token(D::token_first_reading)[t] = block.reading_count;
+    found[0].span = 1;
+    block.readings()[static_cast<std::size_t>(block.reading_count++)] = found[0];
+    ASSERT_EQ(block.AddToken(), 0);
+    start = end + 1;
+  }
+
+  PrUsklajevalnikSL checker(c.operator->());
+  PrRazlikeBesedila differences;
+  ASSERT_EQ(checker.Check(5, text.c_str(), &block, &differences, &block), 0);
+  std::vector<std::tuple<int, int, std::string>> got;
+  for (int i = 0; i < differences.count(); ++i) {
+    EXPECT_EQ(differences.paragraph(i), 5u);
+    EXPECT_EQ(differences.length(i), 1);
+    got.emplace_back(differences.kind(i), differences.word(i), differences.text(i) ? differences.text(i) : "");
+  }
+  const std::vector<std::tuple<int, int, std::string>> expected = {
+      {11, 0, "zrastel"},   {12, 1, "zrasel"}, {11, 2, "odrastlega"}, {12, 3, "odraslega"},
+      {9, 4, "vodjo"},      {11, 5, "zrastel"}};
+  EXPECT_EQ(got, expected);
 }
 
 #ifdef VESKAL_DATA_CORE_DIR
