@@ -241,8 +241,8 @@ int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text
 
     // A word with "koli": the other spelling in the same form.
     for (const KoliPair& p : KoliPairs()) {
-      if (p.together == nullptr) break;
-      if (r.entry == 0) break;
+      // Unresolved pairs hold code 0, which no reading matches.
+      if (p.together == nullptr || r.entry == 0) break;
       if (r.entry == p.togetherEntry) {
         add(variant_kind::koli_together, j, covered, c.LemmaForm(c.LemmaCode(p.apartEntry), s.c_str(), nullptr, 0));
         break;
@@ -296,15 +296,15 @@ int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text
     const bool adjective = s[0] == 'P' && (s[1] == 'd' || s[1] == 'k' || s[1] == 'l');
     if ((participle || adjective) && contains(lemma, "rasti")) {
       std::string word = lowered(w, j);
+      const std::size_t ras = word.rfind("ras");
+      if (ras == std::string::npos) continue;
       if (ends_with_any(w, j, participle ? participles_without_t : adjectives_without_t)) {
         // "rasel" -> "rastel", "raslega" -> "rastlega": a "t" after the last "ras".
-        const std::size_t ras = participle ? word.size() - 2 : word.rfind("ras") + 3;
-        word.insert(ras, "t");
+        word.insert(participle ? word.size() - 2 : ras + 3, "t");
         add(variant_kind::rasel, j, covered, word.c_str());
       } else if (ends_with_any(w, j, participle ? participles_with_t : adjectives_with_t)) {
         // "rastel" -> "rasel": the "t" of the last "rast".
-        const std::size_t t = participle ? word.size() - 3 : word.rfind("rast") + 3;
-        word.erase(t, 1);
+        word.erase(participle ? word.size() - 3 : ras + 3, 1);
         add(variant_kind::rastel, j, covered, word.c_str());
       }
     }

@@ -12,11 +12,11 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/frame/engine_test_support.hpp"
 #include "engine/frame/front.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/frame/text_differences.hpp"
 #include "engine/lexicon/collection/collection_test_support.hpp"
+#include "engine/orthography/checker/checker_test_support.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {
@@ -123,12 +123,6 @@ TEST(CollectVariants, RastiFormsAndTheAPattern) {
   EXPECT_EQ(got, expected);
 }
 
-#ifdef VESKAL_DATA_CORE_DIR
-constexpr const char* core_dir = VESKAL_DATA_CORE_DIR "/";
-#else
-constexpr const char* core_dir = nullptr;
-#endif
-
 // One difference record as the check result exports it: its kind, the words it covers and
 // its text (entity-encoded; empty when it has none).
 struct Record {
@@ -148,15 +142,9 @@ std::string describe(const std::vector<Record>& records) {
   return records.empty() ? "  (none)\n" : out.str();
 }
 
-class Consistency : public testing::Test {
+// The engine on the core data, as the checker's own tests start it.
+class Consistency : public checker_test::CoreDataChecker {
  public:
-  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(core_dir); }
-  static void TearDownTestSuite() { engine.reset(); }
-  void SetUp() override {
-    if (!engine) GTEST_SKIP() << "no compiled core data";
-  }
-  void TearDown() override { lxt::slot_count = saved_slots; }
-
   // The records of checking `utf8` with consistency data asked for.
   static std::vector<Record> records(const std::string& utf8) {
     lxt::slot_count = 1;
@@ -183,9 +171,6 @@ class Consistency : public testing::Test {
     return out;
   }
 
- private:
-  static inline std::unique_ptr<engine_test::started_engine> engine;
-  std::size_t saved_slots = lxt::slot_count;
 };
 
 // A text and the records it gives of the kinds the row looks at, in order.
@@ -236,8 +221,7 @@ TEST_P(ConsistencyRows, GiveTheirRecords) {
 }
 INSTANTIATE_TEST_SUITE_P(Texts, ConsistencyRows, testing::ValuesIn(rows));
 
-// Every record names the block the pipeline was given and words inside the text; a text
-// without names, verbs or variant words gives none.
+// A text without names, verbs or variant words gives none.
 TEST_F(Consistency, PlainTextGivesNoRecords) {
   EXPECT_EQ(records("Lepa miza.").size(), 0u) << describe(records("Lepa miza."));
   EXPECT_EQ(records("").size(), 0u);
