@@ -221,6 +221,16 @@ TEST_P(ConsistencyRows, GiveTheirRecords) {
 }
 INSTANTIATE_TEST_SUITE_P(Texts, ConsistencyRows, testing::ValuesIn(rows));
 
+// The front's checkers resolve every pair of spellings in the core data, which has them all.
+TEST_F(Consistency, KoliPairsAreResolvedForTheLoadedData) {
+  records("Pridi.");
+  for (const KoliPair& p : PrUsklajevalnikSL::KoliPairs()) {
+    EXPECT_NE(p.togetherEntry, 0) << p.together;
+    EXPECT_NE(p.apartEntry, 0) << p.apart;
+    EXPECT_NE(p.togetherEntry, p.apartEntry) << p.together;
+  }
+}
+
 // A text without names, verbs or variant words gives none.
 TEST_F(Consistency, PlainTextGivesNoRecords) {
   EXPECT_EQ(records("Lepa miza.").size(), 0u) << describe(records("Lepa miza."));
