@@ -50,7 +50,7 @@ void mark_missing_commas(const SegmentWords& w, int words) {
                    (w.is(k - 2, "v") && w.is(k - 1, "resnici")))) {
       continue;
     }
-    if (w.any_active(p, [](const char* m) { return m[0] == 'V'; })) continue;
+    if (w.any_active(p, [](const char* m) { return m[0] == 'V'; }) || w.degree_kar(t)) continue;
     const bool after_preposition = w.any_active(p, [](const char* m) { return m[0] == 'D'; });
     if (p == 0 || w.symbol(p - 1)) {
       if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); })) continue;
