@@ -240,7 +240,8 @@ bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span)
 
 // Whether the tagger's readings leave the locative or instrumental `f` of t2 unproven: t2
 // may be another case or word class, a reading of t1 licenses it, or t1 joins it to a
-// word before in the same case ("o knjigah in filmih", "z orehi in rozinami").
+// word before in the same case ("o knjigah in filmih", "z orehi in rozinami") or to a
+// phrase after a preposition of that case ("pred izgubo vode in poškodbami").
 bool bare_case_possible(const SegmentWords& w, const CheckBlock& block, int t1, int t2, const Features& f) {
   const PrPravopisnik1& c = w.checker();
   for (const PrReading& r : tagged_readings(w, block, t2)) {
@@ -257,6 +258,13 @@ bool bare_case_possible(const SegmentWords& w, const CheckBlock& block, int t1, 
   if (!joins || t1 == 0) return false;
   for (const PrReading& r : tagged_readings(w, block, t1 - 1)) {
     if (nominal_case(c.MsdOf(r)) == f.kase) return true;
+  }
+  // The segments split at the conjunction: look back to the punctuation before the phrase.
+  for (int t = t1 - 2; t >= 0 && !w.symbol(t); --t) {
+    for (const PrReading& r : tagged_readings(w, block, t)) {
+      const char* m = c.MsdOf(r);
+      if (m[0] == 'D' && m[3] == f.kase) return true;
+    }
   }
   return false;
 }

@@ -28,11 +28,16 @@ const Absent right[] = {
     // verb reading of a noun after a preposition: the tagger's readings agree.
     {"Soča je ena najlepših alpskih rek.", 79},
     {"Pogovarjala sta se o knjigah, filmih in potovanjih.", 79},
+    {"Zaščitijo se pred izgubo vode in poškodbami.", 79},
     {"Statistični urad je objavil podatke o rasti cen.", 12},
     // The neuter of a soft-stem adjective; "manj" with a genitive singular.
     {"Občinski svet je potrdil proračun za prihodnje leto.", 15},
     {"Imeli so manj denarja.", 15},
-    // Nouns the analyser lacks.
+    // "je" as a pronoun beside a negated verb.
+    {"Sošolke, ki je nisem videla, nisem prepoznala.", 6},
+    {"Sprva je nisem prepoznala.", 6},
+    // A neuter used in the plural only; nouns the analyser lacks.
+    {"Nekdo je potrkal na njena vrata.", 15},
     {"Zdravnik je izmeril krvni tlak.", 15},
     {"Zemlja se vrti okoli svoje osi.", 15},
 };
