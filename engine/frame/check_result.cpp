@@ -248,6 +248,9 @@ void check_result::append_text(std::string& target, std::string_view source, std
 
 namespace {
 
+// Below this many tokens results are merged on the caller's thread alone.
+constexpr std::uint64_t parallel_merge_tokens = 1 << 14;
+
 // Where one result's records go in a merged result: the sizes of everything before it.
 struct merge_bases {
   std::uint64_t paragraphs = 0, sentences = 0, tokens = 0, readings = 0, codes = 0, errors = 0, suggestions = 0;
@@ -346,6 +349,8 @@ check_result check_result::merge_all(std::span<const check_result* const> parts,
   }
   check_result merged;
   grow_to(merged, end);
+  // A short document is copied sooner than a pool thread wakes.
+  if (end.tokens < parallel_merge_tokens) helpers = 0;
   run_in_parallel(parts.size(), helpers, [&](std::size_t i) { place(merged, *parts[i], at[i]); });
   for (std::size_t i = 0; i < parts.size(); ++i) add_totals(merged, *parts[i], at[i].tokens);
   return merged;

@@ -315,7 +315,7 @@ TEST(Merge, AllAtOnceAsOneAfterTheOther) {
   for (std::size_t i = 0; i < parts.size(); ++i) {
     check_result& r = parts[i];
     if (i % 7 == 3) continue;  // empty
-    const std::uint64_t n = 1 + i % 4;
+    const std::uint64_t n = 500 + i % 4;  // enough tokens in all to merge on several threads
     for (std::uint64_t t = 0; t < n; ++t) {
       r.tokens.push_back({t * 5, t * 5 + 4, t, t + 1, static_cast<int>(t % 3)});
       r.readings.push_back({static_cast<std::int32_t>(i), static_cast<std::uint32_t>(t), 1, t * 2, t * 2 + 2});
