@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "engine/frame/block_data.hpp"
+#include "engine/frame/worker_pool.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 #include "vantil/sgml.hpp"
@@ -24,16 +25,6 @@ template <class V>
 void reserve_more(V& v, std::size_t more) {
   const std::size_t needed = v.size() + more;
   if (needed > v.capacity()) v.reserve(std::max(needed, 2 * v.capacity()));
-}
-
-// Appends the elements of `from` to `to`, each with its indexes moved by `shift`.
-template <class V, class Shift>
-void append_shifted(V& to, const V& from, Shift shift) {
-  reserve_more(to, from.size());
-  for (auto element : from) {
-    shift(element);
-    to.push_back(element);
-  }
 }
 
 // Room for a rewritten text whose numbers may grow: a sixteenth more.
@@ -255,43 +246,114 @@ void check_result::append_text(std::string& target, std::string_view source, std
   });
 }
 
-void check_result::merge(const check_result& other) {
-  const std::uint64_t sentence_base = sentences.size();
-  const std::uint64_t token_base = tokens.size();
-  const std::uint64_t reading_base = readings.size();
-  const std::uint64_t error_base = errors.size();
-  const std::uint64_t code_base = codes.size();
-  const std::uint64_t suggestion_base = suggestions.size();
+namespace {
 
-  append_shifted(paragraphs, other.paragraphs, [&](paragraph& p) {
-    p.first_sentence += sentence_base;
-    p.end_sentence += sentence_base;
+// Below this many tokens results are merged on the caller's thread alone.
+constexpr std::uint64_t parallel_merge_tokens = 1 << 14;
+
+// Where one result's records go in a merged result: the sizes of everything before it.
+struct merge_bases {
+  std::uint64_t paragraphs = 0, sentences = 0, tokens = 0, readings = 0, codes = 0, errors = 0, suggestions = 0;
+};
+
+merge_bases sizes_of(const check_result& r) {
+  return {r.paragraphs.size(), r.sentences.size(), r.tokens.size(), r.readings.size(),
+          r.codes.size(),      r.errors.size(),    r.suggestions.size()};
+}
+
+merge_bases operator+(merge_bases a, const merge_bases& b) {
+  a.paragraphs += b.paragraphs;
+  a.sentences += b.sentences;
+  a.tokens += b.tokens;
+  a.readings += b.readings;
+  a.codes += b.codes;
+  a.errors += b.errors;
+  a.suggestions += b.suggestions;
+  return a;
+}
+
+// Makes room for records up to `end`, growing by doubling when called merge after merge.
+void grow_to(check_result& r, const merge_bases& end) {
+  auto grow = [](auto& v, std::uint64_t n) {
+    reserve_more(v, n - v.size());
+    v.resize(n);
+  };
+  grow(r.paragraphs, end.paragraphs);
+  grow(r.sentences, end.sentences);
+  grow(r.tokens, end.tokens);
+  grow(r.readings, end.readings);
+  grow(r.codes, end.codes);
+  grow(r.errors, end.errors);
+  grow(r.suggestions, end.suggestions);
+}
+
+// Copies the records of `from` into room made at `at`, with their indices moved past the
+// records before them. Parts placed at distinct bases never touch the same records.
+void place(check_result& to, const check_result& from, const merge_bases& at) {
+  auto shifted = [](const auto& source, auto& target, std::uint64_t base, auto shift) {
+    auto out = target.begin() + static_cast<std::ptrdiff_t>(base);
+    for (auto element : source) {
+      shift(element);
+      *out++ = element;
+    }
+  };
+  shifted(from.paragraphs, to.paragraphs, at.paragraphs, [&](check_result::paragraph& p) {
+    p.first_sentence += at.sentences;
+    p.end_sentence += at.sentences;
   });
-  append_shifted(sentences, other.sentences, [&](sentence& s) {
-    s.first_token += token_base;
-    s.end_token += token_base;
-    s.first_error += error_base;
-    s.end_error += error_base;
+  shifted(from.sentences, to.sentences, at.sentences, [&](check_result::sentence& s) {
+    s.first_token += at.tokens;
+    s.end_token += at.tokens;
+    s.first_error += at.errors;
+    s.end_error += at.errors;
   });
-  append_shifted(errors, other.errors, [&](error& e) {
-    e.first_token += token_base;
-    e.end_token += token_base;
-    if (e.suggestion != 0) e.suggestion += suggestion_base;
+  shifted(from.errors, to.errors, at.errors, [&](check_result::error& e) {
+    e.first_token += at.tokens;
+    e.end_token += at.tokens;
+    if (e.suggestion != 0) e.suggestion += at.suggestions;
   });
-  reserve_more(suggestions, other.suggestions.size());
-  suggestions.append(other.suggestions);
-  for (std::size_t k = 0; k < suppressed.size(); ++k) suppressed[k] += other.suppressed[k];
-  append_text(consistency_text, other.consistency_text, token_base);
-  append_shifted(tokens, other.tokens, [&](token& t) {
-    t.first_reading += reading_base;
-    t.end_reading += reading_base;
+  std::copy(from.suggestions.begin(), from.suggestions.end(),
+            to.suggestions.begin() + static_cast<std::ptrdiff_t>(at.suggestions));
+  shifted(from.tokens, to.tokens, at.tokens, [&](check_result::token& t) {
+    t.first_reading += at.readings;
+    t.end_reading += at.readings;
   });
-  append_shifted(readings, other.readings, [&](reading& r) {
-    r.first_code += code_base;
-    r.end_code += code_base;
+  shifted(from.readings, to.readings, at.readings, [&](check_result::reading& r) {
+    r.first_code += at.codes;
+    r.end_code += at.codes;
   });
-  reserve_more(codes, other.codes.size());
-  codes.insert(codes.end(), other.codes.begin(), other.codes.end());
+  std::copy(from.codes.begin(), from.codes.end(), to.codes.begin() + static_cast<std::ptrdiff_t>(at.codes));
+}
+
+// The parts of `from` that are summed or rewritten in order rather than placed.
+void add_totals(check_result& to, const check_result& from, std::uint64_t token_base) {
+  for (std::size_t k = 0; k < to.suppressed.size(); ++k) to.suppressed[k] += from.suppressed[k];
+  check_result::append_text(to.consistency_text, from.consistency_text, token_base);
+}
+
+}  // namespace
+
+void check_result::merge(const check_result& other) {
+  const merge_bases at = sizes_of(*this);
+  grow_to(*this, at + sizes_of(other));
+  place(*this, other, at);
+  add_totals(*this, other, at.tokens);
+}
+
+check_result check_result::merge_all(std::span<const check_result* const> parts, std::size_t helpers) {
+  std::vector<merge_bases> at(parts.size());
+  merge_bases end;
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    at[i] = end;
+    end = end + sizes_of(*parts[i]);
+  }
+  check_result merged;
+  grow_to(merged, end);
+  // A short document is copied sooner than a pool thread wakes.
+  if (end.tokens < parallel_merge_tokens) helpers = 0;
+  run_in_parallel(parts.size(), helpers, [&](std::size_t i) { place(merged, *parts[i], at[i]); });
+  for (std::size_t i = 0; i < parts.size(); ++i) add_totals(merged, *parts[i], at[i].tokens);
+  return merged;
 }
 
 std::uint64_t map_position(std::uint64_t a, int bias, const offset_pair* map, std::size_t n) {

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -101,6 +102,9 @@ struct check_result {
 
   // Appends another result, moving its indices past this one's.
   void merge(const check_result& other);
+  // The parts merged in order into one result, as merge after merge would make it; the
+  // copying is shared with up to `helpers` threads of the check pool.
+  static check_result merge_all(std::span<const check_result* const> parts, std::size_t helpers);
 
   // Moves every token's start (bias 1) and end (bias 0) through map_position.
   void remap_offsets(const offset_pair* map, std::size_t count);

@@ -308,4 +308,36 @@ TEST(Merge, AppendsWithEveryIndexRebased) {
   EXPECT_EQ(a.consistency_text, "0\t2\t0\t1\tx\n0\t2\t2\t1\tx\n");
 }
 
+// Merging many parts at once, with pool threads or without, gives what merging them one
+// after the other gives; empty parts take no room.
+TEST(Merge, AllAtOnceAsOneAfterTheOther) {
+  std::vector<check_result> parts(40);
+  for (std::size_t i = 0; i < parts.size(); ++i) {
+    check_result& r = parts[i];
+    if (i % 7 == 3) continue;  // empty
+    const std::uint64_t n = 500 + i % 4;  // enough tokens in all to merge on several threads
+    for (std::uint64_t t = 0; t < n; ++t) {
+      r.tokens.push_back({t * 5, t * 5 + 4, t, t + 1, static_cast<int>(t % 3)});
+      r.readings.push_back({static_cast<std::int32_t>(i), static_cast<std::uint32_t>(t), 1, t * 2, t * 2 + 2});
+      r.codes.insert(r.codes.end(), {static_cast<std::int32_t>(i), static_cast<std::int32_t>(t)});
+    }
+    r.sentences = {{0, n, 0, i % 2, 1}};
+    r.paragraphs = {{0, 1}};
+    if (i % 2 == 1) {
+      r.suggestions = std::u16string(u"\0s", 2) + static_cast<char16_t>(u'a' + i % 26) + u'\0';
+      r.errors = {{static_cast<int>(i), 0, n, 1, 1, 1}};
+    }
+    r.suppressed[i % 7] = i;
+    r.consistency_text = "7\t2\t" + std::to_string(n - 1) + "\t1\tx\n";
+  }
+  check_result one_by_one;
+  for (const check_result& r : parts) one_by_one.merge(r);
+  std::vector<const check_result*> pointers;
+  for (const check_result& r : parts) pointers.push_back(&r);
+  for (std::size_t helpers : {0u, 1u, 3u, 64u}) {
+    EXPECT_EQ(check_result::merge_all(pointers, helpers), one_by_one) << helpers;
+  }
+  EXPECT_EQ(check_result::merge_all({}, 3), check_result{});
+}
+
 }  // namespace

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/frame/block_data.hpp"
+#include "engine/frame/pipeline.hpp"
 #include "vantil/sl_ctype.hpp"
 
 namespace {
@@ -169,6 +170,41 @@ TEST(Chunking, CutKeepsLimitsAndUnits) {
       ++blocks;
     }
     EXPECT_GT(blocks, 5) << mode;
+  }
+}
+
+// A long document cut on several threads gives the stretches one cut from the start gives:
+// with line feeds where the pieces start or none at all, sentences longer than a block, a 0
+// unit that ends the text early, and every cutting mode.
+TEST(Chunking, DocumentCutOnSeveralThreadsAsOnOne) {
+  std::u16string paragraphs;
+  for (int i = 0; i < 900; ++i) {
+    paragraphs += repeat(u"Beseda ", 5 + i % 13) + u"konec. ";
+    paragraphs += i % 5 == 0 ? u"\n\n" : i % 3 == 0 ? u"\n" : u"";
+  }
+  std::u16string nul_inside = paragraphs;
+  nul_inside[nul_inside.size() * 2 / 3] = 0;
+  const std::vector<std::u16string> documents = {
+      paragraphs,
+      repeat(u"a", 70000) + u"\n" + repeat(u"bb ", 30000),  // no line feed where most pieces start
+      repeat(repeat(u"dolga poved brez konca ", 400) + u"\n", 12),  // lines longer than a block
+      nul_inside,
+  };
+  for (std::size_t d = 0; d < documents.size(); ++d) {
+    const std::u16string& text = documents[d];
+    const lxt::chunk_text source{text.c_str(), 0, text.size(), nullptr, 0};
+    for (int mode = 0; mode <= 2; ++mode) {
+      std::vector<std::pair<std::uint64_t, std::uint64_t>> one;
+      for (std::uint64_t pos = 0; pos < text.size() && text[pos] != 0;) {
+        std::uint64_t e = lxt::find_chunk_end(source, pos, mode, utf16_locale());
+        if (e <= pos || e > text.size()) e = text.size();
+        while (e > pos && text.find(u'\0', pos) < e) e = text.find(u'\0', pos);
+        one.emplace_back(pos, e);
+        pos = e;
+      }
+      for (std::size_t helpers : {0u, 1u, 3u, 7u})
+        EXPECT_EQ(lxt::cut_document(source, mode, utf16_locale(), helpers), one) << d << " " << mode << " " << helpers;
+    }
   }
 }
 

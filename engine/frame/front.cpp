@@ -115,6 +115,8 @@ void tokenizer::release_slots() {
   database::release_slots();
   release_from_slot_1(tokenizers);
   release_from_slot_1(blocks);
+  // Slot 0 stays, its buffers cut back to what a short text needs.
+  if (blocks[0]) blocks[0]->shrink();
 }
 
 // tagger

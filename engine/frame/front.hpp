@@ -53,7 +53,8 @@ class database : public basic {
   explicit database(const language_entry& entry);
   ~database() override;
 
-  // Deletes the stages of every slot but 0; the next worker on a slot builds it again.
+  // Deletes the stages of every slot but 0 (whose block buffers shrink back); the next worker
+  // on a slot builds it again.
   virtual void release_slots();
   // Builds the slot's collection when it has none.
   void create_slot(std::size_t slot);

@@ -131,6 +131,17 @@ TEST_F(FrontTest, ReleasedSlotsAreRebuiltOnTheirNextUse) {
               g.consistency_checkers[2] && g.checkers[2]);
 }
 
+TEST_F(FrontTest, ReleasingSlotsShrinksTheBuffersOfSlot0) {
+  lxt::gram_checker g(slovene());
+  lxt::block_data& block = *g.blocks[0];
+  block.text.assign(1 << 20, 'a');
+  block.position_map.resize(1 << 16);
+  g.release_slots();
+  EXPECT_LT(block.text.capacity(), std::size_t{1} << 20);
+  EXPECT_LT(block.position_map.capacity(), std::size_t{1} << 16);
+  EXPECT_EQ(g.blocks[0].get(), &block);
+}
+
 TEST_F(FrontTest, WithOneSlotNothingIsReleased) {
   lxt::slot_count = 1;
   lxt::gram_checker g(slovene());

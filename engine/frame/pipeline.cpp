@@ -229,7 +229,54 @@ void run_workers(Front& front, std::span<check_job* const> texts, progress_t* pr
   if (cancelled) throw vantil::user_cancelled();
 }
 
+// Below this many units a document is cut on the caller's thread alone.
+constexpr std::uint64_t parallel_cut_units = 1 << 16;
+
 }  // namespace
+
+std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_text& source, int mode,
+                                                                  const std::locale& loc, std::size_t helpers) {
+  std::uint64_t n = source.start;
+  while (n < source.end && source.text[n] != 0) ++n;
+  auto next_of = [&](std::uint64_t pos) {
+    const std::uint64_t e = find_chunk_end(source, pos, mode, loc);
+    return e <= pos || e > n ? n : e;
+  };
+
+  // Piece k cuts from its own start onwards until it passes the next piece's start; piece 0
+  // starts where the document does. chains[k] holds the cut positions found.
+  const std::uint64_t length = n - source.start;
+  const std::size_t pieces = length < parallel_cut_units ? 1 : helpers + 1;
+  std::vector<std::uint64_t> starts(pieces + 1, n);
+  starts[0] = source.start;
+  for (std::size_t k = 1; k < pieces; ++k) {
+    std::uint64_t s = std::max(starts[k - 1], source.start + length / pieces * k);
+    while (s < n && source.text[s] != u'\n') ++s;
+    starts[k] = std::min(n, s + 1);
+  }
+  std::vector<std::vector<std::uint64_t>> chains(pieces);
+  run_in_parallel(pieces, pieces - 1, [&](std::size_t k) {
+    std::vector<std::uint64_t>& chain = chains[k];
+    for (std::uint64_t pos = starts[k];; pos = next_of(pos)) {
+      chain.push_back(pos);
+      if (pos >= starts[k + 1] || pos >= n) break;
+    }
+  });
+
+  // From the start, each cut goes on along the chain of the piece it falls in when that chain
+  // holds it; else it is worked out here until it meets one.
+  std::vector<std::pair<std::uint64_t, std::uint64_t>> out;
+  std::size_t k = 0;
+  for (std::uint64_t pos = source.start; pos < n;) {
+    while (k + 1 < pieces && pos >= starts[k + 1]) ++k;
+    const std::vector<std::uint64_t>& chain = chains[k];
+    const auto at = std::lower_bound(chain.begin(), chain.end(), pos);
+    const std::uint64_t next = at != chain.end() && *at == pos && at + 1 != chain.end() ? at[1] : next_of(pos);
+    out.emplace_back(pos, next);
+    pos = next;
+  }
+  return out;
+}
 
 void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
                  std::size_t slot) {

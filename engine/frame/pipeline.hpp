@@ -5,7 +5,10 @@
 // text's result.
 #include <cstddef>
 #include <cstdint>
+#include <locale>
 #include <span>
+#include <utility>
+#include <vector>
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/check_result.hpp"
@@ -31,6 +34,13 @@ struct check_job {
   std::int64_t budget = -1;        // sentence limit of the stages; -1 for none
   check_result result;
 };
+
+// The texts a document is checked as: the [start, end) stretches that find_chunk_end in `mode`
+// gives one after the other from the source's start up to its end (or its first 0 unit). A
+// long document is cut on up to `helpers` threads of the check pool, each from a line start of
+// its own; the cuts are joined where they meet, so the stretches are the same.
+std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_text& source, int mode,
+                                                                  const std::locale& loc, std::size_t helpers);
 
 // Checks the texts with min(slot count, number of texts) grammar workers; when there are more
 // texts than workers, the longest go first. Returns when every text is done. Throws

@@ -344,12 +344,28 @@ int MatchWildcard(const char* pattern, const char* text) {
 
 int StrNCmpBytes(const char* a, const char* b, std::size_t n) { return compare(a, b, n, nullptr); }
 
+namespace {
+
+// The locale's ctype facet. The analysis compares words millions of times with one locale,
+// and finding the facet anew (a dynamic_cast) cost more than the comparisons.
+const std::ctype<char>& char_ctype(const std::locale& loc) {
+  thread_local std::locale last = std::locale::classic();
+  thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(last);
+  if (!(loc == last)) {
+    facet = &std::use_facet<std::ctype<char>>(loc);
+    last = loc;
+  }
+  return *facet;
+}
+
+}  // namespace
+
 int StrNICmpLocale(const char* a, const char* b, std::size_t n, const std::locale& loc) {
-  return compare(a, b, n, &std::use_facet<std::ctype<char>>(loc));
+  return compare(a, b, n, &char_ctype(loc));
 }
 
 int StrICmpLocale(const char* a, const char* b, const std::locale& loc) {
-  return compare(a, b, static_cast<std::size_t>(-1), &std::use_facet<std::ctype<char>>(loc));
+  return compare(a, b, static_cast<std::size_t>(-1), &char_ctype(loc));
 }
 
 std::int32_t TodayJulianDay() {

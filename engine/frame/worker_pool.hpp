@@ -36,4 +36,10 @@ class worker_pool {
 // The pool of the pipeline: one thread per hardware thread, made on first use.
 worker_pool& check_worker_pool();
 
+// Runs item(i) for every i < count on the calling thread and on up to `helpers` threads of the
+// check pool; returns when every item is done and rethrows the first failure (the items not
+// started by then are skipped). Helpers that start only after the caller has finished do
+// nothing, so a busy pool never holds the caller up.
+void run_in_parallel(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& item);
+
 }  // namespace lxt

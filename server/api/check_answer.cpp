@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 #include <optional>
+#include <string>
+#include <unordered_map>
 
 #include "engine/frame/engine.hpp"
 #include "engine/frame/error_catalogue.hpp"
@@ -165,8 +167,8 @@ DTO::Context context_of(std::u16string_view text, span s, std::uint32_t length) 
 }
 
 // The paragraphs (the engine's output sentences) whose range holds the span's start or end,
-// as one stretch of the sentence text.
-std::optional<std::string> sentence_of(const checked_job& job, const lxt::check_result::error& e) {
+// as a stretch [from, to) of the sentence text.
+std::optional<span> sentence_of(const checked_job& job, const lxt::check_result::error& e) {
   const lxt::check_result& r = *job.result;
   const std::uint64_t L = job.sentence_text.size();
   const span s = error_span(e, r.tokens.size(), L, [&](std::uint64_t i) { return r.tokens[i].start; },
@@ -184,8 +186,27 @@ std::optional<std::string> sentence_of(const checked_job& job, const lxt::check_
     }
   }
   if (from == UINT64_MAX) return std::nullopt;
-  return utf16_to_utf8(cut(job.sentence_text, from, to));
+  return span{from, to};
 }
+
+// The UTF-8 text of the last sentence stretch asked for: the matches of one long sentence
+// come one after the other.
+class sentence_texts {
+ public:
+  const std::string& of(const checked_job& job, span s) {
+    if (job_ != &job || s.start != last_.start || s.end != last_.end) {
+      job_ = &job;
+      last_ = s;
+      text_ = utf16_to_utf8(cut(job.sentence_text, s.start, s.end));
+    }
+    return text_;
+  }
+
+ private:
+  const checked_job* job_ = nullptr;
+  span last_;
+  std::string text_;
+};
 
 DTO::GrammarCheckLanguage language_block(const answer_settings& s) {
   DTO::GrammarCheckLanguage language;
@@ -209,80 +230,139 @@ std::string utf16_to_utf8(std::u16string_view text) {
   return encoder.convert(text.data(), text.size());
 }
 
-DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s) {
+namespace {
+
+// What a match takes from its kind alone: the same for every match of the kind.
+struct kind_texts {
+  std::string message;
+  std::string short_message;
+  DTO::Rule rule;
+};
+
+kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
+  kind_texts k;
+  DTO::Rule& rule = k.rule;
+  if (kind == spelling_error_kind) {
+    k.message = to_utf8(find_message_text(s.ui_language, spelling_message_text), true);
+    k.short_message = to_utf8(find_message_text(s.ui_language, spelling_rule_text));
+    rule.id = spelling_rule_id;
+    rule.description = to_utf8(find_message_text(s.ui_language, spelling_rule_text), true);
+    rule.issueType = "misspelling";
+    rule.category = DTO::RuleCategory{spelling_category_id, to_utf8(find_message_text(s.ui_language, spelling_category_text))};
+  } else {
+    const auto& texts = find_rule_text(s.ui_language, kind);
+    k.message = to_utf8(texts.second, true);
+    k.short_message = (s.rule_description_prefix ? "Veskal: " : "") + to_utf8(texts.first);
+    rule.id = rule_id(static_cast<std::uint32_t>(kind));
+    rule.description = to_utf8(texts.second, true);
+    rule.issueType = "grammar";
+    const std::int32_t category = kind >= 0 && static_cast<std::size_t>(kind) < lxt::error_kind_count
+                                      ? ErrorKindCategories[static_cast<std::size_t>(kind)]
+                                      : 0;
+    rule.category = DTO::RuleCategory{category_id(static_cast<std::uint32_t>(category)),
+                                      to_utf8(find_category_name(s.ui_language, category))};
+    const auto n = static_cast<std::size_t>(kind);
+    if (n < lxt::error_kind_count && PickyDisabledKinds[n] == 0 && DefaultDisabledKinds[n] == 1)
+      rule.tags = std::vector<std::string>{"picky"};
+  }
+  rule.isPremium = true;
+  return k;
+}
+
+DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s,
+                    const kind_texts& texts, sentence_texts& sentences) {
   const auto& tok = job.token_offsets;
   const std::u16string_view text = s.caller_text;
   const span sp = error_span(e, tok.size(), text.size(), [&](std::uint64_t i) { return tok[i].first; },
                              [&](std::uint64_t i) { return tok[i].second; });
   DTO::Match m;
   const std::uint32_t length = sp.end < sp.start ? 0 : static_cast<std::uint32_t>(sp.end - sp.start);
-  DTO::Rule rule;
-  if (e.kind == spelling_error_kind) {
-    m.message = to_utf8(find_message_text(s.ui_language, spelling_message_text), true);
-    m.shortMessage = to_utf8(find_message_text(s.ui_language, spelling_rule_text));
-    rule.id = spelling_rule_id;
-    rule.description = to_utf8(find_message_text(s.ui_language, spelling_rule_text), true);
-    rule.issueType = "misspelling";
-    rule.category = DTO::RuleCategory{spelling_category_id, to_utf8(find_message_text(s.ui_language, spelling_category_text))};
-  } else {
-    const auto& texts = find_rule_text(s.ui_language, e.kind);
-    m.message = to_utf8(texts.second, true);
-    m.shortMessage = (s.rule_description_prefix ? "Veskal: " : "") + to_utf8(texts.first);
-    rule.id = rule_id(static_cast<std::uint32_t>(e.kind));
-    rule.description = to_utf8(texts.second, true);
-    rule.issueType = "grammar";
-    const std::int32_t category = e.kind >= 0 && static_cast<std::size_t>(e.kind) < lxt::error_kind_count
-                                      ? ErrorKindCategories[static_cast<std::size_t>(e.kind)]
-                                      : 0;
-    rule.category = DTO::RuleCategory{category_id(static_cast<std::uint32_t>(category)),
-                                      to_utf8(find_category_name(s.ui_language, category))};
-    const auto k = static_cast<std::size_t>(e.kind);
-    if (k < lxt::error_kind_count && PickyDisabledKinds[k] == 0 && DefaultDisabledKinds[k] == 1)
-      rule.tags = std::vector<std::string>{"picky"};
-  }
-  rule.isPremium = true;
+  m.message = texts.message;
+  m.shortMessage = texts.short_message;
   m.offset = static_cast<std::uint32_t>(sp.start);
   m.length = length;
   m.replacements = replacements(job, e, sp, text);
   m.context = context_of(text, sp, length);
-  m.sentence = sentence_of(job, e);
-  m.rule = std::move(rule);
+  if (const std::optional<span> stretch = sentence_of(job, e)) m.sentence = sentences.of(job, *stretch);
+  m.rule = texts.rule;
   m.ignoreForIncompleteSentence = false;
   m.type = DTO::MatchType{"Other"};
   return m;
 }
 
-DTO::CheckResult build_check_result(const std::vector<checked_job>& jobs, const answer_settings& s) {
-  DTO::CheckResult answer;
-  answer.software = DTO::SoftwareInfo{};
-  answer.language = language_block(s);
-  answer.warnings = DTO::Warnings{false};
+void write_numbers(std::string& out, std::uint64_t a, std::uint64_t b) {
+  out += '[';
+  out += std::to_string(static_cast<std::uint32_t>(a));
+  out += ',';
+  out += std::to_string(static_cast<std::uint32_t>(b));
+  out += ']';
+}
 
-  std::vector<std::vector<std::uint32_t>> ranges;
+}  // namespace
+
+DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s) {
+  sentence_texts sentences;
+  return match_of(job, e, s, texts_of_kind(e.kind, s), sentences);
+}
+
+std::string write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s) {
+  // Room for the whole text at once: growing a text of many megabytes step by step costs more
+  // than writing it (every step copies it into fresh pages).
+  std::size_t room = 1024;
+  for (const checked_job& job : jobs) {
+    for (const auto& e : job.result->errors) {
+      const std::optional<span> stretch = sentence_of(job, e);
+      room += 1024 + (stretch ? (stretch->end - stretch->start) * 5 / 4 : 0);
+    }
+  }
+  std::string out;
+  out.reserve(room);
+  out += "{\"software\":";
+  DTO::write_json(out, DTO::SoftwareInfo{});
+  out += ",\"language\":";
+  DTO::write_json(out, language_block(s));
+
+  // Each match is written as soon as it is made; the texts of a kind are made once.
+  out += ",\"matches\":[";
+  std::unordered_map<std::int32_t, kind_texts> kinds;
+  sentence_texts sentences;
+  bool first = true;
+  for (const checked_job& job : jobs) {
+    for (const auto& e : job.result->errors) {
+      auto found = kinds.find(e.kind);
+      if (found == kinds.end()) found = kinds.emplace(e.kind, texts_of_kind(e.kind, s)).first;
+      if (!first) out += ',';
+      first = false;
+      DTO::write_json(out, match_of(job, e, s, found->second, sentences));
+    }
+  }
+
+  out += "],\"sentenceRanges\":[";
+  first = true;
   for (const checked_job& job : jobs) {
     const lxt::check_result& r = *job.result;
     const auto& tok = job.token_offsets;
     for (const auto& p : r.paragraphs) {
       if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
-      const std::uint64_t first = r.sentences[p.first_sentence].first_token;
-      const std::uint64_t last = r.sentences[p.end_sentence - 1].end_token;
-      if (last <= first || last > tok.size()) continue;
-      ranges.push_back({static_cast<std::uint32_t>(tok[first].first), static_cast<std::uint32_t>(tok[last - 1].second)});
+      const std::uint64_t from = r.sentences[p.first_sentence].first_token;
+      const std::uint64_t to = r.sentences[p.end_sentence - 1].end_token;
+      if (to <= from || to > tok.size()) continue;
+      if (!first) out += ',';
+      first = false;
+      write_numbers(out, tok[from].first, tok[to - 1].second);
     }
   }
-  answer.sentenceRanges = std::move(ranges);
-
-  std::vector<DTO::Match> matches;
-  for (const checked_job& job : jobs)
-    for (const auto& e : job.result->errors) matches.push_back(build_match(job, e, s));
-  answer.matches = std::move(matches);
+  out += "],\"warnings\":";
+  DTO::write_json(out, DTO::Warnings{false});
 
   if (s.consistency_requested) {
     std::string data;
     for (const checked_job& job : jobs) data += job.result->consistency_text;
-    answer.x_consistencyData = std::move(data);
+    out += ",\"x-consistencyData\":";
+    DTO::write_json_string(out, data);
   }
-  return answer;
+  out += '}';
+  return out;
 }
 
 }  // namespace VexStr

@@ -37,7 +37,9 @@ struct answer_settings {
   bool rule_description_prefix = false;
 };
 
-RivivoroZodo::DTO::CheckResult build_check_result(const std::vector<checked_job>& jobs, const answer_settings& s);
+// The answer's JSON text, written match by match (the same text the object mapper writes for
+// the answer's data type).
+std::string write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s);
 
 // One match; exposed for the tests of spans, replacements and context.
 RivivoroZodo::DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e,

@@ -214,7 +214,11 @@ TEST(CheckAnswer, WholeAnswer) {
   s.result.consistency_text = "123\t1\t0\t4\t\n";
   answer_settings settings = s.settings();
   std::vector<checked_job> jobs{s.job()};
-  DTO::json answer = DTO::to_json(build_check_result(jobs, settings));
+  DTO::json answer = DTO::json::parse(write_check_answer(jobs, settings));
+  std::vector<std::string> keys;
+  for (auto it = answer.begin(); it != answer.end(); ++it) keys.push_back(it.key());
+  EXPECT_EQ(keys, (std::vector<std::string>{"software", "language", "matches", "sentenceRanges", "warnings"}));
+  EXPECT_EQ(answer["software"], DTO::json::parse(http::object_mapper().write(DTO::to_json(DTO::SoftwareInfo{}))));
   EXPECT_EQ(answer["language"]["code"], "sl");
   EXPECT_EQ(answer["language"]["name"], "Slovenian");
   EXPECT_TRUE(answer["language"]["detectedLanguage"].is_null());
@@ -223,18 +227,35 @@ TEST(CheckAnswer, WholeAnswer) {
   ASSERT_EQ(answer["matches"].size(), 1u);
   EXPECT_EQ(answer["matches"][0]["sentence"], "Druga poved.");
   EXPECT_TRUE(answer["x-consistencyData"].is_null());
+  EXPECT_EQ(answer["matches"][0], DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(0)))));
 
   settings.consistency_requested = true;
   settings.language = 0x424;
   settings.confidence = 0.87f;
   settings.ui_language = 0x24;
-  answer = DTO::to_json(build_check_result(jobs, settings));
+  answer = DTO::json::parse(write_check_answer(jobs, settings));
   EXPECT_EQ(answer["x-consistencyData"], "123\t1\t0\t4\t\n");
   EXPECT_EQ(answer["language"]["code"], "sl-SI");
   EXPECT_EQ(answer["language"]["name"], "slovenščina");
   EXPECT_EQ(answer["language"]["detectedLanguage"]["code"], "sl-SI");
   EXPECT_FLOAT_EQ(answer["language"]["detectedLanguage"]["confidence"].get<float>(), 0.87f);
   EXPECT_EQ(answer["language"]["detectedLanguage"]["source"], "");
+}
+
+// Matches of one kind share its texts; each match keeps its own span, context and sentence.
+TEST(CheckAnswer, MatchesOfTheSameAndOtherKinds) {
+  sample s(u"Ena dva tri.\n\"Štiri\" pet šest.");
+  s.add_error(spelling_error_kind, 0, 1, 1, {u"ena", u"Ena"});
+  s.add_error(3, 1, 2, 0);
+  s.add_error(spelling_error_kind, 4, 5, 0);
+  s.add_error(3, 5, 6, 6);
+  const std::vector<checked_job> jobs{s.job()};
+  const DTO::json answer = DTO::json::parse(write_check_answer(jobs, s.settings()));
+  ASSERT_EQ(answer["matches"].size(), 4u);
+  for (std::size_t i = 0; i < 4; ++i)
+    EXPECT_EQ(answer["matches"][i], DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(i))))) << i;
+  EXPECT_EQ(answer["matches"][2]["sentence"], "\"Štiri\" pet šest.");
+  EXPECT_EQ(answer["sentenceRanges"], DTO::json::parse("[[0,12],[13,30]]"));
 }
 
 }  // namespace

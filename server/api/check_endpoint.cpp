@@ -149,17 +149,19 @@ std::size_t text_length(const check_request& q) {
 }
 
 // The check of a text in a language the engine serves.
-http::json local_check(check_request& q, const lxt::language_entry& entry,
+std::string local_check(check_request& q, const lxt::language_entry& entry,
                            std::ptrdiff_t index, const language_choice& choice, progress_t& progress) {
   const std::size_t length = text_length(q);
   if (length > max_text_length)
     throw http::error(413, "Text exceeds the maximum length of " + std::to_string(max_text_length) + " characters");
 
-  check_slot_guard slot(lane_of(length));
+  const check_lane lane = lane_of(length);
+  check_slot_guard slot(lane);
   if (progress.cancel()) throw vantil::user_cancelled();
 
+  const std::int32_t key = lane == check_lane::short_text ? short_text_pool_key : pool_key;
   auto& checker_pool = get_component<gram_checker_pools>()->at(index);
-  std::unique_ptr<lxt::gram_checker> checker = checker_pool.pop(pool_key);
+  std::unique_ptr<lxt::gram_checker> checker = checker_pool.pop(key);
   if (!checker)
     checker = or_fail("Failed to create grammar-checker: ", [&] { return std::make_unique<lxt::gram_checker>(entry); });
 
@@ -167,7 +169,7 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
   std::unique_ptr<lxt::spell_checker> speller;
   if (q.spelling_pass) {
     speller_pool = &get_component<spell_checker_pools>()->at(index);
-    speller = speller_pool->pop(pool_key);
+    speller = speller_pool->pop(key);
     if (!speller)
       speller = or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(entry); });
   }
@@ -209,20 +211,17 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
       master.text = q.checked_text.c_str();
       master.end = q.checked_text.size();
       master.paragraph = q.paragraph_id;
-      const std::uint64_t n = length_to_nul(q.checked_text);
-      const lxt::chunk_text source{master.text, 0, n, nullptr, 0};
-      for (std::uint64_t pos = 0; pos < n;) {
-        const std::uint64_t end = lxt::find_chunk_end(source, pos, checker->chunk_mode, checker->settings.locale);
+      const lxt::chunk_text source{master.text, 0, length_to_nul(q.checked_text), nullptr, 0};
+      for (const auto& [start, end] :
+           lxt::cut_document(source, checker->chunk_mode, checker->settings.locale, checker->slots() - 1)) {
         lxt::check_job& job = jobs.emplace_back();
         job.text = master.text;
-        job.start = pos;
+        job.start = start;
         job.end = end;
         job.paragraph = master.paragraph;
         job.tokenization_mode = master.tokenization_mode;
         job.budget = master.budget;
         pass_jobs.push_back(&job);
-        if (end <= pos) break;
-        pos = end;
       }
     }
     if (q.grammar_pass)
@@ -230,8 +229,9 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
     else
       run_tokenize_workers(*checker, pass_jobs.data(), pass_jobs.size(), &progress);
     if (!runs) {
-      lxt::check_result& master = jobs.front().result;
-      for (const lxt::check_job* job : pass_jobs) master.merge(job->result);
+      std::vector<const lxt::check_result*> parts;
+      for (const lxt::check_job* job : pass_jobs) parts.push_back(&job->result);
+      jobs.front().result = lxt::check_result::merge_all(parts, checker->slots() - 1);
     }
     return 0;
   });
@@ -272,13 +272,13 @@ http::json local_check(check_request& q, const lxt::language_entry& entry,
   s.ui_language = get_request_language(q.request);
   s.consistency_requested = q.consistency_requested;
   s.rule_description_prefix = rule_description_prefix;
-  http::json answer = DTO::to_json(build_check_result(answered, s));
+  std::string answer = write_check_answer(answered, s);
 
-  if (speller) speller_pool->push(pool_key, std::move(speller));
+  if (speller) speller_pool->push(key, std::move(speller));
   // A pooled checker keeps slot 0 only: the other slots' stages of a long text would otherwise
   // stay resident in every pooled object until the collector frees it.
-  if (lane_of(length) == check_lane::long_text) checker->release_slots();
-  checker_pool.push(pool_key, std::move(checker));
+  if (lane == check_lane::long_text) checker->release_slots();
+  checker_pool.push(key, std::move(checker));
   return answer;
 }
 

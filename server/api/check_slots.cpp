@@ -17,21 +17,34 @@ void check_slots::acquire(check_lane l) {
   std::unique_lock lock(mutex);
   if (limit == 0) limit = check_limit(get_processing_capacity());
   lane& q = of(l);
-  const std::uint64_t ticket = q.next_ticket++;
-  // Waiters are woken by every release; only the one whose turn it is goes on.
-  released.notify_all();
-  released.wait(lock, [&] { return q.serving == ticket && q.busy < limit; });
-  ++q.serving;
-  ++q.busy;
-  lock.unlock();
-  // The next in line may fit as well.
-  released.notify_all();
+  ++q.next_ticket;
+  if (q.queue.empty() && q.busy < limit) {
+    ++q.serving;
+    ++q.busy;
+  } else {
+    // A release hands its slot to the first waiter directly, so that a hundred waiting checks
+    // are not all woken to find that one of them may go on.
+    waiter w;
+    q.queue.push_back(&w);
+    released.notify_all();
+    w.turn.wait(lock, [&] { return w.admitted; });
+  }
 }
 
 void check_slots::release(check_lane l) {
   {
     std::lock_guard lock(mutex);
-    --of(l).busy;
+    lane& q = of(l);
+    --q.busy;
+    while (!q.queue.empty() && q.busy < limit) {
+      waiter* next = q.queue.front();
+      q.queue.pop_front();
+      ++q.serving;
+      ++q.busy;
+      next->admitted = true;
+      // Under the lock: the waiter cannot leave (and take its condition with it) before this.
+      next->turn.notify_one();
+    }
   }
   released.notify_all();
 }

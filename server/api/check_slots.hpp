@@ -6,6 +6,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <mutex>
 
 namespace VexStr {
@@ -19,15 +20,21 @@ inline check_lane lane_of(std::size_t text_length) {
 }
 
 struct check_slots {
+  // A check waiting for its turn; the release that admits it wakes it alone.
+  struct waiter {
+    std::condition_variable turn;
+    bool admitted = false;
+  };
   struct lane {
     std::uint64_t busy = 0;
     std::uint64_t next_ticket = 0;  // the ticket the next arrival takes
     std::uint64_t serving = 0;      // the ticket admitted next
+    std::deque<waiter*> queue;      // the waiting checks in arrival order
     std::uint64_t waiting() const { return next_ticket - serving; }
   };
 
   std::mutex mutex;
-  std::condition_variable released;  // also woken when a check starts to wait
+  std::condition_variable released;  // for observers: a slot was released or a check waits
   std::uint64_t limit = 0;           // 0 until the first local check computes it
   lane long_lane, short_lane;
 

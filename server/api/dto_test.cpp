@@ -61,6 +61,45 @@ TEST(DataTypes, CheckResultKeys) {
             R"({"dataSource":{"licenseUrl":"https://www.morvik.si/veskal/","sourceName":"Morvik Veskal","sourceUrl":"https://www.morvik.si/veskal/"}})");
 }
 
+// The direct writer gives the mapper's text: strings with escapes, UTF-8 kept and ill-formed
+// UTF-8 replaced, floats in the library's form, nested objects and lists, absent fields.
+TEST(DataTypes, DirectWriterWritesWhatTheMapperWrites) {
+  const std::vector<std::string> texts = {
+      "", "plain", "quote \" backslash \\ slash /", "\b\f\n\r\t", std::string("nul \0 and \x01\x1f\x7f", 13),
+      "črka šum žaba €", "\xf0\x9f\x98\x80 astral", "lone \xff byte", "overlong \xc0\x80", "surrogate \xed\xa0\x80",
+      "cut \xe2\x82", "past U+10FFFF \xf4\x90\x80\x80", "stray \x80 continuation"};
+  for (const std::string& t : texts) {
+    Match m;
+    m.message = t;
+    m.sentence = t;
+    m.offset = 4000000000u;
+    m.replacements = std::vector<StringValue>{{t}, {std::nullopt}, {"x"}};
+    m.rule = Rule{};
+    m.rule->tags = std::vector<std::string>{t, ""};
+    m.rule->isPremium = false;
+    std::string out;
+    write_json(out, m);
+    EXPECT_EQ(out, write(to_json(m))) << t;
+  }
+  for (float f : {0.0f, 0.96f, 1.0f, 0.01f, 1e-7f, 123456789.0f}) {
+    GrammarCheckLanguage l;
+    l.confidence = f;
+    l.detectedLanguage = Language{};
+    std::string out;
+    write_json(out, l);
+    EXPECT_EQ(out, write(to_json(l))) << f;
+  }
+  CheckResult r;
+  r.software = SoftwareInfo{};
+  r.matches = std::vector<Match>{Match{}, Match{}};
+  r.sentenceRanges = std::vector<std::vector<std::uint32_t>>{{0, 5}, {}, {6, 12}};
+  r.warnings = Warnings{false};
+  r.x_consistencyData = "1\t2\n";
+  std::string out = "prefix ";
+  write_json(out, r);
+  EXPECT_EQ(out, "prefix " + write(to_json(r)));
+}
+
 TEST(DataTypes, ReadingIgnoresUndeclaredKeys) {
   const json j = object_mapper().read(
       R"({"annotation":[{"text":"A ","extra":1},{"markup":"<br/>","interpretAs":"\n"}],"other":true})");

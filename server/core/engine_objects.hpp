@@ -2,7 +2,7 @@
 // The pools of engine objects that the server lends to requests: one pool of language
 // detectors, and per loaded engine language one pool each of spelling checkers, grammar
 // checkers and thesauri, plus the pool of upstream connections. Every pool is used with the
-// key 0 only.
+// key 0, but for the checkers of short texts (see short_text_pool_key).
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -25,6 +25,9 @@ using http_connection_object = http_connection;
 
 // The key every server pool is used with.
 inline constexpr std::int32_t pool_key = 0;
+// Grammar and spell checkers of short texts wait under a key of their own, so that a burst of
+// long checks taking every idle checker never leaves a short check to build one.
+inline constexpr std::int32_t short_text_pool_key = 1;
 
 // One pool per position of the engine's loaded-language list.
 template <class T>

@@ -28,10 +28,14 @@ void api_controller::add_endpoint(std::string method, std::string_view path, jso
 }
 
 response api_controller::json_answer(int status, const json& body) const {
+  return json_answer(status, mapper_->write(body));
+}
+
+response api_controller::json_answer(int status, std::string body) const {
   response r;
   r.status = status;
   r.headers.add("Content-Type", std::string(object_mapper::content_type));
-  r.body = mapper_->write(body);
+  r.body = std::move(body);
   return r;
 }
 

@@ -36,6 +36,8 @@ class api_controller {
   void add_endpoint(std::string method, std::string_view path, json description, handler run);
   // A JSON answer written by the controller's mapper (null fields left out).
   response json_answer(int status, const json& body) const;
+  // A JSON answer whose text the endpoint wrote itself.
+  response json_answer(int status, std::string body) const;
 
  private:
   std::shared_ptr<object_mapper> mapper_;

@@ -14,6 +14,7 @@
 #include <system_error>
 #include <thread>
 
+#include "platx/memory.hpp"
 #include "server/core/listeners.hpp"
 #include "server/core/log.hpp"
 #include "server/core/request_log.hpp"
@@ -162,6 +163,9 @@ int server_main(const server_options& options) {
   enum { before_engine, engine_started, environment_ready } reached = before_engine;
   try {
     std::setlocale(LC_NUMERIC, "C");
+    // The answers and work areas of long checks are megabytes each: freed, they go straight
+    // back to the system instead of staying resident in the allocator's arenas.
+    platx::map_large_blocks(std::size_t{1} << 20);
     bundle_identifier_text = bundle_identifier;
     proofing_settings settings;
     read_proofing_settings(settings);

@@ -65,18 +65,16 @@ std::string to_utf8(std::u16string_view text) {
 }
 
 std::vector<std::unique_ptr<lxt::check_job>> split_document(const std::u16string& text,
-                                                            const lxt::engine_settings& settings) {
+                                                            const lxt::engine_settings& settings,
+                                                            std::size_t helpers) {
   std::vector<std::unique_ptr<lxt::check_job>> jobs;
   const lxt::chunk_text source{text.c_str(), 0, text.size(), nullptr, 0};
-  for (std::uint64_t at = 0; at < text.size() && text[at] != 0;) {
-    const std::uint64_t end = lxt::find_chunk_end(source, at, 1, settings.locale);
+  for (const auto& [start, end] : lxt::cut_document(source, 1, settings.locale, helpers)) {
     auto job = std::make_unique<lxt::check_job>();
     job->text = text.c_str();
-    job->start = at;
+    job->start = start;
     job->end = end;
     jobs.push_back(std::move(job));
-    if (end <= at) break;
-    at = end;
   }
   return jobs;
 }
@@ -84,12 +82,15 @@ std::vector<std::unique_ptr<lxt::check_job>> split_document(const std::u16string
 lxt::check_result check_document(lxt::gram_checker& checker, const std::u16string& text,
                                  vantil::progress<unsigned long>* progress) {
   checker.chunk_mode = 1;
-  auto jobs = split_document(text, checker.settings);
+  auto jobs = split_document(text, checker.settings, checker.slots() - 1);
   std::vector<lxt::check_job*> pointers;
-  for (auto& j : jobs) pointers.push_back(j.get());
+  std::vector<const lxt::check_result*> parts;
+  for (auto& j : jobs) {
+    pointers.push_back(j.get());
+    parts.push_back(&j->result);
+  }
   lxt::check_texts(checker, pointers, progress);
-  lxt::check_result merged;
-  for (const auto& j : jobs) merged.merge(j->result);
+  lxt::check_result merged = lxt::check_result::merge_all(parts, checker.slots() - 1);
   merged.export_text();
   return merged;
 }

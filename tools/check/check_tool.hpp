@@ -13,10 +13,11 @@
 
 namespace check_tool {
 
-// The texts of a document, cut at empty lines; they point into `text`, which must outlive
-// them.
+// The texts of a document, cut at empty lines (a long one with `helpers` pool threads); they
+// point into `text`, which must outlive them.
 std::vector<std::unique_ptr<lxt::check_job>> split_document(const std::u16string& text,
-                                                            const lxt::engine_settings& settings);
+                                                            const lxt::engine_settings& settings,
+                                                            std::size_t helpers = 0);
 
 // Checks the document with the front's workers (chunk mode 1) and returns the merged
 // result with the consistency lines exported.

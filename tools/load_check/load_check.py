@@ -7,6 +7,7 @@
 #   load_check.py --server build/release/server/core/VexStr --data build/release/data/core [--short]
 import argparse
 import concurrent.futures
+import multiprocessing
 import os
 import shutil
 import signal
@@ -203,7 +204,8 @@ def heavy_requests_with_a_short_check(port, report, count):
         time.sleep(0.5)  # let the heavy checks reach the engine: this is a load tool, not a test
         (status, _, body), short = timed(lambda: post(port, "api/v2/check", check_form(SHORT_TEXT)))
         heavy_done = sum(1 for f in futures if f.done())
-        report.line(f"short check: {short * 1000:.0f} ms, status {status}, {heavy_done} of {count} heavy checks done by then")
+        report.line(f"short check: {short * 1000:.0f} ms, status {status}, {heavy_done} of {count} heavy checks done by then, "
+                    f"load average {os.getloadavg()[0]:.1f}")
         report.expect(status == 200, "short check under load answers 200")
         results = [f.result() for f in futures]
     times = [t for _, t in results]
@@ -221,7 +223,7 @@ def memory_after_heavy_requests(server, report, count, parallel):
     with concurrent.futures.ThreadPoolExecutor(parallel) as pool:
         statuses = list(pool.map(lambda _: post(server.port, "api/v2/check", check_form(Q_TEXT))[0], range(count)))
     after = server.rss_mb()
-    report.line(f"resident memory: {before:.0f} MB before, {after:.0f} MB after")
+    report.line(f"resident memory: {before:.0f} MB before, {after:.0f} MB after, load average {os.getloadavg()[0]:.1f}")
     report.expect(all(s == 200 for s in statuses), "heavy checks answer 200")
     return after
 
@@ -265,11 +267,8 @@ def slow_body(port, report, idle):
     report.expect(data is not None and t < idle + 30, "a stalled body is cut")
 
 
-def keep_alive_clients(port, report, clients, seconds):
-    report.line(f"-- {clients} keep-alive clients sending 1 KB checks for {seconds} s")
-    text = ("Danes je lepa miza in to je druga poved, ki je tudi lepa. " * 20)[:1000]
-    form = check_form(text)
-    deadline = time.monotonic() + seconds
+def client_threads(port, form, clients, deadline, results):
+    """clients keep-alive connections on threads of this process; puts (latencies, errors) in results."""
     latencies = []
     errors = [0]
     lock = threading.Lock()
@@ -293,15 +292,39 @@ def keep_alive_clients(port, report, clients, seconds):
             latencies.extend(mine)
 
     threads = [threading.Thread(target=client) for _ in range(clients)]
-    start = time.monotonic()
     for t in threads:
         t.start()
     for t in threads:
         t.join()
+    results.put((latencies, errors[0]))
+
+
+def keep_alive_clients(port, report, clients, seconds):
+    report.line(f"-- {clients} keep-alive clients sending 1 KB checks for {seconds} s")
+    text = ("Danes je lepa miza in to je druga poved, ki je tudi lepa. " * 20)[:1000]
+    form = check_form(text)
+    # The clients are spread over processes: on one interpreter's lock they could not keep the
+    # server busy.
+    processes = max(1, min(clients, (os.cpu_count() or 2) // 2))
+    deadline = time.monotonic() + seconds
+    results = multiprocessing.Queue()
+    workers = [multiprocessing.Process(target=client_threads,
+                                       args=(port, form, clients // processes + (i < clients % processes), deadline, results))
+               for i in range(processes)]
+    start = time.monotonic()
+    for w in workers:
+        w.start()
+    latencies, errors = [], 0
+    for _ in workers:
+        mine, failed = results.get(timeout=seconds + REQUEST_TIMEOUT)
+        latencies.extend(mine)
+        errors += failed
+    for w in workers:
+        w.join()
     wall = time.monotonic() - start
     report.line(f"{len(latencies)} requests, {len(latencies) / wall:.0f}/s, p50 {percentile(latencies, 50) * 1000:.0f} ms, "
-                f"p99 {percentile(latencies, 99) * 1000:.0f} ms, {errors[0]} errors")
-    report.expect(errors[0] == 0, "keep-alive checks answer 200")
+                f"p99 {percentile(latencies, 99) * 1000:.0f} ms, {errors} errors, load average {os.getloadavg()[0]:.1f}")
+    report.expect(errors == 0, "keep-alive checks answer 200")
 
 
 def server_cpu_seconds(pid):
