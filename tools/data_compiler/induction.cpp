@@ -31,6 +31,8 @@ std::string signature_of(char pos, bool capital, const std::vector<paradigm_rule
   return s;
 }
 
+bool is_vowel(char32_t c) { return c == U'a' || c == U'e' || c == U'i' || c == U'o' || c == U'u'; }
+
 bool letters_only(const std::u32string& w) {
   for (char32_t c : w) {
     if (!is_upper(c) && !is_lower(c)) return false;
@@ -84,16 +86,27 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     longest = std::max(longest, ending.size());
   }
 
-  // A common noun needs one of its dual or plural dative, locative or instrumental forms
-  // attested: the singular cases of a feminine "-a" noun are also the forms of adjectives
-  // ("lanska", "lanske", "lanski") and verbs ("počutita", "počutite", "počutiti"), its
-  // "-ah", "-am", "-ama", "-ami" are not. (A paradigm without such forms places no common noun.)
+  // A common noun whose forms are also those of an adjective or a verb needs one of its dual
+  // or plural dative, locative or instrumental forms attested: "lanska", "lanske", "lanski"
+  // are an adjective's forms ("lanskega" is there), "počutita", "počutite", "počutiti" a
+  // verb's ("počutil"), "robova", "robove" the plural of "rob" ("robovih"); a noun's "-ah",
+  // "-am", "-ama", "-ami" are none of these. A noun without such a look-alike ("moka") needs
+  // no plural.
+  auto has = [&](const std::u32string& form) { return attested.count(to_utf8(form)) > 0; };
+  auto looks_like_other_words = [&](const std::u32string& lemma) {
+    if (lemma.size() < 3 || !is_vowel(lemma.back())) return false;
+    const auto stem = lemma.substr(0, lemma.size() - 1);
+    const auto before = lemma.substr(0, lemma.size() - 2);
+    const char32_t last = lemma[lemma.size() - 2];
+    return has(stem + U"ega") || has(stem + U"emu") || has(stem + U"ih") || (last == U't' && has(before + U"l")) ||
+           (last == U'l' && has(before + U"ti"));
+  };
   auto shows_plural_case = [&](const model& m, const std::u32string& stem) {
-    if (m.pos != 'S' || m.capital) return true;
+    if (m.pos != 'S' || m.capital || !looks_like_other_words(stem)) return true;
     for (const auto& r : m.rules) {
       if ((r.msd[3] != 'm' && r.msd[3] != 'd') || (r.msd[4] != 'd' && r.msd[4] != 'm' && r.msd[4] != 'o')) continue;
       const auto form = apply_rule(stem, r);
-      if (!form.empty() && attested.count(to_utf8(form))) return true;
+      if (!form.empty() && has(form)) return true;
     }
     return false;
   };

@@ -45,12 +45,15 @@ hunspell_dictionary dictionary(std::vector<std::string> stems, std::vector<std::
 TEST(Induction, DictionaryWordsTakeTheParadigmTheirFormsShow) {
   auto lex = small_lexicon();
   // "vrba" has five of the six forms, "koba" only two; "kova" has five, but no plural
-  // dative, locative or instrumental (its forms may be an adjective's); "riba" is known.
-  const auto d = dictionary({"vrba", "koba", "kova", "riba"}, {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "koba", "kobe", "kova",
-                                                              "kove", "kovi", "kovo", "kov", "riba"});
+  // dative, locative or instrumental, and "kovega" shows they are an adjective's; "soba"
+  // has no such look-alike and needs no plural; "riba" is known.
+  const auto d = dictionary({"vrba", "koba", "kova", "soba", "riba"},
+                            {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "koba", "kobe", "kova", "kove", "kovi", "kovo", "kov",
+                             "kovega", "soba", "sobe", "sobi", "sobo", "sob", "riba"});
   const auto n = induce_lemmas(d, lex);
-  EXPECT_EQ(n.lemmas, 1u);
+  EXPECT_EQ(n.lemmas, 2u);
   EXPECT_EQ(n.unmatched, 2u);
+  EXPECT_NE(lex.find_lemma("soba", 'S'), lexicon::npos);
   const auto vrba = lex.find_lemma("vrba", 'S');
   ASSERT_NE(vrba, lexicon::npos);
   EXPECT_TRUE(lex.lemmas()[vrba].induced);
