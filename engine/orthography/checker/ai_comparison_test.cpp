@@ -248,6 +248,16 @@ TEST_F(AiText, NoProviderGivesNoAiCorrection) {
   EXPECT_FALSE(checker_test::has_kind(findings("Mislim da je prišel."), 178));
 }
 
+// Words replaced side by side across a sentence end give one finding in each sentence, so
+// the second sentence does not report its word twice.
+TEST_F(AiText, AReplacedRunEndsWithItsSentence) {
+  const auto found = of_kind(with_ai("Vidim hišo. Lepo je.", "Vidim mizo, lepo je."), 178);
+  std::vector<std::pair<std::string, std::string>> got;
+  for (const Found& f : found) got.emplace_back(f.span, f.replacement.value_or("(none)"));
+  const std::vector<std::pair<std::string, std::string>> expected = {{"hišo.", "mizo,"}, {"Lepo", "lepo"}};
+  EXPECT_EQ(got, expected) << checker_test::describe(found);
+}
+
 // A tail longer than a suggestion's room is suggested up to the last whole word that fits,
 // never cut inside a letter written with several bytes; the rest is left out.
 TEST_F(AiText, ALongAppendedTailIsSuggestedUpToTheRoom) {
