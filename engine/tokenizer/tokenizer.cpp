@@ -8,28 +8,12 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/tokenizer/abbreviation_list.hpp"
 #include "engine/tokenizer/tokenize_pass.hpp"
 
 namespace {
 
 namespace vp = vantil::parser;
-
-constexpr const char* kAbbreviations[] = {
-    "dipl",   "doc",    "dr",      "gd&ccaron;", "in&zcaron;", "ing",          "!mag",
-    "npr",    "prof",   "sv",      "tov",        "tj",         "ca",           "d",
-    "t",      "i",      "l",       "op",         "oz",         "str",          "tel",
-    "t&ccaron;", "&scaron;t", "&scaron;tev", "&ccaron;l", "amer", "naniz",   "nadalj",
-    "!dok",   "angl",   "odst",    "ponov",      "poljudnoznan", "=kal",       "pon",
-    "st",     "zg",     "=sp",     "prim",       "d.o.o",      "&ccaron;l",    "obs",
-    "obd",    "opr",    "o&scaron;k", "obt",     "j&zcaron;sl", "univ",        "pribl",
-    "d.n.o",  "msgr",   "!ul",     "l.r",        "#ust",       "=mio",         "podpolk",
-    "spec",   "mdr",    "=al",     "ddr",        "prev",       "sl",           "p",
-    "=Mt",    "gl",     "=Mr",     "=Sp",        "akad",       "=Inc",         "nan",
-    "=Kr",    "pr",     "n",       "bl",         "cca",        "fasc",         "odl",
-    "lit.zg", "rim.kat", "parc",   "Jal",        nullptr};
-static_assert(std::size(kAbbreviations) == 82);
-
-constexpr const char* kFinalAbbreviations[] = {"idr", "ipd", "itd", "itn", nullptr};
 
 constexpr const char* kPlusSigns = "+";
 constexpr const char* kMinusSigns = "-&minus;";
@@ -183,8 +167,8 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_, const std::locale& language_loc
   act_slash = make<cp_set>("/");
   act_suffix = make<literal_branch>("EU\0ES\0");
 
-  abbreviations = kAbbreviations;
-  final_abbreviations = kFinalAbbreviations;
+  abbreviations = lxt::tokenizer_abbreviations;
+  final_abbreviations = lxt::tokenizer_final_abbreviations;
   status = stage_ready;
 }
 

@@ -136,7 +136,7 @@ int compile(const options& o, std::ostream& log) {
     for (const auto& f : l.forms) speller_words.insert(f.form);
   }
   std::vector<std::string> abbreviations;
-  for (const auto& row : read_rows(o.data / "abbreviations.tsv")) abbreviations.push_back(row[0]);
+  for (const auto& a : data_compiler::abbreviations(o.data)) abbreviations.push_back(a.first);
   std::size_t names = 0;
   for (const auto& row : read_rows(o.data / "word_list_names.tsv")) names += speller_words.insert(row[0]).second;
   log << "word list sources: " << abbreviations.size() << " abbreviations, " << names << " names, acronyms and letters not in the lexicon\n";

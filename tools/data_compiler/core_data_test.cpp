@@ -82,11 +82,18 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"angl.", "angl. Ok"},                          // the tokenizer's abbreviation
       {"itn.", "itn. Ok"},                            // sentence-final abbreviation
       {"EU", "EU Sa-ei---e"},
+      {"gdč.", "gd&ccaron;. Ok"},                     // from the tokenizer's list
+      {"USB", "USB Samer---e"},                       // acronyms and names of the hand list
+      {"ZDA", "ZDA Sazmm---m"},
+      {"MP3", "MP3 Samei---e"},
+      {"Linux", "Linux Semet---e"},
+      {"GB", "GB Sqmmr---m"},                         // unit symbol
       {"$vejica", "$vejica Iv"},                      // punctuation
       {"angleški jezik", "angle&scaron;ki jezik Somei---e"},
   };
   for (const auto& c : cases) EXPECT_TRUE(readings(c.word).count(c.reading)) << c.word << " lacks " << c.reading;
   EXPECT_TRUE(readings("xyzzy").empty());
+  EXPECT_TRUE(readings("d.").empty());  // a tokenizer's abbreviation the hand table leaves out
 }
 
 TEST_F(CoreData, BuiltInPatternsResolve) {

@@ -1,12 +1,15 @@
 #include "tools/data_compiler/hand_data.hpp"
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/tokenizer/abbreviation_list.hpp"
 #include "tools/data_compiler/lemma_rules.hpp"
 #include "tools/data_compiler/paradigm.hpp"
 #include "tools/data_compiler/text.hpp"
+#include "vantil/sgml.hpp"
 
 namespace data_compiler {
 
@@ -183,6 +186,42 @@ std::vector<std::string> unit_readings(const std::string& noun) {
   return out;
 }
 
+std::vector<std::pair<std::string, std::string>> abbreviations(const fs::path& folder) {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto* list : {lxt::tokenizer_abbreviations, lxt::tokenizer_final_abbreviations}) {
+    for (; *list != nullptr; ++list) {
+      std::string_view entry(*list);
+      while (!entry.empty() && (entry[0] == '!' || entry[0] == '#' || entry[0] == '=')) entry.remove_prefix(1);
+      const auto units = vantil::sgml_to_utf16(entry.data(), entry.size());
+      const std::string form = to_utf8(std::u32string(units.begin(), units.end())) + ".";
+      const bool listed = std::any_of(out.begin(), out.end(), [&](const auto& a) { return a.first == form; });
+      if (!listed) out.emplace_back(form, "Ok");
+    }
+  }
+  const auto file = folder / "abbreviations.tsv";
+  for (const auto& row : read_rows(file)) {
+    require(row.size() == 2 && valid_msd(row[1]) && ends_with(row[0], "."), file, row,
+            "a row needs the abbreviation with its full stop and its MSD or \"-\"");
+    const auto it = std::find_if(out.begin(), out.end(), [&](const auto& a) { return a.first == row[0]; });
+    if (row[1] == "-") {
+      require(it != out.end(), file, row, "\"-\" leaves out one of the tokenizer's abbreviations");
+      out.erase(it);
+    } else if (it != out.end()) {
+      it->second = row[1];
+    } else {
+      out.emplace_back(row[0], row[1]);
+    }
+  }
+  return out;
+}
+
+std::vector<std::string> acronym_readings(const std::string& noun) {
+  const char number = noun.size() > 3 ? noun[3] : 'e';
+  std::vector<std::string> out;
+  for (char kase : std::string("irdtmo")) out.push_back(padded(noun.substr(0, 3) + number + kase + "---" + number));
+  return out;
+}
+
 hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
   hand_result r;
   {
@@ -195,11 +234,16 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
       }
     }
   }
+  for (const auto& [form, msd] : abbreviations(folder)) {
+    r.readings += lex.add(hand_lemma(lex, form, msd[0]), form, padded(msd));
+  }
   {
-    const auto file = folder / "abbreviations.tsv";
+    const auto file = folder / "word_list_names.tsv";
     for (const auto& row : read_rows(file)) {
-      require(row.size() == 2 && valid_msd(row[1]), file, row, "a row needs the abbreviation and its MSD");
-      r.readings += lex.add(hand_lemma(lex, row[0], row[1][0]), row[0], padded(row[1]));
+      if (row.size() == 1) continue;
+      require(row.size() == 2 && (row[1].size() == 3 || row[1].size() == 4) && row[1][0] == 'S', file, row,
+              "a row needs the word and optionally three or four noun letters");
+      for (const auto& m : acronym_readings(row[1])) r.readings += lex.add(hand_lemma(lex, row[0], 'S'), row[0], m);
     }
   }
   {

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/data_compiler/lexicon.hpp"
@@ -25,7 +26,17 @@ std::string lemma_of_entry(const std::string& entry);
 // case, plain and marked "M" (the reading a numeral before the unit takes over).
 std::vector<std::string> unit_readings(const std::string& noun);
 
+// The abbreviations of the lexicon and the word list, with their full stop, and their MSD:
+// the tokenizer's (as "Ok") and those of abbreviations.tsv, whose rows override the
+// tokenizer's or, with "-", leave one out. Throws std::runtime_error for malformed rows.
+std::vector<std::pair<std::string, std::string>> abbreviations(const std::filesystem::path& folder);
+
+// The readings of an acronym or a name that does not inflect from its first three noun
+// letters ("Saz") and optionally its number ("Sazm" for ZDA): every case, one number.
+std::vector<std::string> acronym_readings(const std::string& noun);
+
 // Reads the files in `folder` (closed_words.tsv, abbreviations.tsv, units.tsv,
+// word_list_names.tsv (the rows with noun letters),
 // hand_lemmas.tsv, phrases.tsv, entries.tsv) into the lexicon. Throws std::runtime_error for malformed rows.
 hand_result add_hand_data(const std::filesystem::path& folder, lexicon& lex);
 

@@ -31,6 +31,8 @@ std::string signature_of(char pos, bool capital, const std::vector<paradigm_rule
   return s;
 }
 
+bool is_vowel(char32_t c) { return c == U'a' || c == U'e' || c == U'i' || c == U'o' || c == U'u'; }
+
 bool letters_only(const std::u32string& w) {
   for (char32_t c : w) {
     if (!is_upper(c) && !is_lower(c)) return false;
@@ -84,6 +86,31 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     longest = std::max(longest, ending.size());
   }
 
+  // A common noun whose forms are also those of an adjective or a verb needs one of its dual
+  // or plural dative, locative or instrumental forms attested: "lanska", "lanske", "lanski"
+  // are an adjective's forms ("lanskega" is there), "počutita", "počutite", "počutiti" a
+  // verb's ("počutil"), "robova", "robove" the plural of "rob" ("robovih"); a noun's "-ah",
+  // "-am", "-ama", "-ami" are none of these. A noun without such a look-alike ("moka") needs
+  // no plural.
+  auto has = [&](const std::u32string& form) { return attested.count(to_utf8(form)) > 0; };
+  auto looks_like_other_words = [&](const std::u32string& lemma) {
+    if (lemma.size() < 3 || !is_vowel(lemma.back())) return false;
+    const auto stem = lemma.substr(0, lemma.size() - 1);
+    const auto before = lemma.substr(0, lemma.size() - 2);
+    const char32_t last = lemma[lemma.size() - 2];
+    return has(stem + U"ega") || has(stem + U"emu") || has(stem + U"ih") || (last == U't' && has(before + U"l")) ||
+           (last == U'l' && has(before + U"ti"));
+  };
+  auto shows_plural_case = [&](const model& m, const std::u32string& stem) {
+    if (m.pos != 'S' || m.capital || !looks_like_other_words(stem)) return true;
+    for (const auto& r : m.rules) {
+      if ((r.msd[3] != 'm' && r.msd[3] != 'd') || (r.msd[4] != 'd' && r.msd[4] != 'm' && r.msd[4] != 'o')) continue;
+      const auto form = apply_rule(stem, r);
+      if (!form.empty() && has(form)) return true;
+    }
+    return false;
+  };
+
   // The best paradigm for a word taken as a lemma, or models.size().
   auto best_model = [&](const std::u32string& stem) {
     const bool capital = is_upper(stem[0]);
@@ -107,6 +134,7 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
           }
         }
         if (missing > allowed || found < std::min(settings.min_found, m.shapes.size())) continue;
+        if (!shows_plural_case(m, stem)) continue;
         const double share = static_cast<double>(found) / static_cast<double>(m.shapes.size());
         const bool better = best == models.size() || k > best_ending ||
                             (k == best_ending && (share > best_share ||
@@ -133,6 +161,17 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
       lemma = to_u32(candidate);
       if (!letters_only(lemma)) continue;
       best = best_model(lemma);
+      // A form taken as the lemma must be a noun whose genitive plural the stem is: "hiša"
+      // ("hiš"), not a noun "podreta" made of the verb "podreti"'s forms (its dative), nor
+      // "ognja" of "ogenj".
+      if (k > 0 && best != models.size()) {
+        const auto stem = to_u32(entry.stem);
+        const auto& rules = models[best].rules;
+        const bool genitive_plural = std::any_of(rules.begin(), rules.end(), [&](const paradigm_rule& r) {
+          return r.msd[0] == 'S' && r.msd[3] == 'm' && r.msd[4] == 'r' && apply_rule(lemma, r) == stem;
+        });
+        if (!genitive_plural) best = models.size();
+      }
     }
     if (best == models.size()) {
       ++n.unmatched;
@@ -159,11 +198,30 @@ hunspell_dictionary read_word_list(const std::filesystem::path& file, const huns
   if (!in) throw std::runtime_error("cannot read " + file.string());
   hunspell_dictionary d;
   d.forms = known.forms;
+  // Lists made from running text hold words in capitals and at a sentence start: a word in
+  // capitals is taken in small letters, a capitalised word only when the list lacks it in
+  // small letters (so it stays a name), a word with a capital inside (two words run
+  // together) not at all.
+  std::vector<std::string> words;
   for (std::string line; std::getline(in, line);) {
     if (!line.empty() && line.back() == '\r') line.pop_back();
-    if (line.empty() || !letters_only(to_u32(line))) continue;
-    d.forms.push_back(line);
-    d.entries.push_back({line, {}});
+    const auto text = to_u32(line);
+    if (!letters_only(text)) continue;
+    const bool capitals = text.size() > 1 && all_capitals(line);
+    bool inner_capital = false;
+    for (std::size_t i = 1; i < text.size(); ++i) inner_capital |= is_upper(text[i]);
+    if (inner_capital && !capitals) continue;
+    words.push_back(capitals ? lowercase(line) : line);
+  }
+  const std::unordered_set<std::string> listed(words.begin(), words.end());
+  std::unordered_set<std::string> taken;
+  for (const auto& w : words) {
+    if (is_upper(to_u32(w)[0]) && (listed.count(lowercase(w)) || std::binary_search(known.forms.begin(), known.forms.end(), lowercase(w)))) {
+      continue;
+    }
+    if (!taken.insert(w).second) continue;
+    d.forms.push_back(w);
+    d.entries.push_back({w, {}});
   }
   std::sort(d.forms.begin(), d.forms.end());
   d.forms.erase(std::unique(d.forms.begin(), d.forms.end()), d.forms.end());

@@ -22,7 +22,8 @@ lexicon small_lexicon() {
   lexicon lex;
   const auto riba = lex.lemma_of("riba", 'S', "riba", "n");
   for (const auto& [form, msd] : std::vector<std::pair<const char*, const char*>>{
-           {"riba", "Sozei---e"}, {"ribe", "Sozer---e"}, {"ribi", "Sozed---e"}, {"ribo", "Sozet---e"}, {"rib", "Sozmr---m"}}) {
+           {"riba", "Sozei---e"}, {"ribe", "Sozer---e"}, {"ribi", "Sozed---e"}, {"ribo", "Sozet---e"}, {"rib", "Sozmr---m"},
+           {"ribah", "Sozmm---m"}}) {
     lex.add(riba, form, pad(msd));
   }
   const auto lep = lex.lemma_of("lep", 'P', "lep", "adj");
@@ -43,18 +44,23 @@ hunspell_dictionary dictionary(std::vector<std::string> stems, std::vector<std::
 
 TEST(Induction, DictionaryWordsTakeTheParadigmTheirFormsShow) {
   auto lex = small_lexicon();
-  // "vrba" has four of the five forms, "koba" only two; "riba" is known.
-  const auto d = dictionary({"vrba", "koba", "riba"}, {"vrba", "vrbe", "vrbi", "vrbo", "koba", "kobe", "riba"});
+  // "vrba" has five of the six forms, "koba" only two; "kova" has five, but no plural
+  // dative, locative or instrumental, and "kovega" shows they are an adjective's; "soba"
+  // has no such look-alike and needs no plural; "riba" is known.
+  const auto d = dictionary({"vrba", "koba", "kova", "soba", "riba"},
+                            {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "koba", "kobe", "kova", "kove", "kovi", "kovo", "kov",
+                             "kovega", "soba", "sobe", "sobi", "sobo", "sob", "riba"});
   const auto n = induce_lemmas(d, lex);
-  EXPECT_EQ(n.lemmas, 1u);
-  EXPECT_EQ(n.unmatched, 1u);
+  EXPECT_EQ(n.lemmas, 2u);
+  EXPECT_EQ(n.unmatched, 2u);
+  EXPECT_NE(lex.find_lemma("soba", 'S'), lexicon::npos);
   const auto vrba = lex.find_lemma("vrba", 'S');
   ASSERT_NE(vrba, lexicon::npos);
   EXPECT_TRUE(lex.lemmas()[vrba].induced);
   // Only the forms the dictionary has.
   std::vector<std::string> forms;
   for (const auto& f : lex.lemmas()[vrba].forms) forms.push_back(f.form + " " + f.msd.substr(0, 5));
-  EXPECT_EQ(forms, (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbo Sozet"}));
+  EXPECT_EQ(forms, (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbo Sozet", "vrbah Sozmm"}));
   EXPECT_EQ(lex.find_lemma("koba", 'S'), lexicon::npos);
 
   // The entry text of an induced lemma carries the mark.
@@ -63,25 +69,43 @@ TEST(Induction, DictionaryWordsTakeTheParadigmTheirFormsShow) {
   EXPECT_EQ(c.entries[0].text, "riba+So");
 }
 
+TEST(Induction, AFormTakenAsTheLemmaHasTheStemAsItsGenitivePlural) {
+  auto lex = small_lexicon();
+  // "grb" is the genitive plural of "grba"; "grebi" (say a verb the paradigm cannot hold)
+  // has forms that look like the cases of a noun "greba", of which it is only the dative.
+  hunspell_dictionary d;
+  d.entries.push_back({"grb", {"grba", "grbe", "grbi", "grbo"}});
+  d.entries.push_back({"grebi", {"greba", "grebe", "grebo"}});
+  d.forms = {"grb", "grba", "grbe", "grbi", "grbo", "grbah", "greba", "grebe", "grebi", "grebo", "grebah"};
+  std::sort(d.forms.begin(), d.forms.end());
+  const auto n = induce_lemmas(d, lex);
+  EXPECT_EQ(n.lemmas, 1u);
+  EXPECT_EQ(n.unmatched, 1u);
+  EXPECT_NE(lex.find_lemma("grba", 'S'), lexicon::npos);
+  EXPECT_EQ(lex.find_lemma("greba", 'S'), lexicon::npos);
+}
+
 TEST(Induction, WordListWordsEnterOnlyWhereAParadigmPlacesThem) {
   auto lex = small_lexicon();
   // "vrba" has no dictionary entry, only forms; the list adds its lemma and one more form.
   // "ribba" (a typo) and "x-ray" (not letters only) find no place.
-  const auto d = dictionary({}, {"vrbe", "vrbi"});
+  const auto d = dictionary({}, {"vrbe", "vrbi", "vrbah"});
   const auto file = std::filesystem::temp_directory_path() / "veskal-induction-word-list.txt";
   {
     std::ofstream out(file);
-    out << "vrba\r\nvrbo\nribba\nx-ray\n\n";
+    // Capitals are read in small letters; a capitalised word the list (or the dictionary)
+    // has in small letters, and words run together, are left out.
+    out << "vrba\r\nVRBO\nribba\nx-ray\n\nVrba\nVrbi\nMetka\nvrbaRibba\nvrbo\n";
   }
   const auto listed = read_word_list(file, d);
   std::filesystem::remove(file);
-  EXPECT_EQ(listed.forms, (std::vector<std::string>{"ribba", "vrba", "vrbe", "vrbi", "vrbo"}));
-  EXPECT_EQ(listed.entries.size(), 3u);
+  EXPECT_EQ(listed.forms, (std::vector<std::string>{"Metka", "ribba", "vrba", "vrbah", "vrbe", "vrbi", "vrbo"}));
+  EXPECT_EQ(listed.entries.size(), 4u);
   const auto n = induce_lemmas(listed, lex);
   EXPECT_EQ(n.lemmas, 1u);
   const auto vrba = lex.find_lemma("vrba", 'S');
   ASSERT_NE(vrba, lexicon::npos);
-  EXPECT_EQ(lex.lemmas()[vrba].forms.size(), 4u);
+  EXPECT_EQ(lex.lemmas()[vrba].forms.size(), 5u);
   EXPECT_EQ(lex.find_lemma("ribba", 'S'), lexicon::npos);
   EXPECT_THROW(read_word_list(file, d), std::runtime_error);
 }

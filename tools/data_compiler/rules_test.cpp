@@ -1,6 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <sstream>
+#include <stdexcept>
 
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/layout_rules.hpp"
@@ -112,6 +116,44 @@ TEST(HandData, LemmaOfAnEntryText) {
   EXPECT_EQ(lemma_of_entry("km/h"), "km/h");
   EXPECT_EQ(lemma_of_entry("kar koli (n)"), "kar koli");
   EXPECT_EQ(lemma_of_entry("med d (t)"), "med d");
+}
+
+// The abbreviations come from the tokenizer's lists; the hand table changes an MSD, leaves
+// one out with "-" and adds its own.
+class Abbreviations : public ::testing::Test {
+ protected:
+  void SetUp() override { std::filesystem::create_directories(folder_); }
+  void TearDown() override { std::filesystem::remove_all(folder_); }
+  std::vector<std::pair<std::string, std::string>> read(const std::string& table) {
+    std::ofstream(folder_ / "abbreviations.tsv") << table;
+    return abbreviations(folder_);
+  }
+  const std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "veskal-abbreviations-test";
+};
+
+TEST_F(Abbreviations, TheTokenizersListsAndTheHandTable) {
+  const auto all = read("# comment\nnpr.\tOz\nd.\t-\nstol.\tOk\n");
+  auto msd_of = [&](const std::string& form) {
+    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& a) { return a.first == form; });
+    return it == all.end() ? std::string("absent") : it->second;
+  };
+  EXPECT_EQ(msd_of("dipl."), "Ok");     // first entry
+  EXPECT_EQ(msd_of("gdč."), "Ok");      // entity text in UTF-8
+  EXPECT_EQ(msd_of("mag."), "Ok");      // without its marker
+  EXPECT_EQ(msd_of("kal."), "Ok");
+  EXPECT_EQ(msd_of("d.o.o."), "Ok");    // inner full stops
+  EXPECT_EQ(msd_of("itn."), "Ok");      // sentence-final list
+  EXPECT_EQ(msd_of("npr."), "Oz");      // the table's MSD
+  EXPECT_EQ(msd_of("d."), "absent");    // left out
+  EXPECT_EQ(msd_of("stol."), "Ok");     // the table's own
+  // "čl." is twice in the tokenizer's list, once here.
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& a) { return a.first == "čl."; }), 1);
+}
+
+TEST_F(Abbreviations, MalformedRowsAreRefused) {
+  for (const char* table : {"npr\tOk\n", "xyz.\t-\n", "npr.\n"}) {
+    EXPECT_THROW(read(table), std::runtime_error) << table;
+  }
 }
 
 }  // namespace

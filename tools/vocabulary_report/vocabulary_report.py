@@ -11,6 +11,8 @@ Reports, for a UTF-8 text file:
 
 Example, after `cmake --build build/rel --target veskal-spell-words veskal-tag veskal_data_full`:
   tools/vocabulary_report/vocabulary_report.py --build build/rel text.txt
+The evaluation text eval/technical_sl.txt beside this script (manual and help-page prose, a
+few news paragraphs) was written for it and is no source of words.
 """
 import argparse
 import collections
