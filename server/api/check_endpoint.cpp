@@ -144,7 +144,7 @@ language_choice choose_language(check_request& q) {
 std::size_t text_length(const check_request& q) {
   if (!q.html_runs()) return length_to_nul(q.checked_text);
   std::size_t total = 0;
-  for (const text_run& r : q.runs) total += q.format == input_format::editor ? r.cleaned_length : r.text->size();
+  for (const text_run& r : q.runs) total += q.engine_text(r).size();
   return total;
 }
 
@@ -198,9 +198,9 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
     if (runs) {
       for (const text_run& run : q.runs) {
         lxt::check_job& job = jobs.emplace_back();
-        const bool editor = q.format == input_format::editor;
-        job.text = editor ? q.cleaned.data() + run.cleaned_start : run.text->data();
-        job.end = editor ? run.cleaned_length : run.text->size();
+        const std::u16string_view text = q.engine_text(run);
+        job.text = text.data();
+        job.end = text.size();
         job.paragraph = q.paragraph_id;
         job.markers = true;
         job.tokenization_mode = static_cast<int>(run_job_kind(run.flags));
@@ -247,6 +247,7 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
     out.result = &job.result;
     if (runs) {
       const text_run& run = *run_it++;
+      job.result.remap_offsets(run.compose_map.data(), run.compose_map.size());
       if (q.format == input_format::editor) job.result.remap_offsets(run.brace_map.data(), run.brace_map.size());
       job.result.remap_offsets(run.map->data(), run.map->size());
       out.sentence_text = q.caller_text;

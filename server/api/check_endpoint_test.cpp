@@ -2,6 +2,9 @@
 // 127.0.0.1, the engine on a small collection and word list, a mock upstream server.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <string_view>
+
 #include "server/api/api_test_support.hpp"
 #include "server/api/check_slots.hpp"
 
@@ -101,6 +104,52 @@ TEST_F(CheckEndpoint, AnnotatedTextOffsetsPointIntoTheCallersText) {
   const json answer = check("data=" + form_value(data) + "&language=sl");
   ASSERT_EQ(answer["matches"].size(), 1u) << answer.dump();
   EXPECT_EQ(answer["matches"][0]["offset"], 9);
+}
+
+// UTF-16 units of a UTF-8 text of characters below U+10000: what the answer's offsets count.
+std::size_t utf16_units(std::string_view utf8) {
+  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+}
+
+TEST_F(CheckEndpoint, DecomposedLettersAreCheckedComposedInEveryInput) {
+  // "črkovalnik" written "c" + U+030C is the known word; only the misspelled one after it
+  // is found, at its place in the caller's text.
+  const std::string word = "c\xCC\x8Crkovalnik";
+  const std::string sentence = "To je " + word + " in crkovalnik.";
+  const std::string html = "<p>To je <b>" + word + "</b> in crkovalnik.</p>";
+  const std::string editor = "<p>{embed}1{/embed} " + sentence + "</p>";
+  const std::string annotated =
+      R"({"annotation":[{"markup":"<p>"},{"text":")" + sentence + R"("},{"markup":"</p>"}]})";
+  const struct {
+    const char* what;
+    std::string form;
+    std::string caller_text;
+  } cases[] = {
+      {"plain", "text=" + form_value(sentence), sentence},
+      {"html", "format=html&text=" + form_value(html), html},
+      {"editor", "format=x-quillbox&text=" + form_value(editor), editor},
+      {"annotated", "data=" + form_value(annotated), "<p>" + sentence + "</p>"},
+  };
+  for (const auto& c : cases) {
+    const json answer = check(c.form + "&language=sl");
+    ASSERT_EQ(answer["matches"].size(), 1u) << c.what << " " << answer.dump();
+    const json& m = answer["matches"][0];
+    EXPECT_EQ(m["offset"], utf16_units(c.caller_text.substr(0, c.caller_text.find("crkovalnik.")))) << c.what;
+    EXPECT_EQ(m["length"], 10) << c.what;
+  }
+}
+
+TEST_F(CheckEndpoint, MarkerUnitsInTheHtmlSourceAreNoMarkers) {
+  // A caller's U+0012 and U+0013, written or as references, whole markers in form or not:
+  // the check answers and the misspelled word after them keeps its place.
+  for (const std::string forged : {"\x12" "1\x13", "\x12" "FF\x13", "&#18;2&#x13;", "\x12", "\x13", "\x12" "1"}) {
+    const std::string html = "<p>To je " + forged + " crkovalnik.</p>";
+    const json answer = check("format=html&text=" + form_value(html) + "&language=sl");
+    const auto found = std::find_if(answer["matches"].begin(), answer["matches"].end(), [&](const json& m) {
+      return m["offset"] == html.find("crkovalnik") && m["length"] == 10;
+    });
+    EXPECT_NE(found, answer["matches"].end()) << forged << " " << answer.dump();
+  }
 }
 
 TEST_F(CheckEndpoint, AutoDetectsSlovenian) {

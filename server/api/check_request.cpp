@@ -20,7 +20,7 @@ bool is_combining_mark(char16_t c) { return c >= 0x0300 && c <= 0x036f; }
 
 }  // namespace
 
-std::vector<lxt::offset_pair> compose_letters(const std::u16string& text, std::u16string& composed) {
+std::vector<lxt::offset_pair> compose_letters(std::u16string_view text, std::u16string& composed) {
   std::vector<lxt::offset_pair> map;
   composed.clear();
   composed.reserve(text.size());
@@ -122,28 +122,51 @@ void check_request::read_annotated(const std::string& raw) {
     annotated = RivivoroZodo::DTO::annotated_text_from_json(http::object_mapper().read(decoded));
   } catch (const std::invalid_argument&) {
     // Not annotated text: the value itself is the text.
-    caller_text = converted(decoded);
-    checked_text = caller_text;
+    append_composed(converted(decoded));
     return;
   }
   auto convert = [&](const std::string& s) { return converted(s); };
   if (annotated->text) {
-    caller_text = convert(*annotated->text);
-    checked_text = caller_text;
+    append_composed(convert(*annotated->text));
     return;
   }
   if (!annotated->annotation) throw http::error(400, "Unknown annotation in \"data\" parameter");
   for (const auto& item : *annotated->annotation) {
     if (item.text) {
-      const std::u16string t = convert(*item.text);
-      caller_text += t;
-      checked_text += t;
+      append_composed(convert(*item.text));
     } else if (item.markup) {
       offset_map.emplace_back(caller_text.size(), checked_text.size());
       caller_text += convert(*item.markup);
-      if (item.interpretAs) checked_text += convert(*item.interpretAs);
+      // Markup maps as a whole: what it reads as needs no pairs inside.
+      if (item.interpretAs) {
+        std::u16string composed;
+        compose_letters(convert(*item.interpretAs), composed);
+        checked_text += composed;
+      }
       offset_map.emplace_back(caller_text.size(), checked_text.size());
     }
+  }
+}
+
+void check_request::append_composed(const std::u16string& piece) {
+  std::u16string composed;
+  for (const auto& [in_piece, in_composed] : compose_letters(piece, composed))
+    offset_map.emplace_back(caller_text.size() + in_piece, checked_text.size() + in_composed);
+  caller_text += piece;
+  checked_text += composed;
+}
+
+std::u16string_view check_request::engine_text(const text_run& r) const {
+  if (!r.compose_map.empty()) return r.composed;
+  if (format == input_format::editor) return {cleaned.data() + r.cleaned_start, r.cleaned_length};
+  return *r.text;
+}
+
+void check_request::compose_runs() {
+  for (text_run& r : runs) {
+    std::u16string composed;
+    r.compose_map = compose_letters(engine_text(r), composed);
+    if (!r.compose_map.empty()) r.composed = std::move(composed);
   }
 }
 
@@ -178,6 +201,7 @@ void check_request::read_html(vantil::progress<unsigned long>* progress) {
     return pa < pb;
   });
   if (format == input_format::editor) clean_editor_markup();
+  compose_runs();
 }
 
 void check_request::clean_editor_markup() {

@@ -8,6 +8,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/frame/check_result.hpp"
@@ -34,14 +35,18 @@ struct text_run {
   std::size_t cleaned_start = 0;
   std::size_t cleaned_length = 0;
   std::vector<lxt::offset_pair> brace_map;
+  // When letters were composed (see compose_letters): the run's text as the engine checks it
+  // and the map {text before composing, composed}.
+  std::u16string composed;
+  std::vector<lxt::offset_pair> compose_map;
 };
 
-// The job kind the tokenizer gets for a run: 1 for headings and attribute texts, 2 for lists.
 // The text with letters written as a base and combining marks ("c" + U+030C) in their
 // composed form ("č"), as the engine's entity table knows them, and the offset pairs
 // (text, composed) after each composed letter; no pairs when nothing was composed.
-std::vector<lxt::offset_pair> compose_letters(const std::u16string& text, std::u16string& composed);
+std::vector<lxt::offset_pair> compose_letters(std::u16string_view text, std::u16string& composed);
 
+// The job kind the tokenizer gets for a run: 1 for headings and attribute texts, 2 for lists.
 std::uint32_t run_job_kind(std::uint32_t flags);
 
 using kind_switches = std::array<std::int32_t, lxt::error_kind_count>;
@@ -89,9 +94,14 @@ struct check_request {
   std::string decoded_list(const char* name) const;
 
   bool html_runs() const { return format != input_format::plain && document != nullptr; }
+  // The text the engine checks of a run: composed, without editor markup, or as walked.
+  std::u16string_view engine_text(const text_run& r) const;
 
  private:
   void read_annotated(const std::string& raw);
+  // Appends a piece of the caller's text and, letters composed, of the checked text.
+  void append_composed(const std::u16string& piece);
+  void compose_runs();
   void read_html(vantil::progress<unsigned long>* progress);
   void clean_editor_markup();
 };

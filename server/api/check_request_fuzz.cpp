@@ -1,8 +1,8 @@
 // Fuzz target of the check request's parameters: the input is a form body (after a first line
 // that names the form's charset) read as the check endpoint reads it: format, paragraph id,
 // text or annotated data, mode, language and the rule and category switches. A bad request
-// may only end in an HTTP error of the 4xx range; the checked text's offset map must stay
-// inside both texts and ascending.
+// may only end in an HTTP error of the 4xx range; the checked text's offset map and the runs'
+// maps of composed letters must stay inside both texts and ascending.
 #include <cstddef>
 #include <cstdint>
 #include <memory>
@@ -16,14 +16,26 @@ namespace {
 
 using fuzz_input::require;
 
-void CheckOffsets(const VexStr::check_request& q) {
-  std::size_t caller = 0, checked = 0;
-  for (const auto& pair : q.offset_map) {
-    require(pair.first >= caller && pair.second >= checked);
-    caller = pair.first;
-    checked = pair.second;
+// Pairs ascending in both texts and inside both.
+template <class Map>
+void CheckMap(const Map& map, std::size_t outer_size, std::size_t inner_size) {
+  std::size_t outer = 0, inner = 0;
+  for (const auto& pair : map) {
+    require(pair.first >= outer && pair.second >= inner);
+    outer = pair.first;
+    inner = pair.second;
   }
-  require(caller <= q.caller_text.size() && checked <= q.checked_text.size());
+  require(outer <= outer_size && inner <= inner_size);
+}
+
+void CheckOffsets(const VexStr::check_request& q) {
+  CheckMap(q.offset_map, q.caller_text.size(), q.checked_text.size());
+  // A run's composed letters: the map leads to the text before composing.
+  for (const VexStr::text_run& run : q.runs) {
+    if (run.compose_map.empty()) continue;
+    const std::size_t before = q.format == VexStr::input_format::editor ? run.cleaned_length : run.text->size();
+    CheckMap(run.compose_map, before, q.engine_text(run).size());
+  }
 }
 
 }  // namespace

@@ -88,6 +88,47 @@ TEST(CheckRequest, DecomposedLettersAreCheckedComposedWithOffsetsMappedBack) {
   EXPECT_TRUE(read(form_request("text=%C4%8Drka&language=sl"))->offset_map.empty());
 }
 
+TEST(CheckRequest, DecomposedLettersInAnnotatedText) {
+  // Pieces of text are composed with pairs of their own; markup reads composed and maps whole.
+  const std::string data =
+      R"({"annotation":[{"text":"c\u030Crka "},{"markup":"<i/>","interpretAs":"s\u030C"},{"text":"z\u030C"}]})";
+  auto q = read(form_request("data=" + form_value(data)));
+  EXPECT_EQ(q->caller_text, u"c\u030Crka <i/>z\u030C");
+  EXPECT_EQ(q->checked_text, u"\u010Drka \u0161\u017E");
+  EXPECT_EQ(q->offset_map, (std::vector<lxt::offset_pair>{{2, 1}, {6, 5}, {10, 6}, {12, 7}}));
+  for (const char* form : {"data=s%CC%8Cola", "data=%7B%22text%22%3A%22s%5Cu030Cola%22%7D"}) {
+    auto plain = read(form_request(form));
+    EXPECT_EQ(plain->checked_text, u"\u0161ola") << form;
+    EXPECT_EQ(plain->offset_map, (std::vector<lxt::offset_pair>{{2, 1}})) << form;
+  }
+}
+
+TEST(CheckRequest, DecomposedLettersInHtmlAndEditorRuns) {
+  const struct {
+    const char* format;
+    const char* html;
+    std::size_t source_start, source_end;  // of "črka" in the source
+  } cases[] = {{"html", "<p>c\xCC\x8Crka</p>", 3, 8}, {"x-quillbox", "<p>{b}c\xCC\x8Crka</p>", 6, 11}};
+  for (const auto& c : cases) {
+    auto q = read(form_request(std::string("format=") + c.format + "&text=" + form_value(c.html)));
+    ASSERT_EQ(q->runs.size(), 1u) << c.format;
+    const text_run& run = q->runs[0];
+    EXPECT_EQ(q->engine_text(run), u"\u010Drka") << c.format;
+    // The word's span through the maps as the endpoint takes them: composed, braces, run.
+    std::uint64_t start = 0, end = 4;
+    for (const auto* map : {&run.compose_map, &run.brace_map, run.map}) {
+      start = lxt::map_position(start, 1, map->data(), map->size());
+      end = lxt::map_position(end, 0, map->data(), map->size());
+    }
+    EXPECT_EQ(start, c.source_start) << c.format;
+    EXPECT_EQ(end, c.source_end) << c.format;
+  }
+  auto composed = read(form_request("format=html&text=" + form_value("<p>\xC4\x8Drka</p>")));
+  ASSERT_EQ(composed->runs.size(), 1u);
+  EXPECT_TRUE(composed->runs[0].compose_map.empty());
+  EXPECT_EQ(composed->engine_text(composed->runs[0]), u"\u010Drka");
+}
+
 TEST(CheckRequest, TextCutInsideACharacterIsTheCallersMistake) {
   expect_error(form_request("text=ab%C5&language=sl"), 400, "Text is not valid in the form's charset");
   expect_error(form_request("data=ab%C5&language=sl"), 400, "Text is not valid in the form's charset");

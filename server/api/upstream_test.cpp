@@ -130,17 +130,16 @@ TEST_F(upstream_fixture, AFailedTransferDropsItsConnection) {
   upstream_server = url(scheme_http, silent.port(), "127.0.0.1", "", "", "/");
   upstream_request_limits.connect = std::chrono::seconds(1);
   upstream_request_limits.total = std::chrono::seconds(1);
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_THROW(upstream_get("languages", nullptr, pool), vantil::curl_runtime_error);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
   EXPECT_EQ(pool.pop(0), nullptr);
 }
 
+// The mock holds its answer until the test has seen the outcome: no race against a delay.
 TEST_F(upstream_fixture, ASlowUpstreamServerHitsTheOverallTimeout) {
-  ht::server mock([](const ht::received&) {
-    ht::reply r{200, "OK", {}, "late"};
-    r.delay = std::chrono::milliseconds(3000);
-    return r;
+  ht::gate held;
+  ht::server mock([&](const ht::received&) {
+    held.pass();
+    return ht::reply{200, "OK", {}, "late"};
   });
   use(mock);
   upstream_request_limits.total = std::chrono::seconds(1);
@@ -150,24 +149,25 @@ TEST_F(upstream_fixture, ASlowUpstreamServerHitsTheOverallTimeout) {
   } catch (const vantil::curl_runtime_error& e) {
     EXPECT_EQ(e.code(), CURLE_OPERATION_TIMEDOUT);
   }
+  held.open();
 }
 
 TEST_F(upstream_fixture, TheRequestsCancellationStopsTheTransfer) {
-  ht::server mock([](const ht::received&) {
-    ht::reply r{200, "OK", {}, "late"};
-    r.delay = std::chrono::milliseconds(2000);
-    return r;
+  ht::gate held;
+  ht::server mock([&](const ht::received&) {
+    held.pass();
+    return ht::reply{200, "OK", {}, "late"};
   });
   use(mock);
   ht::recording_progress progress;
+  // The cancel comes once the request has reached the mock, while its answer is held.
   std::thread stopper([&] {
-    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    held.arrived.wait();
     progress.mode = ht::recording_progress::cancel_mode::answer_true;
   });
-  const auto started = std::chrono::steady_clock::now();
   EXPECT_THROW(upstream_post("check", "a=b", &progress, pool), vantil::user_cancelled);
-  EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::milliseconds(1800));
   stopper.join();
+  held.open();
   EXPECT_EQ(pool.pop(0), nullptr);
 }
 

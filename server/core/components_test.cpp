@@ -3,7 +3,9 @@
 
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <future>
+#include <mutex>
 #include <thread>
 
 #include "engine/frame/engine_test_support.hpp"
@@ -23,16 +25,28 @@ struct null_exchange : h::exchange {
   bool send_processing() override { return false; }
 };
 
-// Waits up to a generous limit for a condition that a background thread makes true.
-template <class F>
-bool eventually(F condition, std::chrono::milliseconds limit = 5s) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!condition()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    std::this_thread::sleep_for(2ms);
+// Counts the collector's releases, which run on its thread; the test waits on the count.
+struct release_counter {
+  void add() {
+    {
+      std::lock_guard lock(mutex);
+      ++count;
+    }
+    changed.notify_all();
   }
-  return true;
-}
+  void wait_for(int n) {
+    std::unique_lock lock(mutex);
+    changed.wait(lock, [&] { return count >= n; });
+  }
+  int value() {
+    std::lock_guard lock(mutex);
+    return count;
+  }
+
+  std::mutex mutex;
+  std::condition_variable changed;
+  int count = 0;
+};
 
 TEST(ComponentRegistry, RegistersByTypeAndWithdrawsOnDestruction) {
   struct thing {
@@ -62,45 +76,50 @@ TEST(ComponentRegistry, ControllersAreFoundByTheirOwnType) {
   EXPECT_EQ(get_component<some_controller>()->marker, 42);
 }
 
-TEST(GarbageCollector, ReleasesOnceAfterAnIdleIntervalAndSleepsUntilTheNextRequest) {
-  std::atomic<int> releases{0};
-  garbage_collector gc([&] { ++releases; }, 30ms);
-  ASSERT_TRUE(eventually([&] { return releases == 1; }));
-  std::this_thread::sleep_for(120ms);
-  EXPECT_EQ(releases, 1);  // never twice without a request in between
-  gc.ping();
-  ASSERT_TRUE(eventually([&] { return releases == 2; }));
+// The count on a time line of its own: due an interval after the start or the last request,
+// once between two requests.
+TEST(IdleCount, IsDueOnceAnIntervalAfterTheLastRequest) {
+  const idle_count::clock::time_point t0{};
+  const auto at = [&](int ms) { return t0 + std::chrono::milliseconds(ms); };
+  idle_count count(10ms, t0);
+  EXPECT_EQ(count.deadline(), at(10));
+  EXPECT_FALSE(count.due(at(9)));
+  EXPECT_TRUE(count.due(at(10)));
+  EXPECT_TRUE(count.asleep());
+  EXPECT_FALSE(count.due(at(50)));  // never twice without a request in between
+
+  count.request(at(60));
+  EXPECT_FALSE(count.asleep());
+  count.request(at(65));  // requests within the interval keep the pools
+  EXPECT_FALSE(count.due(at(74)));
+  EXPECT_TRUE(count.due(at(75)));
 }
 
-TEST(GarbageCollector, RequestsWithinTheIntervalKeepThePools) {
-  std::atomic<int> releases{0};
-  garbage_collector gc([&] { ++releases; }, 400ms);
-  for (int i = 0; i < 12; ++i) {
-    gc.ping();
-    std::this_thread::sleep_for(50ms);
-  }
-  EXPECT_EQ(releases, 0);
+TEST(GarbageCollector, ReleasesWhenIdleAndAgainAfterARequest) {
+  release_counter releases;
+  garbage_collector gc([&] { releases.add(); }, 1ns);
+  releases.wait_for(1);
+  gc.ping();
+  releases.wait_for(2);
 }
 
 TEST(GarbageCollector, StoppingWhileCountingReleasesNothing) {
-  std::atomic<int> releases{0};
-  const auto start = std::chrono::steady_clock::now();
-  { garbage_collector gc([&] { ++releases; }, 1h); }
-  EXPECT_EQ(releases, 0);
-  EXPECT_LT(std::chrono::steady_clock::now() - start, 5s);
+  release_counter releases;
+  { garbage_collector gc([&] { releases.add(); }, 1h); }
+  EXPECT_EQ(releases.value(), 0);
 }
 
 TEST(GarbageCollector, AFailingReleaseDoesNotEndTheProcess) {
-  std::atomic<int> calls{0};
+  release_counter calls;
   garbage_collector gc(
       [&] {
-        ++calls;
+        calls.add();
         throw std::runtime_error("release failed");
       },
-      10ms);
-  ASSERT_TRUE(eventually([&] { return calls == 1; }));
+      1ns);
+  calls.wait_for(1);
   gc.ping();
-  ASSERT_TRUE(eventually([&] { return calls == 2; }));
+  calls.wait_for(2);
 }
 
 TEST(AppComponents, RegistersEverythingAndReleaseEmptiesEveryPool) {
@@ -245,22 +264,25 @@ TEST(EngineStartup, RunsTheBodyWithTheSettingsAndKeepsItsFailure) {
 TEST(EngineStartup, WaitsWithADeadlineAndTheStopWaitsWithout) {
   std::promise<void> release;
   auto released = release.get_future().share();
-  bool stopped = false;
+  std::atomic<bool> started = false;
+  bool stopped_after_start = false;
   auto engine = std::make_unique<engine_startup>(
-      proofing_settings{}, engine_bodies{[released](const proofing_settings&) { released.wait(); }, [&] { stopped = true; }});
+      proofing_settings{}, engine_bodies{[&, released](const proofing_settings&) {
+                                           released.wait();
+                                           started = true;
+                                         },
+                                         [&] { stopped_after_start = started; }});
+  // Start-up is held: the deadline passes, whatever the load.
   EXPECT_FALSE(engine->wait_for(20ms));
-  std::thread later([&] {
-    std::this_thread::sleep_for(30ms);
-    release.set_value();
-  });
+  std::thread later([&] { release.set_value(); });
   engine.reset();  // waits for start-up, then the done step
   later.join();
-  EXPECT_TRUE(stopped);
+  EXPECT_TRUE(stopped_after_start);
 }
 
 TEST(EngineStartup, WithoutAnEngineStartUpEndsAtOnce) {
   engine_startup engine(proofing_settings{}, {});
-  EXPECT_TRUE(engine.wait_for(5s));
+  EXPECT_TRUE(engine.wait_for(std::chrono::nanoseconds::max()));
   EXPECT_NO_THROW(engine.wait_ready());
 }
 

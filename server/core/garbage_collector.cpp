@@ -10,7 +10,7 @@
 namespace VexStr {
 
 garbage_collector::garbage_collector(release_work work, std::chrono::nanoseconds idle_interval)
-    : idle_interval_(idle_interval), work_(std::move(work)) {
+    : count_(idle_interval, idle_count::clock::now()), work_(std::move(work)) {
   try {
     thread_ = std::thread(&garbage_collector::run, this);
   } catch (const std::system_error& e) {
@@ -30,7 +30,7 @@ garbage_collector::~garbage_collector() {
 void garbage_collector::ping() {
   {
     std::lock_guard lock(mutex_);
-    ++requests_;
+    count_.request(idle_count::clock::now());
   }
   wake_.notify_one();
 }
@@ -38,17 +38,12 @@ void garbage_collector::ping() {
 void garbage_collector::run() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    // Counting: an interval without a ping ends in a release; a ping starts it afresh.
-    const std::uint64_t start = requests_;
-    const auto deadline = std::chrono::steady_clock::now() + idle_interval_;
-    bool idle = false;
-    while (!stop_ && requests_ == start) {
-      if (wake_.wait_until(lock, deadline) == std::cv_status::timeout) {
-        idle = !stop_ && requests_ == start;
-        break;
-      }
-    }
-    if (!idle) continue;
+    // Counting until the deadline (a ping moves it), or asleep until the next ping.
+    if (count_.asleep())
+      wake_.wait(lock);
+    else
+      wake_.wait_until(lock, count_.deadline());
+    if (stop_ || !count_.due(idle_count::clock::now())) continue;
 
     lock.unlock();
     try {
@@ -60,8 +55,6 @@ void garbage_collector::run() {
       http::log(http::priority_error, "[VexStr::garbage_collector]", text);
     }
     lock.lock();
-    // Sleeping: a release happens at most once between two requests.
-    wake_.wait(lock, [&] { return stop_ || requests_ != start; });
   }
 }
 

@@ -4,12 +4,39 @@
 // runs the release work, then sleeps until the next ping.
 #include <chrono>
 #include <condition_variable>
-#include <cstdint>
 #include <functional>
 #include <mutex>
 #include <thread>
 
 namespace VexStr {
+
+// The collector's count: a release is due an idle interval after the last request (or the
+// start), and once only until the next request.
+class idle_count {
+ public:
+  using clock = std::chrono::steady_clock;
+
+  idle_count(std::chrono::nanoseconds interval, clock::time_point now) : interval_(interval), deadline_(now + interval) {}
+
+  // A request starts the count afresh.
+  void request(clock::time_point now) {
+    deadline_ = now + interval_;
+    asleep_ = false;
+  }
+  // True when a release is due at now; the count then sleeps until the next request.
+  bool due(clock::time_point now) {
+    if (asleep_ || now < deadline_) return false;
+    asleep_ = true;
+    return true;
+  }
+  bool asleep() const { return asleep_; }
+  clock::time_point deadline() const { return deadline_; }
+
+ private:
+  std::chrono::nanoseconds interval_;
+  clock::time_point deadline_;
+  bool asleep_ = false;
+};
 
 class garbage_collector {
  public:
@@ -34,9 +61,8 @@ class garbage_collector {
  private:
   void run();
 
-  std::uint64_t requests_ = 0;
   bool stop_ = false;
-  std::chrono::nanoseconds idle_interval_;
+  idle_count count_;
   release_work work_;
   std::mutex mutex_;
   std::condition_variable wake_;

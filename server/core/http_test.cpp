@@ -245,8 +245,7 @@ TEST(HttpServer, SlowAndVanishingClientsBlockNobody) {
   EXPECT_EQ(receive_all(slow.get()), "");
 }
 
-// Whether the server ended the connection: recv answers 0 or a reset; the receive timeout
-// (far beyond the server's own limit) answers false.
+// Whether the server ended the connection: recv answers 0 or a reset.
 bool closed_by_server(int fd) {
   char buffer[256];
   for (;;) {
@@ -260,7 +259,7 @@ TEST(HttpServer, ASlowBodyHasTheIdleLimitOfAHead) {
   h::timeouts quick;
   quick.idle = std::chrono::milliseconds(300);
   test_server s(nullptr, quick);
-  socket_fd slow = connect_to(s.port, std::chrono::seconds(120));
+  socket_fd slow = connect_to(s.port);
   send_all(slow.get(), "POST /test/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc");
   EXPECT_TRUE(closed_by_server(slow.get()));
 }

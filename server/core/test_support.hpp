@@ -73,28 +73,23 @@ inline std::uint16_t port_of(int fd) {
 // A port that was free a moment ago.
 inline std::uint16_t free_port() { return port_of(listening_socket().get()); }
 
-inline socket_fd connect_to(std::uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::seconds(10)) {
+// A connection to 127.0.0.1:port. Reads on it wait as long as the server takes: a test waits
+// on the server's answer or close, and a hang is ended by the test runner's own time-out.
+// A receive timeout is set only when a test asks for one.
+inline socket_fd connect_to(std::uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::milliseconds(0)) {
   socket_fd s(::socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in a{};
   a.sin_family = AF_INET;
   a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
   a.sin_port = htons(port);
   if (::connect(s.get(), reinterpret_cast<sockaddr*>(&a), sizeof a) != 0) return socket_fd();
-  timeval tv{};
-  tv.tv_sec = receive_timeout.count() / 1000;
-  tv.tv_usec = (receive_timeout.count() % 1000) * 1000;
-  ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
-  return s;
-}
-
-// Waits until the port accepts connections.
-inline bool wait_for_port(std::uint16_t port, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (connect_to(port).get() >= 0) return true;
-    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+  if (receive_timeout.count() > 0) {
+    timeval tv{};
+    tv.tv_sec = receive_timeout.count() / 1000;
+    tv.tv_usec = (receive_timeout.count() % 1000) * 1000;
+    ::setsockopt(s.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
   }
-  return false;
+  return s;
 }
 
 inline void send_all(int fd, const std::string& data) {
@@ -106,7 +101,7 @@ inline void send_all(int fd, const std::string& data) {
   }
 }
 
-// Everything the peer sends until it closes (or the receive timeout).
+// Everything the peer sends until it closes.
 inline std::string receive_all(int fd) {
   std::string out;
   char buffer[4096];

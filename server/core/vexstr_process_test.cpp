@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fcntl.h>
+#include <poll.h>
 #include <signal.h>
+#include <sys/inotify.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,7 +19,6 @@
 namespace {
 
 using namespace VexStr::testing;
-using namespace std::chrono_literals;
 
 std::string read_text(const fs::path& p) {
   std::stringstream s;
@@ -107,18 +109,12 @@ class vexstr : public ::testing::Test {
     ::close(err);
   }
 
-  // The exit status, or -1 when the program did not end in time.
-  int wait_exit(std::chrono::seconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
-      int status = 0;
-      if (::waitpid(pid_, &status, WNOHANG) == pid_) {
-        pid_ = -1;
-        return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
-      }
-      std::this_thread::sleep_for(10ms);
-    }
-    return -1;
+  // The exit status, or 128 + the signal; waits as long as the program runs.
+  int wait_exit() {
+    int status = 0;
+    ::waitpid(pid_, &status, 0);
+    pid_ = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
   }
 
   int stop_with(int signal_number) {
@@ -126,14 +122,24 @@ class vexstr : public ::testing::Test {
     return wait_exit();
   }
 
-  // Waits until the log holds the text (the ready message comes after the listeners open).
-  bool log_shows(const std::string& text, std::chrono::seconds limit = 30s) {
-    const auto deadline = std::chrono::steady_clock::now() + limit;
-    while (std::chrono::steady_clock::now() < deadline) {
+  // Waits until the log holds the text (true) or the program has ended without it (false);
+  // the events are the changes in the log's folder and the program's end. The ready message
+  // comes after the listeners open.
+  bool log_shows(const std::string& text) {
+    socket_fd changes(::inotify_init1(IN_CLOEXEC));
+    if (changes.get() < 0 || ::inotify_add_watch(changes.get(), dir_.path().c_str(), IN_CREATE | IN_MODIFY) < 0)
+      throw std::runtime_error("inotify failed");
+    // Through syscall: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
+    socket_fd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
+    if (ended.get() < 0) throw std::runtime_error("pidfd_open failed");
+    for (;;) {
       if (read_text(log_file()).find(text) != std::string::npos) return true;
-      std::this_thread::sleep_for(10ms);
+      pollfd events[2] = {{changes.get(), POLLIN, 0}, {ended.get(), POLLIN, 0}};
+      if (::poll(events, 2, -1) < 0) continue;
+      if (events[1].revents & POLLIN) return read_text(log_file()).find(text) != std::string::npos;
+      char buffer[4096];
+      if (events[0].revents & POLLIN) (void)::read(changes.get(), buffer, sizeof buffer);
     }
-    return false;
   }
 
   static void expect_cors(const reply& r) {

@@ -2,7 +2,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include "engine/lexicon/tagger/tagger.hpp"
 #include "tools/tag/core_data_test_support.hpp"
 
 namespace {
@@ -40,14 +39,14 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
 TEST_F(CoreData, NumbersDatesAndTimes) {
   const auto t = Tag("21 3.5.2024 12:30");
   ASSERT_EQ(t.size(), 3u) << Describe(t);
-  std::vector<std::string> numeral;
-  for (auto table : {lxt::tagging::cardinal_other, lxt::tagging::ordinal_g}) {
-    for (const auto& s : lxt::tagging::NumeralStrings(table)) {
-      std::string m = s;
-      while (m.back() == '-') m.pop_back();
-      numeral.push_back(m);
-    }
-  }
+  // "21" as a cardinal in every gender and case: nominative and accusative govern a genitive
+  // plural, the other cases are plural. Its ordinal readings carry the marker G.
+  const std::vector<std::string> numeral = {
+      "Kgzeia----mr", "Kgzmra", "Kgzmda", "Kgzeta----mr", "Kgzmma", "Kgzmoa",
+      "Kgmeia----mr", "Kgmmra", "Kgmmda", "Kgmeta----mr", "Kgmmma", "Kgmmoa",
+      "Kgseia----mr", "Kgsmra", "Kgsmda", "Kgseta----mr", "Kgsmma", "Kgsmoa",
+      "Kvmeiad-----------G", "Kvmeta---n--------G", "Kvzeia------------G", "Kvsmoa------------G",
+      "Kvzdta------------G"};
   EXPECT_THAT(Msds(t[0]), IsSupersetOf(numeral)) << Describe(t[0]);
   EXPECT_THAT(Msds(t[1]), Contains("Od")) << Describe(t[1]);
   EXPECT_THAT(Msds(t[2]), Contains("Oz")) << Describe(t[2]);

@@ -93,7 +93,8 @@ std::size_t append_token_marker(const token& t, std::u16string& text);
 
 // Appends count units (up to a NUL), resolving "&name;", "&#n;" and "&#xh;" as the entity
 // form's decoder does. With a map, adds the pair (base + unit index, text length) before and
-// after each resolved reference.
+// after each resolved reference. The marker units (U+0012, U+0013), written or referenced,
+// become U+FFFD: only the walk's own markers hold them.
 void append_decoded(std::u16string& text, const char16_t* units, std::size_t count, std::size_t base,
                     position_map* map);
 

@@ -225,10 +225,30 @@ TEST(HtmlWalk, AppendDecoded) {
   EXPECT_EQ(map, (vh::position_map{{101, 3}, {105, 4}}));
 }
 
+// Marker units in the source, written or referenced, in text and in attribute texts: one
+// U+FFFD each, so that the caller's text never reads as a marker and positions do not move.
+TEST(HtmlWalk, TheSourcesMarkerUnitsAreNoMarkers) {
+  const walk_case cases[] = {
+      {"a\x12" "1\x13" "b", "a\xEF\xBF\xBD" "1\xEF\xBF\xBD" "b", 2},
+      {"&#18;1F&#x13;<i>\x12" "2\x13</i>",
+       "\xEF\xBF\xBD" "1F\xEF\xBF\xBD{S:<i>}\xEF\xBF\xBD" "2\xEF\xBF\xBD{E:</i>}", 3},
+      {"<img alt='\x12" "1\x13'>", "{T1:<img alt='{T6:\xEF\xBF\xBD" "1\xEF\xBF\xBD}'>}", 1},
+  };
+  for (const auto& c : cases) {
+    walk w(c.html);
+    EXPECT_EQ(w.text(), c.text) << c.html;
+    EXPECT_EQ(w.root->flags, c.flags) << c.html;
+  }
+  walk literal("a\x12" "1\x13" "b");
+  EXPECT_EQ(literal.root->text.size(), 5u);
+  EXPECT_EQ(literal.root->map, (vh::position_map{{0, 0}}));
+}
+
 TEST(HtmlWalk, Failures) {
   EXPECT_THROW(walk("<frameset><frame src=x></frameset>"), std::invalid_argument);
   try {
     walk("a<frameset>");
+    ADD_FAILURE() << "no exception";
   } catch (const std::invalid_argument& e) {
     EXPECT_STREQ(e.what(), "<frameset> detected");
   }

@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdint>
 #include <functional>
+#include <future>
 #include <memory>
 #include <mutex>
 #include <stdexcept>
@@ -106,6 +107,36 @@ class silent_listener {
  private:
   int fd_ = -1;
   std::uint16_t port_ = 0;
+};
+
+// Holds a mock's answers until the test opens it; `arrived` is ready once the first request
+// has reached it. Tests wait on these events instead of on time. Open at the latest when the
+// gate goes, so that a failed test cannot leave the mock's threads waiting.
+class gate {
+ public:
+  gate() = default;
+  gate(const gate&) = delete;
+  gate& operator=(const gate&) = delete;
+  ~gate() { open(); }
+
+  // Called by the mock's handler: tells that a request came, then waits for the opening.
+  void pass() {
+    if (!seen_.exchange(true)) first_.set_value();
+    opened_.wait();
+  }
+  void open() {
+    if (!open_.exchange(true)) open_promise_.set_value();
+  }
+
+ private:
+  std::promise<void> first_;
+  std::promise<void> open_promise_;
+  std::shared_future<void> opened_ = open_promise_.get_future().share();
+  std::atomic<bool> seen_{false};
+  std::atomic<bool> open_{false};
+
+ public:
+  std::shared_future<void> arrived = first_.get_future().share();
 };
 
 class server {

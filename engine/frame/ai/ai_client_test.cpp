@@ -19,6 +19,7 @@
 namespace {
 
 using namespace std::chrono_literals;
+using vantil::http_test::gate;
 using vantil::http_test::received;
 using vantil::http_test::recording_progress;
 using vantil::http_test::reply;
@@ -59,22 +60,6 @@ std::function<reply(const received&)> answer_after(std::string escaped, std::chr
     return out;
   };
 }
-
-// Holds the mock's answers until the test opens it; `arrived` is ready once the first
-// request has reached the mock. The tests wait on these events instead of on time.
-struct gate {
-  std::promise<void> first;
-  std::shared_future<void> arrived = first.get_future().share();
-  std::promise<void> open_promise;
-  std::shared_future<void> opened = open_promise.get_future().share();
-  std::atomic<bool> seen{false};
-
-  void pass() {
-    if (!seen.exchange(true)) first.set_value();
-    opened.wait();
-  }
-  void open() { open_promise.set_value(); }
-};
 
 // One worker slot whose connection reaches the providers' hosts only on the local mock.
 struct test_slot {
