@@ -24,10 +24,17 @@ const Expected wrong[] = {
     {"Bil sem v hiša.", 12, "hiša", 1, 5, 1, "hišo"},
     // A marked noun after a word that governs no case: no replacement.
     {"Vidim lepo hišo.", 12, "hišo", 1, 5, 0, nullptr, {{"hi&scaron;o", 12}}},
-    // A noun that agrees with none of its modifiers: the finding covers the modifiers.
-    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 0, nullptr},
-    {"Hodim z dobro prijateljem.", 15, "dobro prijateljem", 1, 5, 0, nullptr},
-    {"Imam dva avtomobilov.", 15, "avtomobilov", 1, 5, 0, nullptr},
+    // A noun that agrees with none of its modifiers: the finding covers the modifiers, and
+    // the preposition decides which of them keeps its case.
+    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
+    {"Hodim z dobro prijateljem.", 15, "dobro prijateljem", 1, 5, 1, "dobrim prijateljem"},
+    // After a numeral the noun takes its number and case.
+    {"Imam dva avtomobilov.", 15, "avtomobilov", 1, 5, 1, "avtomobila"},
+    {"Stanujem pri dveh prijateljem.", 15, "prijateljem", 1, 5, 1, "prijateljih"},
+    // Without a preposition either word may be the wrong one: no replacement.
+    {"Vidim lepa hišo.", 15, "lepa hišo", 1, 5, 0, nullptr},
+    // The preposition governs neither the noun's case nor a form of the noun that agrees.
+    {"Grem v lep hiši.", 15, "lep hiši", 1, 5, 0, nullptr},
     // A modifier agreeing with no noun after it.
     {"Vidim lepo hišo.", 14, "lepo", 1, 5, 0, nullptr, {{"lepo", 14}}},
     // A missing comma before a subordinating conjunction or a relative pronoun (the analysis
@@ -73,6 +80,8 @@ const Absent right[] = {
     {"Imam dva avta.", 14},
     {"Imam dva avtomobila.", 15},
     {"Imam dva avtomobila.", 14},
+    {"Stanujem pri dveh prijateljih.", 15},
+    {"Vidim lepo hišo.", 15},
     {"Vem, da prideš.", 5},
     {"Mislim, da je lepo.", 5},
     {"Vidim, da pride.", 110},
