@@ -264,17 +264,25 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
 namespace {
 
 // The form of the lemma of reading i of token t in the MSD `pattern` ('-' letters are free);
-// empty when the lexicon has none.
-std::string form_of(const PassScope& pass, const SegmentWords& w, int t, int i, const std::string& pattern) {
+// empty when the lexicon has none. The lemma is the one related to the reading, or with
+// `own_lemma_first` the reading's own lemma before that (the related lemma of an adjective
+// may be its adverb).
+std::string form_of(const PassScope& pass, const SegmentWords& w, int t, int i, const std::string& pattern,
+                    bool own_lemma_first = false) {
   PrPravopisnik1& c = pass.checker;
   if (c.collection == nullptr || w.reading(t, i).entry == 0) return {};
-  const PrPodatkiBesedila& other = pass.block.tagged != nullptr ? *pass.block.tagged : w.data();
-  const std::int32_t lemma = c.FindRelatedLemma(w.data(), other, t, i);
-  const char* form = lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
-  if (form == nullptr || std::strlen(form) >= static_cast<std::size_t>(AgreementFindings::suggestion_capacity)) {
-    return {};
+  const auto form_of_lemma = [&](std::int32_t lemma) -> std::string {
+    const char* form = lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
+    if (form == nullptr || std::strlen(form) >= static_cast<std::size_t>(AgreementFindings::suggestion_capacity)) {
+      return {};
+    }
+    return form;
+  };
+  if (own_lemma_first) {
+    if (std::string form = form_of_lemma(c.collection->LemmaCode(w.reading(t, i).entry)); !form.empty()) return form;
   }
-  return form;
+  const PrPodatkiBesedila& other = pass.block.tagged != nullptr ? *pass.block.tagged : w.data();
+  return form_of_lemma(c.FindRelatedLemma(w.data(), other, t, i));
 }
 
 // Gender, number and case of a noun ('S') or modifier ('P', 'Z', 'K') MSD, and where they
@@ -336,14 +344,14 @@ std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int fi
   if ((gender == '-' || gender == n[2]) && nearest[at_nearest.number] != '-' && case_fits(nearest[at_nearest.kase])) {
     std::string pattern = inflected(n, nearest);
     pattern[2] = n[2];
-    if (std::string form = form_of(pass, w, t, noun, pattern); !form.empty() && form != written) {
+    if (std::string form = form_of(pass, w, t, noun, pattern, true); !form.empty() && form != written) {
       noun_follows = std::string(text + w.start(first), text + w.start(t)) + form;
     }
   }
   std::string modifiers_follow;
   if (first < t && case_fits(n[4]) && n[3] != '-') {
     for (int u = first; u < t; ++u) {
-      const std::string form = form_of(pass, w, u, 0, inflected(w.msd(u, 0), n));
+      const std::string form = form_of(pass, w, u, 0, inflected(w.msd(u, 0), n), true);
       if (form.empty()) {
         modifiers_follow.clear();
         break;

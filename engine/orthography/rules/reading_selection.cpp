@@ -61,6 +61,10 @@ bool tagged_any(const PrPravopisnik1& c, const PrPodatkiBesedila* tagged, int t,
   return false;
 }
 
+bool after_finite_verb(const SegmentWords& w, int p) {
+  return w.any_active(p, [](const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); });
+}
+
 // Pending kind 5 on a subordinating conjunction or a relative pronoun that follows a word.
 void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedila* tagged) {
   static constexpr const char* opening_words[] = {"prav", "ravno", "zato", "saj", "ker", "kajti", "da", "pa", "a"};
@@ -83,12 +87,13 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       for (int i = 0; i < w.count(t); ++i) {
         if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, 5);
       }
-    } else if (w.any_active(t, [](const char*) { return true; }) && tagged_any(w.checker(), tagged, t, opener) &&
-               !tagged_any(w.checker(), tagged, p, conjunction)) {
-      // The analysis drops the conjunction readings of a word that no comma precedes (the
-      // sentence then reads as one clause): those are the words that miss the comma, and the
-      // word's remaining readings stand for the conjunction. The word before is judged on
-      // its tagged readings too, as the conjunctions there were dropped the same way.
+    } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) && after_finite_verb(w, p) &&
+               tagged_any(w.checker(), tagged, t, opener) && !tagged_any(w.checker(), tagged, p, conjunction)) {
+      // The analysis reads a conjunction that no comma precedes as a particle (the sentence
+      // then reads as one clause). Right after a finite verb ("Vem da pride") the particle
+      // stands for the conjunction that misses its comma; elsewhere such words ("naj",
+      // "vsaj", "sicer") are particles far more often. The word before is judged on its
+      // tagged readings too, as its conjunctions were dropped the same way.
       for (int i = 0; i < w.count(t); ++i) {
         if (w.active(t, i)) w.mark(t, i, 5);
       }
