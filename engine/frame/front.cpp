@@ -159,7 +159,9 @@ void parser::init_language(std::size_t slot) {
   analyses[slot] = std::make_unique<PrAnalizaSL>(collections[slot].get());
   require(analyses[slot]->GetStatus() == 0, "failed to initialize parser");
   check_language_pair();
-  consistency_checkers[slot] = std::make_unique<PrUsklajevalnikSL>(collections[slot].get());
+  // Its koli pairs are resolved once per loaded collection.
+  consistency_checkers[slot] =
+      std::make_unique<PrUsklajevalnikSL>(collections[slot].get(), engine_collection().generation);
   require(consistency_checkers[slot]->GetStatus() == 0, "failed to initialize consistency checker");
   guard.done();
 }

@@ -7,6 +7,7 @@
 #include "engine/frame/error_list.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/checker/ai_comparison.hpp"
 #include "engine/orthography/checker/checker.hpp"
 
 namespace {
@@ -28,7 +29,8 @@ constexpr int more_specific_kinds[] = {6, 12, 14, 15, 18, 21, 39, 42, 48, 164, 1
 }  // namespace
 
 PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
-                                    PrPodatkiBesedila* tagged, const char*, PrRezalnik*, PrOznacevalnik*) {
+                                    PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
+                                    PrOznacevalnik* tagger) {
   if (analysed == nullptr || errors == nullptr) return -1;
   vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
   const int segments = analysed->sentence_count;
@@ -51,6 +53,12 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
   readingStateCount = analysed->reading_count;
 
   const CheckBlock block{text, analysed, errors, tagged};
+  const AiComparison ai(*this, block, ai_text, tokenizer, tagger);
+  if (progress != nullptr && ai_text != nullptr) {
+    // Tagging the AI text moved the progress range.
+    progress->set_range(0, static_cast<unsigned long>(std::max(segments, 0)));
+    progress->set(0);
+  }
   const D& a = *analysed;
   const auto first_segment = a.paragraph(D::paragraph_first_sentence);
   const auto segment_count = a.paragraph(D::paragraph_sentence_count);
@@ -88,6 +96,9 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
           tokenCount = sentence_tokens;
           Record(block, {140, 1, sentence_first_token, sentence_tokens, 0, nullptr});
         }
+      }
+      if (g == end_segment - 1) {
+        ai.ReportSentence(*this, block, sentence_first_token, sentence_first_token + sentence_tokens);
       }
 
       const int n = errors->sentence_count;

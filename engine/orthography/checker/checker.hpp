@@ -66,6 +66,12 @@ struct PrCheckerTables {
 PrCheckerTables& CheckerTables();
 std::mutex& CheckerMutex();
 
+// The lemma code related to reading `reading` (offset from the token's first) of `token`,
+// preferring a lemma among the token's readings in `other`: what a rule builds another form
+// of a word from. Shared with the consistency checker.
+std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
+                              int token, int reading);
+
 class PrPravopisnik : public RSgml {};
 
 class PrPravopisnik1 : public PrPravopisnik {
@@ -120,8 +126,7 @@ class PrPravopisnik1 : public PrPravopisnik {
   // or more the bytes from word `index` to the end of word index + count - 1, spaces
   // included, are compared exactly.
   bool WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data, int count = 1) const;
-  // The lemma code related to the reading `reading` (offset from the token's first) of
-  // `token`, preferring a lemma among the token's readings in `other`.
+  // FindRelatedLemma over this checker's collection; 0 without one.
   std::int32_t FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other, int token,
                                 int reading) const;
   // Records a finding in the block's error list, under the request's settings.

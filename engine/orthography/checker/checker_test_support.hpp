@@ -69,12 +69,17 @@ class CoreDataChecker : public testing::Test {
   }
   void TearDown() override { lxt::slot_count = saved_slots; }
 
+  // Sets up the front before the check (an AI provider, say).
+  using front_setup = std::function<void(lxt::gram_checker&)>;
+
   // The findings of checking `utf8` on one worker, every supported kind on.
-  static std::vector<Found> findings(const std::string& utf8, const checker_factory& make = nullptr) {
+  static std::vector<Found> findings(const std::string& utf8, const checker_factory& make = nullptr,
+                                     const front_setup& setup = nullptr) {
     lxt::slot_count = 1;
     lxt::gram_checker checker(lxt::loaded_languages.at(0));
     checker.settings.kind_switch.fill(lxt::kind_on);
     checker.apply_supported_kinds();
+    if (setup) setup(checker);
     if (make) {
       auto own = make(checker.collection(0));
       own->status = stage_ready;

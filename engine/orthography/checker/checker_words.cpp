@@ -45,30 +45,35 @@ bool PrPravopisnik1::WordIs(int index, const char* word, const char* text, const
   return std::memcmp(text + begin, word, length) == 0;
 }
 
-std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
-                                              int token, int reading) const {
-  if (collection == nullptr || token < 0 || token >= data.token_count) return 0;
+std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
+                              int token, int reading) {
+  if (token < 0 || token >= data.token_count) return 0;
   const int index = data.token(D::token_first_reading)[at(token)] + reading;
   if (index < 0 || index >= data.reading_count) return 0;
   const std::int32_t entry = data.readings()[at(index)].entry;
   PrFrame frame;
-  if (collection->FormFrames(entry, &frame) < 0) return collection->LemmaCode(entry);
+  if (collection.FormFrames(entry, &frame) < 0) return collection.LemmaCode(entry);
   const auto related_code = static_cast<std::int32_t>(frame.lemmaCode);
-  const std::int32_t lemma = collection->LemmaCode(related_code);
+  const std::int32_t lemma = collection.LemmaCode(related_code);
   if (lemma == 0 || token >= other.token_count) return lemma;
   std::array<std::uint32_t, 10> related{};
   std::array<std::uint32_t, 10> types{};
-  const int n = std::min(collection->LemmaPairs(lemma, related.data(), types.data()), 10);
+  const int n = std::min(collection.LemmaPairs(lemma, related.data(), types.data()), 10);
   const int count = other.token(D::token_reading_count)[at(token)];
   if (n <= 0 || count <= 0) return lemma;
   const int first = other.token(D::token_first_reading)[at(token)];
   for (int j = 0; j < count && first + j < other.reading_count; ++j) {
-    const std::int32_t candidate = collection->LemmaCode(other.readings()[at(first + j)].entry);
+    const std::int32_t candidate = collection.LemmaCode(other.readings()[at(first + j)].entry);
     for (int i = 0; i < n; ++i) {
       if (static_cast<std::uint32_t>(candidate) == related[at(i)]) return candidate;
     }
   }
   return lemma;
+}
+
+std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
+                                              int token, int reading) const {
+  return collection != nullptr ? ::FindRelatedLemma(*collection, data, other, token, reading) : 0;
 }
 
 void PrPravopisnik1::Record(const CheckBlock& block, const Finding& f) const {
