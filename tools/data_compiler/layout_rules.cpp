@@ -93,10 +93,27 @@ std::size_t settle_animacy(lemma_entry& l) {
   return settled;
 }
 
+// The analyser spells the neuter singular nominative and accusative of soft-stem
+// adjectives in -ji with the hard ending ("zadnjo leto"); it is "-je" ("zadnje leto").
+std::size_t respell_soft_neuters(lexicon& lex, std::size_t i) {
+  lemma_entry& l = lex.at(i);
+  if (l.pos != 'P' || !l.lemma.ends_with("ji")) return 0;
+  std::size_t respelled = 0;
+  for (auto& f : l.forms) {
+    if (f.msd[3] == 's' && f.msd[4] == 'e' && (f.msd[5] == 'i' || f.msd[5] == 't') && f.form.ends_with("jo")) {
+      f.form.back() = 'e';
+      ++respelled;
+    }
+  }
+  if (respelled != 0) lex.reindex(i);
+  return respelled;
+}
+
 }  // namespace
 
 layout_counts settle_letters(lexicon& lex, const numeral_values& numerals) {
   layout_counts n;
+  for (std::size_t i = 0; i < lex.size(); ++i) n.soft_neuters += respell_soft_neuters(lex, i);
   // Neuter singular nominatives of qualitative and relational adjectives: adverbs spelled
   // like them are manner adverbs.
   std::unordered_set<std::string> neuter;

@@ -61,7 +61,8 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
   const auto settled = settle_letters(lex, numerals);
   log << "layout: " << settled.animacy << " accusatives by form, " << settled.plural_only
       << " plural-only nouns, " << settled.numerals << " numeral values, " << settled.manner
-      << " manner adverbs, " << settled.auxiliary << " full-verb readings of the auxiliary\n";
+      << " manner adverbs, " << settled.auxiliary << " full-verb readings of the auxiliary, "
+      << settled.soft_neuters << " neuter singulars of soft-stem adjectives respelled\n";
 
   log << "adverbs of adjectives: " << derive_adverbs(lex) << "\n";
   const auto hand = add_hand_data(o.data, lex);

@@ -78,6 +78,14 @@ TEST(LayoutRules, LettersThatDependOnTheWholeLemma) {
   // A one-letter preposition.
   const auto z = lex.lemma_of("z", 'D', "z (r)", "pr");
   lex.add(z, "s", pad("Dper"));
+  // Soft-stem adjectives in -ji: the neuter singular nominative and accusative in "-je",
+  // whatever the analyser spells; the feminine accusative keeps its "-jo".
+  const auto zadnji = lex.lemma_of("zadnji", 'P', "zadnji", "adj");
+  lex.add(zadnji, "zadnjo", pad("Pvosei"));
+  lex.add(zadnji, "zadnjo", pad("Pvoset"));
+  lex.add(zadnji, "zadnjo", pad("Pvozet"));
+  const auto visok = lex.lemma_of("visok", 'P', "visok", "adj");
+  lex.add(visok, "visoko", pad("Pkosei"));
 
   settle_letters(lex, numerals);
   auto msds = [&](std::size_t l) {
@@ -92,6 +100,9 @@ TEST(LayoutRules, LettersThatDependOnTheWholeLemma) {
   EXPECT_EQ(lex.lemmas()[pet].entry, "pet'5");
   EXPECT_EQ(msds(biti), (std::vector<std::string>{"bo " + pad("Gvppte--n"), "bo " + pad("Gpppte--n")}));
   EXPECT_EQ(msds(z), std::vector<std::string>{"s " + pad("Dper-s")});
+  EXPECT_EQ(msds(zadnji), (std::vector<std::string>{"zadnje " + pad("Pvosei"), "zadnje " + pad("Pvoset"),
+                                                    "zadnjo " + pad("Pvozet")}));
+  EXPECT_EQ(msds(visok), std::vector<std::string>{"visoko " + pad("Pkosei")});
 }
 
 TEST(HandData, LemmaOfAnEntryText) {

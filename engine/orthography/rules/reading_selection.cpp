@@ -76,7 +76,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
                    (w.is(k - 2, "v") && w.is(k - 1, "resnici")))) {
       continue;
     }
-    if (w.any_active(p, conjunction)) continue;
+    if (w.any_active(p, conjunction) || w.degree_kar(t)) continue;
     const bool after_preposition = w.any_active(p, [](const char* m) { return m[0] == 'D'; });
     if (p == 0 || w.symbol(p - 1)) {
       if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); })) continue;
@@ -135,15 +135,18 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
   }
 }
 
-// Pending kind 6 on "je" as a pronoun in a segment without "ne" and without a conjunction
-// that would join a clause.
+// Pending kind 6 on "je" as a pronoun in a segment without "ne" or a negated verb ("ki je
+// nisem videla") and without a conjunction that would join a clause.
 void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale) {
   const auto two_bytes = [&](int t, const char* s) {
     return w.length(t) == 2 && StrNICmpLocale(w.text() + w.start(t), s, 2, locale) == 0;
   };
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
-    if (two_bytes(t, "ne") || w.any_active(t, [](const char* m) { return m[0] == 'V' && m[8] == 'd'; })) return;
+    if (two_bytes(t, "ne") ||
+        w.any_active(t, [](const char* m) { return (m[0] == 'V' || m[0] == 'G') && m[8] == 'd'; })) {
+      return;
+    }
   }
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);

@@ -13,6 +13,7 @@
 #include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/dates.hpp"
 #include "engine/orthography/rules/segment_marks.hpp"
+#include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
 
@@ -106,9 +107,10 @@ bool no_comma_place(const BlockView& v, const CheckBlock& block, int segment, in
 
 void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment) {
   PrPravopisnik1& c = v.checker();
+  const SegmentWords words(c, block);
   for (int i = 0; i < c.tokenCount; ++i) {
     const int t = c.firstToken + i;
-    if (no_comma_place(v, block, segment, i)) continue;
+    if (no_comma_place(v, block, segment, i) || words.degree_kar(t)) continue;
     bool after_preposition = false;
     for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
       if ((v.state(r) == 0 || v.state(r) == 104) && v.msd(r)[0] == 'D') after_preposition = true;

@@ -63,6 +63,16 @@ class SegmentWords {
     return false;
   }
 
+  // Whether token t is "kar" before a word that cannot open its clause (an adjective,
+  // adverb, noun, numeral or "nekaj"): a particle of degree, as in "je kar nekaj", "še kar
+  // sprejemljivo", "kar Voda", with no comma before it.
+  bool degree_kar(int t) const {
+    if (!exists(t + 1) || symbol(t + 1) || !is(t - c_.firstToken, "kar")) return false;
+    return all_active(t + 1, [](const char* m) {
+      return m[0] == 'P' || m[0] == 'R' || m[0] == 'S' || m[0] == 'K' || (m[0] == 'Z' && m[1] == 'n');
+    });
+  }
+
  private:
   static std::size_t at(int i) { return static_cast<std::size_t>(i); }
   PrPravopisnik1& c_;

@@ -1,0 +1,56 @@
+// Sentences of correct prose that once drew no-parse findings (tools/check/eval holds the long
+// text they come from), each beside a wrong sentence that must still give its finding. On the
+// core data.
+#include <gtest/gtest.h>
+
+#include "engine/orthography/checker/checker_test_support.hpp"
+
+namespace {
+
+using checker_test::Absent;
+using checker_test::Expected;
+using checker_test::findings_of;
+
+const Expected wrong[] = {
+    // A bare locative, and a case no reading of the word after a preposition has.
+    {"Živim hišah.", 79, "hišah", 1, 5, 0, nullptr},
+    {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
+    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
+    {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
+};
+
+const Absent right[] = {
+    // "kar" as a particle of degree, "še" as a focusing particle before a conjunction.
+    {"Cena kosila je bila še kar sprejemljiva.", 5},
+    {"Tu je kar nekaj ljudi.", 5},
+    {"Petelin zapoje, še preden se zdani.", 5},
+    // The analysis keeps a locative of an adjective that is also a genitive plural, and a
+    // verb reading of a noun after a preposition: the tagger's readings agree.
+    {"Soča je ena najlepših alpskih rek.", 79},
+    {"Pogovarjala sta se o knjigah, filmih in potovanjih.", 79},
+    {"Zaščitijo se pred izgubo vode in poškodbami.", 79},
+    {"Statistični urad je objavil podatke o rasti cen.", 12},
+    // The neuter of a soft-stem adjective; "manj" with a genitive singular.
+    {"Občinski svet je potrdil proračun za prihodnje leto.", 15},
+    {"Imeli so manj denarja.", 15},
+    // "je" as a pronoun beside a negated verb.
+    {"Sošolke, ki je nisem videla, nisem prepoznala.", 6},
+    {"Sprva je nisem prepoznala.", 6},
+    // A neuter used in the plural only; nouns the analyser lacks.
+    {"Nekdo je potrkal na njena vrata.", 15},
+    {"Zdravnik je izmeril krvni tlak.", 15},
+    {"Zemlja se vrti okoli svoje osi.", 15},
+};
+
+class CorrectTextWrong : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
+TEST_P(CorrectTextWrong, GivesTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectTextWrong, testing::ValuesIn(wrong));
+
+class CorrectTextRight : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+TEST_P(CorrectTextRight, GivesNoFindingOfTheKind) {
+  const auto found = findings_of(GetParam());
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectTextRight, testing::ValuesIn(right));
+
+}  // namespace
