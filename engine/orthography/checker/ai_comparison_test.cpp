@@ -172,8 +172,8 @@ struct AiRow {
 std::ostream& operator<<(std::ostream& out, const AiRow& r) { return out << r.text << " / " << r.corrected; }
 
 const AiRow differences[] = {
-    // A comma the AI added: put before the next word.
-    {"Mislim da je prišel.", "Mislim, da je prišel.", "da", 1, 5, nullptr},
+    // A comma the AI added where the checker asks for none: put before the next word.
+    {"Upala da je prišel.", "Upala, da je prišel.", "da", 1, 5, nullptr},
     // Another word the lexicon knows.
     {"Vidim lepo hišo.", "Vidim lepo mizo.", "hišo", 1, 1, "mizo"},
     // Two words replaced side by side: one finding over both.

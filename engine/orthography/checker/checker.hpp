@@ -200,4 +200,6 @@ class PrPravopisnikSL : public PrPravopisnik1 {
   int MarkPendingErrors(const CheckBlock& block, int segment) override;
   int ReportPlacePreposition(const CheckBlock& block, int segment, const PendingWord& word) override;
   int MarkPairAgreement(const CheckBlock& block, int segment, int pair, int mode) override;
+  void MarkStretchVerbs(const CheckBlock& block, int segment, int start, int end, int mode,
+                        int first_stretch) override;
 };

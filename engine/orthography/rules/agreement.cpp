@@ -363,6 +363,112 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
   return 0;
 }
 
+namespace {
+
+// The form of the lemma of reading i of token t in the MSD `pattern` ('-' letters are free);
+// empty when the lexicon has none. The lemma is the one related to the reading, or with
+// `own_lemma_first` the reading's own lemma before that (the related lemma of an adjective
+// may be its adverb).
+std::string form_of(const PassScope& pass, const SegmentWords& w, int t, int i, const std::string& pattern,
+                    bool own_lemma_first = false) {
+  PrPravopisnik1& c = pass.checker;
+  if (c.collection == nullptr || w.reading(t, i).entry == 0) return {};
+  const auto form_of_lemma = [&](std::int32_t lemma) -> std::string {
+    const char* form = lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
+    if (form == nullptr || std::strlen(form) >= static_cast<std::size_t>(AgreementFindings::suggestion_capacity)) {
+      return {};
+    }
+    return form;
+  };
+  if (own_lemma_first) {
+    if (std::string form = form_of_lemma(c.collection->LemmaCode(w.reading(t, i).entry)); !form.empty()) return form;
+  }
+  const PrPodatkiBesedila& other = pass.block.tagged != nullptr ? *pass.block.tagged : w.data();
+  return form_of_lemma(c.FindRelatedLemma(w.data(), other, t, i));
+}
+
+// Gender, number and case of a noun ('S') or modifier ('P', 'Z', 'K') MSD, and where they
+// stand in it.
+struct Agreement {
+  int gender, number, kase;
+};
+Agreement positions(const char* m) {
+  return m[0] == 'S' || m[0] == 'K' ? Agreement{2, 3, 4} : Agreement{3, 4, 5};
+}
+
+// An MSD with the gender, number and case of `from` (letters left free where `from` has
+// none); animacy and the modifiers' own overrides are left free.
+std::string inflected(const char* m, const char* from) {
+  std::string pattern(m);
+  const Agreement to = positions(m), of = positions(from);
+  pattern[static_cast<std::size_t>(to.gender)] = from[of.gender];
+  pattern[static_cast<std::size_t>(to.number)] = from[of.number];
+  pattern[static_cast<std::size_t>(to.kase)] = from[of.kase];
+  pattern[lxt::msd_marker] = '-';
+  switch (m[0]) {
+    case 'S': pattern[7] = pattern[8] = '-'; break;
+    case 'P': pattern[8] = pattern[11] = pattern[12] = '-'; break;
+    case 'Z': pattern[8] = pattern[14] = pattern[15] = '-'; break;
+    case 'K': pattern[9] = pattern[10] = pattern[11] = '-'; break;
+    default: break;
+  }
+  return pattern;
+}
+
+// The replacement of the modifiers (tokens first .. t - 1, none when first is t) and the
+// noun t of a kind-15 finding: the noun in the number and case of the modifier next to it,
+// or the modifiers in the gender, number and case of the noun. A preposition before the
+// phrase decides the case; when both are possible (or neither form exists) there is none.
+std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int first, int t) {
+  int noun = -1;
+  for (int i = 0; i < w.count(t) && noun < 0; ++i) {
+    if (w.state(t, i) == 15 && w.msd(t, i)[0] == 'S') noun = i;
+  }
+  if (noun < 0 || t - 1 < pass.checker.firstToken || w.count(t - 1) == 0) return {};
+  const char* nearest = w.msd(t - 1, 0);
+  if (nearest[0] != 'P' && nearest[0] != 'Z' && nearest[0] != 'K') return {};
+  const int phrase_start = std::min(first, t - 1);
+  std::string governed;
+  if (phrase_start > 0 && !w.symbol(phrase_start - 1)) {
+    for (int i = 0; i < w.count(phrase_start - 1); ++i) {
+      const char* m = w.msd(phrase_start - 1, i);
+      if (!w.switched_off(phrase_start - 1, i) && std::strncmp(m, "Dpe", 3) == 0) governed += m[3];
+    }
+  }
+  const auto case_fits = [&](char c) { return c != '-' && (governed.empty() || in(governed, c)); };
+  const char* n = w.msd(t, noun);
+  const Agreement at_nearest = positions(nearest);
+  const char* text = w.text();
+  const std::string written(text + w.start(t), static_cast<std::size_t>(w.length(t)));
+
+  std::string noun_follows;
+  const char gender = nearest[at_nearest.gender];
+  if ((gender == '-' || gender == n[2]) && nearest[at_nearest.number] != '-' && case_fits(nearest[at_nearest.kase])) {
+    std::string pattern = inflected(n, nearest);
+    pattern[2] = n[2];
+    if (std::string form = form_of(pass, w, t, noun, pattern, true); !form.empty() && form != written) {
+      noun_follows = std::string(text + w.start(first), text + w.start(t)) + form;
+    }
+  }
+  std::string modifiers_follow;
+  if (first < t && case_fits(n[4]) && n[3] != '-') {
+    for (int u = first; u < t; ++u) {
+      const std::string form = form_of(pass, w, u, 0, inflected(w.msd(u, 0), n), true);
+      if (form.empty()) {
+        modifiers_follow.clear();
+        break;
+      }
+      modifiers_follow += form;
+      modifiers_follow.append(text + w.start(u) + w.length(u), text + w.start(u + 1));  // the blank after it
+    }
+    if (!modifiers_follow.empty()) modifiers_follow += written;
+  }
+  if (!noun_follows.empty() && !modifiers_follow.empty()) return {};
+  return noun_follows.empty() ? modifiers_follow : noun_follows;
+}
+
+}  // namespace
+
 int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word) const {
   PrPravopisnik1& c = pass.checker;
   const SegmentWords w(c, pass.block);
@@ -378,7 +484,9 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
       if (!(m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p'))) break;
       ++counted;
     }
-    c.Record(pass.block, {15, 5, t - counted, counted + 1, 0, nullptr});
+    const std::string phrase = agreeing_phrase(pass, w, t - counted, t);
+    c.Record(pass.block, {15, 5, t - counted, counted + 1, phrase.empty() ? 0 : 1,
+                          phrase.empty() ? nullptr : phrase.c_str()});
     return 0;
   }
   char governed = 0;
@@ -393,14 +501,11 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     const char* m = w.msd(t, i);
     // Letter 7 (definiteness) is 'n' or unset on nouns.
     if (w.state(t, i) != 12 || m[0] != 'S' || (m[6] != 'n' && m[6] != '-') || m[4] == governed) continue;
-    if (governed != 0 && w.reading(t, i).entry != 0 && c.collection != nullptr) {
+    if (governed != 0) {
       std::string pattern(m);
       pattern[4] = governed;
       if (governed != 't') pattern[7] = '-';  // animacy is marked on accusatives only
-      const PrPodatkiBesedila& other = pass.block.tagged != nullptr ? *pass.block.tagged : w.data();
-      const std::int32_t lemma = c.FindRelatedLemma(w.data(), other, t, i);
-      const char* form = lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
-      if (form != nullptr && std::strlen(form) < static_cast<std::size_t>(suggestion_capacity)) suggestion = form;
+      suggestion = form_of(pass, w, t, i, pattern);
     }
     break;
   }

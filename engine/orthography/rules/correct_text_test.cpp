@@ -15,7 +15,7 @@ const Expected wrong[] = {
     // A bare locative, and a case no reading of the word after a preposition has.
     {"Živim hišah.", 79, "hišah", 1, 5, 0, nullptr},
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
-    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 0, nullptr},
+    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
     {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
 };
 

@@ -4,6 +4,7 @@
 #include "engine/orthography/rules/commas.hpp"
 #include "engine/orthography/rules/confusables.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
+#include "engine/orthography/rules/lexicon_replacements.hpp"
 #include "engine/orthography/rules/spacing.hpp"
 
 namespace {
@@ -13,6 +14,7 @@ const CommaFindings commas;
 const AgreementFindings agreement;
 const SpacingAndUnits spacing;
 const ConfusableWords confusable_words;
+const LexiconReplacements lexicon_replacements;
 
 // Segment families after the word loop, in running order; null-ended.
 const SegmentRuleFamily* const segment_families[] = {
@@ -26,6 +28,7 @@ RuleFamilies make_families() {
   f.word[static_cast<int>(WordRules::fixed_words)] = &fixed_words;
   f.word[static_cast<int>(WordRules::commas)] = &commas;
   f.word[static_cast<int>(WordRules::agreement)] = &agreement;
+  f.word[static_cast<int>(WordRules::lexicon_replacements)] = &lexicon_replacements;
   f.segment = segment_families;
   return f;
 }

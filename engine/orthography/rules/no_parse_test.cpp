@@ -3,6 +3,12 @@
 // form, which must not give the kind.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
 #include "engine/orthography/checker/checker_test_support.hpp"
 
 namespace {
@@ -18,14 +24,23 @@ const Expected wrong[] = {
     {"Bil sem v hiša.", 12, "hiša", 1, 5, 1, "hišo"},
     // A marked noun after a word that governs no case: no replacement.
     {"Vidim lepo hišo.", 12, "hišo", 1, 5, 0, nullptr, {{"hi&scaron;o", 12}}},
-    // A noun that agrees with none of its modifiers: the finding covers the modifiers.
-    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 0, nullptr},
-    {"Hodim z dobro prijateljem.", 15, "dobro prijateljem", 1, 5, 0, nullptr},
-    {"Imam dva avtomobilov.", 15, "avtomobilov", 1, 5, 0, nullptr},
+    // A noun that agrees with none of its modifiers: the finding covers the modifiers, and
+    // the preposition decides which of them keeps its case.
+    {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
+    {"Hodim z dobro prijateljem.", 15, "dobro prijateljem", 1, 5, 1, "dobrim prijateljem"},
+    // After a numeral the noun takes its number and case.
+    {"Imam dva avtomobilov.", 15, "avtomobilov", 1, 5, 1, "avtomobila"},
+    {"Stanujem pri dveh prijateljem.", 15, "prijateljem", 1, 5, 1, "prijateljih"},
+    // Without a preposition either word may be the wrong one: no replacement.
+    {"Vidim lepa hišo.", 15, "lepa hišo", 1, 5, 0, nullptr},
+    // The preposition governs neither the noun's case nor a form of the noun that agrees.
+    {"Grem v lep hiši.", 15, "lep hiši", 1, 5, 0, nullptr},
     // A modifier agreeing with no noun after it.
     {"Vidim lepo hišo.", 14, "lepo", 1, 5, 0, nullptr, {{"lepo", 14}}},
-    // A missing comma before a subordinating conjunction or a relative pronoun.
-    // (The analysis now reads "da" after a verb as a particle, so "Vem da prideš." waits on it.)
+    // A missing comma before a subordinating conjunction or a relative pronoun (the analysis
+    // keeps only the particle reading of such a "da").
+    {"Vem da prideš.", 5, "da", 1, 7, 5, nullptr},
+    {"Mislim da je lepo.", 5, "da", 1, 7, 5, nullptr},
     {"To je človek ki ga poznam.", 5, "ki", 1, 7, 5, nullptr},
     {"Pridem jutri ko bo čas.", 5, "ko", 1, 7, 5, nullptr},
     // First name and surname.
@@ -37,6 +52,14 @@ const Expected wrong[] = {
     {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr, {{"pride", 6}}},
     // ... or only that one may be missing.
     {"Lep dan pride.", 6, "pride", 1, 5, 0, nullptr, {{"pride", 6}}},
+    // Verb forms of one stretch between conjunctions: a second finite verb, an adjective
+    // between a noun and "od", a participle that does not fit the auxiliary.
+    {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr},
+    {"Imam avto hitrejši od tvojega.", 6, "hitrejši", 1, 5, 0, nullptr},
+    {"Včeraj smo prišel domov.", 18, "prišel", 1, 3, 0, nullptr},
+    {"Včeraj sta prišel domov.", 18, "prišel", 1, 3, 0, nullptr},
+    // A block opening with a bare locative.
+    {"Lepem mestu živim.", 79, "Lepem", 1, 5, 0, nullptr},
     {"Dne 5. maja smo prišli.", 61, "smo", 1, 6, 5, nullptr, {{"smo", 61}}},
     // Commas around "prosim".
     {"Pridi prosim domov.", 118, "prosim", 1, 4, 5, nullptr, {{"prosim", 118}}},
@@ -57,7 +80,17 @@ const Absent right[] = {
     {"Imam dva avta.", 14},
     {"Imam dva avtomobila.", 15},
     {"Imam dva avtomobila.", 14},
+    {"Stanujem pri dveh prijateljih.", 15},
+    {"Vidim lepo hišo.", 15},
     {"Vem, da prideš.", 5},
+    {"Mislim, da je lepo.", 5},
+    {"Vidim, da pride.", 110},
+    {"Vidim, da pride.", 6},
+    {"Imam avto, ki je hitrejši od tvojega.", 6},
+    {"Včeraj smo prišli domov.", 18},
+    {"Včeraj sta prišla domov.", 18},
+    {"Včeraj je prišel domov.", 18},
+    {"V lepem mestu živim.", 79},
     {"To je človek, ki ga poznam.", 5},
     {"To je hiša, v kateri živim.", 5},
     {"Poznam človeka, katerega si videl.", 5},
@@ -85,6 +118,53 @@ TEST_P(NoParseRight, GivesNoFindingOfTheKind) {
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, NoParseRight, testing::ValuesIn(right));
+
+// Stands in for a lexicon that marks two-part conjunctions: before the reading selection the
+// readings of the words named get the MSD given.
+class ConjunctionHalves : public PrPravopisnikSL {
+ public:
+  ConjunctionHalves(PrZbirka0* c, std::vector<std::pair<std::string, std::string>> msds)
+      : PrPravopisnikSL(c), msds_(std::move(msds)) {}
+  int SelectReadings(const CheckBlock& block, int segment, int mode) override {
+    using D = PrPodatkiBesedila;
+    PrPodatkiBesedila& a = *block.analysed;
+    for (int t = firstToken; mode == 1 && t < firstToken + tokenCount; ++t) {
+      const std::string_view text(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]);
+      for (const auto& [word, msd] : msds_) {
+        if (word != text) continue;
+        const int first = a.token(D::token_first_reading)[t];
+        for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
+          a.readings()[first + i].msd = collection->MsdCode(msd.c_str());
+        }
+      }
+    }
+    return PrPravopisnikSL::SelectReadings(block, segment, mode);
+  }
+
+ private:
+  std::vector<std::pair<std::string, std::string>> msds_;
+};
+
+class TwoPartConjunction : public checker_test::CoreDataChecker {
+ protected:
+  static std::vector<checker_test::Found> check(const char* text) {
+    return findings(text, [](PrZbirka0* c) {
+      return std::make_unique<ConjunctionHalves>(
+          c, std::vector<std::pair<std::string, std::string>>{{"Bodisi", "Vpvlnn-------------"},
+                                                              {"bodisi", "Vpdlnn-------------"}});
+    });
+  }
+};
+
+TEST_F(TwoPartConjunction, AHalfWithoutTheOtherIsReported) {
+  checker_test::expect_finding({"Bodisi pride.", 35, "Bodisi", 1, 5, 0, nullptr}, check("Bodisi pride."));
+  checker_test::expect_finding({"Pride bodisi jutri.", 35, "bodisi", 1, 5, 0, nullptr}, check("Pride bodisi jutri."));
+}
+
+TEST_F(TwoPartConjunction, BothHalvesGiveNothing) {
+  const auto found = check("Bodisi pride bodisi ne.");
+  EXPECT_FALSE(checker_test::has_kind(found, 35)) << checker_test::describe(found);
+}
 
 // After a comma "prosim" needs none before it: only the comma after it is reported.
 class Prosim : public checker_test::CoreDataChecker {};

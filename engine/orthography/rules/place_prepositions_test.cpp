@@ -59,9 +59,9 @@ TEST_F(SegmentMarks, ArePendingOnTheirWords) {
     bool marked;
   };
   const row rows[] = {
-      // The analysis keeps only the particle reading of a "da" that no comma precedes, so the
-      // missing comma is not marked yet (it needs the tagged readings); flip this when it is.
-      {"Mislim da je lepo.", "da", 5, false},
+      // The analysis keeps only the particle reading of a "da" that no comma precedes: the
+      // mark reads the tagged conjunction reading.
+      {"Mislim da je lepo.", "da", 5, true},
       {"Mislim, da je lepo.", "da", 5, false},
       {"Dne 17.3.2010 smo šli.", "17.3.2010", 54, true},
       {"Dne 17. 3. 2010 smo šli.", "17.", 54, false},

@@ -13,6 +13,8 @@
 namespace {
 
 bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
+bool conjunction(const char* m) { return m[0] == 'V'; }
+bool comma_conjunction(const char* m) { return m[0] == 'V' && m[lxt::msd_marker] == 'k'; }
 
 // Multi-word units take the place of their words' one-word readings; noun readings of the
 // class "Sx" and readings the lexicon marks 'O' are never used.
@@ -39,8 +41,32 @@ void set_aside(const SegmentWords& w, int words) {
   }
 }
 
+bool clause_opener(const char* m, bool after_preposition) {
+  return (m[0] == 'V' && m[5] == 'd') || (!after_preposition && m[0] == 'Z' && m[1] == 'z' && m[10] == 's');
+}
+
+// Whether the tagger gave token t a reading that passes `test` (called with its MSD string).
+template <class Test>
+bool tagged_any(const PrPravopisnik1& c, const PrPodatkiBesedila* tagged, int t, Test test) {
+  using D = PrPodatkiBesedila;
+  if (tagged == nullptr || t < 0 || t >= tagged->token_count) return false;
+  const int first = tagged->token(D::token_first_reading)[static_cast<std::size_t>(t)];
+  const int n = tagged->token(D::token_reading_count)[static_cast<std::size_t>(t)];
+  for (int i = 0; i < n; ++i) {
+    if (first < 0 || first + i >= tagged->reading_count) break;
+    const PrReading& r = tagged->readings()[static_cast<std::size_t>(first + i)];
+    const char* m = c.MsdOf(r);
+    if (r.span <= 1 && m[lxt::msd_marker] != 'x' && test(m)) return true;
+  }
+  return false;
+}
+
+bool after_finite_verb(const SegmentWords& w, int p) {
+  return w.any_active(p, [](const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); });
+}
+
 // Pending kind 5 on a subordinating conjunction or a relative pronoun that follows a word.
-void mark_missing_commas(const SegmentWords& w, int words) {
+void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedila* tagged) {
   static constexpr const char* opening_words[] = {"prav", "ravno", "zato", "saj", "ker", "kajti", "da", "pa", "a"};
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
@@ -50,17 +76,26 @@ void mark_missing_commas(const SegmentWords& w, int words) {
                    (w.is(k - 2, "v") && w.is(k - 1, "resnici")))) {
       continue;
     }
-    if (w.any_active(p, [](const char* m) { return m[0] == 'V'; }) || w.degree_kar(t)) continue;
+    if (w.any_active(p, conjunction) || w.degree_kar(t)) continue;
     const bool after_preposition = w.any_active(p, [](const char* m) { return m[0] == 'D'; });
     if (p == 0 || w.symbol(p - 1)) {
       if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); })) continue;
       if (w.any_active(p, [](const char* m) { return m[0] == 'L' && m[1] == 'a'; })) continue;
     }
-    for (int i = 0; i < w.count(t); ++i) {
-      if (!w.active(t, i)) continue;
-      const char* m = w.msd(t, i);
-      if ((m[0] == 'V' && m[5] == 'd') || (!after_preposition && m[0] == 'Z' && m[1] == 'z' && m[10] == 's')) {
-        w.mark(t, i, 5);
+    const auto opener = [&](const char* m) { return clause_opener(m, after_preposition); };
+    if (w.any_active(t, opener)) {
+      for (int i = 0; i < w.count(t); ++i) {
+        if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, 5);
+      }
+    } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) && after_finite_verb(w, p) &&
+               tagged_any(w.checker(), tagged, t, opener) && !tagged_any(w.checker(), tagged, p, conjunction)) {
+      // The analysis reads a conjunction that no comma precedes as a particle (the sentence
+      // then reads as one clause). Right after a finite verb ("Vem da pride") the particle
+      // stands for the conjunction that misses its comma; elsewhere such words ("naj",
+      // "vsaj", "sicer") are particles far more often. The word before is judged on its
+      // tagged readings too, as its conjunctions were dropped the same way.
+      for (int i = 0; i < w.count(t); ++i) {
+        if (w.active(t, i)) w.mark(t, i, 5);
       }
     }
   }
@@ -133,9 +168,6 @@ void mark_opening_case(const SegmentWords& w) {
   }
 }
 
-bool conjunction(const char* m) { return m[0] == 'V'; }
-bool comma_conjunction(const char* m) { return m[0] == 'V' && m[lxt::msd_marker] == 'k'; }
-
 }  // namespace
 
 int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mode) {
@@ -144,7 +176,7 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
   const int words = tokenCount;
   if (mode == 1 && words > 0) {
     set_aside(w, words);
-    mark_missing_commas(w, words);
+    mark_missing_commas(w, words, block.tagged);
     mark_conjunction_halves(w, words);
   }
   if (collection == nullptr || collection->language() == 0) mark_pronoun_je(w, words, Settings().locale);

@@ -1,0 +1,93 @@
+// Compound conjunctions: when a marked reading is one, and the commas inside it.
+#include "engine/orthography/rules/lexicon_replacements.hpp"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/orthography/checker/checker_test_support.hpp"
+#include "engine/orthography/rules/commas.hpp"
+
+namespace {
+
+TEST(CommaFreeConjunction, NeedsAConjunctionUnitWithTheOddFlagGroup) {
+  struct row {
+    const char* msd;
+    const char* meaning;
+    bool expected;
+  };
+  const row rows[] = {
+      {"Vd---n-------------", "namesto da {1}", true},
+      {"Vd---n-------------", "namesto da {23}", true},
+      {"Vd---n-------------", "namesto da {2}", false},
+      {"Vd---n-------------", "namesto da", false},
+      {"Vd---n-------------", "namesto da {1} (2)", false},  // the group must end the name
+      {"Vd---d-------------", "namesto da {1}", false},
+      {"Rd---n-------------", "namesto da {1}", false},
+      {"Vd---n-------------", nullptr, false},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(LexiconReplacements::CommaFreeConjunction(r.msd, r.meaning), r.expected)
+        << r.msd << " " << (r.meaning ? r.meaning : "(null)");
+  }
+}
+
+// Runs the compound-conjunction comma rule over `count` tokens from the first token whose
+// text is `first`, as the word pass does for a marked conjunction unit.
+class ConjunctionUnit : public PrPravopisnikSL {
+ public:
+  ConjunctionUnit(PrZbirka0* c, std::string first, int count)
+      : PrPravopisnikSL(c), first_(std::move(first)), count_(count) {}
+  int CheckDates(const CheckBlock& block, int segment) override {
+    using D = PrPodatkiBesedila;
+    const D& a = *block.analysed;
+    for (int t = firstToken; t < firstToken + tokenCount; ++t) {
+      if (std::string_view(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]) != first_) continue;
+      CommaFindings::ReportConjunctionCommas(PassScope{*this, block, segment}, t - firstToken, count_);
+      break;
+    }
+    return PrPravopisnikSL::CheckDates(block, segment);
+  }
+
+ private:
+  std::string first_;
+  int count_;
+};
+
+class CompoundConjunction : public checker_test::CoreDataChecker {
+ protected:
+  static std::vector<checker_test::Found> check(const char* text, const char* first, int count) {
+    return findings(text, [first, count](PrZbirka0* c) { return std::make_unique<ConjunctionUnit>(c, first, count); });
+  }
+};
+
+TEST_F(CompoundConjunction, ACommaInsideIsDeletedOrMovedBeforeTheUnit) {
+  struct row {
+    checker_test::Expected expected;
+    const char* first;
+    int count;
+  };
+  const row rows[] = {
+      // At the start of the block the comma is only deleted ...
+      {{"Namesto, da bi delal, je spal.", 114, ",", 1, 8, 2, nullptr}, "Namesto", 3},
+      // ... and after "in", which takes no comma before it.
+      {{"Spal je in namesto, da bi delal.", 114, ",", 1, 8, 2, nullptr}, "namesto", 3},
+      // Inside a sentence the comma moves before the unit.
+      {{"Spal je namesto, da bi delal.", 114, "namesto,", 1, 8, 15, nullptr}, "namesto", 3},
+      // A unit that begins with a comma: the comma is deleted.
+      {{"Spal je, namesto da bi delal.", 114, ",", 1, 8, 2, nullptr}, ",", 3},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.expected.text);
+    checker_test::expect_finding(r.expected, check(r.expected.text, r.first, r.count));
+  }
+}
+
+TEST_F(CompoundConjunction, WithoutACommaInsideNothingIsReported) {
+  const auto found = check("Namesto da bi delal, je spal.", "Namesto", 2);
+  EXPECT_FALSE(checker_test::has_kind(found, 114)) << checker_test::describe(found);
+}
+
+}  // namespace

@@ -1,0 +1,167 @@
+// Marks on the verb forms of one stretch between conjunctions of a segment without a full
+// parse: a participle whose number does not fit the auxiliary "biti" (kind 18), and verb forms
+// that only stand side by side when a comma between them is missing (kind 6). The marks are
+// pending kinds: they also take the marked readings out of the later passes.
+#include <algorithm>
+#include <cstring>
+#include <vector>
+
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/segment_words.hpp"
+
+namespace {
+
+bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
+
+// Room of the participle list; participles beyond it are left unmarked.
+constexpr std::size_t participle_room = 12;
+
+class Stretch {
+ public:
+  Stretch(const SegmentWords& w, int start, int end) : w_(w), start_(start), end_(end) {}
+
+  // Kind 18: a participle against the auxiliary of the stretch.
+  void MarkParticiples() const {
+    int auxiliary = -1;
+    bool on = true;
+    std::vector<int> participles;
+    for (int k = start_; k < end_; ++k) {
+      const int t = w_.token(k);
+      if (w_.count(t) == 0) continue;
+      if (w_.any_active(t, [](const char* m) { return m[0] == 'V'; })) on = false;
+      if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; })) {
+        if (w_.any_active(t, [](const char* m) { return one_of(m[2], "pg"); })) auxiliary = k;
+        else if (auxiliary < 0) on = false;
+      }
+      if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[2] == 'd'; }) &&
+          participles.size() < participle_room) {
+        participles.push_back(k);
+      }
+    }
+    if (participles.empty() || !on || auxiliary < 0) return;
+    const int a = w_.token(auxiliary);
+    for (const int k : participles) {
+      const int t = w_.token(k);
+      for (int i = 0; i < w_.count(t); ++i) {
+        if (!w_.active(t, i)) continue;
+        const char number = w_.msd(t, i)[5];
+        if (number == '-' || w_.any_active(a, [&](const char* h) { return h[5] == '-' || h[5] == number; })) continue;
+        w_.mark(t, i, 18);
+      }
+    }
+  }
+
+  // Kind 6: a second finite verb form beside the first one.
+  void MarkSecondVerbs() const {
+    const int l = First([](const char* m) { return m[0] == 'G' && one_of(m[2], "gpv"); }, true);
+    if (l < 0) return;
+    const bool auxiliary = w_.any_active(w_.token(l), [](const char* m) { return m[1] == 'v'; });
+    for (int m = start_; m < end_; ++m) {
+      if (m == l || w_.is(m, "de")) continue;
+      MarkVerbs(m, [&](const char* v) { return one_of(v[2], "gpv") || (!auxiliary && v[2] == 'd'); });
+    }
+  }
+
+  // Kind 6: an adjective between a noun and "kot" or "od" (a comparison that opens a clause).
+  void MarkComparisons() const {
+    for (int k = start_; k + 2 < end_; ++k) {
+      const int noun = w_.token(k), next = w_.token(k + 2);
+      if (!w_.all_active(noun, [](const char* m) { return m[0] == 'S'; }) ||
+          !w_.all_active(next, [](const char* m) { return m[0] == 'D'; })) {
+        continue;
+      }
+      const bool comparison = w_.is(k + 2, "kot") || w_.is(k + 2, "od");
+      const int t = w_.token(k + 1);
+      for (int i = 0; i < w_.count(t); ++i) {
+        const char* m = w_.msd(t, i);
+        if (w_.active(t, i) && m[0] == 'P' && (m[1] == 'l' || (comparison && m[2] == 'p'))) w_.mark(t, i, 6);
+      }
+    }
+  }
+
+  // Kind 6: verb forms beside a word that is only a participle of a full verb.
+  void MarkBesideParticiple() const {
+    const int k = First([](const char* m) { return m[0] == 'G' && m[1] != 'v' && m[2] == 'd'; }, false);
+    if (k < 0) return;
+    for (int m = start_; m < end_; ++m) {
+      if (m == k || w_.is(m, "de")) continue;
+      const bool far = k == 0 && m > start_ + 5;
+      MarkVerbs(m, [&](const char* v) { return one_of(v[2], "dpv") && (v[1] != 'v' || far); });
+    }
+  }
+
+  // Kind 6: verb forms beside the last word that is only an infinitive or supine, unless the
+  // verb's frame takes such a form.
+  void MarkBesideInfinitive() const {
+    int b = -1;
+    for (int k = end_ - 1; k >= start_ && b < 0; --k) {
+      if (w_.all_active(w_.token(k), [](const char* m) { return m[0] == 'G' && m[1] != 'v' && one_of(m[2], "mn"); })) {
+        b = k;
+      }
+    }
+    if (b < 0) return;
+    PrZbirka0* collection = w_.checker().collection;
+    for (int k = start_; k < end_; ++k) {
+      if (k == b) continue;
+      const int t = w_.token(k);
+      for (int i = 0; i < w_.count(t); ++i) {
+        const char* m = w_.msd(t, i);
+        if (!w_.active(t, i) || m[0] != 'G' || m[1] == 'v') continue;
+        if (!one_of(m[2], "dpv") && !(one_of(m[2], "mn") && k < b)) continue;
+        if (collection != nullptr && !TakesVerbForm(*collection, w_.reading(t, i).entry)) w_.mark(t, i, 6);
+      }
+    }
+  }
+
+ private:
+  // The first word of the stretch (skipping "de" when `skip_de`) whose active readings all
+  // pass `test`; -1 when none.
+  template <class Test>
+  int First(Test test, bool skip_de) const {
+    for (int k = start_; k < end_; ++k) {
+      if (skip_de && w_.is(k, "de")) continue;
+      if (w_.all_active(w_.token(k), test)) return k;
+    }
+    return -1;
+  }
+
+  template <class Test>
+  void MarkVerbs(int k, Test test) const {
+    const int t = w_.token(k);
+    for (int i = 0; i < w_.count(t); ++i) {
+      const char* m = w_.msd(t, i);
+      if (w_.active(t, i) && m[0] == 'G' && test(m)) w_.mark(t, i, 6);
+    }
+  }
+
+  // Whether the entry's frame names an infinitive or clause item; without a frame we know
+  // nothing and say yes, so no mark is made.
+  static bool TakesVerbForm(PrZbirka0& collection, std::int32_t entry) {
+    PrFrame frame;
+    if (collection.FormFrames(entry, &frame) < 0) return true;
+    const int n = std::min<int>(frame.slotCount, PrFrame::kSlots);
+    for (int i = 0; i < n; ++i) {
+      const int type = frame.slotCategory[static_cast<std::size_t>(i)];
+      if (type == 14 || type == 15 || type == 32) return true;
+    }
+    return false;
+  }
+
+  const SegmentWords& w_;
+  int start_, end_;
+};
+
+}  // namespace
+
+void PrPravopisnikSL::MarkStretchVerbs(const CheckBlock& block, int, int start, int end, int, int) {
+  if (block.analysed == nullptr || readingStates.empty()) return;
+  const SegmentWords w(*this, block);
+  end = std::min(end, tokenCount);
+  if (start < 0 || start >= end) return;
+  const Stretch s(w, start, end);
+  s.MarkParticiples();
+  s.MarkSecondVerbs();
+  s.MarkComparisons();
+  s.MarkBesideParticiple();
+  s.MarkBesideInfinitive();
+}
