@@ -34,7 +34,7 @@ struct release_counter {
     }
     changed.notify_all();
   }
-  void wait_for(int n) {
+  void await_count(int n) {
     std::unique_lock lock(mutex);
     changed.wait(lock, [&] { return count >= n; });
   }
@@ -85,11 +85,11 @@ TEST(IdleCount, IsDueOnceAnIntervalAfterTheLastRequest) {
   EXPECT_EQ(count.deadline(), at(10));
   EXPECT_FALSE(count.due(at(9)));
   EXPECT_TRUE(count.due(at(10)));
-  EXPECT_TRUE(count.asleep());
+  EXPECT_TRUE(count.released());
   EXPECT_FALSE(count.due(at(50)));  // never twice without a request in between
 
   count.request(at(60));
-  EXPECT_FALSE(count.asleep());
+  EXPECT_FALSE(count.released());
   count.request(at(65));  // requests within the interval keep the pools
   EXPECT_FALSE(count.due(at(74)));
   EXPECT_TRUE(count.due(at(75)));
@@ -98,9 +98,9 @@ TEST(IdleCount, IsDueOnceAnIntervalAfterTheLastRequest) {
 TEST(GarbageCollector, ReleasesWhenIdleAndAgainAfterARequest) {
   release_counter releases;
   garbage_collector gc([&] { releases.add(); }, 1ns);
-  releases.wait_for(1);
+  releases.await_count(1);
   gc.ping();
-  releases.wait_for(2);
+  releases.await_count(2);
 }
 
 TEST(GarbageCollector, StoppingWhileCountingReleasesNothing) {
@@ -117,9 +117,9 @@ TEST(GarbageCollector, AFailingReleaseDoesNotEndTheProcess) {
         throw std::runtime_error("release failed");
       },
       1ns);
-  calls.wait_for(1);
+  calls.await_count(1);
   gc.ping();
-  calls.wait_for(2);
+  calls.await_count(2);
 }
 
 TEST(AppComponents, RegistersEverythingAndReleaseEmptiesEveryPool) {

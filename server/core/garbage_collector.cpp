@@ -38,8 +38,8 @@ void garbage_collector::ping() {
 void garbage_collector::run() {
   std::unique_lock lock(mutex_);
   while (!stop_) {
-    // Counting until the deadline (a ping moves it), or asleep until the next ping.
-    if (count_.asleep())
+    // Counting until the deadline (a ping moves it); once released, idle until the next ping.
+    if (count_.released())
       wake_.wait(lock);
     else
       wake_.wait_until(lock, count_.deadline());

@@ -21,21 +21,22 @@ class idle_count {
   // A request starts the count afresh.
   void request(clock::time_point now) {
     deadline_ = now + interval_;
-    asleep_ = false;
+    released_ = false;
   }
-  // True when a release is due at now; the count then sleeps until the next request.
+  // True when a release is due at now; none is due again until the next request.
   bool due(clock::time_point now) {
-    if (asleep_ || now < deadline_) return false;
-    asleep_ = true;
+    if (released_ || now < deadline_) return false;
+    released_ = true;
     return true;
   }
-  bool asleep() const { return asleep_; }
+  // Whether this idle spell's release has been given (no deadline is pending).
+  bool released() const { return released_; }
   clock::time_point deadline() const { return deadline_; }
 
  private:
   std::chrono::nanoseconds interval_;
   clock::time_point deadline_;
-  bool asleep_ = false;
+  bool released_ = false;
 };
 
 class garbage_collector {
