@@ -130,7 +130,7 @@ void PrUsklajevalnikSL::InitLexemePairs(PrZbirka0& c, unsigned generation) {
   SharedPairs& s = Shared();
   std::lock_guard lock(s.mutex);
   // Once per collection load: checkers of other slots may be reading the codes.
-  if (generation != 0 && s.resolved && s.resolvedFor == generation) return;
+  if (generation != 0 && s.resolvedFor == generation) return;
   auto entry_of = [&c](const char* pattern) {
     std::int32_t entry = 0;
     std::int32_t msd = 0;
@@ -142,7 +142,6 @@ void PrUsklajevalnikSL::InitLexemePairs(PrZbirka0& c, unsigned generation) {
     p.apartEntry = entry_of(p.apart);
   }
   s.resolvedFor = generation;
-  s.resolved = true;
 }
 
 PrUsklajevalnikSL::PrUsklajevalnikSL(PrZbirka0* c, unsigned generation) : PrUsklajevalnik0(c) {

@@ -82,8 +82,7 @@ class PrUsklajevalnikSL : public PrUsklajevalnik0 {
  private:
   struct SharedPairs {
     std::array<KoliPair, 16> pairs;
-    unsigned resolvedFor = 0;
-    bool resolved = false;
+    unsigned resolvedFor = 0;  // the load whose codes the pairs hold; 0 before the first
     std::mutex mutex;
   };
   static SharedPairs& Shared();

@@ -15,7 +15,6 @@
 namespace {
 
 bool in(const std::string& letters, char c) { return letters.find(c) != std::string::npos; }
-bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
 
 // The letter at `own`, or at `base` when `own` is '-'.
 char overridden(const char* m, int own, int base) { return m[own] != '-' ? m[own] : m[base]; }
@@ -167,10 +166,11 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, const CheckBlock
   if (!all_marked(t1) && !all_marked(t2)) return;
   const PrPravopisnik1& c = w.checker();
   bool fits = false;
+  const auto governed = tagged_readings(w, block, t2);
   for (const PrReading& p : tagged_readings(w, block, t1)) {
     const char* m = c.MsdOf(p);
     if (m[0] != 'D') continue;
-    for (const PrReading& r : tagged_readings(w, block, t2)) fits = fits || nominal_case(c.MsdOf(r)) == m[3];
+    for (const PrReading& r : governed) fits = fits || nominal_case(c.MsdOf(r)) == m[3];
   }
   if (!fits) return;
   std::size_t k = 0;

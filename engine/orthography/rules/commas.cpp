@@ -11,8 +11,6 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
-bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
-
 bool word_in(const SegmentWords& w, int k, std::initializer_list<const char*> words) {
   return std::ranges::any_of(words, [&](const char* s) { return w.is(k, s); });
 }

@@ -12,7 +12,6 @@
 
 namespace {
 
-bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
 bool conjunction(const char* m) { return m[0] == 'V'; }
 bool comma_conjunction(const char* m) { return m[0] == 'V' && m[lxt::msd_marker] == 'k'; }
 

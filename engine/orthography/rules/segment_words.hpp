@@ -4,11 +4,15 @@
 // active while its state in `readingStates` is 0.
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 #include "engine/lexicon/collection/reading.hpp"
 #include "engine/orthography/checker/checker.hpp"
+
+// Whether the MSD letter c is one of `letters` (a missing letter, 0, never is).
+inline bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
 
 class SegmentWords {
  public:

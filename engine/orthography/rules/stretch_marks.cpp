@@ -11,8 +11,6 @@
 
 namespace {
 
-bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
-
 // Room of the participle list; participles beyond it are left unmarked.
 constexpr std::size_t participle_room = 12;
 
