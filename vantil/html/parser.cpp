@@ -147,7 +147,7 @@ namespace {
 // reference, becomes U+FFFD, so that no text of the caller reads as a marker. One unit for
 // one, so that positions stay as they are.
 constexpr char16_t replacement_unit = u'\xFFFD';
-char16_t outside_marker(char16_t c) { return c == marker_open || c == marker_close ? replacement_unit : c; }
+std::uint32_t outside_marker(std::uint32_t c) { return c == marker_open || c == marker_close ? replacement_unit : c; }
 
 }  // namespace
 
@@ -175,7 +175,7 @@ void append_decoded(std::u16string& text, const char16_t* units, std::size_t cou
   std::string name;
   for (std::size_t e = 0; e < n;) {
     if (units[e] != u'&') {
-      text.push_back(outside_marker(units[e++]));
+      text.push_back(static_cast<char16_t>(outside_marker(units[e++])));
       continue;
     }
     std::size_t k = e + 1;
@@ -188,7 +188,7 @@ void append_decoded(std::u16string& text, const char16_t* units, std::size_t cou
       std::array<std::uint32_t, 2> scratch;
       if (const std::uint32_t* cps = sgml_entity_code_points(name.data(), name.size(), scratch)) {
         if (map) map->emplace_back(base + e, text.size());
-        for (; *cps != 0; ++cps) append_utf16(text, *cps == marker_open || *cps == marker_close ? replacement_unit : *cps);
+        for (; *cps != 0; ++cps) append_utf16(text, outside_marker(*cps));
         e = k + 1;
         if (map) map->emplace_back(base + e, text.size());
         continue;
