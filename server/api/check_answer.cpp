@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/frame/engine.hpp"
 #include "engine/frame/error_catalogue.hpp"
@@ -269,8 +270,9 @@ kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
   return k;
 }
 
+// `stretch` is the error's sentence_of.
 DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s,
-                    const kind_texts& texts, sentence_texts& sentences) {
+                    const kind_texts& texts, const std::optional<span>& stretch, sentence_texts& sentences) {
   const auto& tok = job.token_offsets;
   const std::u16string_view text = s.caller_text;
   const span sp = error_span(e, tok.size(), text.size(), [&](std::uint64_t i) { return tok[i].first; },
@@ -283,7 +285,7 @@ DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e, c
   m.length = length;
   m.replacements = replacements(job, e, sp, text);
   m.context = context_of(text, sp, length);
-  if (const std::optional<span> stretch = sentence_of(job, e)) m.sentence = sentences.of(job, *stretch);
+  if (stretch) m.sentence = sentences.of(job, *stretch);
   m.rule = texts.rule;
   m.ignoreForIncompleteSentence = false;
   m.type = DTO::MatchType{"Other"};
@@ -302,16 +304,18 @@ void write_numbers(std::string& out, std::uint64_t a, std::uint64_t b) {
 
 DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s) {
   sentence_texts sentences;
-  return match_of(job, e, s, texts_of_kind(e.kind, s), sentences);
+  return match_of(job, e, s, texts_of_kind(e.kind, s), sentence_of(job, e), sentences);
 }
 
 std::string write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s) {
   // Room for the whole text at once: growing a text of many megabytes step by step costs more
   // than writing it (every step copies it into fresh pages).
+  // Each error's sentence is found here once, in the order the matches are written.
   std::size_t room = 1024;
+  std::vector<std::optional<span>> stretches;
   for (const checked_job& job : jobs) {
     for (const auto& e : job.result->errors) {
-      const std::optional<span> stretch = sentence_of(job, e);
+      const std::optional<span>& stretch = stretches.emplace_back(sentence_of(job, e));
       room += 1024 + (stretch ? (stretch->end - stretch->start) * 5 / 4 : 0);
     }
   }
@@ -326,6 +330,7 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
   out += ",\"matches\":[";
   std::unordered_map<std::int32_t, kind_texts> kinds;
   sentence_texts sentences;
+  auto stretch = stretches.begin();
   bool first = true;
   for (const checked_job& job : jobs) {
     for (const auto& e : job.result->errors) {
@@ -333,7 +338,7 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
       if (found == kinds.end()) found = kinds.emplace(e.kind, texts_of_kind(e.kind, s)).first;
       if (!first) out += ',';
       first = false;
-      DTO::write_json(out, match_of(job, e, s, found->second, sentences));
+      DTO::write_json(out, match_of(job, e, s, found->second, *stretch++, sentences));
     }
   }
 
