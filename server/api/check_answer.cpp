@@ -5,6 +5,7 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "engine/frame/engine.hpp"
@@ -167,6 +168,18 @@ DTO::Context context_of(std::u16string_view text, span s, std::uint32_t length) 
   return context;
 }
 
+// The tokens [first, end) of a paragraph of `r`; none when its sentences or tokens lie outside
+// the result (or outside the first `token_count` tokens) or it has no token.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> paragraph_tokens(const lxt::check_result& r,
+                                                                        const lxt::check_result::paragraph& p,
+                                                                        std::size_t token_count) {
+  if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) return std::nullopt;
+  const std::uint64_t first = r.sentences[p.first_sentence].first_token;
+  const std::uint64_t end = r.sentences[p.end_sentence - 1].end_token;
+  if (end <= first || end > token_count) return std::nullopt;
+  return std::pair{first, end};
+}
+
 // The paragraphs (the engine's output sentences) whose range holds the span's start or end,
 // as a stretch [from, to) of the sentence text.
 std::optional<span> sentence_of(const checked_job& job, const lxt::check_result::error& e) {
@@ -176,11 +189,9 @@ std::optional<span> sentence_of(const checked_job& job, const lxt::check_result:
                             [&](std::uint64_t i) { return r.tokens[i].end; });
   std::uint64_t from = UINT64_MAX, to = 0;
   for (const auto& p : r.paragraphs) {
-    if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
-    const std::uint64_t first = r.sentences[p.first_sentence].first_token;
-    const std::uint64_t last = r.sentences[p.end_sentence - 1].end_token;
-    if (last <= first || last > r.tokens.size()) continue;
-    const std::uint64_t a = r.tokens[first].start, b = r.tokens[last - 1].end;
+    const auto tokens = paragraph_tokens(r, p, r.tokens.size());
+    if (!tokens) continue;
+    const std::uint64_t a = r.tokens[tokens->first].start, b = r.tokens[tokens->second - 1].end;
     if ((a <= s.start && s.start < b) || (a < s.end && s.end <= b)) {
       from = std::min(from, a);
       to = std::max(to, b);
@@ -348,13 +359,11 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
     const lxt::check_result& r = *job.result;
     const auto& tok = job.token_offsets;
     for (const auto& p : r.paragraphs) {
-      if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
-      const std::uint64_t from = r.sentences[p.first_sentence].first_token;
-      const std::uint64_t to = r.sentences[p.end_sentence - 1].end_token;
-      if (to <= from || to > tok.size()) continue;
+      const auto tokens = paragraph_tokens(r, p, tok.size());
+      if (!tokens) continue;
       if (!first) out += ',';
       first = false;
-      write_numbers(out, tok[from].first, tok[to - 1].second);
+      write_numbers(out, tok[tokens->first].first, tok[tokens->second - 1].second);
     }
   }
   out += "],\"warnings\":";
