@@ -2,9 +2,11 @@
 // What the no-parse rules read of the words of the current segment: word k is token
 // `firstToken` + k; a reading is addressed by its offset among the token's readings and is
 // active while its state in `readingStates` is 0.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <span>
 
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/msd.hpp"
@@ -16,7 +18,8 @@ inline bool one_of(char c, const char* letters) { return c != 0 && std::strchr(l
 
 class SegmentWords {
  public:
-  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block) : c_(checker), a_(*block.analysed), text_(block.text) {}
+  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block)
+      : c_(checker), a_(*block.analysed), tagged_(block.tagged), text_(block.text) {}
 
   const PrPodatkiBesedila& data() const { return a_; }
   PrPravopisnik1& checker() const { return c_; }
@@ -77,9 +80,25 @@ class SegmentWords {
     });
   }
 
+  // The tagger's readings of token t, all of them: without a full parse the analysis keeps
+  // only the readings of its best partial chart. Empty when the block has no tagged copy
+  // with the same tokens.
+  std::span<const PrReading> tagged_readings(int t) const {
+    using D = PrPodatkiBesedila;
+    const PrPodatkiBesedila* d = tagged_;
+    if (d == nullptr || d->token_count != a_.token_count || !exists(t) || d->token(D::token_start)[at(t)] != start(t)) {
+      return {};
+    }
+    const int first = d->token(D::token_first_reading)[at(t)];
+    const int n = d->token(D::token_reading_count)[at(t)];
+    if (first < 0 || n <= 0 || first >= d->reading_count) return {};
+    return d->readings().subspan(at(first), at(std::min(n, d->reading_count - first)));
+  }
+
  private:
   static std::size_t at(int i) { return static_cast<std::size_t>(i); }
   PrPravopisnik1& c_;
   const PrPodatkiBesedila& a_;
+  const PrPodatkiBesedila* tagged_;
   const char* text_;
 };
