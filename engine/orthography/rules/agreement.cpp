@@ -252,6 +252,29 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
   return false;
 }
 
+// An adjective in the nominative right after a form of "biti" is predicative ("Sredstva so
+// namenjena varovanju"): it agrees with the subject, and a noun after it that has no
+// nominative is a case the adjective governs, not a word it modifies.
+bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
+  if (t1 == 0 || !w.exists(t1 - 1) || !w.any_active(t1 - 1, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; }))
+    return false;
+  if (!w.all_active(t1, [](const char* m) { return m[0] == 'P' && m[5] == 'i'; })) return false;
+  const auto nominative = [](const char* m) { return m[0] == 'S' && m[4] == 'i'; };
+  if (w.any_active(t2, nominative)) return false;
+  for (const PrReading& r : w.tagged_readings(t2)) {
+    if (nominative(w.checker().MsdOf(r))) return false;
+  }
+  return true;
+}
+
+// Whether the word before the numerals that end at t licenses the case: the parts of a
+// compound numeral stand between their preposition and the last part ("pri sto enem metru").
+bool licensed_before_numerals(const SegmentWords& w, int t, const Features& f) {
+  int p = t;
+  while (p >= 0 && !w.symbol(p) && w.all_active(p, [](const char* m) { return m[0] == 'K'; })) --p;
+  return p >= 0 && p < t && licensed_by(w, p, f, 0);
+}
+
 // Kind 79: a locative or instrumental that nothing before it licenses.
 void mark_bare_case(const SegmentWords& w, int t1, int t2) {
   for (int i = 0; i < w.count(t2); ++i) {
@@ -268,7 +291,8 @@ void mark_bare_case(const SegmentWords& w, int t1, int t2) {
     if (!one_of(m[lxt::msd_marker], "abcd-")) continue;
     if (licensed_by(w, t1, f, 0)) continue;
     if (t1 > 0 && w.count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
-    if (bare_case_possible(w, t1, t2, f)) continue;
+    if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
+    if (m[0] == 'K' && licensed_before_numerals(w, t1, f)) continue;
     w.mark(t2, i, 79);
   }
 }
@@ -307,6 +331,7 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   }
 }
 
+
 }  // namespace
 
 int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int) {
@@ -319,7 +344,7 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
   PrZbirka0* c = collection;
   mark_preposition_case_unless_tagged(w, t1, t2);
 
-  const bool can_agree = tagged_pair_agrees(w, t1, t2);
+  const bool can_agree = tagged_pair_agrees(w, t1, t2) || governed_after_predicative(w, t1, t2);
   if (!can_agree && w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.count(t2); ++i) {
       if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true)) w.mark(t2, i, 15);

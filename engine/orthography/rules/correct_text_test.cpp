@@ -19,6 +19,8 @@ const Expected wrong[] = {
     {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
     // "kadar koli" opening a clause still wants its comma.
     {"Pokliči me kadar koli želiš.", 5, "kadar", 1, 7, 5, nullptr},
+    // A compound numeral after a preposition of another case.
+    {"Grem k sto enem metru.", 79, "enem", 1, 5, 0, nullptr},
 };
 
 const Absent right[] = {
@@ -49,6 +51,13 @@ const Absent right[] = {
     {"Zobe si moramo umivati vsaj dvakrat na dan.", 12},
     {"Zobe si moramo umivati vsaj dvakrat na dan.", 108},
     {"Plimovanje povzroča predvsem Lunina privlačna sila.", 108},
+    // A predicative adjective and the case it governs.
+    {"Sredstva so namenjena varovanju okolja.", 15},
+    {"Sredstva so namenjena varovanju okolja.", 12},
+    {"Sredstva so namenjena varovanju okolja.", 79},
+    {"Otrok je podoben očetu.", 15},
+    // The parts of a compound numeral after their preposition.
+    {"Pristal je pri sto enem metru.", 79},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
