@@ -57,11 +57,6 @@ constexpr std::array<std::uint16_t, sgml_entity_count> sgml_entity_index = make_
 
 namespace {
 
-constexpr bool is_combining(char16_t u) {
-  return (u >= 0x0300 && u <= 0x036F) || (u >= 0x1DC0 && u <= 0x1DFF) || (u >= 0x20D0 && u <= 0x20FF) ||
-         (u >= 0xFE20 && u <= 0xFE2F);
-}
-
 // ASCII that is written as its own byte when it stands alone.
 constexpr bool is_plain(char16_t u) { return u < 0x80 && u != '"' && u != '$' && u != '%' && u != '&'; }
 
@@ -143,7 +138,7 @@ void utf16_to_sgml_append(std::string& out, const char16_t* text, std::size_t co
     // combining mark follows it, as it is the base of a cluster.
     std::size_t run = i;
     while (run < n && is_plain(text[run])) ++run;
-    if (run < n && run > i && is_combining(text[run])) --run;
+    if (run < n && run > i && is_combining_mark(text[run])) --run;
     if (run > i) {
       const std::size_t old = out.size();
       out.resize(old + (run - i));
@@ -156,7 +151,7 @@ void utf16_to_sgml_append(std::string& out, const char16_t* text, std::size_t co
     std::size_t len = 1;
     if (i + 1 < n) {
       if (is_high_surrogate(text[i]) && is_low_surrogate(text[i + 1])) len = 2;
-      while (i + len < n && is_combining(text[i + len])) ++len;
+      while (i + len < n && is_combining_mark(text[i + len])) ++len;
     }
 
     const char16_t u = text[i];

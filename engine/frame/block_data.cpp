@@ -12,10 +12,6 @@ namespace lxt {
 
 namespace {
 
-bool is_combining_mark(char16_t c) {
-  return (c >= 0x0300 && c <= 0x036f) || (c >= 0x1dc0 && c <= 0x1dff) ||
-         (c >= 0x20d0 && c <= 0x20ff) || (c >= 0xfe20 && c <= 0xfe2f);
-}
 bool is_upper_hex(char16_t c) { return (c >= '0' && c <= '9') || (c >= 'A' && c <= 'F'); }
 
 std::int32_t to_int32(std::int64_t v) {
@@ -65,7 +61,7 @@ std::size_t cluster_length(const char16_t* text, std::uint64_t pos, std::uint64_
   if (pos >= end) return 0;
   std::uint64_t q = pos + 1;
   if (vantil::is_high_surrogate(text[pos]) && q < end && vantil::is_low_surrogate(text[q])) ++q;
-  while (q < end && is_combining_mark(text[q])) ++q;
+  while (q < end && vantil::is_combining_mark(text[q])) ++q;
   return static_cast<std::size_t>(q - pos);
 }
 

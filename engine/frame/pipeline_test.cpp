@@ -15,6 +15,7 @@
 #include "engine/frame/front.hpp"
 #include "engine/frame/worker_pool.hpp"
 #include "tools/check/check_tool.hpp"
+#include "vantil/sgml.hpp"
 
 namespace {
 
@@ -45,7 +46,7 @@ std::u16string paragraphs(int n) {
   const std::u16string p[] = {
       u"Miza je lepa. Danes je lep dan in to je hi\u0161a.",
       u"\u010caj &amp; kava \U0001F600 stane 3,50 \u20ac, ki je \u00bbdan\u00ab.\r\nMiza.",
-      u"To je e\u0301 in A\u030a, ki je 12. 5. 2024 ob 10.30.",
+      u"To je e\u0301 in A\u030a, ki je 12. 5. 2024 ob 10.30. Tu so s\u1ab0ola, x\u20db, o\u1dc4\u0301 in t\ufe20s.",
   };
   std::u16string text;
   for (int i = 0; i < n; ++i) text += p[i % 3] + u"\r\n\r\n";
@@ -96,7 +97,8 @@ TEST_F(PipelineTest, TokenOffsetsMapBackToTheText) {
     ASSERT_LE(t.end, text.size());
     ASSERT_GE(t.start, previous_end);
     EXPECT_FALSE(text[t.start] >= 0xdc00 && text[t.start] < 0xe000) << t.start;
-    EXPECT_FALSE(t.end < text.size() && text[t.end] >= 0x300 && text[t.end] < 0x370) << t.end;
+    EXPECT_FALSE(vantil::is_combining_mark(text[t.start])) << t.start;
+    EXPECT_FALSE(t.end < text.size() && vantil::is_combining_mark(text[t.end])) << t.end;
     joined += text.substr(t.start, t.end - t.start);
     previous_end = t.end;
   }

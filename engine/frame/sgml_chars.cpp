@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <string_view>
 
+#include "vantil/sgml.hpp"
+
 namespace {
 
 // Byte by byte: most candidates fail on their first bytes, and the text may be shorter.
@@ -152,13 +154,26 @@ constexpr int max_distance_chars = 52;  // b below 50 characters, a at most two 
 }  // namespace
 
 int CombiningRefLength(const char* t) {
-  if (!starts_with(t, "&#x")) return 0;
-  if (t[3] == '3' && t[4] >= '0' && t[4] <= '6' && is_hex(t[5]) && t[6] == ';') return 7;
-  if (t[3] == '1' && t[4] == 'd' && (t[5] == 'c' || t[5] == 'd') && is_hex(t[6]) && t[7] == ';') return 8;
-  if (t[3] == '2' && t[4] == '0' && (t[5] == 'd' || t[5] == 'e' || t[5] == 'f') && is_hex(t[6]) && t[7] == ';')
-    return 8;
-  if (t[3] == 'f' && t[4] == 'e' && t[5] == '2' && is_hex(t[6]) && t[7] == ';') return 8;
-  return 0;
+  // "&#x301;" as the engine writes marks (lower-case hex) or a mark's own name ("&tdot;");
+  // none is longer than 8 bytes.
+  if (t[0] != '&') return 0;
+  int n = 1;
+  while (n < 8 && t[n] != ';' && !vantil::sgml_ends_reference(t[n])) ++n;
+  if (t[n] != ';' || n < 2) return 0;
+  std::uint32_t code_point = 0;
+  if (t[1] == '#') {
+    if (t[2] != 'x' || n < 4) return 0;
+    for (int i = 3; i < n; ++i) {
+      if (!is_hex(t[i])) return 0;
+      code_point = code_point * 16 + static_cast<std::uint32_t>(is_digit(t[i]) ? t[i] - '0' : t[i] - 'a' + 10);
+    }
+  } else {
+    std::array<std::uint32_t, 2> scratch{};
+    const std::uint32_t* c = vantil::sgml_entity_code_points(t + 1, static_cast<std::size_t>(n - 1), scratch);
+    if (c == nullptr || c[0] == 0 || c[1] != 0) return 0;
+    code_point = c[0];
+  }
+  return vantil::is_combining_mark(code_point) ? n + 1 : 0;
 }
 
 int CharLength(const char* text) {

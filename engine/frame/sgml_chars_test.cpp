@@ -14,7 +14,7 @@ TEST(SgmlChars, CharLengthAndCombiningReferences) {
   } cases[] = {
       {"&ccaron;a", 8}, {"a&#x301;b", 8},  {"&amp x", 4},        {"", 0},       {"a", 1},
       {"&", 1},         {"&abc", 4},       {"&#x300;", 7},       {"&amp;&#x301;&#x1dc4;x", 20},
-      {".&#x20e3;", 9}, {"a&#x30A;", 1},   {"a&#x301", 1},       {"&a\tb;", 5},
+      {".&#x20e3;", 9}, {"a&#x30A;", 1},   {"s&#x1ab0;ola", 9}, {"x&tdot;y", 7},   {"a&#x301", 1},       {"&a\tb;", 5},
   };
   for (const auto& c : cases) EXPECT_EQ(CharLength(c.text), c.length) << c.text;
 
@@ -22,9 +22,11 @@ TEST(SgmlChars, CharLengthAndCombiningReferences) {
     const char* text;
     int length;
   } refs[] = {
-      {"&#x300;", 7},  {"&#x36f;", 7},  {"&#x370;", 0},  {"&#x1dc0;", 8}, {"&#x1ddf;", 8}, {"&#x1de0;", 0},
-      {"&#x20d0;", 8}, {"&#x20ff;", 8}, {"&#x2100;", 0}, {"&#xfe20;", 8}, {"&#xfe2f;", 8}, {"&#xfe30;", 0},
-      {"&#x30A;", 0},  {"&#x301", 0},   {"&#x", 0},      {"&acute;", 0},
+      {"&#x300;", 7},  {"&#x36f;", 7},  {"&#x370;", 0},  {"&#x1dc0;", 8}, {"&#x1ddf;", 8}, {"&#x1dff;", 8},
+      {"&#x1e00;", 0}, {"&#x1ab0;", 8}, {"&#x1aff;", 8}, {"&#x1aaf;", 0}, {"&#x1b00;", 0}, {"&#x20d0;", 8},
+      {"&#x20ff;", 8}, {"&#x2100;", 0}, {"&#xfe20;", 8}, {"&#xfe2f;", 8}, {"&#xfe30;", 0}, {"&#x30A;", 0},
+      {"&#x301", 0},   {"&#x", 0},      {"&#x;", 0},     {"&#301;", 0},   {"&#x0301;", 8}, {"&acute;", 0},
+      {"&tdot;", 6},   {"&DotDot;", 8}, {"&amp;", 0},    {"&tdot", 0},    {"&#x1ab0", 0},
   };
   for (const auto& c : refs) EXPECT_EQ(CombiningRefLength(c.text), c.length) << c.text;
 }

@@ -16,8 +16,6 @@ namespace {
 
 bool is_list_space(char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
 
-bool is_combining_mark(char16_t c) { return c >= 0x0300 && c <= 0x036f; }
-
 }  // namespace
 
 std::vector<lxt::offset_pair> compose_letters(std::u16string_view text, std::u16string& composed) {
@@ -27,7 +25,7 @@ std::vector<lxt::offset_pair> compose_letters(std::u16string_view text, std::u16
   const std::size_t n = text.size();
   for (std::size_t i = 0; i < n;) {
     std::size_t marks_end = i + 1;
-    while (marks_end < n && is_combining_mark(text[marks_end])) ++marks_end;
+    while (marks_end < n && vantil::is_combining_mark(text[marks_end])) ++marks_end;
     // The longest run of base and marks that the entity table holds as one letter.
     bool done = false;
     for (std::size_t k = marks_end; k >= i + 2 && !done; --k) {

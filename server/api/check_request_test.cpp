@@ -88,6 +88,29 @@ TEST(CheckRequest, DecomposedLettersAreCheckedComposedWithOffsetsMappedBack) {
   EXPECT_TRUE(read(form_request("text=%C4%8Drka&language=sl"))->offset_map.empty());
 }
 
+TEST(CheckRequest, OnlyAPairTheTableHoldsAsOneLetterIsComposed) {
+  // Marks of every combining block stay with their letter; only a letter and its first mark
+  // that make one letter compose, and what follows stays as written.
+  const struct {
+    std::u16string text, composed;
+    std::vector<lxt::offset_pair> map;
+  } cases[] = {
+      {u"C\u030Cas c\u0301", u"\u010Cas \u0107", {{2, 1}, {7, 5}}},
+      {u"z\u030C\u20D7a", u"\u017E\u20D7a", {{2, 1}}},
+      {u"s\u030C\u1AB0\uFE20", u"\u0161\u1AB0\uFE20", {{2, 1}}},
+      {u"c\u1AB0\u030C", u"c\u1AB0\u030C", {}},
+      {u"s\u1DC4ola x\u20DB t\uFE20s", u"s\u1DC4ola x\u20DB t\uFE20s", {}},
+      {u"\u030Cc \u0111", u"\u030Cc \u0111", {}},
+      {u"\U0001D400\u030C", u"\U0001D400\u030C", {}},
+      {u"\u00E9\u0301", u"\u00E9\u0301", {}},
+  };
+  for (const auto& c : cases) {
+    std::u16string composed;
+    EXPECT_EQ(compose_letters(c.text, composed), c.map);
+    EXPECT_EQ(composed, c.composed);
+  }
+}
+
 TEST(CheckRequest, DecomposedLettersInAnnotatedText) {
   // Pieces of text are composed with pairs of their own; markup reads composed and maps whole.
   const std::string data =

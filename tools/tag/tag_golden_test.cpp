@@ -66,6 +66,17 @@ TEST_F(CoreData, FusedFormsAreSplitIntoTwoTokens) {
   EXPECT_THAT(Msds(t[1]), Contains("Zop-et--n-s------e")) << Describe(t[1]);
 }
 
+// Words once missing or short of readings: unknown, "Zobe" was cut into "Z" and "obe", and
+// "predvsem" into "pred" and "vsem"; "kot" lost every reading after "več" before a number.
+TEST_F(CoreData, WordsOnceCutOrLeftWithoutReadings) {
+  ExpectCases({
+      {"Zobe si umijem.", 0, "Zobe", nullptr, "Sommt---m"},
+      {"Prostore med zobmi očistimo.", 2, "zobmi", nullptr, "Sommo---m"},
+      {"Povzroča jo predvsem Luna.", 2, "predvsem", nullptr, "La"},
+      {"Ima več kot 100 knjig.", 2, "kot", nullptr, "Vdednn"},
+  });
+}
+
 TEST_F(CoreData, UnknownWordsAreGuessedByTheirEnding) {
   const auto t = Tag("Zelenska pokrajina");
   ASSERT_FALSE(t.empty());

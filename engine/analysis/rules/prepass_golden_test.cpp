@@ -119,6 +119,8 @@ TEST_F(PrepassOnCoreData, DateAndNumeralRules) {
           {"Več kot 5 ljudi je prišlo.", 0, "Ve&ccaron;", "Rkp", false},
           {"Več kot 5 ljudi je prišlo.", 0, "Ve&ccaron;", "Rpo", true},
           {"Več kot 5 ljudi je prišlo.", 1, "kot", "Somei---e", false},
+          {"Več kot 5 ljudi je prišlo.", 1, "kot", "Vdednn", true},
+          {"Ima več kot 100 knjig.", 2, "kot", "Vdednn", true},
           {"Imel je več kot pet let.", 3, "kot", "Somei---e", true},
           // The word after a number written in digits.
           {"Več kot 5 ljudi je prišlo.", 3, "ljudi", "Somdr---d", false},

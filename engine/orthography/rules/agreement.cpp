@@ -82,23 +82,6 @@ bool names_agree(const char* f, const char* s) {
   return f[3] == s[3] && f[4] == s[4];
 }
 
-// The tagger's readings of token t, all of them: without a full parse the analysis keeps
-// only the readings of its best partial chart, which need not be the ones that agree, so a
-// pair is a finding only when the tagger's readings cannot agree either. Empty when the
-// block has no tagged copy with the same tokens.
-std::span<const PrReading> tagged_readings(const SegmentWords& w, const CheckBlock& block, int t) {
-  const PrPodatkiBesedila* d = block.tagged;
-  using D = PrPodatkiBesedila;
-  if (d == nullptr || d->token_count != w.data().token_count || !w.exists(t) ||
-      d->token(D::token_start)[static_cast<std::size_t>(t)] != w.start(t)) {
-    return {};
-  }
-  const int first = d->token(D::token_first_reading)[static_cast<std::size_t>(t)];
-  const int n = d->token(D::token_reading_count)[static_cast<std::size_t>(t)];
-  if (first < 0 || n <= 0 || first >= d->reading_count) return {};
-  return d->readings().subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(std::min(n, d->reading_count - first)));
-}
-
 // The case letter of a nominal MSD (noun, numeral, adjective, pronoun); 0 for other words.
 char nominal_case(const char* m) {
   switch (m[0]) {
@@ -156,7 +139,7 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
 
 // Kind 12 as above; marks that leave a word without active readings are taken back when a
 // tagged reading of the preposition governs the case of a tagged reading of the word.
-void mark_preposition_case_unless_tagged(const SegmentWords& w, const CheckBlock& block, int t1, int t2) {
+void mark_preposition_case_unless_tagged(const SegmentWords& w, int t1, int t2) {
   std::vector<int> before;
   for (const int t : {t1, t2}) {
     for (int i = 0; i < w.reading_count(t); ++i) before.push_back(w.state(t, i));
@@ -166,8 +149,8 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, const CheckBlock
   if (!all_marked(t1) && !all_marked(t2)) return;
   const PrPravopisnik1& c = w.checker();
   bool fits = false;
-  const auto governed = tagged_readings(w, block, t2);
-  for (const PrReading& p : tagged_readings(w, block, t1)) {
+  const auto governed = w.tagged_readings(t2);
+  for (const PrReading& p : w.tagged_readings(t1)) {
     const char* m = c.MsdOf(p);
     if (m[0] != 'D') continue;
     for (const PrReading& r : governed) fits = fits || nominal_case(c.MsdOf(r)) == m[3];
@@ -196,10 +179,10 @@ bool agrees_with_any(const SegmentWords& w, int from, int to, int i, bool from_i
 }
 
 // Whether some tagged reading of t1 as a modifier agrees with some tagged reading of t2.
-bool tagged_pair_agrees(const SegmentWords& w, const CheckBlock& block, int t1, int t2) {
+bool tagged_pair_agrees(const SegmentWords& w, int t1, int t2) {
   const PrPravopisnik1& c = w.checker();
-  const auto nouns = tagged_readings(w, block, t2);
-  for (const PrReading& a : tagged_readings(w, block, t1)) {
+  const auto nouns = w.tagged_readings(t2);
+  for (const PrReading& a : w.tagged_readings(t1)) {
     const char* m = c.MsdOf(a);
     if (!modifier_before_noun(w, t1, m)) continue;
     for (const PrReading& n : nouns) {
@@ -242,26 +225,26 @@ bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span)
 // may be another case or word class, a reading of t1 licenses it, or t1 joins it to a
 // word before in the same case ("o knjigah in filmih", "z orehi in rozinami") or to a
 // phrase after a preposition of that case ("pred izgubo vode in poškodbami").
-bool bare_case_possible(const SegmentWords& w, const CheckBlock& block, int t1, int t2, const Features& f) {
+bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f) {
   const PrPravopisnik1& c = w.checker();
-  for (const PrReading& r : tagged_readings(w, block, t2)) {
+  for (const PrReading& r : w.tagged_readings(t2)) {
     const char* m = c.MsdOf(r);
     const char k = nominal_case(m);
     if (m[0] != 'D' && m[0] != 'I' && (k == 0 || one_of(k, "irt"))) return true;
   }
   bool joins = false;
-  for (const PrReading& r : tagged_readings(w, block, t1)) {
+  for (const PrReading& r : w.tagged_readings(t1)) {
     const char* m = c.MsdOf(r);
     if (licenses(m, f)) return true;
     joins = joins || (m[0] == 'V' && m[1] == 'p');
   }
   if (!joins || t1 == 0) return false;
-  for (const PrReading& r : tagged_readings(w, block, t1 - 1)) {
+  for (const PrReading& r : w.tagged_readings(t1 - 1)) {
     if (nominal_case(c.MsdOf(r)) == f.kase) return true;
   }
   // The segments split at the conjunction: look back to the punctuation before the phrase.
   for (int t = t1 - 2; t >= 0 && !w.symbol(t); --t) {
-    for (const PrReading& r : tagged_readings(w, block, t)) {
+    for (const PrReading& r : w.tagged_readings(t)) {
       const char* m = c.MsdOf(r);
       if (m[0] == 'D' && m[3] == f.kase) return true;
     }
@@ -269,8 +252,31 @@ bool bare_case_possible(const SegmentWords& w, const CheckBlock& block, int t1, 
   return false;
 }
 
+// An adjective in the nominative right after a form of "biti" is predicative ("Sredstva so
+// namenjena varovanju"): it agrees with the subject, and a noun after it that has no
+// nominative is a case the adjective governs, not a word it modifies.
+bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
+  if (t1 == 0 || !w.exists(t1 - 1) || !w.any_active(t1 - 1, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; }))
+    return false;
+  if (!w.all_active(t1, [](const char* m) { return m[0] == 'P' && m[5] == 'i'; })) return false;
+  const auto nominative = [](const char* m) { return m[0] == 'S' && m[4] == 'i'; };
+  if (w.any_active(t2, nominative)) return false;
+  for (const PrReading& r : w.tagged_readings(t2)) {
+    if (nominative(w.checker().MsdOf(r))) return false;
+  }
+  return true;
+}
+
+// Whether the word before the numerals that end at t licenses the case: the parts of a
+// compound numeral stand between their preposition and the last part ("pri sto enem metru").
+bool licensed_before_numerals(const SegmentWords& w, int t, const Features& f) {
+  int p = t;
+  while (p >= 0 && !w.symbol(p) && w.all_active(p, [](const char* m) { return m[0] == 'K'; })) --p;
+  return p >= 0 && p < t && licensed_by(w, p, f, 0);
+}
+
 // Kind 79: a locative or instrumental that nothing before it licenses.
-void mark_bare_case(const SegmentWords& w, const CheckBlock& block, int t1, int t2) {
+void mark_bare_case(const SegmentWords& w, int t1, int t2) {
   for (int i = 0; i < w.reading_count(t2); ++i) {
     if (!w.active(t2, i)) continue;
     const char* m = w.msd(t2, i);
@@ -285,7 +291,8 @@ void mark_bare_case(const SegmentWords& w, const CheckBlock& block, int t1, int 
     if (!one_of(m[lxt::msd_marker], "abcd-")) continue;
     if (licensed_by(w, t1, f, 0)) continue;
     if (t1 > 0 && w.reading_count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
-    if (bare_case_possible(w, block, t1, t2, f)) continue;
+    if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
+    if (m[0] == 'K' && licensed_before_numerals(w, t1, f)) continue;
     w.mark(t2, i, 79);
   }
 }
@@ -324,6 +331,7 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   }
 }
 
+
 }  // namespace
 
 int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int) {
@@ -334,9 +342,9 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
     return 0;
   }
   PrZbirka0* c = collection;
-  mark_preposition_case_unless_tagged(w, block, t1, t2);
+  mark_preposition_case_unless_tagged(w, t1, t2);
 
-  const bool can_agree = tagged_pair_agrees(w, block, t1, t2);
+  const bool can_agree = tagged_pair_agrees(w, t1, t2) || governed_after_predicative(w, t1, t2);
   if (!can_agree && w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true)) w.mark(t2, i, 15);
@@ -358,7 +366,7 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
     }
   }
 
-  mark_bare_case(w, block, t1, t2);
+  mark_bare_case(w, t1, t2);
   mark_names(w, t1, t2);
   return 0;
 }

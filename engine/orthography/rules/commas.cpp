@@ -50,6 +50,18 @@ bool comma_needless(const SegmentWords& w, int k, int segment) {
   return false;
 }
 
+// A word unit read as a conjunction that closes its clause ("Pridi kadar koli.") opens no
+// clause: where the tagger also reads the unit as an adverb, it is that adverb.
+bool adverb_unit_closing_clause(const SegmentWords& w, int t) {
+  const auto tagged = w.tagged_readings(t);
+  for (const PrReading& r : tagged) {
+    if (r.span < 2 || w.checker().MsdOf(r)[0] != 'R') continue;
+    const int after = t + r.span;
+    if (!w.exists(after) || w.symbol(after)) return true;
+  }
+  return false;
+}
+
 bool verb_pv(const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); }
 
 // Kind 110 when the word and the word before are both only finite verbs (two clauses side by
@@ -161,6 +173,7 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
         }
       }
       if (w.is(wi, "preden") && wi > 0 && full_parse(w, pass.segment)) return 0;
+      if (adverb_unit_closing_clause(w, t)) return 0;
       c.Record(pass.block, {5, 7, t, 1, 5, nullptr});
       return 0;
     }

@@ -17,6 +17,10 @@ const Expected wrong[] = {
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
     {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
     {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
+    // "kadar koli" opening a clause still wants its comma.
+    {"Pokliči me kadar koli želiš.", 5, "kadar", 1, 7, 5, nullptr},
+    // A compound numeral after a preposition of another case.
+    {"Grem k sto enem metru.", 79, "enem", 1, 5, 0, nullptr},
 };
 
 const Absent right[] = {
@@ -40,6 +44,20 @@ const Absent right[] = {
     {"Nekdo je potrkal na njena vrata.", 15},
     {"Zdravnik je izmeril krvni tlak.", 15},
     {"Zemlja se vrti okoli svoje osi.", 15},
+    // "kadar koli" closing its clause is an adverb; "kot" after "več" before a number.
+    {"Pridi kadar koli.", 5},
+    {"Ima več kot 100 knjig.", 5},
+    // Words once cut in two: "Zobe" as "Z obe", "predvsem" as "pred vsem".
+    {"Zobe si moramo umivati vsaj dvakrat na dan.", 12},
+    {"Zobe si moramo umivati vsaj dvakrat na dan.", 108},
+    {"Plimovanje povzroča predvsem Lunina privlačna sila.", 108},
+    // A predicative adjective and the case it governs.
+    {"Sredstva so namenjena varovanju okolja.", 15},
+    {"Sredstva so namenjena varovanju okolja.", 12},
+    {"Sredstva so namenjena varovanju okolja.", 79},
+    {"Otrok je podoben očetu.", 15},
+    // The parts of a compound numeral after their preposition.
+    {"Pristal je pri sto enem metru.", 79},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};

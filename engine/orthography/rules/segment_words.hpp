@@ -2,7 +2,10 @@
 // What the no-parse rules read of the words of the current segment: the block's view, where
 // word k is token `firstToken` + k and a reading is addressed by its offset among the token's
 // readings; it is active while its state in `readingStates` is 0.
+#include <algorithm>
+#include <cstddef>
 #include <cstring>
+#include <span>
 
 #include "engine/lexicon/collection/msd.hpp"
 #include "engine/orthography/rules/block_view.hpp"
@@ -12,7 +15,7 @@ inline bool one_of(char c, const char* letters) { return c != 0 && std::strchr(l
 
 class SegmentWords : public BlockView {
  public:
-  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block) : BlockView(checker, block) {}
+  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block) : BlockView(checker, block), tagged_(block.tagged) {}
 
   int token(int k) const { return checker().firstToken + k; }
   int index(int t, int i) const { return first_reading(t) + i; }
@@ -54,4 +57,22 @@ class SegmentWords : public BlockView {
       return m[0] == 'P' || m[0] == 'R' || m[0] == 'S' || m[0] == 'K' || (m[0] == 'Z' && m[1] == 'n');
     });
   }
+
+  // The tagger's readings of token t, all of them: without a full parse the analysis keeps
+  // only the readings of its best partial chart. Empty when the block has no tagged copy
+  // with the same tokens.
+  std::span<const PrReading> tagged_readings(int t) const {
+    const D* d = tagged_;
+    if (d == nullptr || d->token_count != tokens() || !exists(t) || d->token(D::token_start)[at(t)] != start(t)) {
+      return {};
+    }
+    const int first = d->token(D::token_first_reading)[at(t)];
+    const int n = d->token(D::token_reading_count)[at(t)];
+    if (first < 0 || n <= 0 || first >= d->reading_count) return {};
+    return d->readings().subspan(at(first), at(std::min(n, d->reading_count - first)));
+  }
+
+ private:
+  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
+  const D* tagged_;
 };
