@@ -1,6 +1,10 @@
 #include "platx/cpu.hpp"
 
+#include <sys/resource.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
 
 #include <fstream>
 #include <string>
@@ -28,6 +32,17 @@ std::optional<std::uint64_t> max_processor_mhz(const std::filesystem::path& file
 
 std::uint64_t processing_capacity(std::uint32_t processors, std::optional<std::uint64_t> mhz) {
   return static_cast<std::uint64_t>(processors) * mhz.value_or(assumed_processor_mhz);
+}
+
+void lower_this_thread_priority() {
+  thread_local bool lowered = false;
+  if (lowered) return;
+  lowered = true;
+  const id_t self = static_cast<id_t>(::gettid());
+  errno = 0;
+  const int now = ::getpriority(PRIO_PROCESS, self);
+  if (errno != 0) return;
+  ::setpriority(PRIO_PROCESS, self, std::min(19, now + 10));
 }
 
 std::uint64_t processing_capacity() { return processing_capacity(logical_processor_count(), max_processor_mhz()); }

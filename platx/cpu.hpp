@@ -21,4 +21,9 @@ inline constexpr std::uint64_t assumed_processor_mhz = 3000;
 std::uint64_t processing_capacity(std::uint32_t processors, std::optional<std::uint64_t> mhz);
 std::uint64_t processing_capacity();
 
+// Puts the calling thread, for the rest of its life, below the process's other threads. Threads
+// that run long checks call it, so that the threads answering short requests get a core at
+// once however many long checks run. Once per thread; a refusal leaves the priority as it is.
+void lower_this_thread_priority();
+
 }  // namespace platx

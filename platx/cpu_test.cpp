@@ -1,10 +1,13 @@
 #include "platx/cpu.hpp"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <fstream>
 #include <string>
+#include <thread>
 
 namespace {
 
@@ -41,3 +44,19 @@ TEST(ProcessingCapacity, UnknownFrequencyCountsAsThreeGigahertz) {
 }
 
 }  // namespace
+
+TEST(ThreadPriority, LoweredOnceForTheCallingThreadOnly) {
+  const auto priority_of = [](pid_t tid) { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid)); };
+  const int process_before = priority_of(::gettid());
+  int before = 0, after_once = 0, after_twice = 0;
+  std::thread([&] {
+    before = priority_of(::gettid());
+    platx::lower_this_thread_priority();
+    after_once = priority_of(::gettid());
+    platx::lower_this_thread_priority();
+    after_twice = priority_of(::gettid());
+  }).join();
+  EXPECT_EQ(after_once, std::min(19, before + 10));
+  EXPECT_EQ(after_twice, after_once);
+  EXPECT_EQ(priority_of(::gettid()), process_before);
+}

@@ -1,5 +1,7 @@
 #include "engine/frame/worker_pool.hpp"
 
+#include "platx/cpu.hpp"
+
 #include <algorithm>
 #include <atomic>
 #include <exception>
@@ -35,6 +37,8 @@ void worker_pool::post(std::function<void()> task) {
 }
 
 void worker_pool::serve() {
+  // The pool runs the further slots of long checks only.
+  platx::lower_this_thread_priority();
   for (;;) {
     std::function<void()> task;
     {

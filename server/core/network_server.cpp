@@ -1,5 +1,6 @@
 #include "server/core/network_server.hpp"
 
+#include "platx/cpu.hpp"
 #include "platx/memory.hpp"
 
 #include "server/core/asio.hpp"
@@ -215,7 +216,11 @@ class server_impl final : public network_server {
           auto io_work = asio::make_work_guard(io_);
           asio::post(workers_for(r), [this, &e, &r, &x, completion = std::move(completion), io_work = std::move(io_work)]() mutable {
             const bool large = r.body.size() > small_request_body;
-            if (large) ++large_requests_;
+            if (large) {
+              // These threads serve large requests only.
+              platx::lower_this_thread_priority();
+              ++large_requests_;
+            }
             response answer;
             try {
               answer = handler_->run(e, r, x);

@@ -101,7 +101,10 @@ class Connection:
 
     def __init__(self, port):
         self.socket = socket.create_connection(("127.0.0.1", port), timeout=REQUEST_TIMEOUT)
-        self.buffer = b""
+        # A bytearray grows in place: joining bytes objects would copy a 20 MB answer once per
+        # chunk and hold this process's interpreter lock for seconds, which a latency figure
+        # taken in the same process would then count as the server's.
+        self.buffer = bytearray()
 
     def close(self):
         self.socket.close()
@@ -112,7 +115,9 @@ class Connection:
             if not chunk:
                 raise ConnectionError("connection closed")
             self.buffer += chunk
-        head, self.buffer = self.buffer.split(b"\r\n\r\n", 1)
+        end = self.buffer.index(b"\r\n\r\n")
+        head = bytes(self.buffer[:end])
+        del self.buffer[:end + 4]
         return head.decode("latin-1").split("\r\n")
 
     def exchange(self, method, path, body, headers):
@@ -132,7 +137,8 @@ class Connection:
                 if not chunk:
                     raise ConnectionError("connection closed")
                 self.buffer += chunk
-            data, self.buffer = self.buffer[:length], self.buffer[length:]
+            data = bytes(self.buffer[:length])
+            del self.buffer[:length]
             return status, reason, data
 
 
@@ -184,9 +190,24 @@ SHORT_TEXT = "To je crkovalnik."
 Q_TEXT = ("qq " * 3334)[:10000]
 
 
+def short_checks(port, go, done, results, spacing=0.1, limit=50):
+    """Short checks one after another until done is set, from a process of their own, so that
+    the heavy checks' clients never hold up the timing; puts the latencies in results."""
+    go.wait()
+    latencies = []
+    while not done.is_set() and len(latencies) < limit:
+        (status, _, _), t = timed(lambda: post(port, "api/v2/check", check_form(SHORT_TEXT)))
+        latencies.append(t if status == 200 else None)
+        done.wait(spacing)
+    results.put(latencies)
+
+
 def heavy_requests_with_a_short_check(port, report, count):
-    """count "qq qq qq" checks at once; a short check while they run."""
-    report.line(f"-- {count} checks of 10,000 characters of \"qq qq qq\", and a short check while they run")
+    """count "qq qq qq" checks at once; short checks while they run."""
+    report.line(f"-- {count} checks of 10,000 characters of \"qq qq qq\", and short checks while they run")
+    go, done, probes = multiprocessing.Event(), multiprocessing.Event(), multiprocessing.Queue()
+    prober = multiprocessing.Process(target=short_checks, args=(port, go, done, probes))
+    prober.start()  # before this process has threads of its own
     started = threading.Event()
     running = [0]
     lock = threading.Lock()
@@ -201,20 +222,24 @@ def heavy_requests_with_a_short_check(port, report, count):
     with concurrent.futures.ThreadPoolExecutor(count) as pool:
         futures = [pool.submit(heavy) for _ in range(count)]
         started.wait()
-        time.sleep(0.5)  # let the heavy checks reach the engine: this is a load tool, not a test
-        (status, _, body), short = timed(lambda: post(port, "api/v2/check", check_form(SHORT_TEXT)))
-        heavy_done = sum(1 for f in futures if f.done())
-        report.line(f"short check: {short * 1000:.0f} ms, status {status}, {heavy_done} of {count} heavy checks done by then, "
-                    f"load average {os.getloadavg()[0]:.1f}")
-        report.expect(status == 200, "short check under load answers 200")
+        time.sleep(0.3)  # let the heavy checks reach the engine: this is a load tool, not a test
+        go.set()
         results = [f.result() for f in futures]
+        done.set()
+    short = probes.get(timeout=REQUEST_TIMEOUT)
+    prober.join()
+    answered = [t for t in short if t is not None]
+    report.line(f"short checks while they ran: {len(short)}, median {percentile(answered, 50) * 1000:.0f} ms, "
+                f"p90 {percentile(answered, 90) * 1000:.0f} ms, longest {max(answered, default=0) * 1000:.0f} ms, "
+                f"load average {os.getloadavg()[0]:.1f}")
+    report.expect(short and len(answered) == len(short), "short checks under load answer 200")
     times = [t for _, t in results]
     sizes = [len(r[2]) for r, _ in results]
     errors = sum(1 for r, _ in results if r[0] != 200)
     report.line(f"heavy checks: median {statistics.median(times):.2f} s, longest {max(times):.2f} s, "
                 f"answer {max(sizes) / 1e6:.1f} MB, {errors} errors")
     report.expect(errors == 0, "heavy checks answer 200")
-    return short
+    return max(answered, default=0.0)
 
 
 def memory_after_heavy_requests(server, report, count, parallel):
@@ -355,7 +380,7 @@ def main():
             hostile_inputs(server.port, report)
             short = heavy_requests_with_a_short_check(server.port, report, heavy)
             if not args.short:
-                report.expect(short < 0.1, "a short check under load answers within 100 ms")
+                report.expect(short < 0.1, "short checks under load answer within 100 ms")
             resident = memory_after_heavy_requests(server, report, memory_runs, min(memory_runs, heavy))
             if not args.short:
                 report.expect(resident < 500, "resident memory under 500 MB")
