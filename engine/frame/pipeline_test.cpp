@@ -93,16 +93,18 @@ class busy_pool {
         cv_.notify_all();
         cv_.wait(lock, [&] { return let_go_ > 0; });
         --let_go_;
+        --holding_;
+        cv_.notify_all();
       });
     std::unique_lock lock(m_);
     cv_.wait(lock, [&] { return holding_ == pool_.size(); });
   }
-  ~busy_pool() { let_go(pool_.size()); }
-
-  void let_go(std::size_t threads) {
-    std::lock_guard lock(m_);
-    let_go_ += threads;
+  // Lets every thread still held go and waits until they have left this object.
+  ~busy_pool() {
+    std::unique_lock lock(m_);
+    let_go_ = holding_;
     cv_.notify_all();
+    cv_.wait(lock, [&] { return holding_ == 0; });
   }
   // Lets one thread go and waits until it has run every task posted before this call.
   void let_one_go_through_the_queue() {
