@@ -156,16 +156,21 @@ class client {
   std::string buffer_;
 };
 
+// A keep-alive POST of `checked` to the check endpoint in Slovenian.
+std::string check_request(const std::string& checked) {
+  std::string body = "text=";
+  vantil::append_url_encoded(body, checked.data(), checked.size());
+  body += "&language=sl";
+  return "POST /api/v2/check HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+         "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
+         std::to_string(body.size()) + "\r\n\r\n" + body;
+}
+
 void BM_CheckApiLoad(benchmark::State& state) {
   server_for_run& s = the_server();
   const auto clients = static_cast<std::size_t>(state.range(0));
   const std::size_t per_client = static_cast<std::size_t>(state.range(1));
-  std::string body = "text=";
-  vantil::append_url_encoded(body, text.data(), text.size());
-  body += "&language=sl";
-  const std::string request = "POST /api/v2/check HTTP/1.1\r\nHost: 127.0.0.1\r\n"
-                              "Content-Type: application/x-www-form-urlencoded\r\nContent-Length: " +
-                              std::to_string(body.size()) + "\r\n\r\n" + body;
+  const std::string request = check_request(text);
   const std::uint16_t port = s.server->port();
   {
     client warm(port);
@@ -205,5 +210,23 @@ void BM_CheckApiLoad(benchmark::State& state) {
 }
 BENCHMARK(BM_CheckApiLoad)->Args({1, 200})->Args({8, 100})->Args({100, 20})->Iterations(1)->UseManualTime()
     ->Unit(benchmark::kMillisecond);
+
+// 10,000 characters of one word no word list knows, checked one request after the other: the
+// long lane's whole path, with the worker slots each check needs. Reports the process's CPU
+// time per check (the server runs in this process; the client's share is small).
+void BM_HeavyCheck(benchmark::State& state) {
+  server_for_run& s = the_server();
+  std::string heavy;
+  while (heavy.size() < 10000) heavy += "qq ";
+  heavy.resize(10000);
+  const std::string request = check_request(heavy);
+  client one(s.server->port());
+  one.exchange(request);
+  std::size_t failures = 0;
+  for (auto _ : state)
+    if (!one.exchange(request)) ++failures;
+  state.counters["failures"] = static_cast<double>(failures);
+}
+BENCHMARK(BM_HeavyCheck)->MeasureProcessCPUTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,11 +1,17 @@
 // The block pipeline on a long Slovenian document with 1, 2, 4 and 8 workers: characters
-// checked per second (items/s) through tokenizer, tagger and the stages after them.
+// checked per second (items/s) through tokenizer, tagger and the stages after them. Then what a
+// long check costs when its object comes from a pool: building worker slots 1-7, and checks one
+// after the other through one object that is put back between them as the server puts it back.
 //
 // The engine starts on VESKAL_DATA_DIR when it is set (a folder with the compiled Slovenian
 // collection), else on a small collection written for the run; the collection is read into
 // memory, so the workers share one image instead of each reading the file.
 #include <benchmark/benchmark.h>
 
+#include <malloc.h>
+#include <unistd.h>
+
+#include <fstream>
 #include <memory>
 #include <string>
 
@@ -80,5 +86,58 @@ void BM_CheckDocument(benchmark::State& state) {
 }
 
 BENCHMARK(BM_CheckDocument)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+double resident_mb() {
+  std::ifstream statm("/proc/self/statm");
+  double pages = 0, resident = 0;
+  statm >> pages >> resident;
+  return resident * static_cast<double>(::sysconf(_SC_PAGESIZE)) / (1 << 20);
+}
+
+// Bytes the allocator has handed out and not had back.
+double allocated_mb() {
+  const struct mallinfo2 m = ::mallinfo2();
+  return static_cast<double>(m.uordblks + m.hblkhd) / (1 << 20);
+}
+
+// Slots 1-7 of an object built and deleted again: the time per iteration is seven builds.
+// resident_mb_per_slot is what one built slot holds (measured on the first build: later ones
+// reuse the memory the allocator kept).
+void BM_BuildSlots(benchmark::State& state) {
+  auto& e = run_engine();
+  lxt::slot_count = 8;
+  lxt::gram_checker checker(lxt::loaded_languages.at(0));
+  const std::size_t built = checker.slots() - 1;
+  const double before = resident_mb();
+  const double allocated = allocated_mb();
+  for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
+  state.counters["resident_mb_per_slot"] = (resident_mb() - before) / static_cast<double>(built);
+  state.counters["allocated_mb_per_slot"] = (allocated_mb() - allocated) / static_cast<double>(built);
+  checker.release_slots();
+  for (auto _ : state) {
+    for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
+    checker.release_slots();
+  }
+  benchmark::DoNotOptimize(e);
+}
+BENCHMARK(BM_BuildSlots)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// Long checks one after the other through one object on 8 slots, each followed by what the
+// server does before the object goes back to its pool; CPU time of the whole process.
+void BM_PooledLongChecks(benchmark::State& state) {
+  auto& e = run_engine();
+  lxt::slot_count = 8;
+  lxt::gram_checker checker(lxt::loaded_languages.at(0));
+  const std::u16string text = long_document(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) {
+    checker.start_document();
+    const lxt::check_result r = check_tool::check_document(checker, text);
+    benchmark::DoNotOptimize(r.tokens.data());
+    checker.trim_and_shrink_slots();
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  benchmark::DoNotOptimize(e);
+}
+BENCHMARK(BM_PooledLongChecks)->Arg(32)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "engine/frame/front.hpp"
 
+#include <atomic>
 #include <stdexcept>
 #include <string>
 
@@ -32,12 +33,13 @@ void require(bool ok, const char* message) {
   if (!ok) throw std::runtime_error(message);
 }
 
-template <class T>
-void release_from_slot_1(std::vector<std::unique_ptr<T>>& v) {
-  for (std::size_t i = 1; i < v.size(); ++i) v[i].reset();
-}
+// Slots beyond 0 whose collection exists, in every object.
+std::atomic<std::size_t> extra_slots{0};
 
 }  // namespace
+
+std::size_t built_extra_slots() { return extra_slots.load(); }
+std::size_t kept_slot_limit() { return slot_count > 1 ? slot_count - 1 : 0; }
 
 basic::basic() {
   settings.collection_folder = lxt::collection_folder.c_str();
@@ -64,7 +66,10 @@ database::database(const language_entry& entry) : engine_(engine_handle::acquire
   for (const char* msd : {"Is", "Ip", "Io"}) collections[0]->MsdCode((std::string(msd) + std::string(17, '-')).c_str());
 }
 
-database::~database() = default;
+database::~database() {
+  for (std::size_t slot = 1; slot < collections.size(); ++slot)
+    if (collections[slot]) --extra_slots;
+}
 
 void database::check_language_pair() const {
   require(language_pair == slovene_language_pair, "unsupported language pair");
@@ -86,9 +91,22 @@ void database::create_slot(std::size_t slot) {
   c.ResolveEndingMsds();
   require(c.state() == 0, "failed to initialize database");
   guard.done();
+  if (slot > 0) ++extra_slots;
 }
 
-void database::release_slots() { release_from_slot_1(collections); }
+void database::release_slot(std::size_t slot) {
+  if (!collections[slot]) return;
+  collections[slot].reset();
+  --extra_slots;
+}
+
+void database::release_slots() {
+  for (std::size_t slot = 1; slot < slots(); ++slot) release_slot(slot);
+}
+
+void database::trim_slots() {
+  for (std::size_t slot = slots(); slot-- > 1 && extra_slots.load() > kept_slot_limit();) release_slot(slot);
+}
 
 // tokenizer
 
@@ -111,12 +129,22 @@ void tokenizer::create_slot(std::size_t slot) {
   guard.done();
 }
 
+void tokenizer::release_slot(std::size_t slot) {
+  tokenizers[slot].reset();
+  blocks[slot].reset();
+  database::release_slot(slot);
+}
+
 void tokenizer::release_slots() {
   database::release_slots();
-  release_from_slot_1(tokenizers);
-  release_from_slot_1(blocks);
   // Slot 0 stays, its buffers cut back to what a short text needs.
   if (blocks[0]) blocks[0]->shrink();
+}
+
+void tokenizer::trim_and_shrink_slots() {
+  trim_slots();
+  for (const std::unique_ptr<block_data>& block : blocks)
+    if (block) block->shrink();
 }
 
 // tagger
@@ -138,9 +166,9 @@ void tagger::init_language(std::size_t slot) {
   guard.done();
 }
 
-void tagger::release_slots() {
-  tokenizer::release_slots();
-  release_from_slot_1(taggers);
+void tagger::release_slot(std::size_t slot) {
+  taggers[slot].reset();
+  tokenizer::release_slot(slot);
 }
 
 // parser
@@ -168,10 +196,15 @@ void parser::init_language(std::size_t slot) {
   guard.done();
 }
 
-void parser::release_slots() {
-  tagger::release_slots();
-  release_from_slot_1(analyses);
-  release_from_slot_1(consistency_checkers);
+void parser::release_slot(std::size_t slot) {
+  analyses[slot].reset();
+  consistency_checkers[slot].reset();
+  tagger::release_slot(slot);
+}
+
+void parser::start_document() {
+  for (const std::unique_ptr<PrAnalizaSL>& analysis : analyses)
+    if (analysis) analysis->ResetDocument();
 }
 
 // gram_checker
@@ -211,9 +244,9 @@ void gram_checker::create_slot(std::size_t slot) {
   guard.done();
 }
 
-void gram_checker::release_slots() {
-  parser::release_slots();
-  release_from_slot_1(checkers);
+void gram_checker::release_slot(std::size_t slot) {
+  checkers[slot].reset();
+  parser::release_slot(slot);
 }
 
 void gram_checker::apply_supported_kinds() { checkers[0]->ApplySupportedKinds(settings); }

@@ -12,6 +12,9 @@
 // Slot 0 is built with the object; worker i builds slot i on first use and then touches
 // only slot i, so the per-slot vectors (sized once, to slot_count) need no lock. An object
 // holds an engine handle for its whole life, so the engine is never released under it.
+//
+// Building a slot costs more than a short check, so an object keeps its built slots from
+// check to check; trim_slots bounds how many slots beyond 0 all objects keep together.
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -56,6 +59,9 @@ class database : public basic {
   // Deletes the stages of every slot but 0 (whose block buffers shrink back); the next worker
   // on a slot builds it again.
   virtual void release_slots();
+  // After a check: deletes the stages of this object's slots beyond 0, the highest first, as
+  // long as the process holds more than kept_slot_limit() built slots beyond 0.
+  void trim_slots();
   // Builds the slot's collection when it has none.
   void create_slot(std::size_t slot);
 
@@ -67,6 +73,8 @@ class database : public basic {
  protected:
   // Throws "unsupported language pair" unless the object is for the built-in pair.
   void check_language_pair() const;
+  // Deletes the slot's stages; each layer deletes its own, then those below.
+  virtual void release_slot(std::size_t slot);
 
  private:
   engine_handle engine_;
@@ -83,6 +91,8 @@ class tokenizer : public database {
   explicit tokenizer(const language_entry& entry);
   ~tokenizer() override;
   void release_slots() override;
+  // trim_slots, then the block buffers of every slot kept shrink back (after a long text).
+  void trim_and_shrink_slots();
   // The slot's tokenizer and block record; both are built again when either is missing.
   void create_slot(std::size_t slot);
 
@@ -90,36 +100,45 @@ class tokenizer : public database {
   int chunk_mode = 0;
   std::vector<std::unique_ptr<block_data>> blocks;
   std::vector<std::unique_ptr<PrRezalnikSL>> tokenizers;
+
+ protected:
+  void release_slot(std::size_t slot) override;
 };
 
 class tagger : public tokenizer {
  public:
   explicit tagger(const language_entry& entry);
   ~tagger() override;
-  void release_slots() override;
   void init_language(std::size_t slot);
 
   std::vector<std::unique_ptr<PrOznacevalnikSL>> taggers;
+
+ protected:
+  void release_slot(std::size_t slot) override;
 };
 
 class parser : public tagger {
  public:
   explicit parser(const language_entry& entry);
   ~parser() override;
-  void release_slots() override;
   void init_language(std::size_t slot);
+  // Before each document: the analyses of every built slot forget what the last one taught
+  // them, so a kept slot starts like a new one.
+  void start_document();
 
   std::array<std::int32_t, 2> analysis_mode{};
   bool consistency_requested = false;
   std::vector<std::unique_ptr<PrAnalizaSL>> analyses;
   std::vector<std::unique_ptr<PrUsklajevalnikSL>> consistency_checkers;
+
+ protected:
+  void release_slot(std::size_t slot) override;
 };
 
 class gram_checker : public parser {
  public:
   explicit gram_checker(const language_entry& entry);
   ~gram_checker() override;
-  void release_slots() override;
   // The whole slot: the layers below, the orthography checker and the two converters.
   // Throws "failed to initialize grammar checker" when the checker is not ready.
   void create_slot(std::size_t slot);
@@ -139,6 +158,14 @@ class gram_checker : public parser {
   std::vector<std::unique_ptr<VexStr::http_connection>> connections;
   std::vector<std::unique_ptr<vantil::charset_encoder<char16_t, char>>> to_utf8;
   std::vector<std::unique_ptr<vantil::charset_encoder<char, char16_t>>> from_utf8;
+
+ protected:
+  void release_slot(std::size_t slot) override;
 };
+
+// Slots beyond 0 built in all objects of the process, and how many of them trim_slots leaves:
+// enough for one check on every slot.
+std::size_t built_extra_slots();
+std::size_t kept_slot_limit();
 
 }  // namespace lxt

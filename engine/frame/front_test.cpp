@@ -142,6 +142,53 @@ TEST_F(FrontTest, ReleasingSlotsShrinksTheBuffersOfSlot0) {
   EXPECT_EQ(g.blocks[0].get(), &block);
 }
 
+// The process keeps slot_count - 1 built slots beyond 0 (here 2) over all its objects; an
+// object trimmed while others hold more gives up its highest slots first.
+TEST_F(FrontTest, TrimmingKeepsTheProcessWithinItsSlotLimit) {
+  ASSERT_EQ(lxt::kept_slot_limit(), slots - 1);
+  ASSERT_EQ(lxt::built_extra_slots(), 0u);
+  auto first = std::make_unique<lxt::gram_checker>(slovene());
+  lxt::gram_checker second(slovene());
+  first->create_slot(1);
+  first->create_slot(2);
+  second.create_slot(2);
+  EXPECT_EQ(lxt::built_extra_slots(), 3u);
+
+  first->trim_slots();
+  EXPECT_TRUE(first->collections[1] && first->checkers[1] && first->blocks[1]);
+  EXPECT_FALSE(first->collections[2] || first->tokenizers[2] || first->blocks[2] || first->taggers[2] ||
+               first->analyses[2] || first->consistency_checkers[2] || first->checkers[2]);
+  EXPECT_EQ(lxt::built_extra_slots(), 2u);
+
+  second.trim_slots();  // within the limit: nothing goes
+  EXPECT_TRUE(second.collections[2] && second.checkers[2]);
+
+  second.create_slot(1);
+  second.trim_slots();
+  EXPECT_FALSE(second.collections[2]);
+  EXPECT_TRUE(second.collections[1] && first->collections[1]);
+  first.reset();
+  EXPECT_EQ(lxt::built_extra_slots(), 1u);
+  second.release_slots();
+  EXPECT_EQ(lxt::built_extra_slots(), 0u);
+}
+
+TEST_F(FrontTest, TrimmingAfterALongTextShrinksTheBuffersOfEveryKeptSlot) {
+  lxt::gram_checker g(slovene());
+  g.create_slot(2);
+  for (std::size_t slot : {0, 2}) {
+    g.blocks[slot]->text.assign(1 << 20, 'a');
+    g.blocks[slot]->position_map.resize(1 << 16);
+  }
+  lxt::block_data* kept = g.blocks[2].get();
+  g.trim_and_shrink_slots();
+  ASSERT_EQ(g.blocks[2].get(), kept);
+  for (std::size_t slot : {0, 2}) {
+    EXPECT_LT(g.blocks[slot]->text.capacity(), std::size_t{1} << 20) << slot;
+    EXPECT_LT(g.blocks[slot]->position_map.capacity(), std::size_t{1} << 16) << slot;
+  }
+}
+
 TEST_F(FrontTest, WithOneSlotNothingIsReleased) {
   lxt::slot_count = 1;
   lxt::gram_checker g(slovene());

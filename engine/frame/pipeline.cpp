@@ -134,17 +134,18 @@ void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progr
   }
 }
 
-// One worker of a run: builds its slot, then takes texts in order until none is left. The
-// caller's worker also asks the request's progress before each text.
+// One worker of a run: takes texts in order until none is left, building its slot when the
+// first one comes (a worker that finds every text taken builds nothing). The caller's worker
+// also asks the request's progress before each text.
 template <class Front, class Build, class Block>
 void work(Front& front, std::size_t slot, parallel_run& run, const std::vector<check_job*>& order,
           vantil::aggregate_progress<unsigned long>& aggregate, Build& build, Block& block, progress_t* poll) {
-  build(front, slot);
-  for (;;) {
+  for (bool built = false;; built = true) {
     if (run.stop) return;
     if (poll != nullptr && poll->cancel()) throw vantil::user_cancelled();
     const std::size_t i = run.next++;
     if (i >= order.size()) return;
+    if (!built) build(front, slot);
     run_text(front, slot, *order[i], &aggregate.child(i), block);
   }
 }

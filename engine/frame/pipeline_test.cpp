@@ -68,12 +68,65 @@ struct PipelineTest : testing::Test {
   lxt::check_result check(const std::u16string& text, std::size_t workers) {
     lxt::slot_count = workers;
     lxt::gram_checker g(lxt::loaded_languages.at(0));
+    return check_again(g, text);
+  }
+
+  // A check through an object that is kept between checks, as the server keeps pooled ones.
+  static lxt::check_result check_again(lxt::gram_checker& g, const std::u16string& text) {
+    g.start_document();
     g.chunk_mode = 1;
     document d(text, g.settings);
     auto jobs = d.pointers();
     lxt::check_texts(g, jobs, nullptr);
+    g.trim_and_shrink_slots();
     return d.merged();
   }
+};
+
+// Holds every thread of the check pool until let go, one at a time or all.
+class busy_pool {
+ public:
+  busy_pool() : pool_(lxt::check_worker_pool()) {
+    for (std::size_t i = 0; i < pool_.size(); ++i)
+      pool_.post([this] {
+        std::unique_lock lock(m_);
+        ++holding_;
+        cv_.notify_all();
+        cv_.wait(lock, [&] { return let_go_ > 0; });
+        --let_go_;
+        --holding_;
+        cv_.notify_all();
+      });
+    std::unique_lock lock(m_);
+    cv_.wait(lock, [&] { return holding_ == pool_.size(); });
+  }
+  // Lets every thread still held go and waits until they have left this object.
+  ~busy_pool() {
+    std::unique_lock lock(m_);
+    let_go_ = holding_;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return holding_ == 0; });
+  }
+  // Lets one thread go and waits until it has run every task posted before this call.
+  void let_one_go_through_the_queue() {
+    bool reached = false;
+    pool_.post([&] {
+      std::lock_guard lock(m_);
+      reached = true;
+      cv_.notify_all();
+    });
+    std::unique_lock lock(m_);
+    ++let_go_;
+    cv_.notify_all();
+    cv_.wait(lock, [&] { return reached; });
+  }
+
+ private:
+  lxt::worker_pool& pool_;
+  std::mutex m_;
+  std::condition_variable cv_;
+  std::size_t holding_ = 0;
+  std::size_t let_go_ = 0;
 };
 
 TEST_F(PipelineTest, OneWorkerAndEightGiveTheSameResult) {
@@ -178,29 +231,100 @@ TEST_F(PipelineTest, ACancelQuestionThatBlocksHoldsUpNoOtherWorker) {
 
 // Every pool thread busy elsewhere: the caller checks all texts alone.
 TEST_F(PipelineTest, ARunEndsWhileThePoolServesOthers) {
-  lxt::worker_pool& pool = lxt::check_worker_pool();
-  std::mutex m;
-  std::condition_variable cv;
-  std::size_t started = 0;
-  bool release = false;
-  for (std::size_t i = 0; i < pool.size(); ++i)
-    pool.post([&] {
-      std::unique_lock lock(m);
-      ++started;
-      cv.notify_all();
-      cv.wait(lock, [&] { return release; });
-    });
+  lxt::check_result alone;
   {
-    std::unique_lock lock(m);
-    cv.wait(lock, [&] { return started == pool.size(); });
+    busy_pool busy;
+    alone = check(paragraphs(8), 4);
   }
-  const lxt::check_result alone = check(paragraphs(8), 4);
-  {
-    std::lock_guard lock(m);
-    release = true;
-  }
-  cv.notify_all();
   EXPECT_EQ(alone, check(paragraphs(8), 1));
+}
+
+// A worker that starts after the caller has taken every text builds no slot.
+TEST_F(PipelineTest, AWorkerThatFindsNoTextBuildsNoSlot) {
+  lxt::slot_count = 2;
+  lxt::gram_checker g(lxt::loaded_languages.at(0));
+  g.chunk_mode = 1;
+  document d(paragraphs(2), g.settings);
+  ASSERT_EQ(d.jobs.size(), 2u);
+  auto jobs = d.pointers();
+  busy_pool busy;
+  // The caller asks before taking each text; once both texts are checked, slot 1's worker
+  // gets a pool thread and runs while the run is still open.
+  struct last_question : vantil::progress<unsigned long> {
+    document& d;
+    busy_pool& busy;
+    bool done = false;
+    last_question(document& doc, busy_pool& b) : d(doc), busy(b) {}
+    void set_text(std::string_view) override {}
+    void set_range(unsigned long, unsigned long) override {}
+    void set(unsigned long) override {}
+    void show(bool) override {}
+    bool cancel() override {
+      if (done) return false;
+      for (const auto& j : d.jobs)
+        if (j->result.tokens.empty()) return false;
+      done = true;
+      busy.let_one_go_through_the_queue();
+      return false;
+    }
+  } progress(d, busy);
+  lxt::check_texts(g, jobs, &progress);
+  ASSERT_TRUE(progress.done);
+  EXPECT_FALSE(g.collections[1] || g.checkers[1]);
+  EXPECT_EQ(d.merged(), check(paragraphs(2), 1));
+}
+
+// A pooled object keeps its slots, and each check through it gives what a new object gives,
+// whatever the checks before did with those slots: other text, the consistency checker on, or
+// a cancel halfway through.
+TEST_F(PipelineTest, AKeptSlotCarriesNothingIntoTheNextCheck) {
+  const std::u16string before = paragraphs(12) + u"Danes je hi\u0161a lepa miza. Miza in hi\u0161a, ki je lepa.\r\n";
+  const std::u16string after = u"Lepa miza je danes in to je lep dan.\r\n\r\nHi\u0161a je lepa. To je miza.\r\n\r\n" + paragraphs(4);
+  struct case_t {
+    bool consistency;
+    int cancel_after;  // -1: never
+  };
+  for (const case_t c : {case_t{false, -1}, case_t{true, -1}, case_t{false, 2}, case_t{true, 5}}) {
+    SCOPED_TRACE(testing::Message() << c.consistency << " " << c.cancel_after);
+    const lxt::check_result fresh = check(after, 2);
+    lxt::gram_checker g(lxt::loaded_languages.at(0));
+    g.chunk_mode = 1;
+    g.consistency_requested = c.consistency;
+    document d(before, g.settings);
+    // Both slots check all of the first text, whichever worker would have taken what.
+    for (std::size_t slot : {0, 1}) {
+      g.create_slot(slot);
+      for (const auto& job : d.jobs) lxt::check_block(g, *job, job->start, job->end, -1, slot);
+    }
+    auto jobs = d.pointers();
+    engine_test::cancel_after progress(c.cancel_after < 0 ? 1 << 30 : c.cancel_after);
+    if (c.cancel_after >= 0)
+      EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, &progress); }), "operation cancelled");
+    else
+      lxt::check_texts(g, jobs, &progress);
+    g.trim_and_shrink_slots();
+    ASSERT_TRUE(g.collections[1]);
+    lxt::block_data* kept = g.blocks[1].get();
+    // What the analyses remember of a document (on this small collection only what is put
+    // there by hand) is forgotten before the next one.
+    auto remembered = [&](std::size_t slot) {
+      return g.analyses[slot]->memories[0].count() + g.analyses[slot]->memories[1].count();
+    };
+    for (std::size_t slot : {0, 1}) {
+      int kind = 1;
+      g.analyses[slot]->memories[1].Add(kind, "(-SAMo:[1])");
+      g.analyses[slot]->memories[1].Commit();
+    }
+    ASSERT_GT(remembered(1), 0);
+    g.start_document();
+    EXPECT_EQ(remembered(0), 0);
+    EXPECT_EQ(remembered(1), 0);
+
+    g.consistency_requested = false;
+    EXPECT_EQ(check_again(g, after), fresh);
+    EXPECT_EQ(g.blocks[1].get(), kept);
+    EXPECT_EQ(check_again(g, after), fresh);
+  }
 }
 
 TEST_F(PipelineTest, AFailingWorkerReachesTheCaller) {

@@ -174,8 +174,7 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
     const kind_switches switches = build_kind_switches(q.form);
     std::copy(switches.begin(), switches.end(), checker->settings.kind_switch.begin());
     checker->settings.clear_similar();
-    for (auto& analysis : checker->analyses)
-      if (analysis) analysis->ResetDocument();
+    checker->start_document();
     const proofing_settings settings = engine_settings_in_use();
     checker->ai_provider = static_cast<int>(settings.ai_provider);
     checker->ai_model = settings.ai_model;
@@ -272,9 +271,12 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
   std::string answer = write_check_answer(answered, s);
 
   if (speller) speller_pool->push(key, std::move(speller));
-  // A pooled checker keeps slot 0 only: the other slots' stages of a long text would otherwise
-  // stay resident in every pooled object until the collector frees it.
-  if (lane == check_lane::long_text) checker->release_slots();
+  // The next check reuses the slots this one built, as many as the process keeps; after a long
+  // text their buffers shrink back.
+  if (lane == check_lane::long_text)
+    checker->trim_and_shrink_slots();
+  else
+    checker->trim_slots();
   checker_pool.push(key, std::move(checker));
   return answer;
 }

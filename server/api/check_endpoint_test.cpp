@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
+#include "engine/frame/front.hpp"
 #include "server/api/api_test_support.hpp"
 #include "server/api/check_slots.hpp"
 
@@ -305,6 +306,24 @@ TEST_F(CheckEndpoint, AShortTextIsCheckedWhileLongChecksHoldEverySlot) {
   const json answer = check("text=" + form_value("To je crkovalnik.") + "&language=sl");
   EXPECT_EQ(answer["matches"].size(), 1u) << answer.dump();
   for (std::uint64_t i = 0; i < limit; ++i) release_check_slot(check_lane::long_text);
+}
+
+// Long checks keep the worker slots they built for the next one (the process within its
+// bound); what one check did never shows in the next answer.
+TEST_F(CheckEndpoint, ALongCheckAfterAnotherAnswersAsTheFirstDid) {
+  std::string other, text;
+  for (int i = 0; i < 40; ++i) other += "Danes je hi\u0161a lepa miza. Miza in hi\u0161a, ki je lepa.\n\n";
+  for (int i = 0; i < 40; ++i) text += "Lepa miza je danes in to je lep dan. Hi\u0161a je lepa poved.\n\n";
+  ASSERT_EQ(lane_of(text.size()), check_lane::long_text);
+  const std::string form = "text=" + form_value(text) + "&language=sl";
+  const VexStr::testing::reply first = server.post("api/v2/check", form);
+  ASSERT_EQ(first.status, 200) << first.body;
+  check("text=" + form_value(other) + "&language=sl&x-paragraphId=3&disabledRules=MORFOLOGIK_RULE");
+  EXPECT_LE(lxt::built_extra_slots(), lxt::kept_slot_limit());
+  const VexStr::testing::reply again = server.post("api/v2/check", form);
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(again.body, first.body);
+  EXPECT_LE(lxt::built_extra_slots(), lxt::kept_slot_limit());
 }
 
 TEST(CheckSlots, TextsUpToTheShortLengthGoInTheShortLane) {
