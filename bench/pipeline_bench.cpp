@@ -140,4 +140,26 @@ void BM_PooledLongChecks(benchmark::State& state) {
 }
 BENCHMARK(BM_PooledLongChecks)->Arg(32)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
 
+// One short check as the server gets it from many clients at once: a text of 1,000
+// characters made of one plain sentence pair, on one worker. The time per iteration is the
+// CPU one such check costs.
+void BM_CheckShortText(benchmark::State& state) {
+  auto& e = run_engine();
+  if (e.engine->handle().language_index(lxt::slovene_language_pair) < 0) {
+    state.SkipWithError("no Slovene collection");
+    return;
+  }
+  lxt::slot_count = 1;
+  lxt::gram_checker checker(lxt::loaded_languages.at(0));
+  const std::u16string text = check_tool::from_utf8(
+      bench::repeated(std::string("Danes je lepa miza in to je druga poved, ki je tudi lepa. "), 1000).substr(0, 1000));
+  for (auto _ : state) {
+    const lxt::check_result r = check_tool::check_document(checker, text);
+    benchmark::DoNotOptimize(r.tokens.data());
+  }
+  state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+}
+
+BENCHMARK(BM_CheckShortText)->Unit(benchmark::kMicrosecond);
+
 }  // namespace

@@ -361,26 +361,48 @@ int StrNCmpBytes(const char* a, const char* b, std::size_t n) { return compare(a
 
 namespace {
 
-// The locale's ctype facet. The analysis compares words millions of times with one locale,
-// and finding the facet anew (a dynamic_cast) cost more than the comparisons.
-const std::ctype<char>& char_ctype(const std::locale& loc) {
+using fold_table = std::array<unsigned char, 256>;
+
+// The locale's lower case of every byte. The analysis compares words millions of times with
+// one locale: finding the facet anew (a dynamic_cast) and calling it per byte cost more than
+// the comparisons.
+const fold_table& lower_case_table(const std::locale& loc) {
   thread_local std::locale last = std::locale::classic();
-  thread_local const std::ctype<char>* facet = &std::use_facet<std::ctype<char>>(last);
+  thread_local fold_table table = [] {
+    fold_table t{};
+    const auto& ct = std::use_facet<std::ctype<char>>(std::locale::classic());
+    for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
+    return t;
+  }();
   if (!(loc == last)) {
-    facet = &std::use_facet<std::ctype<char>>(loc);
+    const auto& ct = std::use_facet<std::ctype<char>>(loc);
+    for (std::size_t c = 0; c < table.size(); ++c)
+      table[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
     last = loc;
   }
-  return *facet;
+  return table;
+}
+
+// compare_folded with the bytes folded through a table.
+int compare_by_table(const char* a, const char* b, std::size_t n, const fold_table& lower) {
+  const auto* x = reinterpret_cast<const unsigned char*>(a);
+  const auto* y = reinterpret_cast<const unsigned char*>(b);
+  for (std::size_t i = 0; i < n; ++i) {
+    if (x[i] == 0 && y[i] == 0) return 0;
+    const unsigned char p = lower[x[i]], q = lower[y[i]];
+    if (p != q) return p > q ? 1 : -1;
+  }
+  return 0;
 }
 
 }  // namespace
 
 int StrNICmpLocale(const char* a, const char* b, std::size_t n, const std::locale& loc) {
-  return compare(a, b, n, &char_ctype(loc));
+  return compare_by_table(a, b, n, lower_case_table(loc));
 }
 
 int StrICmpLocale(const char* a, const char* b, const std::locale& loc) {
-  return compare(a, b, static_cast<std::size_t>(-1), &char_ctype(loc));
+  return compare_by_table(a, b, static_cast<std::size_t>(-1), lower_case_table(loc));
 }
 
 std::int32_t TodayJulianDay() {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <locale>
 #include <string>
 
 namespace {
@@ -235,6 +236,17 @@ TEST(SgmlChars, Comparisons) {
   EXPECT_EQ(StrICmpLocale("Miza", "MIZA", c), 0);
   EXPECT_EQ(StrICmpLocale("miza", "mize", c), -1);
   EXPECT_EQ(StrICmpLocale("ab", "a", c), 1);
+
+  // Each call folds by its own locale, also when the locales alternate.
+  struct one_as_ell : std::ctype<char> {
+    char do_tolower(char ch) const override { return ch == '1' ? 'l' : std::ctype<char>::do_tolower(ch); }
+  };
+  const std::locale own(c, new one_as_ell);
+  for (int round = 0; round < 2; ++round) {
+    EXPECT_EQ(StrNICmpLocale("M1ZA", "mlza", 4, own), 0);
+    EXPECT_NE(StrNICmpLocale("M1ZA", "mlza", 4, c), 0);
+    EXPECT_EQ(StrICmpLocale("1", "L", own), 0);
+  }
 }
 
 TEST(SgmlChars, TodayJulianDay) {

@@ -13,12 +13,14 @@
 #include <memory>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/analysis/core/lemma_memory.hpp"
 #include "engine/analysis/core/property_cache.hpp"
 #include "engine/analysis/core/work_areas.hpp"
 #include "engine/analysis/phrases/chart.hpp"
+#include "engine/analysis/phrases/group_index.hpp"
 #include "engine/analysis/phrases/phrase_records.hpp"
 #include "engine/analysis/rules/lexical_weights.hpp"
 #include "engine/frame/analysis_strings.hpp"
@@ -84,9 +86,16 @@ class PrAnaliza1 : public PrAnaliza {
   // Whether the token equals `word` (entity-encoded): "!" asks for exact case, "#" for a
   // leading digit, anything else is compared without regard to case; with `literal` the
   // word is taken whole and exactly.
-  bool TokenIs(int position, const char* word, bool literal = false) const;
+  // The rules ask with literals: the inline forms let their lengths be known when compiling.
+  bool TokenIs(int position, std::string_view word, bool literal = false) const;
+  [[gnu::always_inline]] bool TokenIs(int position, const char* word, bool literal = false) const {
+    return word != nullptr && TokenIs(position, std::string_view(word), literal);
+  }
   // The same for a token of the block by its index (rules that look past the sentence end).
-  bool BlockTokenIs(int block_token, const char* word, bool literal = false) const;
+  bool BlockTokenIs(int block_token, std::string_view word, bool literal = false) const;
+  [[gnu::always_inline]] bool BlockTokenIs(int block_token, const char* word, bool literal = false) const {
+    return word != nullptr && BlockTokenIs(block_token, std::string_view(word), literal);
+  }
   // Switches reading b (relative to the token's first) off, unless it is the token's last
   // active reading.
   void DisableReading(int position, int b);
@@ -188,6 +197,10 @@ class PrAnaliza1 : public PrAnaliza {
 
   const PrWordGroup* word_groups = nullptr;
   int word_group_count = 0;
+  // The groups filed by what their first word asks, and the ones that may start at the
+  // position being matched.
+  analysis::word_group_index group_index;
+  std::vector<int> group_candidates;
   analysis::segment_descriptor segment_desc;
 
   // The chart of the sentence under segment analysis and the counters of its search.

@@ -64,30 +64,30 @@ std::span<PrReading> PrAnaliza1::BlockReadings(int t) const {
   return all.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
 }
 
-bool PrAnaliza1::TokenIs(int position, const char* word, bool literal) const {
+bool PrAnaliza1::TokenIs(int position, std::string_view word, bool literal) const {
   if (position < 0 || position >= sentence_length) return false;
   return BlockTokenIs(sentence_start + position, word, literal);
 }
 
-bool PrAnaliza1::BlockTokenIs(int block_token, const char* word, bool literal) const {
-  if (word == nullptr || text == nullptr || input == nullptr || block_token < 0) return false;
+bool PrAnaliza1::BlockTokenIs(int block_token, std::string_view word, bool literal) const {
+  if (text == nullptr || input == nullptr || block_token < 0) return false;
   const auto t = static_cast<std::size_t>(block_token);
   if (block_token >= input->token_count) return false;
-  const char* token = text + input->token(D::token_start)[t];
   const auto length = static_cast<std::size_t>(input->token(D::token_length)[t]);
+  const char* token = text + input->token(D::token_start)[t];
 
   bool exact = literal;
-  if (!literal && word[0] == '!') {
-    ++word;
+  if (!literal && !word.empty() && word[0] == '!') {
+    word.remove_prefix(1);
     exact = true;
   }
-  if (word[0] == '#') return length > 0 && token[0] >= '0' && token[0] <= '9';
-  if (std::strlen(word) != length) return false;
+  if (!word.empty() && word[0] == '#') return length > 0 && token[0] >= '0' && token[0] <= '9';
+  if (word.size() != length) return false;
 
   const lxt::engine_settings* settings = collection != nullptr ? collection->settings() : nullptr;
   if (settings != nullptr && (settings->option_bits & case_blind_bit) != 0) exact = false;
-  if (exact) return std::memcmp(token, word, length) == 0;
-  return StrNICmpLocale(token, word, length, settings != nullptr ? settings->locale : std::locale::classic()) == 0;
+  if (exact) return std::memcmp(token, word.data(), length) == 0;
+  return StrNICmpLocale(token, word.data(), length, settings != nullptr ? settings->locale : std::locale::classic()) == 0;
 }
 
 void PrAnaliza1::DisableReading(int position, int b) {

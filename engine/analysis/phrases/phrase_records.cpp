@@ -155,7 +155,7 @@ void PrAnaliza1::MatchWordGroup(int position, int group, int word, const group_b
       // A word given by its text stands for a punctuation mark or symbol, never a word.
       const int token = sentence_start + position;
       if (input->token(D::token_type)[at(token)] != 0 && pattern_length < g.texts[w].size() &&
-          TokenIs(position, pattern, true)) {
+          TokenIs(position, std::string_view(pattern, pattern_length), true)) {
         scratch().readings[w] = -1;
         MatchWordGroup(position + 1, group, word + 1, bindings, start, 0);
       }
@@ -176,13 +176,15 @@ void PrAnaliza1::MatchWordGroup(int position, int group, int word, const group_b
       } else if (static_cast<lxt::msd_code>(wanted_msd) != msd) {
         continue;
       }
-      const char* letters = collection->MsdString(msd);
-      const std::size_t letter_count = letters != nullptr ? std::strlen(letters) : 0;
+      // The MSD letters are read as far as the pattern goes; past their end they are NUL.
+      const char* letters = pattern_length > 0 ? collection->MsdString(msd) : nullptr;
+      bool letters_ended = letters == nullptr;
       group_bindings b = bindings;
       bool accepted = true;
       for (std::size_t k = 0; k < pattern_length && accepted; ++k) {
         const char p = pattern[k];
-        const char m = k < letter_count ? letters[k] : '\0';
+        const char m = letters_ended ? '\0' : letters[k];
+        letters_ended = m == '\0';
         if (p == '?') continue;
         if (p >= '0' && p <= '9') {
           char& bound = b[at(p - '0')];
@@ -313,10 +315,13 @@ void PrAnaliza1::BuildPhraseRecords(int start, int end) {
     return;
   }
   phrase_records[0] = PhraseRecord{};
+  if (!group_index.holds(word_groups, word_group_count)) group_index.file(word_groups, word_group_count);
   for (int p = std::max(start, 0); p < end && p < segment_descriptor::positions; ++p) {
     const int first = phrase_record_count;
     segment_desc.first_record[at(p)] = static_cast<std::int16_t>(first);
-    for (int g = 0; g < word_group_count; ++g) {
+    const bool symbol = p < sentence_length && input->token(D::token_type)[at(sentence_start + p)] != 0;
+    group_index.candidates(ReadingsAt(p), symbol, *collection, group_candidates);
+    for (const int g : group_candidates) {
       const int n = word_groups[g].count;
       if (n < 1 || n > max_phrase_words || p + n > end || p + n > sentence_length) continue;
       MatchWordGroup(p, g, 0, group_bindings{}, p, 0);

@@ -178,8 +178,8 @@ bool sequence_matches(const tokens& t, int u, const std::array<const char*, 3>& 
 }
 
 void per_token_rules(const tokens& t, PrAnaliza1& a) {
-  const auto next_in_block_is = [&](int u, const char* w) { return t.in_block(u + 1) && t.is(u + 1, w); };
-  const auto prev_is = [&](int u, const char* w) { return u > 0 && t.is(u - 1, w); };
+  const auto next_in_block_is = [&](int u, std::string_view w) { return t.in_block(u + 1) && t.is(u + 1, w); };
+  const auto prev_is = [&](int u, std::string_view w) { return u > 0 && t.is(u - 1, w); };
   for (int u = 0; u < t.length(); ++u) {
     const auto off = [&](auto&& test) { t.disable_where(u, test); };
     // 1, 2

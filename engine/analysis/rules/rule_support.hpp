@@ -32,6 +32,11 @@ class tokens {
     return a_.input != nullptr && block_index(p) >= 0 && block_index(p) < a_.input->token_count;
   }
 
+  // The length in bytes of a token of the block.
+  std::size_t token_length(int p) const {
+    return static_cast<std::size_t>(
+        a_.input->token(PrPodatkiBesedila::token_length)[static_cast<std::size_t>(block_index(p))]);
+  }
   // The token's entity text; empty outside the block.
   std::string_view text(int p) const {
     if (!in_block(p) || a_.text == nullptr) return {};
@@ -44,10 +49,21 @@ class tokens {
   int joined(int p) const {
     return in_block(p) ? a_.input->token(PrPodatkiBesedila::token_type)[static_cast<std::size_t>(block_index(p))] : 0;
   }
-  // The word test of the analysis, on any token of the block.
-  bool is(int p, const char* word, bool literal = false) const { return a_.BlockTokenIs(block_index(p), word, literal); }
-  bool is_any(int p, std::initializer_list<const char*> words) const {
-    for (const char* w : words)
+  // The word test of the analysis, on any token of the block. The rules test each token
+  // against many words, most of another length: that is settled here before the call.
+  bool is(int p, std::string_view word, bool literal = false) const {
+    if (!in_block(p) || a_.text == nullptr) return false;
+    std::string_view bare = word;
+    if (!literal && !bare.empty() && bare[0] == '!') bare.remove_prefix(1);
+    const bool digit_test = !bare.empty() && bare[0] == '#';
+    if (!digit_test && bare.size() != token_length(p)) return false;
+    return a_.BlockTokenIs(block_index(p), word, literal);
+  }
+  [[gnu::always_inline]] bool is(int p, const char* word, bool literal = false) const {
+    return word != nullptr && is(p, std::string_view(word), literal);
+  }
+  bool is_any(int p, std::initializer_list<std::string_view> words) const {
+    for (const std::string_view w : words)
       if (is(p, w)) return true;
     return false;
   }

@@ -7,6 +7,7 @@
 #include <array>
 #include <cstdint>
 #include <mutex>
+#include <string_view>
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
@@ -125,7 +126,12 @@ class PrPravopisnik1 : public PrPravopisnik {
   // A leading "!" asks for exact case, else the settings' locale folds case. With count 2
   // or more the bytes from word `index` to the end of word index + count - 1, spaces
   // included, are compared exactly.
-  bool WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data, int count = 1) const;
+  bool WordIs(int index, std::string_view word, const char* text, const PrPodatkiBesedila& data, int count = 1) const;
+  // The rules ask with literals: inline, their lengths are known when compiling.
+  [[gnu::always_inline]] bool WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data,
+                                     int count = 1) const {
+    return word != nullptr && WordIs(index, std::string_view(word), text, data, count);
+  }
   // FindRelatedLemma over this checker's collection; 0 without one.
   std::int32_t FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other, int token,
                                 int reading) const;

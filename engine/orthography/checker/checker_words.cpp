@@ -22,27 +22,27 @@ const lxt::engine_settings& PrPravopisnik1::Settings() const {
   return collection != nullptr && collection->settings() != nullptr ? *collection->settings() : defaults;
 }
 
-bool PrPravopisnik1::WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data,
+bool PrPravopisnik1::WordIs(int index, std::string_view word, const char* text, const PrPodatkiBesedila& data,
                             int count) const {
   const int t = firstToken + index;
-  if (word == nullptr || text == nullptr || t < 0) return false;
-  const bool exact = word[0] == '!';
-  if (exact) ++word;
-  const std::size_t length = std::strlen(word);
+  if (text == nullptr || t < 0) return false;
+  const bool exact = !word.empty() && word[0] == '!';
+  if (exact) word.remove_prefix(1);
+  const std::size_t length = word.size();
   const auto start = data.token(D::token_start);
   const auto bytes = data.token(D::token_length);
   if (count < 2) {
     if (t >= data.token_count || static_cast<std::size_t>(bytes[at(t)]) != length) return false;
     const char* p = text + start[at(t)];
-    if (exact) return std::memcmp(p, word, length) == 0;
-    return StrNICmpLocale(p, word, length, Settings().locale) == 0;
+    if (exact) return std::memcmp(p, word.data(), length) == 0;
+    return StrNICmpLocale(p, word.data(), length, Settings().locale) == 0;
   }
   const int last = t + count - 1;
   if (last >= data.token_count) return false;
   const int begin = start[at(t)];
   const int end = start[at(last)] + bytes[at(last)];
   if (end < begin || static_cast<std::size_t>(end - begin) != length) return false;
-  return std::memcmp(text + begin, word, length) == 0;
+  return std::memcmp(text + begin, word.data(), length) == 0;
 }
 
 std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
