@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <cstdio>
 #include <exception>
-#include <list>
 #include <memory>
 #include <span>
 #include <stdexcept>
@@ -61,33 +60,26 @@ void reset_document(lxt::gram_checker& checker) {
     if (analysis) analysis->ResetDocument();
 }
 
-// The text cut into chunks in text order, one job each.
-std::list<lxt::check_job> cut_chunks(const lxt::tokenizer& cutter, const request_text& t) {
-  std::list<lxt::check_job> chunks;
-  const std::uint64_t end = effective_end(t);
-  const lxt::chunk_text source{t.text, t.start, end, nullptr, 0};
-  for (std::uint64_t pos = t.start; pos < end;) {
-    std::uint64_t next = lxt::find_chunk_end(source, pos, cutter.chunk_mode, cutter.settings.locale);
-    if (next <= pos || next > end) next = end;
-    lxt::check_job& job = chunks.emplace_back();
-    job.text = t.text;
-    job.start = pos;
-    job.end = next;
-    job.budget = t.budget;
-    pos = next;
-  }
-  return chunks;
-}
-
-// Runs the workers over the chunks and merges their results in text order.
+// Runs the workers over the text's chunks and merges their results in text order.
 template <class Run>
 void run_chunks(lxt::gram_checker& checker, check_result& into, const request_text& t, Run run) {
-  std::list<lxt::check_job> chunks = cut_chunks(checker, t);
-  if (chunks.empty()) return;
+  const lxt::chunk_text source{t.text, t.start, t.end, nullptr, 0};
+  const auto cuts = lxt::cut_document(source, checker.chunk_mode, checker.settings.locale, 0);
+  if (cuts.empty()) return;
+  std::vector<lxt::check_job> chunks(cuts.size());
   std::vector<lxt::check_job*> jobs;
-  for (lxt::check_job& job : chunks) jobs.push_back(&job);
+  std::vector<const check_result*> parts;
+  for (std::size_t i = 0; i < cuts.size(); ++i) {
+    lxt::check_job& job = chunks[i];
+    job.text = t.text;
+    job.start = cuts[i].first;
+    job.end = cuts[i].second;
+    job.budget = t.budget;
+    jobs.push_back(&job);
+    parts.push_back(&job.result);
+  }
   run(std::span<lxt::check_job* const>(jobs));
-  for (const lxt::check_job& job : chunks) into.merge(job.result);
+  into.merge(check_result::merge_all(parts, 0));
 }
 
 std::u16string word_at(const char16_t* text, const check_result::token& t) {

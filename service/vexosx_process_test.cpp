@@ -161,6 +161,15 @@ TEST_F(vexosx, CheckStringReportsEveryMisspelledWord) {
   EXPECT_EQ(r["wordCount"], 0);
 }
 
+// Every line is a text of its own; their tokens come back in order, at their places.
+TEST_F(vexosx, CheckStringFindsTheMisspelledWordsOfEveryLine) {
+  const json r = result({{"method", "checkString"}, {"string", "Hisa in sola.\nTo je hiša.\nHisa in sola."}, {"types", 2}});
+  std::vector<json> ranges;
+  for (const json& item : r["results"]) ranges.push_back(item["range"]);
+  EXPECT_EQ(ranges, (std::vector<json>{range(0, 4), range(8, 4), range(26, 4), range(34, 4)})) << r.dump();
+  EXPECT_EQ(r["wordCount"], 0);
+}
+
 TEST_F(vexosx, GrammarRequestChecksTheFirstSentenceOfItsOwnLanguageOnly) {
   const json first = result({{"method", "checkGrammar"}, {"string", "To je hiša. Crkovalnik je tu."}, {"language", "sl"}});
   EXPECT_EQ(first["range"], range(0, 11)) << first.dump();

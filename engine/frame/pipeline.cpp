@@ -1,13 +1,8 @@
 #include "engine/frame/pipeline.hpp"
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <climits>
-#include <condition_variable>
-#include <exception>
-#include <mutex>
-#include <memory>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -23,9 +18,6 @@ namespace {
 
 using D = PrPodatkiBesedila;
 using progress_t = vantil::progress<unsigned long>;
-
-// How often a waiting caller looks at the request's progress even when nothing happens.
-constexpr auto cancel_poll = std::chrono::milliseconds(50);
 
 // Puts a progress in place of the collection's for a scope.
 class collection_progress {
@@ -142,46 +134,22 @@ void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progr
   }
 }
 
-// What the caller and the pool threads of one run share. Pool threads hold it by a shared
-// pointer: a task that starts after its run has ended finds the run closed and leaves.
-struct run_state {
-  std::mutex mutex;
-  std::condition_variable changed;  // a worker ended
-  bool closed = false;              // the caller no longer waits: late tasks do nothing
-  std::size_t running = 0;          // pool tasks inside the run
-  std::atomic<std::size_t> next{0};  // the next text to take
-  std::atomic<bool> stop{false};    // a failure or a cancel: take no further text
-  std::exception_ptr failure;       // the first one
-
-  void fail(std::exception_ptr e) {
-    std::lock_guard lock(mutex);
-    if (!failure) failure = std::move(e);
-    stop = true;
-  }
-};
-
 // One worker of a run: builds its slot, then takes texts in order until none is left. The
 // caller's worker also asks the request's progress before each text.
 template <class Front, class Build, class Block>
-void work(Front& front, std::size_t slot, run_state& run, const std::vector<check_job*>& order,
+void work(Front& front, std::size_t slot, parallel_run& run, const std::vector<check_job*>& order,
           vantil::aggregate_progress<unsigned long>& aggregate, Build& build, Block& block, progress_t* poll) {
-  try {
-    build(front, slot);
-    for (;;) {
-      if (run.stop) return;
-      if (poll != nullptr && poll->cancel()) throw vantil::user_cancelled();
-      const std::size_t i = run.next++;
-      if (i >= order.size()) return;
-      run_text(front, slot, *order[i], &aggregate.child(i), block);
-    }
-  } catch (...) {
-    run.fail(std::current_exception());
+  build(front, slot);
+  for (;;) {
+    if (run.stop) return;
+    if (poll != nullptr && poll->cancel()) throw vantil::user_cancelled();
+    const std::size_t i = run.next++;
+    if (i >= order.size()) return;
+    run_text(front, slot, *order[i], &aggregate.child(i), block);
   }
 }
 
-// The caller's side of a run: posts a task per further worker slot to the pool, works on slot
-// 0 itself, then waits for the tasks that started. The request's progress is never asked
-// while a lock of the run is held: its cancel may write to a slow client.
+// One worker per worker slot: the caller works on slot 0 itself, pool threads on the others.
 template <class Front, class Build, class Block>
 void run_workers(Front& front, std::span<check_job* const> texts, progress_t* progress, Build build, Block block) {
   std::vector<check_job*> order(texts.begin(), texts.end());
@@ -194,38 +162,14 @@ void run_workers(Front& front, std::span<check_job* const> texts, progress_t* pr
   vantil::aggregate_progress<unsigned long> aggregate(order.size(), progress);
   for (std::size_t i = 0; i < order.size(); ++i) aggregate.child(i).set_range(0, text_length(*order[i]));
 
-  auto run = std::make_shared<run_state>();
-  worker_pool& pool = check_worker_pool();
-  for (std::size_t slot = 1; slot < workers; ++slot) {
-    pool.post([run, slot, &front, &order, &aggregate, &build, &block] {
-      {
-        std::lock_guard lock(run->mutex);
-        if (run->closed) return;
-        ++run->running;
-      }
-      work(front, slot, *run, order, aggregate, build, block, nullptr);
-      {
-        std::lock_guard lock(run->mutex);
-        --run->running;
-      }
-      run->changed.notify_all();
-    });
-  }
-  work(front, 0, *run, order, aggregate, build, block, progress);
-
-  // Tasks that have not started yet never will; wait for those that did, looking for a cancel.
-  bool cancelled = false;
-  std::unique_lock lock(run->mutex);
-  run->closed = true;
-  while (run->running > 0) {
-    run->changed.wait_for(lock, cancel_poll);
-    if (run->running == 0 || cancelled || progress == nullptr) continue;
-    lock.unlock();
-    cancelled = progress->cancel();
-    lock.lock();
-    if (cancelled) run->stop = true;
-  }
-  if (run->failure) std::rethrow_exception(run->failure);
+  std::function<bool()> cancel;
+  if (progress != nullptr) cancel = [progress] { return progress->cancel(); };
+  const bool cancelled = run_with_helpers(
+      workers - 1,
+      [&](std::size_t slot, parallel_run& run) {
+        work(front, slot, run, order, aggregate, build, block, slot == 0 ? progress : nullptr);
+      },
+      cancel);
   if (cancelled) throw vantil::user_cancelled();
 }
 

@@ -3,12 +3,19 @@
 #include "platx/cpu.hpp"
 
 #include <algorithm>
-#include <atomic>
+#include <chrono>
 #include <exception>
 #include <memory>
 #include <system_error>
 
 namespace lxt {
+
+namespace {
+
+// How often a caller that waits for pool workers asks whether to cancel.
+constexpr auto cancel_poll = std::chrono::milliseconds(50);
+
+}  // namespace
 
 worker_pool::worker_pool(std::size_t threads) {
   try {
@@ -57,36 +64,36 @@ worker_pool& check_worker_pool() {
   return pool;
 }
 
-void run_in_parallel(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& item) {
-  struct shared {
+bool run_with_helpers(std::size_t helpers, const std::function<void(std::size_t, parallel_run&)>& worker,
+                      const std::function<bool()>& cancel) {
+  // Pool tasks hold the run by a shared pointer: one that starts after the run has ended finds
+  // it closed and leaves.
+  struct shared : parallel_run {
     std::mutex mutex;
-    std::condition_variable changed;
-    bool closed = false;      // the caller no longer waits for helpers to join
-    std::size_t running = 0;  // helpers inside
-    std::atomic<std::size_t> next{0};
-    std::atomic<bool> stop{false};
-    std::exception_ptr failure;
+    std::condition_variable changed;  // a pool worker ended
+    bool closed = false;              // the caller no longer waits for pool workers to join
+    std::size_t running = 0;          // pool workers inside
+    std::exception_ptr failure;       // the first one
   };
   auto state = std::make_shared<shared>();
-  auto work = [&item, count](shared& s) {
+  auto work = [&worker](shared& s, std::size_t w) {
     try {
-      for (std::size_t i; !s.stop && (i = s.next++) < count;) item(i);
+      worker(w, s);
     } catch (...) {
       std::lock_guard lock(s.mutex);
       if (!s.failure) s.failure = std::current_exception();
       s.stop = true;
     }
   };
-  helpers = std::min(helpers, count > 0 ? count - 1 : 0);
   worker_pool& pool = check_worker_pool();
-  for (std::size_t h = 0; h < helpers; ++h) {
-    pool.post([state, &work] {
+  for (std::size_t w = 1; w <= helpers; ++w) {
+    pool.post([state, w, &work] {
       {
         std::lock_guard lock(state->mutex);
         if (state->closed) return;
         ++state->running;
       }
-      work(*state);
+      work(*state, w);
       {
         std::lock_guard lock(state->mutex);
         --state->running;
@@ -94,11 +101,32 @@ void run_in_parallel(std::size_t count, std::size_t helpers, const std::function
       state->changed.notify_all();
     });
   }
-  work(*state);
+  work(*state, 0);
+
+  // Tasks that have not started yet never will; wait for those that did.
+  bool cancelled = false;
   std::unique_lock lock(state->mutex);
   state->closed = true;
-  state->changed.wait(lock, [&] { return state->running == 0; });
+  while (state->running > 0) {
+    if (!cancel || cancelled) {
+      state->changed.wait(lock, [&] { return state->running == 0; });
+      break;
+    }
+    state->changed.wait_for(lock, cancel_poll);
+    if (state->running == 0) break;
+    lock.unlock();
+    cancelled = cancel();
+    lock.lock();
+    if (cancelled) state->stop = true;
+  }
   if (state->failure) std::rethrow_exception(state->failure);
+  return cancelled;
+}
+
+void run_in_parallel(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& item) {
+  run_with_helpers(std::min(helpers, count > 0 ? count - 1 : 0), [&](std::size_t, parallel_run& run) {
+    for (std::size_t i; !run.stop && (i = run.next++) < count;) item(i);
+  });
 }
 
 }  // namespace lxt

@@ -5,6 +5,8 @@
 #include <optional>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "engine/frame/engine.hpp"
 #include "engine/frame/error_catalogue.hpp"
@@ -166,6 +168,18 @@ DTO::Context context_of(std::u16string_view text, span s, std::uint32_t length) 
   return context;
 }
 
+// The tokens [first, end) of a paragraph of `r`; none when its sentences or tokens lie outside
+// the result (or outside the first `token_count` tokens) or it has no token.
+std::optional<std::pair<std::uint64_t, std::uint64_t>> paragraph_tokens(const lxt::check_result& r,
+                                                                        const lxt::check_result::paragraph& p,
+                                                                        std::size_t token_count) {
+  if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) return std::nullopt;
+  const std::uint64_t first = r.sentences[p.first_sentence].first_token;
+  const std::uint64_t end = r.sentences[p.end_sentence - 1].end_token;
+  if (end <= first || end > token_count) return std::nullopt;
+  return std::pair{first, end};
+}
+
 // The paragraphs (the engine's output sentences) whose range holds the span's start or end,
 // as a stretch [from, to) of the sentence text.
 std::optional<span> sentence_of(const checked_job& job, const lxt::check_result::error& e) {
@@ -175,11 +189,9 @@ std::optional<span> sentence_of(const checked_job& job, const lxt::check_result:
                             [&](std::uint64_t i) { return r.tokens[i].end; });
   std::uint64_t from = UINT64_MAX, to = 0;
   for (const auto& p : r.paragraphs) {
-    if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
-    const std::uint64_t first = r.sentences[p.first_sentence].first_token;
-    const std::uint64_t last = r.sentences[p.end_sentence - 1].end_token;
-    if (last <= first || last > r.tokens.size()) continue;
-    const std::uint64_t a = r.tokens[first].start, b = r.tokens[last - 1].end;
+    const auto tokens = paragraph_tokens(r, p, r.tokens.size());
+    if (!tokens) continue;
+    const std::uint64_t a = r.tokens[tokens->first].start, b = r.tokens[tokens->second - 1].end;
     if ((a <= s.start && s.start < b) || (a < s.end && s.end <= b)) {
       from = std::min(from, a);
       to = std::max(to, b);
@@ -269,8 +281,9 @@ kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
   return k;
 }
 
+// `stretch` is the error's sentence_of.
 DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s,
-                    const kind_texts& texts, sentence_texts& sentences) {
+                    const kind_texts& texts, const std::optional<span>& stretch, sentence_texts& sentences) {
   const auto& tok = job.token_offsets;
   const std::u16string_view text = s.caller_text;
   const span sp = error_span(e, tok.size(), text.size(), [&](std::uint64_t i) { return tok[i].first; },
@@ -283,7 +296,7 @@ DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e, c
   m.length = length;
   m.replacements = replacements(job, e, sp, text);
   m.context = context_of(text, sp, length);
-  if (const std::optional<span> stretch = sentence_of(job, e)) m.sentence = sentences.of(job, *stretch);
+  if (stretch) m.sentence = sentences.of(job, *stretch);
   m.rule = texts.rule;
   m.ignoreForIncompleteSentence = false;
   m.type = DTO::MatchType{"Other"};
@@ -302,16 +315,18 @@ void write_numbers(std::string& out, std::uint64_t a, std::uint64_t b) {
 
 DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s) {
   sentence_texts sentences;
-  return match_of(job, e, s, texts_of_kind(e.kind, s), sentences);
+  return match_of(job, e, s, texts_of_kind(e.kind, s), sentence_of(job, e), sentences);
 }
 
 std::string write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s) {
   // Room for the whole text at once: growing a text of many megabytes step by step costs more
   // than writing it (every step copies it into fresh pages).
+  // Each error's sentence is found here once, in the order the matches are written.
   std::size_t room = 1024;
+  std::vector<std::optional<span>> stretches;
   for (const checked_job& job : jobs) {
     for (const auto& e : job.result->errors) {
-      const std::optional<span> stretch = sentence_of(job, e);
+      const std::optional<span>& stretch = stretches.emplace_back(sentence_of(job, e));
       room += 1024 + (stretch ? (stretch->end - stretch->start) * 5 / 4 : 0);
     }
   }
@@ -326,6 +341,7 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
   out += ",\"matches\":[";
   std::unordered_map<std::int32_t, kind_texts> kinds;
   sentence_texts sentences;
+  auto stretch = stretches.begin();
   bool first = true;
   for (const checked_job& job : jobs) {
     for (const auto& e : job.result->errors) {
@@ -333,7 +349,7 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
       if (found == kinds.end()) found = kinds.emplace(e.kind, texts_of_kind(e.kind, s)).first;
       if (!first) out += ',';
       first = false;
-      DTO::write_json(out, match_of(job, e, s, found->second, sentences));
+      DTO::write_json(out, match_of(job, e, s, found->second, *stretch++, sentences));
     }
   }
 
@@ -343,13 +359,11 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
     const lxt::check_result& r = *job.result;
     const auto& tok = job.token_offsets;
     for (const auto& p : r.paragraphs) {
-      if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) continue;
-      const std::uint64_t from = r.sentences[p.first_sentence].first_token;
-      const std::uint64_t to = r.sentences[p.end_sentence - 1].end_token;
-      if (to <= from || to > tok.size()) continue;
+      const auto tokens = paragraph_tokens(r, p, tok.size());
+      if (!tokens) continue;
       if (!first) out += ',';
       first = false;
-      write_numbers(out, tok[from].first, tok[to - 1].second);
+      write_numbers(out, tok[tokens->first].first, tok[tokens->second - 1].second);
     }
   }
   out += "],\"warnings\":";

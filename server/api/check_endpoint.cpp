@@ -43,21 +43,17 @@ struct language_choice {
   float confidence = 0;
 };
 
-// A copy of a run's text for the detector: each token marker a blank, editor markup dropped.
-std::u16string detection_text(const std::u16string& text, bool editor) {
+// A copy of a run's checked text for the detector: each token marker a blank.
+std::u16string detection_text(std::u16string_view text) {
   std::u16string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
-    const char16_t c = text[i];
-    if (c == vantil::html::marker_open) {
+    if (text[i] == vantil::html::marker_open) {
       const std::size_t close = text.find(vantil::html::marker_close, i);
       out += u' ';
-      i = close == std::u16string::npos ? text.size() : close;
-    } else if (editor && c == u'{') {
-      const std::size_t close = text.find(u'}', i);
-      i = close == std::u16string::npos ? text.size() : close;
+      i = close == std::u16string_view::npos ? text.size() : close;
     } else {
-      out += c;
+      out += text[i];
     }
   }
   return out;
@@ -76,25 +72,25 @@ language_choice detect_language(check_request& q) {
 
   std::array<std::uint64_t, lxt::detector::language_count> sums{};
   float divisor = 100.0f;
-  auto add = [&](const std::u16string& text, std::size_t length) {
+  auto add = [&](std::u16string_view text) {
     std::array<std::uint8_t, lxt::detector::language_count> scores{};
-    detector->detect(scores.data(), text.data(), length);
+    detector->detect(scores.data(), text.data(), text.size());
     for (std::size_t i = 0; i < scores.size(); ++i) sums[i] += scores[i];
   };
   if (q.html_runs()) {
     std::size_t count = 0;
+    // The text the engine checks: letters composed and editor markup dropped, as for plain text.
     for (const text_run& run : q.runs) {
-      if (run.flags & vantil::html::text_has_markers) {
-        const std::u16string copy = detection_text(*run.text, q.format == input_format::editor);
-        add(copy, copy.size());
-      } else {
-        add(*run.text, run.text->size());
-      }
+      const std::u16string_view text = q.engine_text(run);
+      if (run.flags & vantil::html::text_has_markers)
+        add(detection_text(text));
+      else
+        add(text);
       ++count;
     }
     divisor = 100.0f * static_cast<float>(count);
   } else {
-    add(q.checked_text, length_to_nul(q.checked_text));
+    add({q.checked_text.data(), length_to_nul(q.checked_text)});
   }
   pool.push(pool_key, std::move(detector));
 

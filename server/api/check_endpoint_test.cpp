@@ -161,6 +161,37 @@ TEST_F(CheckEndpoint, AutoDetectsSlovenian) {
   EXPECT_EQ(answer["language"]["detectedLanguage"]["source"], "");
 }
 
+TEST_F(CheckEndpoint, AutoDetectionReadsLettersComposed) {
+  // "č", "š", "ž" written as a letter and a combining caron weigh as the letters themselves,
+  // in every input format.
+  const std::string composed = "Čez šest žab čaka na češnje, šipek in žajbelj.";
+  std::string decomposed;
+  for (std::size_t i = 0; i < composed.size(); ++i) {
+    const std::string_view rest(composed.data() + i, composed.size() - i);
+    const struct {
+      std::string_view letter, base;
+    } carons[] = {{"Č", "C"}, {"č", "c"}, {"š", "s"}, {"ž", "z"}};
+    const auto hit = std::find_if(std::begin(carons), std::end(carons),
+                                  [&](const auto& c) { return rest.starts_with(c.letter); });
+    if (hit == std::end(carons)) {
+      decomposed += composed[i];
+      continue;
+    }
+    decomposed += std::string(hit->base) + "\xCC\x8C";
+    i += hit->letter.size() - 1;
+  }
+  for (const char* format : {"plain", "html", "x-quillbox"}) {
+    const auto detected = [&](const std::string& text) {
+      const std::string body = std::string(format) == "plain" ? text : "<p>" + text + "</p>";
+      return check("format=" + std::string(format) + "&text=" + form_value(body) + "&language=auto")["language"]
+                  ["detectedLanguage"];
+    };
+    const json expected = detected(composed);
+    EXPECT_EQ(expected["code"], "sl-SI") << format;
+    EXPECT_EQ(detected(decomposed), expected) << format;
+  }
+}
+
 TEST_F(CheckEndpoint, AutoOnAnEmptyTextChoosesSlovenian) {
   const json answer = check("text=&language=auto");
   EXPECT_EQ(answer["language"]["code"], "sl-SI");

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
@@ -60,6 +61,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     VexStr::build_kind_switches(q.form);
   } catch (const VexStr::http::error& e) {
     require(e.status() >= 400 && e.status() < 500);
+  } catch (const std::runtime_error& e) {
+    // The document reader's own refusal, which the endpoint's error handler answers.
+    require(std::string_view(e.what()) == "undefined entity");
   }
   return 0;
 }

@@ -17,9 +17,7 @@ void check_slots::acquire(check_lane l) {
   std::unique_lock lock(mutex);
   if (limit == 0) limit = check_limit(get_processing_capacity());
   lane& q = of(l);
-  ++q.next_ticket;
   if (q.queue.empty() && q.busy < limit) {
-    ++q.serving;
     ++q.busy;
   } else {
     // A release hands its slot to the first waiter directly, so that a hundred waiting checks
@@ -39,7 +37,6 @@ void check_slots::release(check_lane l) {
     while (!q.queue.empty() && q.busy < limit) {
       waiter* next = q.queue.front();
       q.queue.pop_front();
-      ++q.serving;
       ++q.busy;
       next->admitted = true;
       // Under the lock: the waiter cannot leave (and take its condition with it) before this.

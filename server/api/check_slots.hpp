@@ -27,10 +27,8 @@ struct check_slots {
   };
   struct lane {
     std::uint64_t busy = 0;
-    std::uint64_t next_ticket = 0;  // the ticket the next arrival takes
-    std::uint64_t serving = 0;      // the ticket admitted next
-    std::deque<waiter*> queue;      // the waiting checks in arrival order
-    std::uint64_t waiting() const { return next_ticket - serving; }
+    std::deque<waiter*> queue;  // the waiting checks in arrival order
+    std::uint64_t waiting() const { return queue.size(); }
   };
 
   std::mutex mutex;

@@ -205,8 +205,11 @@ void write_value(std::string& out, float v) {
   out += json(shortest(v)).dump();
 }
 template <data_type T>
+void write_object(std::string& out, const T& v);
+
+template <data_type T>
 void write_value(std::string& out, const T& v) {
-  write_json(out, v);
+  write_object(out, v);
 }
 template <class T>
 void write_value(std::string& out, const std::vector<T>& list) {
@@ -267,24 +270,11 @@ json to_json(const DataSource& v) { return value_of(v); }
 json to_json(const SynonymsResult& v) { return value_of(v); }
 json to_json(const std::vector<Language>& v) { return value_of(v); }
 
-void write_json(std::string& out, const Language& v) { write_object(out, v); }
 void write_json(std::string& out, const GrammarCheckLanguage& v) { write_object(out, v); }
 void write_json(std::string& out, const SoftwareInfo& v) { write_object(out, v); }
-void write_json(std::string& out, const ConfigInfoParameters& v) { write_object(out, v); }
-void write_json(std::string& out, const ConfigInfoRule& v) { write_object(out, v); }
-void write_json(std::string& out, const ConfigInfo& v) { write_object(out, v); }
-void write_json(std::string& out, const StringValue& v) { write_object(out, v); }
-void write_json(std::string& out, const Context& v) { write_object(out, v); }
-void write_json(std::string& out, const RuleCategory& v) { write_object(out, v); }
-void write_json(std::string& out, const Rule& v) { write_object(out, v); }
-void write_json(std::string& out, const MatchType& v) { write_object(out, v); }
 void write_json(std::string& out, const Match& v) { write_object(out, v); }
 void write_json(std::string& out, const Warnings& v) { write_object(out, v); }
 void write_json(std::string& out, const CheckResult& v) { write_object(out, v); }
-void write_json(std::string& out, const Term& v) { write_object(out, v); }
-void write_json(std::string& out, const SynSet& v) { write_object(out, v); }
-void write_json(std::string& out, const DataSource& v) { write_object(out, v); }
-void write_json(std::string& out, const SynonymsResult& v) { write_object(out, v); }
 
 void write_json_string(std::string& out, std::string_view text) {
 // Only well-formed UTF-8 is written here; the library replaces what is not (U+FFFD), as

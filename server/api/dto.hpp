@@ -172,24 +172,11 @@ json to_json(const std::vector<Language>& v);
 
 // Appends the JSON text that the object mapper writes for to_json(v) (absent fields left out)
 // without building the tree: the check answer of a long text has thousands of matches.
-void write_json(std::string& out, const Language& v);
 void write_json(std::string& out, const GrammarCheckLanguage& v);
 void write_json(std::string& out, const SoftwareInfo& v);
-void write_json(std::string& out, const ConfigInfoParameters& v);
-void write_json(std::string& out, const ConfigInfoRule& v);
-void write_json(std::string& out, const ConfigInfo& v);
-void write_json(std::string& out, const StringValue& v);
-void write_json(std::string& out, const Context& v);
-void write_json(std::string& out, const RuleCategory& v);
-void write_json(std::string& out, const Rule& v);
-void write_json(std::string& out, const MatchType& v);
 void write_json(std::string& out, const Match& v);
 void write_json(std::string& out, const Warnings& v);
 void write_json(std::string& out, const CheckResult& v);
-void write_json(std::string& out, const Term& v);
-void write_json(std::string& out, const SynSet& v);
-void write_json(std::string& out, const DataSource& v);
-void write_json(std::string& out, const SynonymsResult& v);
 // A JSON string as the mapper writes it: UTF-8 kept, ill-formed UTF-8 as U+FFFD.
 void write_json_string(std::string& out, std::string_view text);
 

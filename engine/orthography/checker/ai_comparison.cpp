@@ -218,12 +218,10 @@ AiComparison::AiComparison(const PrPravopisnik1& checker, const CheckBlock& bloc
   ai_text_ = ai_text;
   tokenizer->Tokenize(&ai_data_, ai_text, -1, -1, 0, nullptr);
   const std::vector<AlignedToken> ours = aligned_tokens(*block.tagged, block.text);
-  const std::vector<AlignedToken> theirs = aligned_tokens(ai_data_, ai_text);
+  std::vector<AlignedToken> theirs = aligned_tokens(ai_data_, ai_text);
   AiAlignment alignment = AlignWithAiText(ours, theirs, checker.Settings().locale);
   if (!alignment.done || !AiTextAccepted(alignment.cost, static_cast<int>(ours.size()))) return;
-  const auto tokens = at(std::max(ai_data_.token_count, 0));
-  ai_starts_.assign(ai_data_.token(D::token_start).begin(), ai_data_.token(D::token_start).begin() + tokens);
-  ai_lengths_.assign(ai_data_.token(D::token_length).begin(), ai_data_.token(D::token_length).begin() + tokens);
+  ai_tokens_ = std::move(theirs);
 
   tagger->Tag(&ai_data_, ai_text, nullptr, 0, 1);
   active_ = true;
@@ -238,17 +236,18 @@ std::string_view AiComparison::BlockWord(const CheckBlock& block, int token) con
 }
 
 std::string_view AiComparison::AiWord(int ai_token) const {
-  if (ai_token < 0 || at(ai_token) >= ai_starts_.size()) return {};
-  return {ai_text_ + ai_starts_[at(ai_token)], at(ai_lengths_[at(ai_token)])};
+  if (ai_token < 0 || at(ai_token) >= ai_tokens_.size()) return {};
+  return ai_tokens_[at(ai_token)].text;
 }
 
 std::string_view AiComparison::AiRange(int from, int to) const {
-  const int last = static_cast<int>(ai_starts_.size()) - 1;
+  const int last = static_cast<int>(ai_tokens_.size()) - 1;
   from = std::clamp(from, 0, last);
   to = std::clamp(to, from, last);
-  const std::int32_t begin = ai_starts_[at(from)];
-  const std::int32_t end = std::max(ai_starts_[at(to)] + ai_lengths_[at(to)], begin);
-  return {ai_text_ + begin, at(end - begin)};
+  const char* begin = ai_tokens_[at(from)].text.data();
+  const std::string_view end_word = ai_tokens_[at(to)].text;
+  const char* end = std::max(end_word.data() + end_word.size(), begin);
+  return {begin, static_cast<std::size_t>(end - begin)};
 }
 
 namespace {
@@ -278,6 +277,12 @@ std::span<const PrReading> ai_readings(const D& ai, std::int32_t start, std::int
 
 }  // namespace
 
+std::span<const PrReading> AiComparison::AiReadings(int ai_token) const {
+  const std::string_view word = ai_tokens_[at(ai_token)].text;
+  return ai_readings(ai_data_, static_cast<std::int32_t>(word.data() - ai_text_),
+                     static_cast<std::int32_t>(word.size()));
+}
+
 bool AiComparison::SameWordForm(const PrPravopisnik1& checker, const CheckBlock& block, int token,
                                 int ai_token) const {
   const auto ours = readings_of(*block.analysed, token);
@@ -286,7 +291,7 @@ bool AiComparison::SameWordForm(const PrPravopisnik1& checker, const CheckBlock&
   const char* form = checker.MsdOf(first);
   const std::uint32_t lexeme = first.codes[0];
   if (lexeme == 0) return false;
-  for (const PrReading& r : ai_readings(ai_data_, ai_starts_[at(ai_token)], ai_lengths_[at(ai_token)])) {
+  for (const PrReading& r : AiReadings(ai_token)) {
     const char* msd = checker.MsdOf(r);
     const char marker = msd[lxt::msd_marker];
     if (std::memcmp(msd, form, lxt::msd_marker) == 0 && marker != 'y' && marker != 'Y' && r.codes[0] == lexeme) {
@@ -309,7 +314,7 @@ bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& bloc
       // The block's first word that differs only in letter case.
       if (e.block_token == 0 && e.ai_token == 0 && one_paragraph && same_ascii(a, o)) return true;
       const auto ours = readings_of(*block.analysed, e.block_token);
-      const auto theirs = ai_readings(ai_data_, ai_starts_[at(e.ai_token)], ai_lengths_[at(e.ai_token)]);
+      const auto theirs = AiReadings(e.ai_token);
       // An AI word the lexicon does not know.
       if (any_active(ours) && !any_active(theirs)) return true;
       // What the preposition and dash rules report.
@@ -346,12 +351,12 @@ bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& bloc
 }
 
 void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBlock& block, int first, int end) const {
-  if (!active_ || ai_starts_.empty()) return;
+  if (!active_ || ai_tokens_.empty()) return;
   end = std::min(end, block.tagged->token_count);
   constexpr int level = 2;
   constexpr int kind = 178;
   constexpr int change_replace = 1, change_delete = 2, change_comma_before = 5;
-  const int last_ai = static_cast<int>(ai_starts_.size()) - 1;
+  const int last_ai = static_cast<int>(ai_tokens_.size()) - 1;
   auto record = [&](int token, int count, int change, const char* suggestion) {
     if (token >= 0) checker.Record(block, {kind, level, token, count, change, suggestion});
   };
@@ -364,15 +369,13 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
     record(token, count, change_replace, s.c_str());
   };
 
+  // The edits go by block token, so those of token t start where the earlier ones end.
+  auto before = [](const AiEdit& e, int t) { return e.block_token < t; };
   for (int t = first; t < end; ++t) {
-    std::size_t k = 0;
+    auto k = static_cast<std::size_t>(std::lower_bound(edits_.begin(), edits_.end(), t, before) - edits_.begin());
     bool next_token = false;
-    while (k < edits_.size() && !next_token) {
+    while (k < edits_.size() && edits_[k].block_token == t && !next_token) {
       const AiEdit& e = edits_[k];
-      if (e.block_token != t) {
-        ++k;
-        continue;
-      }
       switch (e.type) {
         case AiEditType::replace: {
           // The run of replaced words that follow each other, inside the sentence.
@@ -434,7 +437,7 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
           // From the word before the appended ones to the end of the AI text, or to the last
           // AI word that fits.
           const int from = std::max(e.ai_token - 1, 0);
-          const std::string_view whole(ai_text_ + ai_starts_[at(from)]);
+          const std::string_view whole(ai_tokens_[at(from)].text.data());
           Suggestion s;
           if (!s.add(whole)) {
             int to = last_ai;

@@ -94,10 +94,13 @@ class AiComparison {
   // The AI text from the start of AI token `from` to the end of AI token `to`.
   std::string_view AiRange(int from, int to) const;
 
+  // The readings the tagger gave AI token `ai_token`.
+  std::span<const PrReading> AiReadings(int ai_token) const;
+
   const char* ai_text_ = nullptr;
   PrPodatkiBesedila ai_data_;
-  // The AI tokens' starts and lengths as the alignment saw them.
-  std::vector<std::int32_t> ai_starts_, ai_lengths_;
+  // The AI tokens as the alignment saw them (the tagger may cut them again in ai_data_).
+  std::vector<AlignedToken> ai_tokens_;
   std::vector<AiEdit> edits_;
   bool active_ = false;
 };

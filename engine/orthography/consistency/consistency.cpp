@@ -252,10 +252,10 @@ int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text
       }
     }
 
-    const std::string lemma = w.lemma(j);
-    // A masculine noun in -a declined with or without the a-pattern mark.
-    if (s[0] == 'S' && s[1] != 'x' && s[2] == 'm' && !lemma.empty() && lemma.back() == 'a' &&
-        !(s[3] == 'm' && s[4] == 't') && !(s[3] == 'e' && s[4] == 'i') && covered == 1) {
+    // A masculine noun in -a declined with or without the a-pattern mark. Here and below the
+    // lemma is looked up only for a token that passes the cheaper tests.
+    if (s[0] == 'S' && s[1] != 'x' && s[2] == 'm' && !(s[3] == 'm' && s[4] == 't') &&
+        !(s[3] == 'e' && s[4] == 'i') && covered == 1 && w.lemma(j).ends_with('a')) {
       std::string other = s;
       if (s[18] == '-') {
         other[18] = 'a';
@@ -293,7 +293,7 @@ int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text
     // as an adjective. The other spelling is made from the token's own text.
     const bool participle = s[0] == 'G' && s[2] == 'd';
     const bool adjective = s[0] == 'P' && (s[1] == 'd' || s[1] == 'k' || s[1] == 'l');
-    if ((participle || adjective) && contains(lemma, "rasti")) {
+    if ((participle || adjective) && contains(w.lemma(j), "rasti")) {
       std::string word = lowered(w, j);
       const std::size_t ras = word.rfind("ras");
       if (ras == std::string::npos) continue;

@@ -111,13 +111,13 @@ char nominal_case(const char* m) {
 // Kind 12: the case after a preposition, forward on w2 and then back on w1's readings.
 void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
   std::string governed;
-  for (int i = 0; i < w.count(t1) && governed.size() < 499; ++i) {
+  for (int i = 0; i < w.reading_count(t1) && governed.size() < 499; ++i) {
     if (w.active(t1, i) && w.msd(t1, i)[0] == 'D') governed += w.msd(t1, i)[3];
   }
   if (governed.empty()) return;
   if (w.all_active(t1, [](const char* m) { return m[0] == 'D'; })) {
     bool last_marked = false;
-    for (int i = 0; i < w.count(t2); ++i) {
+    for (int i = 0; i < w.reading_count(t2); ++i) {
       if (!w.active(t2, i)) continue;
       const char* m = w.msd(t2, i);
       bool wrong = false;
@@ -137,7 +137,7 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
     if (last_marked) return;
   }
   std::string cases;
-  for (int i = 0; i < w.count(t2); ++i) {
+  for (int i = 0; i < w.reading_count(t2); ++i) {
     if (!w.active(t2, i)) continue;
     const char* m = w.msd(t2, i);
     if (m[0] == 'S' || (m[0] == 'K' && (m[1] == 'v' || m[1] == 'd') && m[5] == 'r')) {
@@ -149,7 +149,7 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
     }
   }
   if (cases.empty()) return;
-  for (int i = 0; i < w.count(t1); ++i) {
+  for (int i = 0; i < w.reading_count(t1); ++i) {
     if (w.active(t1, i) && w.msd(t1, i)[0] == 'D' && !in(cases, w.msd(t1, i)[3])) w.mark(t1, i, 12);
   }
 }
@@ -159,10 +159,10 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
 void mark_preposition_case_unless_tagged(const SegmentWords& w, const CheckBlock& block, int t1, int t2) {
   std::vector<int> before;
   for (const int t : {t1, t2}) {
-    for (int i = 0; i < w.count(t); ++i) before.push_back(w.state(t, i));
+    for (int i = 0; i < w.reading_count(t); ++i) before.push_back(w.state(t, i));
   }
   mark_preposition_case(w, t1, t2);
-  const auto all_marked = [&](int t) { return w.count(t) > 0 && !w.any_active(t, [](const char*) { return true; }); };
+  const auto all_marked = [&](int t) { return w.reading_count(t) > 0 && !w.any_active(t, [](const char*) { return true; }); };
   if (!all_marked(t1) && !all_marked(t2)) return;
   const PrPravopisnik1& c = w.checker();
   bool fits = false;
@@ -176,7 +176,7 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, const CheckBlock
   std::size_t k = 0;
   for (const int t : {t1, t2}) {
     const bool undo = all_marked(t);
-    for (int i = 0; i < w.count(t); ++i, ++k) {
+    for (int i = 0; i < w.reading_count(t); ++i, ++k) {
       if (undo && w.state(t, i) == 12) w.mark(t, i, before[k]);
     }
   }
@@ -186,7 +186,7 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, const CheckBlock
 // modifier is `from` when `from_is_modifier`, else `to`.
 bool agrees_with_any(const SegmentWords& w, int from, int to, int i, bool from_is_modifier) {
   PrZbirka0* collection = w.checker().collection;
-  for (int j = 0; j < w.count(from); ++j) {
+  for (int j = 0; j < w.reading_count(from); ++j) {
     if (!w.active(from, j)) continue;
     const bool ok = from_is_modifier ? agrees(collection, w.msd(from, j), w.reading(from, j).entry, w.msd(to, i))
                                      : agrees(collection, w.msd(to, i), w.reading(to, i).entry, w.msd(from, j));
@@ -229,7 +229,7 @@ bool licenses(const char* l, const Features& r) {
 }
 
 bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span) {
-  for (int j = 0; j < w.count(t); ++j) {
+  for (int j = 0; j < w.reading_count(t); ++j) {
     const int s = w.state(t, j);
     if (s != 0 && s != -1 && s != 104) continue;
     if (only_span != 0 && w.reading(t, j).span != only_span) continue;
@@ -271,7 +271,7 @@ bool bare_case_possible(const SegmentWords& w, const CheckBlock& block, int t1, 
 
 // Kind 79: a locative or instrumental that nothing before it licenses.
 void mark_bare_case(const SegmentWords& w, const CheckBlock& block, int t1, int t2) {
-  for (int i = 0; i < w.count(t2); ++i) {
+  for (int i = 0; i < w.reading_count(t2); ++i) {
     if (!w.active(t2, i)) continue;
     const char* m = w.msd(t2, i);
     Features f{};
@@ -284,7 +284,7 @@ void mark_bare_case(const SegmentWords& w, const CheckBlock& block, int t1, int 
     }
     if (!one_of(m[lxt::msd_marker], "abcd-")) continue;
     if (licensed_by(w, t1, f, 0)) continue;
-    if (t1 > 0 && w.count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
+    if (t1 > 0 && w.reading_count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
     if (bare_case_possible(w, block, t1, t2, f)) continue;
     w.mark(t2, i, 79);
   }
@@ -293,7 +293,7 @@ void mark_bare_case(const SegmentWords& w, const CheckBlock& block, int t1, int 
 // Kinds 17 and 16: first name and surname that do not agree, surname before first name.
 void mark_names(const SegmentWords& w, int t1, int t2) {
   const auto agrees_any = [&](int names, int other, int i, bool names_first) {
-    for (int j = 0; j < w.count(names); ++j) {
+    for (int j = 0; j < w.reading_count(names); ++j) {
       if (!w.active(names, j)) continue;
       const char* n = w.msd(names, j);
       if (names_first ? (first_name(n) && names_agree(n, w.msd(other, i))) : (surname(n) && names_agree(w.msd(other, i), n))) {
@@ -303,22 +303,22 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
     return false;
   };
   if (w.all_active(t1, first_name)) {
-    for (int i = 0; i < w.count(t2); ++i) {
+    for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && surname(w.msd(t2, i)) && !agrees_any(t1, t2, i, true)) w.mark(t2, i, 17);
     }
   }
   if (w.all_active(t2, first_name)) {
-    for (int i = 0; i < w.count(t1); ++i) {
+    for (int i = 0; i < w.reading_count(t1); ++i) {
       if (w.active(t1, i) && surname(w.msd(t1, i))) w.mark(t1, i, 16);
     }
   }
   if (w.all_active(t2, surname)) {
-    for (int i = 0; i < w.count(t1); ++i) {
+    for (int i = 0; i < w.reading_count(t1); ++i) {
       if (w.active(t1, i) && first_name(w.msd(t1, i)) && !agrees_any(t2, t1, i, false)) w.mark(t1, i, 17);
     }
   }
   if (w.all_active(t1, first_name)) {
-    for (int i = 0; i < w.count(t2); ++i) {
+    for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && first_name(w.msd(t2, i))) w.mark(t2, i, 16);
     }
   }
@@ -330,7 +330,7 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
   if (block.analysed == nullptr) return 0;
   const SegmentWords w(*this, block);
   const int t1 = w.token(k), t2 = w.token(k + 1);
-  if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.count(t1) == 0 || w.count(t2) == 0) {
+  if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.reading_count(t1) == 0 || w.reading_count(t2) == 0) {
     return 0;
   }
   PrZbirka0* c = collection;
@@ -338,20 +338,20 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
 
   const bool can_agree = tagged_pair_agrees(w, block, t1, t2);
   if (!can_agree && w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
-    for (int i = 0; i < w.count(t2); ++i) {
+    for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true)) w.mark(t2, i, 15);
     }
   }
 
   if (!can_agree && w.all_active(t2, [](const char* m) { return m[0] == 'S'; })) {
-    for (int i = 0; i < w.count(t1); ++i) {
+    for (int i = 0; i < w.reading_count(t1); ++i) {
       if (!w.active(t1, i)) continue;
       const char* m = w.msd(t1, i);
       const bool modifier = (m[0] == 'K' && !plain_numeral(w, t1, m)) || (m[0] == 'Z' && m[10] == 'p') ||
                             (m[0] == 'P' && m[1] != 'g');
       if (!modifier || (m[0] == 'Z' && m[1] == 'z')) continue;
       bool agreeing = false;
-      for (int j = 0; j < w.count(t2) && !agreeing; ++j) {
+      for (int j = 0; j < w.reading_count(t2) && !agreeing; ++j) {
         agreeing = w.active(t2, j) && agrees(c, m, w.reading(t1, i).entry, w.msd(t2, j));
       }
       if (!agreeing) w.mark(t1, i, 14);
@@ -421,16 +421,16 @@ std::string inflected(const char* m, const char* from) {
 // phrase decides the case; when both are possible (or neither form exists) there is none.
 std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int first, int t) {
   int noun = -1;
-  for (int i = 0; i < w.count(t) && noun < 0; ++i) {
+  for (int i = 0; i < w.reading_count(t) && noun < 0; ++i) {
     if (w.state(t, i) == 15 && w.msd(t, i)[0] == 'S') noun = i;
   }
-  if (noun < 0 || t - 1 < pass.checker.firstToken || w.count(t - 1) == 0) return {};
+  if (noun < 0 || t - 1 < pass.checker.firstToken || w.reading_count(t - 1) == 0) return {};
   const char* nearest = w.msd(t - 1, 0);
   if (nearest[0] != 'P' && nearest[0] != 'Z' && nearest[0] != 'K') return {};
   const int phrase_start = std::min(first, t - 1);
   std::string governed;
   if (phrase_start > 0 && !w.symbol(phrase_start - 1)) {
-    for (int i = 0; i < w.count(phrase_start - 1); ++i) {
+    for (int i = 0; i < w.reading_count(phrase_start - 1); ++i) {
       const char* m = w.msd(phrase_start - 1, i);
       if (!w.switched_off(phrase_start - 1, i) && std::strncmp(m, "Dpe", 3) == 0) governed += m[3];
     }
@@ -438,7 +438,7 @@ std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int fi
   const auto case_fits = [&](char c) { return c != '-' && (governed.empty() || in(governed, c)); };
   const char* n = w.msd(t, noun);
   const Agreement at_nearest = positions(nearest);
-  const char* text = w.text();
+  const char* text = w.block_text();
   const std::string written(text + w.start(t), static_cast<std::size_t>(w.length(t)));
 
   std::string noun_follows;
@@ -479,7 +479,7 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
   }
   if (word.kind == 15) {
     int counted = 0;
-    for (int p = t - 1; p >= c.firstToken && w.count(p) > 0; --p) {
+    for (int p = t - 1; p >= c.firstToken && w.reading_count(p) > 0; --p) {
       const char* m = w.msd(p, 0);
       if (!(m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p'))) break;
       ++counted;
@@ -490,13 +490,13 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     return 0;
   }
   char governed = 0;
-  for (int i = 0; i < w.count(t - 1) && governed == 0; ++i) {
+  for (int i = 0; i < w.reading_count(t - 1) && governed == 0; ++i) {
     if (w.switched_off(t - 1, i)) continue;
     const char* m = w.msd(t - 1, i);
     if (std::strncmp(m, "Dpe", 3) == 0) governed = m[3];
   }
   std::string suggestion;
-  for (int i = 0; i < w.count(t); ++i) {
+  for (int i = 0; i < w.reading_count(t); ++i) {
     if (w.switched_off(t, i)) continue;
     const char* m = w.msd(t, i);
     // Letter 7 (definiteness) is 'n' or unset on nouns.

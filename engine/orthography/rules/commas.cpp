@@ -58,14 +58,14 @@ void clause_decision(const PassScope& pass, const SegmentWords& w, int k) {
   const int t = w.token(k);
   const auto all_verbs = [&](int u) {
     bool any = false;
-    for (int i = 0; i < w.count(u); ++i) {
+    for (int i = 0; i < w.reading_count(u); ++i) {
       if (w.switched_off(u, i)) continue;
       if (!verb_pv(w.msd(u, i))) return false;
       any = true;
     }
     return any;
   };
-  if (all_verbs(t) && t > 0 && w.count(t - 1) > 0 && all_verbs(t - 1)) {
+  if (all_verbs(t) && t > 0 && w.reading_count(t - 1) > 0 && all_verbs(t - 1)) {
     pass.checker.Record(pass.block, {110, 5, t, 1, 5, nullptr});
   } else {
     pass.checker.Record(pass.block, {6, 5, t, 1, 0, nullptr});
@@ -83,8 +83,8 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
     const int k = wi - d;
     const int t = w.token(k);
     if (word_in(w, k, {"namre&ccaron;", "pa", "vendarle"})) continue;
-    bool decided = false, all_six = w.count(t) > 0;
-    for (int i = 0; i < w.count(t) && !decided; ++i) {
+    bool decided = false, all_six = w.reading_count(t) > 0;
+    for (int i = 0; i < w.reading_count(t) && !decided; ++i) {
       if (w.state(t, i) == 6) continue;
       all_six = false;
       if (w.msd(t, i)[0] == 'V' && w.msd(t, i)[lxt::msd_marker] == 'k') {
@@ -133,7 +133,7 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
   const bool parsed = full_parse(w, pass.segment);
   for (int k = 0; k < pass.checker.tokenCount; ++k) {
     const int u = w.token(k);
-    for (int i = 0; i < w.count(u); ++i) {
+    for (int i = 0; i < w.reading_count(u); ++i) {
       const char* v = w.msd(u, i);
       if (v[0] != 'G' || !one_of(v[2], "gpv")) continue;
       if (one_of(v[lxt::msd_marker], "Ngno-") || parsed) return 5;
@@ -193,7 +193,7 @@ void CommaFindings::ReportConjunctionCommas(const PassScope& pass, int first, in
     }
     const bool comma_free_before =
         t0 == 0 || w.symbol(t0 - 1) || word_in(w, first - 1, {"in", "ali", "ki"}) ||
-        (w.count(t0 - 1) > 0 && one_of(w.msd(t0 - 1, 0)[0], "VL"));
+        (w.reading_count(t0 - 1) > 0 && one_of(w.msd(t0 - 1, 0)[0], "VL"));
     if (comma_free_before) {
       c.Record(pass.block, {114, 8, t, 1, 2, nullptr});
     } else {

@@ -17,7 +17,7 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   if (word.kind != 26 || c.collection == nullptr) return 0;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
-  if (word.reading < 0 || word.reading >= w.count(t)) return 0;
+  if (word.reading < 0 || word.reading >= w.reading_count(t)) return 0;
   const PrReading& r = w.reading(t, word.reading);
   const std::uint32_t meaning = r.codes[0] & 0xFFFFFFu;
   if (r.span < 2 || meaning == 0 || !CommaFreeConjunction(w.msd(t, word.reading), c.collection->MeaningName(meaning))) {

@@ -22,18 +22,18 @@ void set_aside(const SegmentWords& w, int words) {
     const int t = w.token(k);
     if (t > 0 && w.symbol(t - 1)) continue;
     int f = 1;
-    for (int i = 0; i < w.count(t); ++i) {
+    for (int i = 0; i < w.reading_count(t); ++i) {
       if (w.active(t, i) && w.msd(t, i)[0] != 'G') f = std::max(f, w.reading(t, i).span);
     }
     if (f >= 2) {
       for (int j = k; j < std::min(k + f, words); ++j) {
         const int u = w.token(j);
-        for (int i = 0; i < w.count(u); ++i) {
+        for (int i = 0; i < w.reading_count(u); ++i) {
           if (w.active(u, i) && w.reading(u, i).span <= 1) w.mark(u, i, -1);
         }
       }
     }
-    for (int i = 0; i < w.count(t); ++i) {
+    for (int i = 0; i < w.reading_count(t); ++i) {
       const char* m = w.msd(t, i);
       if (w.active(t, i) && ((m[0] == 'S' && m[1] == 'x') || m[lxt::msd_marker] == 'O')) w.mark(t, i, -1);
     }
@@ -83,7 +83,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
     }
     const auto opener = [&](const char* m) { return clause_opener(m, after_preposition); };
     if (w.any_active(t, opener)) {
-      for (int i = 0; i < w.count(t); ++i) {
+      for (int i = 0; i < w.reading_count(t); ++i) {
         if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, 5);
       }
     } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) && after_finite_verb(w, p) &&
@@ -93,7 +93,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       // stands for the conjunction that misses its comma; elsewhere such words ("naj",
       // "vsaj", "sicer") are particles far more often. The word before is judged on its
       // tagged readings too, as its conjunctions were dropped the same way.
-      for (int i = 0; i < w.count(t); ++i) {
+      for (int i = 0; i < w.reading_count(t); ++i) {
         if (w.active(t, i)) w.mark(t, i, 5);
       }
     }
@@ -105,7 +105,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
 void mark_conjunction_halves(const SegmentWords& w, int words) {
   for (int l = 0; l < words; ++l) {
     const int t = w.token(l);
-    for (int i = 0; i < w.count(t); ++i) {
+    for (int i = 0; i < w.reading_count(t); ++i) {
       if (!w.active(t, i)) continue;
       const char* m = w.msd(t, i);
       if (m[0] != 'V') continue;
@@ -116,7 +116,7 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
         int found = -1;
         for (int h = l + 1; h < words && found < 0; ++h) {
           const int u = w.token(h);
-          for (int j = 0; j < w.count(u); ++j) {
+          for (int j = 0; j < w.reading_count(u); ++j) {
             const char* n = w.msd(u, j);
             if (w.active(u, j) && n[0] == 'V' && n[2] == 'd' && w.reading(u, j).entry == entry) {
               found = h;
@@ -138,7 +138,7 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
 // nisem videla") and without a conjunction that would join a clause.
 void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale) {
   const auto two_bytes = [&](int t, const char* s) {
-    return w.length(t) == 2 && StrNICmpLocale(w.text() + w.start(t), s, 2, locale) == 0;
+    return w.length(t) == 2 && StrNICmpLocale(w.block_text() + w.start(t), s, 2, locale) == 0;
   };
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
@@ -150,7 +150,7 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
     if (!two_bytes(t, "je")) continue;
-    for (int i = 0; i < w.count(t); ++i) {
+    for (int i = 0; i < w.reading_count(t); ++i) {
       if (w.active(t, i) && w.msd(t, i)[0] == 'Z' && w.msd(t, i)[8] == 'd') w.mark(t, i, 6);
     }
   }
@@ -160,7 +160,7 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
 void mark_opening_case(const SegmentWords& w) {
   const int t = w.token(0);
   if (t != 0 || w.symbol(t)) return;
-  for (int i = 0; i < w.count(t); ++i) {
+  for (int i = 0; i < w.reading_count(t); ++i) {
     const char* m = w.msd(t, i);
     const bool bare = ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) || (m[0] == 'S' && one_of(m[4], "mo"));
     if (w.active(t, i) && bare && one_of(m[lxt::msd_marker], "abcd-")) w.mark(t, i, 79);
@@ -185,7 +185,7 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
   // Stretches run between conjunctions that are not comma-marked ('k') and symbols.
   const auto last_conjunction_plain = [&](int t) {
     int last = -1;
-    for (int i = 0; i < w.count(t); ++i) {
+    for (int i = 0; i < w.reading_count(t); ++i) {
       if (w.active(t, i) && conjunction(w.msd(t, i))) last = i;
     }
     return last >= 0 && !comma_conjunction(w.msd(t, last));
@@ -204,11 +204,11 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
     int i = j;
     for (; i < words; ++i) {
       const int t = w.token(i);
-      if (w.count(t) == 0 && !w.symbol(t)) continue;
+      if (w.reading_count(t) == 0 && !w.symbol(t)) continue;
       if (w.symbol(t)) break;
       if (w.any_active(t, [](const char* m) { return conjunction(m) && !comma_conjunction(m); })) break;
       bool marked = false;
-      for (int r = 0; r < w.count(t); ++r) marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
+      for (int r = 0; r < w.reading_count(t); ++r) marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
       const bool only_conjunctions = !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
       if (only_conjunctions && marked) break;
     }

@@ -25,7 +25,7 @@ class Stretch {
     std::vector<int> participles;
     for (int k = start_; k < end_; ++k) {
       const int t = w_.token(k);
-      if (w_.count(t) == 0) continue;
+      if (w_.reading_count(t) == 0) continue;
       if (w_.any_active(t, [](const char* m) { return m[0] == 'V'; })) on = false;
       if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; })) {
         if (w_.any_active(t, [](const char* m) { return one_of(m[2], "pg"); })) auxiliary = k;
@@ -40,7 +40,7 @@ class Stretch {
     const int a = w_.token(auxiliary);
     for (const int k : participles) {
       const int t = w_.token(k);
-      for (int i = 0; i < w_.count(t); ++i) {
+      for (int i = 0; i < w_.reading_count(t); ++i) {
         if (!w_.active(t, i)) continue;
         const char number = w_.msd(t, i)[5];
         if (number == '-' || w_.any_active(a, [&](const char* h) { return h[5] == '-' || h[5] == number; })) continue;
@@ -70,7 +70,7 @@ class Stretch {
       }
       const bool comparison = w_.is(k + 2, "kot") || w_.is(k + 2, "od");
       const int t = w_.token(k + 1);
-      for (int i = 0; i < w_.count(t); ++i) {
+      for (int i = 0; i < w_.reading_count(t); ++i) {
         const char* m = w_.msd(t, i);
         if (w_.active(t, i) && m[0] == 'P' && (m[1] == 'l' || (comparison && m[2] == 'p'))) w_.mark(t, i, 6);
       }
@@ -102,7 +102,7 @@ class Stretch {
     for (int k = start_; k < end_; ++k) {
       if (k == b) continue;
       const int t = w_.token(k);
-      for (int i = 0; i < w_.count(t); ++i) {
+      for (int i = 0; i < w_.reading_count(t); ++i) {
         const char* m = w_.msd(t, i);
         if (!w_.active(t, i) || m[0] != 'G' || m[1] == 'v') continue;
         if (!one_of(m[2], "dpv") && !(one_of(m[2], "mn") && k < b)) continue;
@@ -126,7 +126,7 @@ class Stretch {
   template <class Test>
   void MarkVerbs(int k, Test test) const {
     const int t = w_.token(k);
-    for (int i = 0; i < w_.count(t); ++i) {
+    for (int i = 0; i < w_.reading_count(t); ++i) {
       const char* m = w_.msd(t, i);
       if (w_.active(t, i) && m[0] == 'G' && test(m)) w_.mark(t, i, 6);
     }
