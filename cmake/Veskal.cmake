@@ -45,6 +45,9 @@ function(veskal_module)
     target_compile_definitions(${M_NAME}_tests PRIVATE VESKAL_SOURCE_DIR="${PROJECT_SOURCE_DIR}")
     # One CTest entry per program: a process per test case costs more in start-up
     # (sanitizer runtime, tables) than the tests themselves.
+    # The test files of a module share one compile: each pulls in GoogleTest and the module's
+    # headers, which cost more than the tests themselves (VESKAL_UNITY_TESTS=OFF while editing one).
+    set_target_properties(${M_NAME}_tests PROPERTIES UNITY_BUILD ${VESKAL_UNITY_TESTS})
     add_test(NAME ${M_NAME} COMMAND ${M_NAME}_tests --gtest_brief=1)
     set_tests_properties(${M_NAME} PROPERTIES LABELS ${M_LABEL})
   endif()
