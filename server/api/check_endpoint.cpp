@@ -292,7 +292,7 @@ http::response ApiController::postCheck(const http::request& r, http::exchange& 
   try {
     q.read_format();
     q.read_paragraph_id();
-    if (std::shared_ptr<engine_startup> engine = current_engine()) engine->wait_for(std::chrono::nanoseconds::max());
+    if (std::shared_ptr<engine_startup> engine = current_engine()) engine->wait_done();
     q.read_text(&progress);
     q.read_mode();
     q.language_field();

@@ -257,7 +257,7 @@ TEST(EngineStartup, RunsTheBodyWithTheSettingsAndKeepsItsFailure) {
   EXPECT_TRUE(stopped);
 
   engine_startup failing(settings, {[](const proofing_settings&) { throw std::runtime_error("failed to load"); }, {}});
-  EXPECT_TRUE(failing.wait_for(std::chrono::nanoseconds::max()));
+  failing.wait_done();
   EXPECT_THROW(failing.wait_ready(), std::runtime_error);
 }
 
@@ -282,7 +282,7 @@ TEST(EngineStartup, WaitsWithADeadlineAndTheStopWaitsWithout) {
 
 TEST(EngineStartup, WithoutAnEngineStartUpEndsAtOnce) {
   engine_startup engine(proofing_settings{}, {});
-  EXPECT_TRUE(engine.wait_for(std::chrono::nanoseconds::max()));
+  engine.wait_done();
   EXPECT_NO_THROW(engine.wait_ready());
 }
 

@@ -17,7 +17,7 @@ engine_startup::engine_startup(proofing_settings settings, engine_bodies bodies)
 }
 
 engine_startup::~engine_startup() {
-  wait_for(std::chrono::nanoseconds::max());
+  wait_done();
   if (bodies_.stop) bodies_.stop();
 }
 
@@ -36,23 +36,25 @@ void engine_startup::run() {
   done_signal_.notify_all();
 }
 
+void engine_startup::join() {
+  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+}
+
+void engine_startup::wait_done() {
+  std::unique_lock lock(mutex_);
+  done_signal_.wait(lock, [&] { return done_; });
+  join();
+}
+
 bool engine_startup::wait_for(std::chrono::nanoseconds timeout) {
   std::unique_lock lock(mutex_);
-  const auto now = std::chrono::steady_clock::now();
-  // The largest timeout means no limit: the deadline saturates instead of wrapping.
-  const auto deadline = timeout >= std::chrono::steady_clock::time_point::max() - now
-                            ? std::chrono::steady_clock::time_point::max()
-                            : now + std::chrono::duration_cast<std::chrono::steady_clock::duration>(timeout);
-  if (deadline == std::chrono::steady_clock::time_point::max())
-    done_signal_.wait(lock, [&] { return done_; });
-  else if (!done_signal_.wait_until(lock, deadline, [&] { return done_; }))
-    return false;
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  if (!done_signal_.wait_for(lock, timeout, [&] { return done_; })) return false;
+  join();
   return true;
 }
 
 void engine_startup::wait_ready() {
-  wait_for(std::chrono::nanoseconds::max());
+  wait_done();
   std::lock_guard lock(mutex_);
   if (failure_) std::rethrow_exception(failure_);
 }

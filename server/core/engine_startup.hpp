@@ -30,6 +30,8 @@ class engine_startup {
   engine_startup(const engine_startup&) = delete;
   engine_startup& operator=(const engine_startup&) = delete;
 
+  // Waits without a limit for start-up to end; then the thread has been joined.
+  void wait_done();
   // True once start-up has ended (then the thread has been joined), false at the deadline.
   bool wait_for(std::chrono::nanoseconds timeout);
   // Waits without a limit and rethrows the start-up failure.
@@ -39,6 +41,8 @@ class engine_startup {
 
  private:
   void run();
+  // After the done signal, under the lock.
+  void join();
 
   proofing_settings settings_;
   engine_bodies bodies_;
