@@ -54,12 +54,6 @@ std::uint64_t effective_end(const request_text& t) {
   return e;
 }
 
-// Nothing of an earlier document carries over into the next one.
-void reset_document(lxt::gram_checker& checker) {
-  for (auto& analysis : checker.analyses)
-    if (analysis) analysis->ResetDocument();
-}
-
 // Runs the workers over the text's chunks and merges their results in text order.
 template <class Run>
 void run_chunks(lxt::gram_checker& checker, check_result& into, const request_text& t, Run run) {
@@ -104,7 +98,7 @@ void walk_misspelled(lxt::spell_checker& speller, const check_result& tokens, co
 
 void tokenize_with(language_pools& record, check_result& tokens, const request_text& t) {
   auto checker = lend_gram_checker(record);
-  reset_document(*checker);
+  checker->start_document();
   nested("Failed to tokenize text", [&] { tokenize_parallel(*checker, tokens, t); });
 }
 
@@ -236,7 +230,7 @@ void append_grammar_results(std::vector<checking_result>& results, language_pool
   const std::uint64_t end = effective_end(text);
   {
     auto checker = lend_gram_checker(record);
-    reset_document(*checker);
+    checker->start_document();
     nested("Failed to check grammar", [&] {
       if (text.budget < 0) {
         run_chunks(*checker, document, text,
