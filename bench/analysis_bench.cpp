@@ -23,14 +23,24 @@ namespace fs = std::filesystem;
 // Plain Slovene prose: statements, questions, quotations, dates, numbers and a few words the
 // lexicon does not know; one block per line.
 const char* const prose =
-    "Danes je lep son\xc4\x8d" "en dan, zato smo se odlo\xc4\x8d" "ili, da gremo na izlet v hribe.\n"
-    "Cena kosila je bila 12,50 \xe2\x82\xac na osebo, kar je \xc5\xa1" "e sprejemljivo.\n"
-    "\xc2\xbbKdaj se vrnemo?\xc2\xab je vpra\xc5\xa1" "al Janez, ko se je za\xc4\x8d" "elo temniti.\n"
+    "Danes je lep son\xc4\x8d"
+    "en dan, zato smo se odlo\xc4\x8d"
+    "ili, da gremo na izlet v hribe.\n"
+    "Cena kosila je bila 12,50 \xe2\x82\xac na osebo, kar je \xc5\xa1"
+    "e sprejemljivo.\n"
+    "\xc2\xbbKdaj se vrnemo?\xc2\xab je vpra\xc5\xa1"
+    "al Janez, ko se je za\xc4\x8d"
+    "elo temniti.\n"
     "Dne 12. 5. 2024 ob 10.30 smo se zbrali pred \xc5\xa1olo v Ljubljani. U\xc4\x8diteljica je "
-    "u\xc4\x8d" "encem razlo\xc5\xbeila, kako se pi\xc5\xa1" "e vejica.\n"
-    "Prijatelj mi je rekel, da bo jutri dele\xc5\xbe" "evalo, zato bomo ostali doma in brali knjige.\n"
-    "Mesto je bilo polno ljudi, ki so \xc4\x8d" "akali na vlak, ki je imel veliko zamudo.\n"
-    "Frrkotinec blablanec je \xc5\xa1" "el domov, ker ga je zeblo.\n";
+    "u\xc4\x8d"
+    "encem razlo\xc5\xbeila, kako se pi\xc5\xa1"
+    "e vejica.\n"
+    "Prijatelj mi je rekel, da bo jutri dele\xc5\xbe"
+    "evalo, zato bomo ostali doma in brali knjige.\n"
+    "Mesto je bilo polno ljudi, ki so \xc4\x8d"
+    "akali na vlak, ki je imel veliko zamudo.\n"
+    "Frrkotinec blablanec je \xc5\xa1"
+    "el domov, ker ga je zeblo.\n";
 
 struct tagged_block {
   std::string text;
@@ -40,8 +50,8 @@ struct tagged_block {
 
 // The compiled core data beside the build; null (the benchmark skipped) when there is none.
 std::unique_ptr<tag_tool::loaded_collection> CoreData(benchmark::State& state) {
-  const fs::path file =
-      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "core" / "PRSLSL.MPZ";
+  const fs::path file = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" /
+                        "core" / "PRSLSL.MPZ";
   if (!fs::exists(file)) {
     state.SkipWithError("no compiled core data beside the build");
     return nullptr;
@@ -55,7 +65,8 @@ std::vector<tagged_block> Tagged(PrZbirka0& collection, const std::string& text,
   sentences = 0;
   tag_tool::TagBlocks(collection, text, [&](const char* t, const PrPodatkiBesedila& data) {
     std::vector<std::int32_t> spans;
-    for (int i = 0; i < data.reading_count; ++i) spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
+    for (int i = 0; i < data.reading_count; ++i)
+      spans.push_back(data.readings()[static_cast<std::size_t>(i)].span);
     blocks.push_back({t, data, std::move(spans)});
     sentences += data.sentence_count;
   });
@@ -63,7 +74,8 @@ std::vector<tagged_block> Tagged(PrZbirka0& collection, const std::string& text,
 }
 
 // Each iteration analyses every block once.
-void AnalyseBlocks(benchmark::State& state, PrAnaliza1& analysis, std::vector<tagged_block>& blocks) {
+void AnalyseBlocks(benchmark::State& state, PrAnaliza1& analysis,
+                   std::vector<tagged_block>& blocks) {
   PrPodatkiBesedila output;
   for (auto _ : state) {
     // The analysis switches its input's readings on again; only the spans that verb frames
@@ -84,7 +96,8 @@ void AnalyseCoreData(benchmark::State& state) {
   const auto lexicon = CoreData(state);
   if (!lexicon) return;
   long sentences = 0;
-  std::vector<tagged_block> blocks = Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
+  std::vector<tagged_block> blocks =
+      Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
   PrAnalizaSL analysis(&lexicon->collection());
   AnalyseBlocks(state, analysis, blocks);
   state.SetItemsProcessed(state.iterations() * sentences);
@@ -97,14 +110,16 @@ void ClauseBoundariesCoreData(benchmark::State& state) {
   const auto lexicon = CoreData(state);
   if (!lexicon) return;
   long sentences = 0;
-  std::vector<tagged_block> blocks = Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
+  std::vector<tagged_block> blocks =
+      Tagged(lexicon->collection(), bench::repeated(std::string(prose), 400000), sentences);
   PrAnalizaSL analysis(&lexicon->collection());
   long segments = 0;
   for (auto _ : state) {
     for (tagged_block& b : blocks) {
       for (int h = 0; h < b.data.sentence_count; ++h) {
         const auto i = static_cast<std::size_t>(h);
-        analysis.SetSentence(b.text.c_str(), &b.data, b.data.sentence(PrPodatkiBesedila::sentence_first_token)[i],
+        analysis.SetSentence(b.text.c_str(), &b.data,
+                             b.data.sentence(PrPodatkiBesedila::sentence_first_token)[i],
                              b.data.sentence(PrPodatkiBesedila::sentence_token_count)[i]);
         analysis.FindClauseBoundaries();
         segments += analysis.segment_count;
@@ -119,14 +134,23 @@ BENCHMARK(ClauseBoundariesCoreData)->Unit(benchmark::kMillisecond)->Iterations(3
 
 // News-like prose with long sentences, lists, numbers and relative clauses; one block a line.
 const char* const news =
-    "Vlada je v \xc4\x8d" "etrtek sprejela nov zakon o javnih financah, ki ga bo dr\xc5\xbe" "avni zbor "
-    "obravnaval \xc5\xbe" "e prihodnji mesec.\n"
-    "Ministrica za kmetijstvo je povedala, da bodo kmetje dobili pomo\xc4\x8d za obnovo polj, hlevov in "
+    "Vlada je v \xc4\x8d"
+    "etrtek sprejela nov zakon o javnih financah, ki ga bo dr\xc5\xbe"
+    "avni zbor "
+    "obravnaval \xc5\xbe"
+    "e prihodnji mesec.\n"
+    "Ministrica za kmetijstvo je povedala, da bodo kmetje dobili pomo\xc4\x8d za obnovo polj, "
+    "hlevov in "
     "gozdnih poti, ki jih je po\xc5\xa1kodovalo neurje.\n"
-    "V Ljubljani, Mariboru in Kopru so v petek odprli nove knji\xc5\xbe" "nice, v katerih lahko obiskovalci "
-    "berejo knjige, \xc4\x8d" "asopise in revije.\n"
-    "Lepa hi\xc5\xa1" "a ob reki ima velik vrt, star sadovnjak in majhen ribnik z zlatimi ribicami.\n"
-    "Janez bere knjigo, Marija pi\xc5\xa1" "e pismo, otroci pa se igrajo na dvori\xc5\xa1\xc4\x8d" "u pred "
+    "V Ljubljani, Mariboru in Kopru so v petek odprli nove knji\xc5\xbe"
+    "nice, v katerih lahko obiskovalci "
+    "berejo knjige, \xc4\x8d"
+    "asopise in revije.\n"
+    "Lepa hi\xc5\xa1"
+    "a ob reki ima velik vrt, star sadovnjak in majhen ribnik z zlatimi ribicami.\n"
+    "Janez bere knjigo, Marija pi\xc5\xa1"
+    "e pismo, otroci pa se igrajo na dvori\xc5\xa1\xc4\x8d"
+    "u pred "
     "\xc5\xa1olo.\n";
 
 // The read-only dictionary of a group file, written to a scratch folder for the reader.
@@ -165,15 +189,18 @@ void SegmentAnalysis(benchmark::State& state) {
     return;
   }
   long sentences = 0;
-  std::vector<tagged_block> blocks = Tagged(collection, bench::repeated(std::string(news), 200000), sentences);
+  std::vector<tagged_block> blocks =
+      Tagged(collection, bench::repeated(std::string(news), 200000), sentences);
   PrAnalizaSL analysis(&collection);
   AnalyseBlocks(state, analysis, blocks);
   const double analysed = static_cast<double>(state.iterations()) * static_cast<double>(sentences);
   state.SetItemsProcessed(static_cast<std::int64_t>(analysed));
   state.counters["sentences"] = static_cast<double>(sentences);
   state.counters["groups"] = group_count;
-  state.counters["records_per_sentence"] = static_cast<double>(analysis.phrase_records_made) / analysed;
-  state.counters["chart_items_per_sentence"] = static_cast<double>(analysis.chart_items_made) / analysed;
+  state.counters["records_per_sentence"] =
+      static_cast<double>(analysis.phrase_records_made) / analysed;
+  state.counters["chart_items_per_sentence"] =
+      static_cast<double>(analysis.chart_items_made) / analysed;
   if (source_groups) collection.AttachDictionaries(nullptr, nullptr);
 }
 BENCHMARK(SegmentAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);

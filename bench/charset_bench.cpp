@@ -32,7 +32,10 @@ void BM_Utf16ToCp1250(benchmark::State& state) {
 BENCHMARK(BM_Utf16ToCp1250)->Arg(5000);
 
 void BM_Cp1250ToUtf16Array(benchmark::State& state) {
-  const std::string word = "\xc8" "lovek\x9a" "ki";
+  const std::string word =
+      "\xc8"
+      "lovek\x9a"
+      "ki";
   char16_t out[32];
   for (auto _ : state) {
     vantil::cp1250_to_utf16(word.c_str(), out);

@@ -91,8 +91,8 @@ struct server_for_run {
     handle->dictionary_path = path;
     engine = std::make_unique<engine_test::started_engine>(std::move(handle));
     components = std::make_shared<VexStr::AppComponents>(VexStr::make_api_controllers);
-    server = VexStr::http::network_server::listen("127.0.0.1", 0, nullptr,
-                                                  VexStr::get_component<VexStr::http::connection_handler>());
+    server = VexStr::http::network_server::listen(
+        "127.0.0.1", 0, nullptr, VexStr::get_component<VexStr::http::connection_handler>());
     thread = std::thread([this] { server->run(); });
   }
   ~server_for_run() {
@@ -188,7 +188,8 @@ void BM_CheckApiLoad(benchmark::State& state) {
         for (std::size_t i = 0; i < per_client; ++i) {
           const auto t0 = clock_type::now();
           if (!one.exchange(request)) ++failures;
-          latencies[c].push_back(std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
+          latencies[c].push_back(
+              std::chrono::duration<double, std::milli>(clock_type::now() - t0).count());
         }
       });
     for (auto& t : threads) t.join();
@@ -198,7 +199,9 @@ void BM_CheckApiLoad(benchmark::State& state) {
     std::vector<double> all;
     for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
     std::sort(all.begin(), all.end());
-    auto percentile = [&](double p) { return all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))]; };
+    auto percentile = [&](double p) {
+      return all[std::min(all.size() - 1, static_cast<std::size_t>(p * all.size()))];
+    };
     state.counters["requests_per_s"] = static_cast<double>(all.size()) / seconds;
     state.counters["p50_ms"] = percentile(0.50);
     state.counters["p90_ms"] = percentile(0.90);
@@ -208,7 +211,12 @@ void BM_CheckApiLoad(benchmark::State& state) {
   }
   state.counters["text_bytes"] = static_cast<double>(text.size());
 }
-BENCHMARK(BM_CheckApiLoad)->Args({1, 200})->Args({8, 100})->Args({100, 20})->Iterations(1)->UseManualTime()
+BENCHMARK(BM_CheckApiLoad)
+    ->Args({1, 200})
+    ->Args({8, 100})
+    ->Args({100, 20})
+    ->Iterations(1)
+    ->UseManualTime()
     ->Unit(benchmark::kMillisecond);
 
 // 10,000 characters of one word no word list knows, checked one request after the other: the

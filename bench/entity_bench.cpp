@@ -15,7 +15,8 @@ const std::u16string& slovenian_text() {
         u"\u201eNa\u0161a \u010cebelica je \u017ee zjutraj odletela \u010dez polje,\u201c je rekla "
         u"babica \u2013 in res, \u0161e preden je sonce posijalo na \u017eitna polja, je bilo "
         u"sli\u0161ati brenčanje. \u00bbKo\u010dija z \u0161estimi konji\u00ab se je ustavila pred "
-        u"hi\u0161o \u0160tefana \u017divkovi\u010da; cena pre\u017eitka je 25 \u20ac (20 % popusta) "
+        u"hi\u0161o \u0160tefana \u017divkovi\u010da; cena pre\u017eitka je 25 \u20ac (20 % "
+        u"popusta) "
         u"\u2026 \u201eZakaj?\u201c \u2014 \u201eKer je \u010das za \u010daj.\u201c "
         u"Ve\u010der je bil miren, zvezde so se ble\u0161\u010dale nad \u010drnim gozdom.\n";
     return bench::repeated(paragraph, 1u << 20);
@@ -45,7 +46,8 @@ void BM_DecodeSlovenian(benchmark::State& state) {
     vantil::sgml_to_utf16_append(out, sgml.data(), sgml.size());
     benchmark::DoNotOptimize(out.data());
   }
-  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(sgml.size()));
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) *
+                          static_cast<std::int64_t>(sgml.size()));
 }
 BENCHMARK(BM_DecodeSlovenian);
 

@@ -12,15 +12,19 @@ namespace {
 const std::u16string& editor_html() {
   static const std::u16string text = [] {
     const std::u16string head =
-        u"<!DOCTYPE html><html><head><meta http-equiv=\"Content-Type\" content=\"text/html; charset=utf-8\">"
+        u"<!DOCTYPE html><html><head><meta http-equiv=\"Content-Type\" content=\"text/html; "
+        u"charset=utf-8\">"
         u"<title>Poro\u010dilo</title><style>p{margin:0} .s{background:url('bg.png')}</style>"
         u"<script>var a = 1 < 2 && '</p>';</script></head><body>";
     const std::u16string paragraph =
         u"<p class=\"s\">&quot;Na\u0161a \u010cebelica&quot; je <b>\u017ee zjutraj</b> odletela "
         u"<a href=\"https://example.com/polje?x=1&amp;y=2\" title=\"Polje\">\u010dez polje</a>, "
-        u"je rekla babica &ndash; in res,<br> \u0161e preden je sonce posijalo na \u017eitna polja, "
-        u"<img src=\"cebela.png\" alt=\"\u010cebela na cvetu\"> je bilo sli\u0161ati bren\u010danje."
-        u"<ul><li>Ko\u010dija<li>\u0160est konj</ul><table><tbody><tr><td>25 &euro;<td>20 %</table>\n";
+        u"je rekla babica &ndash; in res,<br> \u0161e preden je sonce posijalo na \u017eitna "
+        u"polja, "
+        u"<img src=\"cebela.png\" alt=\"\u010cebela na cvetu\"> je bilo sli\u0161ati "
+        u"bren\u010danje."
+        u"<ul><li>Ko\u010dija<li>\u0160est konj</ul><table><tbody><tr><td>25 &euro;<td>20 "
+        u"%</table>\n";
     std::u16string t = head;
     while (t.size() < (100u << 10)) t += paragraph;
     return t + u"</body></html>";
@@ -64,7 +68,8 @@ std::u16string repeated(const std::u16string& prefix, const std::u16string& unit
 
 void hostile(benchmark::State& state, const std::u16string& prefix, const std::u16string& unit,
              const std::u16string& suffix) {
-  const std::u16string text = repeated(prefix, unit, static_cast<std::size_t>(state.range(0)), suffix);
+  const std::u16string text =
+      repeated(prefix, unit, static_cast<std::size_t>(state.range(0)), suffix);
   for (auto _ : state) {
     vantil::html::document doc;
     doc.load(text.data(), text.size());
@@ -84,7 +89,10 @@ BENCHMARK(BM_HtmlStyleUnclosedComments)->RangeMultiplier(4)->Range(16 << 10, 1 <
 void BM_HtmlStyleUnclosedStringsAndUrls(benchmark::State& state) {
   hostile(state, u"<style>", u"' \" url( url(' ", u"</style>");
 }
-BENCHMARK(BM_HtmlStyleUnclosedStringsAndUrls)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();
+BENCHMARK(BM_HtmlStyleUnclosedStringsAndUrls)
+    ->RangeMultiplier(4)
+    ->Range(16 << 10, 1 << 20)
+    ->Complexity();
 
 void BM_HtmlTagsWithQuotedCloses(benchmark::State& state) { hostile(state, u"", u"<a b='>'", u""); }
 BENCHMARK(BM_HtmlTagsWithQuotedCloses)->RangeMultiplier(4)->Range(16 << 10, 1 << 20)->Complexity();

@@ -16,14 +16,15 @@ namespace cw = collection_writer;
 // A lexicon of 60,000 word forms of Slovene-like spelling, 1 to 4 readings each.
 struct lexicon {
   collection_test::opened_ptr collection{nullptr};
-  std::vector<std::string> words;   // in the lexicon, shuffled
-  std::vector<std::string> unknown; // not in it
+  std::vector<std::string> words;    // in the lexicon, shuffled
+  std::vector<std::string> unknown;  // not in it
 
   lexicon() {
-    static const char* const kLetters[] = {"a", "e", "i", "o", "u", "r", "s", "l", "n", "v", "t",
-                                           "k", "p", "m", "d", "j", "z", "b", "g", "c", "h",
-                                           "&ccaron;", "&scaron;", "&zcaron;"};
-    static const char* const kMsds[] = {"Somei---e", "Sozer---e", "Pkozei", "Gppste--n", "Rno", "Sosmi---m"};
+    static const char* const kLetters[] = {
+        "a", "e", "i", "o", "u", "r", "s", "l", "n", "v",        "t",        "k",
+        "p", "m", "d", "j", "z", "b", "g", "c", "h", "&ccaron;", "&scaron;", "&zcaron;"};
+    static const char* const kMsds[] = {"Somei---e", "Sozer---e", "Pkozei",
+                                        "Gppste--n", "Rno",       "Sosmi---m"};
     std::mt19937 random(2024);
     std::set<std::string> seen;
     cw::collection d;

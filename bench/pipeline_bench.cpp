@@ -85,7 +85,13 @@ void BM_CheckDocument(benchmark::State& state) {
   state.counters["chars"] = static_cast<double>(text.size());
 }
 
-BENCHMARK(BM_CheckDocument)->Arg(1)->Arg(2)->Arg(4)->Arg(8)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckDocument)
+    ->Arg(1)
+    ->Arg(2)
+    ->Arg(4)
+    ->Arg(8)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 double resident_mb() {
   std::ifstream statm("/proc/self/statm");
@@ -112,7 +118,8 @@ void BM_BuildSlots(benchmark::State& state) {
   const double allocated = allocated_mb();
   for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
   state.counters["resident_mb_per_slot"] = (resident_mb() - before) / static_cast<double>(built);
-  state.counters["allocated_mb_per_slot"] = (allocated_mb() - allocated) / static_cast<double>(built);
+  state.counters["allocated_mb_per_slot"] =
+      (allocated_mb() - allocated) / static_cast<double>(built);
   checker.release_slots();
   for (auto _ : state) {
     for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
@@ -138,7 +145,12 @@ void BM_PooledLongChecks(benchmark::State& state) {
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   benchmark::DoNotOptimize(e);
 }
-BENCHMARK(BM_PooledLongChecks)->Arg(32)->Arg(1000)->MeasureProcessCPUTime()->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PooledLongChecks)
+    ->Arg(32)
+    ->Arg(1000)
+    ->MeasureProcessCPUTime()
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 // One short check as the server gets it from many clients at once: a text of 1,000
 // characters made of one plain sentence pair, on one worker. The time per iteration is the
@@ -152,7 +164,9 @@ void BM_CheckShortText(benchmark::State& state) {
   lxt::slot_count = 1;
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
   const std::u16string text = check_tool::from_utf8(
-      bench::repeated(std::string("Danes je lepa miza in to je druga poved, ki je tudi lepa. "), 1000).substr(0, 1000));
+      bench::repeated(std::string("Danes je lepa miza in to je druga poved, ki je tudi lepa. "),
+                      1000)
+          .substr(0, 1000));
   for (auto _ : state) {
     const lxt::check_result r = check_tool::check_document(checker, text);
     benchmark::DoNotOptimize(r.tokens.data());

@@ -27,13 +27,14 @@ struct tagged_block {
 
 long active_readings(const PrPodatkiBesedila& d) {
   long n = 0;
-  for (int i = 0; i < d.reading_count; ++i) n += d.readings()[static_cast<std::size_t>(i)].switched_off() ? 0 : 1;
+  for (int i = 0; i < d.reading_count; ++i)
+    n += d.readings()[static_cast<std::size_t>(i)].switched_off() ? 0 : 1;
   return n;
 }
 
 void PrepassOnLongText(benchmark::State& state) {
-  const fs::path file =
-      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / "core" / "PRSLSL.MPZ";
+  const fs::path file = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" /
+                        "core" / "PRSLSL.MPZ";
   std::ifstream in(VESKAL_SOURCE_DIR "/tools/check/golden/long_text.txt", std::ios::binary);
   if (!fs::exists(file) || !in) {
     state.SkipWithError("no compiled core data beside the build, or no long text");
@@ -71,8 +72,10 @@ void PrepassOnLongText(benchmark::State& state) {
   state.SetItemsProcessed(state.iterations() * sentences);
   state.counters["sentences"] = static_cast<double>(sentences);
   state.counters["tokens"] = static_cast<double>(tokens);
-  state.counters["readings_per_token_before"] = static_cast<double>(before) / static_cast<double>(tokens);
-  state.counters["readings_per_token_after"] = static_cast<double>(after) / static_cast<double>(tokens);
+  state.counters["readings_per_token_before"] =
+      static_cast<double>(before) / static_cast<double>(tokens);
+  state.counters["readings_per_token_after"] =
+      static_cast<double>(after) / static_cast<double>(tokens);
 }
 BENCHMARK(PrepassOnLongText)->Unit(benchmark::kMillisecond);
 

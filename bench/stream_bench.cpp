@@ -18,7 +18,8 @@ using vantil::stream::seek_t;
 // A 1 MiB scratch file, removed at exit.
 const std::filesystem::path& sample_file() {
   static const std::filesystem::path path = [] {
-    std::string name = (std::filesystem::temp_directory_path() / "vantil-stream-bench-XXXXXX").string();
+    std::string name =
+        (std::filesystem::temp_directory_path() / "vantil-stream-bench-XXXXXX").string();
     int fd = ::mkstemp(name.data());
     std::string data(1 << 20, '\x5a');
     (void)!::write(fd, data.data(), data.size());

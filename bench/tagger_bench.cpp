@@ -28,12 +28,24 @@ std::string FromLatin2(const std::string& w) {
   std::string out;
   for (char ch : w) {
     switch (static_cast<unsigned char>(ch)) {
-      case 0xe8: out += "&ccaron;"; break;
-      case 0xc8: out += "&Ccaron;"; break;
-      case 0xb9: out += "&scaron;"; break;
-      case 0xa9: out += "&Scaron;"; break;
-      case 0xbe: out += "&zcaron;"; break;
-      case 0xae: out += "&Zcaron;"; break;
+      case 0xe8:
+        out += "&ccaron;";
+        break;
+      case 0xc8:
+        out += "&Ccaron;";
+        break;
+      case 0xb9:
+        out += "&scaron;";
+        break;
+      case 0xa9:
+        out += "&Scaron;";
+        break;
+      case 0xbe:
+        out += "&zcaron;";
+        break;
+      case 0xae:
+        out += "&Zcaron;";
+        break;
       default:
         if (static_cast<unsigned char>(ch) >= 0x80) return {};
         out += ch;
@@ -57,9 +69,11 @@ struct vocabulary {
           w += ch;
         } else if (!w.empty()) {
           // UTF-8 č, š, ž of the list.
-          for (auto [utf8, entity] : {std::pair{"\xc4\x8d", "&ccaron;"}, {"\xc5\xa1", "&scaron;"},
+          for (auto [utf8, entity] : {std::pair{"\xc4\x8d", "&ccaron;"},
+                                      {"\xc5\xa1", "&scaron;"},
                                       {"\xc5\xbe", "&zcaron;"}}) {
-            for (std::size_t at; (at = w.find(utf8)) != std::string::npos;) w.replace(at, 2, entity);
+            for (std::size_t at; (at = w.find(utf8)) != std::string::npos;)
+              w.replace(at, 2, entity);
           }
           frequent.push_back(w);
           w.clear();
@@ -162,8 +176,8 @@ void TagBlocks(benchmark::State& state, PrZbirka0& collection) {
 
 // The compiled data of one profile ("core", "full") beside the build.
 void TagCompiledData(benchmark::State& state, const char* profile) {
-  const fs::path file =
-      fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" / profile / "PRSLSL.MPZ";
+  const fs::path file = fs::read_symlink("/proc/self/exe").parent_path().parent_path() / "data" /
+                        profile / "PRSLSL.MPZ";
   if (!fs::exists(file)) {
     state.SkipWithError("no compiled data of this profile beside the build");
     return;
@@ -181,7 +195,8 @@ BENCHMARK(TagFullData)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 void TagSyntheticLexicon(benchmark::State& state) {
   static const auto lexicon = [] {
-    const char* msds[] = {"Somei---e", "Sozer---e", "Pkozei", "Gppste--n-----n", "Rno", "Sosmi---m"};
+    const char* msds[] = {"Somei---e",       "Sozer---e", "Pkozei",
+                          "Gppste--n-----n", "Rno",       "Sosmi---m"};
     cw::collection d;
     d.lemmas = {collection_test::Inflected("lema", {{"lema", {"Sozei---e"}}})};
     d.entries = {collection_test::Entry("beseda+S", 0)};
@@ -198,7 +213,8 @@ void TagSyntheticLexicon(benchmark::State& state) {
     std::mt19937 random(3);
     for (const auto& word : words) {
       cw::word_form f{word, {}};
-      for (unsigned i = 0; i <= random() % 4; ++i) f.readings.push_back(collection_test::Reading(0, msds[random() % 6]));
+      for (unsigned i = 0; i <= random() % 4; ++i)
+        f.readings.push_back(collection_test::Reading(0, msds[random() % 6]));
       d.words.push_back(std::move(f));
     }
     return collection_test::Open(d);

@@ -27,7 +27,8 @@ void word_starts(benchmark::State& state, pick_t pick) {
 }
 
 // One match over a run of state.range(0) repetitions of unit after the head.
-void long_run(benchmark::State& state, pick_t pick, const std::string& head, const std::string& unit) {
+void long_run(benchmark::State& state, pick_t pick, const std::string& head,
+              const std::string& unit) {
   vp::testing::token_graph g(vp::dmy | vp::mdy | vp::ymd | vp::ym | vp::my | vp::dm | vp::md);
   vp::basic_parser<char>& p = pick(g);
   std::string text = head;
@@ -53,18 +54,32 @@ BENCHMARK_CAPTURE(word_starts, chemical_formula, VESKAL_PICK(chemical_formula));
 BENCHMARK_CAPTURE(word_starts, emoticon, VESKAL_PICK(emoticon));
 
 BENCHMARK_CAPTURE(long_run, roman_numeral, VESKAL_PICK(roman_numeral), "", "I")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(long_run, mixed_numeral_blanks, VESKAL_PICK(mixed_numeral), "-1", "&nbsp;")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(long_run, date_blanks, VESKAL_PICK(date), "1", " ")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(long_run, phone_number, VESKAL_PICK(phone_number), "+", "1-")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(long_run, chemical_formula, VESKAL_PICK(chemical_formula), "", "He2")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(long_run, emoticon_mouth, VESKAL_PICK(emoticon), ":", ")")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 BENCHMARK_CAPTURE(long_run, si_reference, VESKAL_PICK(si_reference), "SI00 ", "1")
-    ->RangeMultiplier(8)->Range(1 << 10, 1 << 16)->Complexity(benchmark::oN);
+    ->RangeMultiplier(8)
+    ->Range(1 << 10, 1 << 16)
+    ->Complexity(benchmark::oN);
 
 }  // namespace

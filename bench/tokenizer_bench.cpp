@@ -17,22 +17,80 @@ namespace {
 // Sentences of plain prose with the usual share of abbreviations, numbers, dates, times,
 // quotations, addresses and units, in entity text.
 std::vector<std::string> slovenian_blocks(std::size_t total_bytes) {
-  const char* words[] = {
-      "in",          "je",           "da",          "se",           "na",        "v",
-      "za",          "pa",           "ki",          "so",           "tudi",      "ne",
-      "od",          "po",           "z",           "bi",           "kot",       "pri",
-      "lahko",       "&scaron;e",    "kjer",        "danes",        "leto",      "mesto",
-      "ob&ccaron;ina", "&zcaron;upan", "poro&ccaron;ilo", "predlog",   "vlada",     "zakon",
-      "dru&zcaron;ba", "&scaron;ola", "u&ccaron;itelji", "otroci",   "reka",      "gozd",
-      "pomembno",    "novega",       "velikih",     "prihodnje",    "sprejeli",  "povedal",
-      "zapisali",    "pri&ccaron;akujejo", "razvoj",  "cene",         "stanovanj", "Ljubljana",
-      "Maribor",     "Slovenije",    "Evropske",    "unije",        "ministrstvo", "odlo&ccaron;itev"};
-  const char* extras[] = {
-      "dr. Novak",        "prof. Kranjc",       "npr.",          "itd.",
-      "12. maja",         "15.5.2024",          "ob 12:30",      "1.234,5 EUR",
-      "5 km",             "20&percnt;",         "www.gov.si",    "info@primer.si",
-      "&bdquo;Dobro.&ldquo;", "(glej tudi str. 5)", "+386 1 234 56 78", "2016/679/EU",
-      "d.o.o.",           "3/4",                "H2O",           "XIV. stoletje"};
+  const char* words[] = {"in",
+                         "je",
+                         "da",
+                         "se",
+                         "na",
+                         "v",
+                         "za",
+                         "pa",
+                         "ki",
+                         "so",
+                         "tudi",
+                         "ne",
+                         "od",
+                         "po",
+                         "z",
+                         "bi",
+                         "kot",
+                         "pri",
+                         "lahko",
+                         "&scaron;e",
+                         "kjer",
+                         "danes",
+                         "leto",
+                         "mesto",
+                         "ob&ccaron;ina",
+                         "&zcaron;upan",
+                         "poro&ccaron;ilo",
+                         "predlog",
+                         "vlada",
+                         "zakon",
+                         "dru&zcaron;ba",
+                         "&scaron;ola",
+                         "u&ccaron;itelji",
+                         "otroci",
+                         "reka",
+                         "gozd",
+                         "pomembno",
+                         "novega",
+                         "velikih",
+                         "prihodnje",
+                         "sprejeli",
+                         "povedal",
+                         "zapisali",
+                         "pri&ccaron;akujejo",
+                         "razvoj",
+                         "cene",
+                         "stanovanj",
+                         "Ljubljana",
+                         "Maribor",
+                         "Slovenije",
+                         "Evropske",
+                         "unije",
+                         "ministrstvo",
+                         "odlo&ccaron;itev"};
+  const char* extras[] = {"dr. Novak",
+                          "prof. Kranjc",
+                          "npr.",
+                          "itd.",
+                          "12. maja",
+                          "15.5.2024",
+                          "ob 12:30",
+                          "1.234,5 EUR",
+                          "5 km",
+                          "20&percnt;",
+                          "www.gov.si",
+                          "info@primer.si",
+                          "&bdquo;Dobro.&ldquo;",
+                          "(glej tudi str. 5)",
+                          "+386 1 234 56 78",
+                          "2016/679/EU",
+                          "d.o.o.",
+                          "3/4",
+                          "H2O",
+                          "XIV. stoletje"};
   std::mt19937 random(20240515);
   std::vector<std::string> blocks;
   std::string block;
@@ -90,11 +148,11 @@ void hostile(benchmark::State& state, const std::string& unit) {
   state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(text.size()));
 }
 
-#define VESKAL_HOSTILE(name, unit)                                      \
-  BENCHMARK_CAPTURE(hostile, name, std::string(unit))                   \
-      ->RangeMultiplier(4)                                              \
-      ->Range(1 << 12, 1 << 18)                                         \
-      ->Complexity(benchmark::oN)                                       \
+#define VESKAL_HOSTILE(name, unit)                    \
+  BENCHMARK_CAPTURE(hostile, name, std::string(unit)) \
+      ->RangeMultiplier(4)                            \
+      ->Range(1 << 12, 1 << 18)                       \
+      ->Complexity(benchmark::oN)                     \
       ->Unit(benchmark::kMicrosecond)
 
 VESKAL_HOSTILE(commas, "a,");

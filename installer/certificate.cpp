@@ -40,7 +40,8 @@ std::string utc_text(std::time_t t) {
   std::tm tm{};
   gmtime_r(&t, &tm);
   char text[16];
-  if (std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &tm) == 0) throw std::runtime_error("strftime failed");
+  if (std::strftime(text, sizeof text, "%Y%m%d%H%M%S", &tm) == 0)
+    throw std::runtime_error("strftime failed");
   return text;
 }
 
@@ -77,16 +78,18 @@ bytes subject_alt_name_extension(const std::vector<subject_alt_name>& names) {
       entry += check(mbedtls_asn1_write_len(&p, start, entry), failure);
       entry += check(mbedtls_asn1_write_tag(&p, start, MBEDTLS_ASN1_CONTEXT_SPECIFIC | 7), failure);
     } else {
-      entry += check(mbedtls_asn1_write_raw_buffer(&p, start, reinterpret_cast<const unsigned char*>(it->text.data()),
-                                                   it->text.size()),
-                     failure);
+      entry += check(
+          mbedtls_asn1_write_raw_buffer(
+              &p, start, reinterpret_cast<const unsigned char*>(it->text.data()), it->text.size()),
+          failure);
       entry += check(mbedtls_asn1_write_len(&p, start, entry), failure);
       entry += check(mbedtls_asn1_write_tag(&p, start, MBEDTLS_ASN1_CONTEXT_SPECIFIC | 2), failure);
     }
     length += entry;
   }
   length += check(mbedtls_asn1_write_len(&p, start, length), failure);
-  length += check(mbedtls_asn1_write_tag(&p, start, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE), failure);
+  length += check(
+      mbedtls_asn1_write_tag(&p, start, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE), failure);
   return bytes(p, p + length);
 }
 
@@ -94,10 +97,13 @@ bytes server_auth_extension() {
   unsigned char buffer[64];
   unsigned char* p = buffer + sizeof buffer;
   const char* failure = "mbedtls_x509write_crt_set_ext_key_usage failed";
-  std::size_t length = check(
-      mbedtls_asn1_write_oid(&p, buffer, MBEDTLS_OID_SERVER_AUTH, MBEDTLS_OID_SIZE(MBEDTLS_OID_SERVER_AUTH)), failure);
+  std::size_t length = check(mbedtls_asn1_write_oid(&p, buffer, MBEDTLS_OID_SERVER_AUTH,
+                                                    MBEDTLS_OID_SIZE(MBEDTLS_OID_SERVER_AUTH)),
+                             failure);
   length += check(mbedtls_asn1_write_len(&p, buffer, length), failure);
-  length += check(mbedtls_asn1_write_tag(&p, buffer, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE), failure);
+  length +=
+      check(mbedtls_asn1_write_tag(&p, buffer, MBEDTLS_ASN1_CONSTRUCTED | MBEDTLS_ASN1_SEQUENCE),
+            failure);
   return bytes(p, p + length);
 }
 
@@ -109,7 +115,8 @@ void set_random_serial(mbedtls_x509write_cert* writer, mbedtls_ctr_drbg_context*
   do {
     check(mbedtls_ctr_drbg_random(random, serial, sizeof serial), failure);
     serial[0] &= 0x7f;
-  } while (std::all_of(std::begin(serial), std::end(serial), [](unsigned char b) { return b == 0; }));
+  } while (
+      std::all_of(std::begin(serial), std::end(serial), [](unsigned char b) { return b == 0; }));
   mbedtls_mpi value;
   mbedtls_mpi_init(&value);
   const int read = mbedtls_mpi_read_binary(&value, serial, sizeof serial);
@@ -121,7 +128,8 @@ void set_random_serial(mbedtls_x509write_cert* writer, mbedtls_ctr_drbg_context*
 // mbedtls's parsers take PEM only with its terminating NUL counted.
 bytes parser_input(bytes data) {
   static constexpr std::string_view begin = "-----BEGIN";
-  if (std::search(data.begin(), data.end(), begin.begin(), begin.end()) != data.end()) data.push_back('\0');
+  if (std::search(data.begin(), data.end(), begin.begin(), begin.end()) != data.end())
+    data.push_back('\0');
   return data;
 }
 
@@ -139,7 +147,8 @@ std::vector<subject_alt_name> server_names() {
   return {{subject_alt_name::kind::dns, "localhost"}, {subject_alt_name::kind::ipv4, "127.0.0.1"}};
 }
 
-int dev_random_entropy_source(void*, unsigned char* output, std::size_t length, std::size_t* delivered) {
+int dev_random_entropy_source(void*, unsigned char* output, std::size_t length,
+                              std::size_t* delivered) {
   std::ifstream in("/dev/random", std::ios::binary);
   if (!in) return MBEDTLS_ERR_ENTROPY_SOURCE_FAILED;
   std::size_t done = 0;
@@ -159,7 +168,8 @@ int dev_random_entropy_source(void*, unsigned char* output, std::size_t length, 
 
 entropy::entropy() {
   mbedtls_entropy_init(&context_);
-  const int r = mbedtls_entropy_add_source(&context_, dev_random_entropy_source, nullptr, 32, MBEDTLS_ENTROPY_SOURCE_STRONG);
+  const int r = mbedtls_entropy_add_source(&context_, dev_random_entropy_source, nullptr, 32,
+                                           MBEDTLS_ENTROPY_SOURCE_STRONG);
   if (r != 0) {
     mbedtls_entropy_free(&context_);
     throw vantil::mbedtls::runtime_error(r, "mbedtls_entropy_add_source failed");
@@ -169,8 +179,9 @@ entropy::~entropy() { mbedtls_entropy_free(&context_); }
 
 random_generator::random_generator(entropy& source, std::string_view personalisation) {
   mbedtls_ctr_drbg_init(&context_);
-  const int r = mbedtls_ctr_drbg_seed(&context_, mbedtls_entropy_func, source.get(),
-                                      reinterpret_cast<const unsigned char*>(personalisation.data()), personalisation.size());
+  const int r = mbedtls_ctr_drbg_seed(
+      &context_, mbedtls_entropy_func, source.get(),
+      reinterpret_cast<const unsigned char*>(personalisation.data()), personalisation.size());
   if (r != 0) {
     mbedtls_ctr_drbg_free(&context_);
     throw vantil::mbedtls::runtime_error(r, "Failed to seed the RNG");
@@ -189,8 +200,10 @@ certificate_generator::~certificate_generator() {
 }
 
 void certificate_generator::generate_key() {
-  check(mbedtls_pk_setup(&key_, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA)), "mbedtls_pk_setup failed");
-  check(mbedtls_rsa_gen_key(mbedtls_pk_rsa(key_), mbedtls_ctr_drbg_random, random_.get(), 2048, 65537),
+  check(mbedtls_pk_setup(&key_, mbedtls_pk_info_from_type(MBEDTLS_PK_RSA)),
+        "mbedtls_pk_setup failed");
+  check(mbedtls_rsa_gen_key(mbedtls_pk_rsa(key_), mbedtls_ctr_drbg_random, random_.get(), 2048,
+                            65537),
         "mbedtls_rsa_gen_key failed");
 }
 
@@ -210,31 +223,38 @@ void certificate_generator::set_certificate(const std::vector<subject_alt_name>&
     dn += label;
     append_dn_value(dn, value);
   }
-  check(mbedtls_x509write_crt_set_subject_name(&writer_, dn.c_str()), "mbedtls_x509write_crt_set_subject_name failed");
-  check(mbedtls_x509write_crt_set_issuer_name(&writer_, dn.c_str()), "mbedtls_x509write_crt_set_issuer_name failed");
+  check(mbedtls_x509write_crt_set_subject_name(&writer_, dn.c_str()),
+        "mbedtls_x509write_crt_set_subject_name failed");
+  check(mbedtls_x509write_crt_set_issuer_name(&writer_, dn.c_str()),
+        "mbedtls_x509write_crt_set_issuer_name failed");
 
   mbedtls_x509write_crt_set_version(&writer_, MBEDTLS_X509_CRT_VERSION_3);
   mbedtls_x509write_crt_set_md_alg(&writer_, MBEDTLS_MD_SHA256);
   set_random_serial(&writer_, random_.get());
 
   const std::time_t now = std::time(nullptr);
-  check(mbedtls_x509write_crt_set_validity(&writer_, utc_text(now).c_str(), utc_text(now + validity_seconds).c_str()),
+  check(mbedtls_x509write_crt_set_validity(&writer_, utc_text(now).c_str(),
+                                           utc_text(now + validity_seconds).c_str()),
         "mbedtls_x509write_crt_set_validity failed");
-  check(mbedtls_x509write_crt_set_basic_constraints(&writer_, 0, -1), "mbedtls_x509write_crt_set_basic_constraints failed");
+  check(mbedtls_x509write_crt_set_basic_constraints(&writer_, 0, -1),
+        "mbedtls_x509write_crt_set_basic_constraints failed");
   check(mbedtls_x509write_crt_set_subject_key_identifier(&writer_),
         "mbedtls_x509write_crt_set_subject_key_identifier failed");
   check(mbedtls_x509write_crt_set_authority_key_identifier(&writer_),
         "mbedtls_x509write_crt_set_authority_key_identifier failed");
-  check(mbedtls_x509write_crt_set_key_usage(&writer_, MBEDTLS_X509_KU_DIGITAL_SIGNATURE | MBEDTLS_X509_KU_KEY_ENCIPHERMENT),
+  check(mbedtls_x509write_crt_set_key_usage(
+            &writer_, MBEDTLS_X509_KU_DIGITAL_SIGNATURE | MBEDTLS_X509_KU_KEY_ENCIPHERMENT),
         "mbedtls_x509write_crt_set_key_usage failed");
 
   const bytes san = subject_alt_name_extension(names);
   check(mbedtls_x509write_crt_set_extension(&writer_, MBEDTLS_OID_SUBJECT_ALT_NAME,
-                                            MBEDTLS_OID_SIZE(MBEDTLS_OID_SUBJECT_ALT_NAME), 0, san.data(), san.size()),
+                                            MBEDTLS_OID_SIZE(MBEDTLS_OID_SUBJECT_ALT_NAME), 0,
+                                            san.data(), san.size()),
         "mbedtls_x509write_crt_set_subject_alternative_name failed");
   const bytes eku = server_auth_extension();
   check(mbedtls_x509write_crt_set_extension(&writer_, MBEDTLS_OID_EXTENDED_KEY_USAGE,
-                                            MBEDTLS_OID_SIZE(MBEDTLS_OID_EXTENDED_KEY_USAGE), 0, eku.data(), eku.size()),
+                                            MBEDTLS_OID_SIZE(MBEDTLS_OID_EXTENDED_KEY_USAGE), 0,
+                                            eku.data(), eku.size()),
         "mbedtls_x509write_crt_set_ext_key_usage failed");
   check(mbedtls_x509write_crt_set_ns_cert_type(&writer_, MBEDTLS_X509_NS_CERT_TYPE_SSL_SERVER),
         "mbedtls_x509write_crt_set_ns_cert_type failed");
@@ -243,19 +263,24 @@ void certificate_generator::set_certificate(const std::vector<subject_alt_name>&
 bytes certificate_generator::certificate_der() {
   return write_der(
       [this](unsigned char* buffer, std::size_t size) {
-        return mbedtls_x509write_crt_der(&writer_, buffer, size, mbedtls_ctr_drbg_random, random_.get());
+        return mbedtls_x509write_crt_der(&writer_, buffer, size, mbedtls_ctr_drbg_random,
+                                         random_.get());
       },
       "mbedtls_x509write_crt_der failed");
 }
 
 bytes certificate_generator::private_key_der() {
-  return write_der([this](unsigned char* buffer, std::size_t size) { return mbedtls_pk_write_key_der(&key_, buffer, size); },
-                   "mbedtls_pk_write_key_der failed");
+  return write_der(
+      [this](unsigned char* buffer, std::size_t size) {
+        return mbedtls_pk_write_key_der(&key_, buffer, size);
+      },
+      "mbedtls_pk_write_key_der failed");
 }
 
 void append_dn_value(std::string& text, std::string_view value) {
   const std::size_t commas = static_cast<std::size_t>(std::count(value.begin(), value.end(), ','));
-  if (value.size() > text.max_size() - text.size() - commas) throw std::length_error("add overflow");
+  if (value.size() > text.max_size() - text.size() - commas)
+    throw std::length_error("add overflow");
   for (char c : value) {
     if (c == ',') text += '\\';
     text += c;
@@ -264,7 +289,9 @@ void append_dn_value(std::string& text, std::string_view value) {
 
 bytes read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
-  if (!in) throw std::system_error(errno, std::generic_category(), "Failed to open " + path.string() + " for reading");
+  if (!in)
+    throw std::system_error(errno, std::generic_category(),
+                            "Failed to open " + path.string() + " for reading");
   return bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
@@ -294,7 +321,8 @@ parsed_key::~parsed_key() { mbedtls_pk_free(&pk_); }
 bool is_der_certificate(const bytes& data) {
   mbedtls_x509_crt crt;
   mbedtls_x509_crt_init(&crt);
-  const bool ok = !data.empty() && mbedtls_x509_crt_parse_der(&crt, data.data(), data.size()) == 0 &&
+  const bool ok = !data.empty() &&
+                  mbedtls_x509_crt_parse_der(&crt, data.data(), data.size()) == 0 &&
                   crt.raw.len == data.size();
   mbedtls_x509_crt_free(&crt);
   return ok;
@@ -303,7 +331,8 @@ bool is_der_certificate(const bytes& data) {
 std::string certificate_pem(const bytes& der) {
   std::string pem(der.size() * 2 + 128, '\0');
   std::size_t length = 0;
-  check(mbedtls_pem_write_buffer("-----BEGIN CERTIFICATE-----\n", "-----END CERTIFICATE-----\n", der.data(), der.size(),
+  check(mbedtls_pem_write_buffer("-----BEGIN CERTIFICATE-----\n", "-----END CERTIFICATE-----\n",
+                                 der.data(), der.size(),
                                  reinterpret_cast<unsigned char*>(pem.data()), pem.size(), &length),
         "mbedtls_pem_write_buffer failed");
   pem.resize(length > 0 ? length - 1 : 0);  // the length counts the terminating NUL
@@ -311,9 +340,11 @@ std::string certificate_pem(const bytes& der) {
 }
 
 subject_fields subject_of(const mbedtls_x509_crt& crt) {
-  return {name_value(&crt.subject, MBEDTLS_OID_AT_CN, MBEDTLS_OID_SIZE(MBEDTLS_OID_AT_CN)),
-          name_value(&crt.subject, MBEDTLS_OID_AT_ORG_UNIT, MBEDTLS_OID_SIZE(MBEDTLS_OID_AT_ORG_UNIT)),
-          name_value(&crt.subject, MBEDTLS_OID_AT_ORGANIZATION, MBEDTLS_OID_SIZE(MBEDTLS_OID_AT_ORGANIZATION))};
+  return {
+      name_value(&crt.subject, MBEDTLS_OID_AT_CN, MBEDTLS_OID_SIZE(MBEDTLS_OID_AT_CN)),
+      name_value(&crt.subject, MBEDTLS_OID_AT_ORG_UNIT, MBEDTLS_OID_SIZE(MBEDTLS_OID_AT_ORG_UNIT)),
+      name_value(&crt.subject, MBEDTLS_OID_AT_ORGANIZATION,
+                 MBEDTLS_OID_SIZE(MBEDTLS_OID_AT_ORGANIZATION))};
 }
 
 }  // namespace installer

@@ -34,7 +34,8 @@ struct subject_alt_name {
 std::vector<subject_alt_name> server_names();
 
 // mbedtls entropy source reading /dev/random until the request is filled.
-int dev_random_entropy_source(void* context, unsigned char* output, std::size_t length, std::size_t* delivered);
+int dev_random_entropy_source(void* context, unsigned char* output, std::size_t length,
+                              std::size_t* delivered);
 
 // The entropy pool with dev_random_entropy_source as its one strong source.
 class entropy {

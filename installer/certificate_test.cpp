@@ -22,8 +22,8 @@ class certificate_step : public installer_test {
   fs::path trust_folder() const { return root() / "usr/local/share/ca-certificates/veskal"; }
 
   std::string describe() const {
-    return openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-subject", "-serial", "-ext",
-                    "subjectAltName,extendedKeyUsage,basicConstraints"});
+    return openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-subject",
+                    "-serial", "-ext", "subjectAltName,extendedKeyUsage,basicConstraints"});
   }
   std::string serial() const {
     return openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-serial"});
@@ -42,9 +42,11 @@ class certificate_step : public installer_test {
 TEST_F(certificate_step, MakesATrustedSelfSignedServerCertificate) {
   install();
   const std::string text = describe();
-  EXPECT_NE(text.find("subject=CN = localhost, emailAddress = info@morvik.si, OU = Morvik Veskal Server, O = " +
-                      std::string(VESKAL_MAKER_LEGAL_NAME)),
-            std::string::npos)
+  EXPECT_NE(
+      text.find(
+          "subject=CN = localhost, emailAddress = info@morvik.si, OU = Morvik Veskal Server, O = " +
+          std::string(VESKAL_MAKER_LEGAL_NAME)),
+      std::string::npos)
       << text;
   EXPECT_NE(text.find("DNS:localhost, IP Address:127.0.0.1"), std::string::npos) << text;
   EXPECT_NE(text.find("TLS Web Server Authentication"), std::string::npos) << text;
@@ -62,13 +64,15 @@ TEST_F(certificate_step, MakesATrustedSelfSignedServerCertificate) {
   ASSERT_EQ(::stat(key().c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   EXPECT_EQ(st.st_uid, ::geteuid());
-  EXPECT_EQ(openssl({"pkey", "-inform", "DER", "-in", key().string(), "-pubout"}),
-            openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-pubkey"}));
+  EXPECT_EQ(
+      openssl({"pkey", "-inform", "DER", "-in", key().string(), "-pubout"}),
+      openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-pubkey"}));
 
   // The system trusts it: a PEM copy in the CA folder and the CA store rebuilt.
   const std::vector<fs::path> trusted = trusted_files();
   ASSERT_EQ(trusted.size(), 1u);
-  EXPECT_EQ(openssl({"x509", "-in", trusted[0].string(), "-outform", "DER"}), read_text(certificate()));
+  EXPECT_EQ(openssl({"x509", "-in", trusted[0].string(), "-outform", "DER"}),
+            read_text(certificate()));
   EXPECT_EQ(recorded().front(), "update-ca-certificates");
 }
 
@@ -81,7 +85,8 @@ TEST_F(certificate_step, ASecondRunReusesThePair) {
   EXPECT_EQ(read_text(certificate()), cer);
   EXPECT_EQ(read_text(key()), k);
   EXPECT_NE(log().find("Reusing VexStr HTTPS certificate"), std::string::npos) << log();
-  EXPECT_EQ((fs::status(key()).permissions() & fs::perms::all), fs::perms::owner_read | fs::perms::owner_write);
+  EXPECT_EQ((fs::status(key()).permissions() & fs::perms::all),
+            fs::perms::owner_read | fs::perms::owner_write);
   for (const std::string& line : recorded()) EXPECT_NE(line, "update-ca-certificates");
 }
 
@@ -103,33 +108,37 @@ TEST_P(damaged_pair, GetsANewPair) {
   EXPECT_NE(log().find("Creating a new VexStr HTTPS certificate"), std::string::npos);
   EXPECT_NE(read_text(certificate()), old_cer);
   EXPECT_NE(serial(), old_serial);
-  EXPECT_EQ(openssl({"pkey", "-inform", "DER", "-in", key().string(), "-pubout"}),
-            openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-pubkey"}));
+  EXPECT_EQ(
+      openssl({"pkey", "-inform", "DER", "-in", key().string(), "-pubout"}),
+      openssl({"x509", "-inform", "DER", "-in", certificate().string(), "-noout", "-pubkey"}));
   // The old certificate of the same identity is no longer trusted; only the new one is.
   const std::vector<fs::path> trusted = trusted_files();
   ASSERT_EQ(trusted.size(), 1u);
-  EXPECT_EQ(openssl({"x509", "-in", trusted[0].string(), "-outform", "DER"}), read_text(certificate()));
+  EXPECT_EQ(openssl({"x509", "-in", trusted[0].string(), "-outform", "DER"}),
+            read_text(certificate()));
 }
 
 INSTANTIATE_TEST_SUITE_P(
     cases, damaged_pair,
     ::testing::Values(
-        damage_case{"GarbageKey", [](certificate_step& t) { write_text(t.key(), "not a key"); }, "Failed to parse"},
-        damage_case{"TruncatedKey",
-                    [](certificate_step& t) { write_text(t.key(), read_text(t.key()).substr(0, 100)); },
+        damage_case{"GarbageKey", [](certificate_step& t) { write_text(t.key(), "not a key"); },
                     "Failed to parse"},
+        damage_case{
+            "TruncatedKey",
+            [](certificate_step& t) { write_text(t.key(), read_text(t.key()).substr(0, 100)); },
+            "Failed to parse"},
         damage_case{"KeyOfAnotherPair",
                     [](certificate_step& t) {
                       openssl({"genrsa", "-out", (t.dir_.path() / "other.pem").string(), "2048"});
-                      openssl({"rsa", "-in", (t.dir_.path() / "other.pem").string(), "-outform", "DER", "-out",
-                               t.key().string()});
+                      openssl({"rsa", "-in", (t.dir_.path() / "other.pem").string(), "-outform",
+                               "DER", "-out", t.key().string()});
                     },
                     "Certificate and private key do not match"},
         damage_case{"MissingKey", [](certificate_step& t) { fs::remove(t.key()); }, "for reading"},
         damage_case{"PemCertificate",
                     [](certificate_step& t) {
-                      write_text(t.certificate(),
-                                 openssl({"x509", "-inform", "DER", "-in", t.certificate().string()}));
+                      write_text(t.certificate(), openssl({"x509", "-inform", "DER", "-in",
+                                                           t.certificate().string()}));
                     },
                     "Certificate is not DER encoded"},
         damage_case{"NotTrusted",
@@ -138,8 +147,10 @@ INSTANTIATE_TEST_SUITE_P(
                       for (const fs::path& p : t.trusted_files()) fs::remove(p);
                       openssl({"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout",
                                (t.dir_.path() / "old.pem").string(), "-out",
-                               (t.trust_folder() / "VexStr-old.crt").string(), "-days", "1", "-subj",
-                               "/CN=LOCALHOST/OU=Morvik Veskal Server/O=" + std::string(VESKAL_MAKER_LEGAL_NAME)});
+                               (t.trust_folder() / "VexStr-old.crt").string(), "-days", "1",
+                               "-subj",
+                               "/CN=LOCALHOST/OU=Morvik Veskal Server/O=" +
+                                   std::string(VESKAL_MAKER_LEGAL_NAME)});
                     },
                     "Certificate not found in System keychain"}),
     [](const ::testing::TestParamInfo<damage_case>& info) { return std::string(info.param.name); });
@@ -148,7 +159,10 @@ TEST(certificate_names, DistinguishedNameValuesEscapeCommas) {
   const struct {
     const char* value;
     const char* written;
-  } cases[] = {{"Morvik d.o.o.", "Morvik d.o.o."}, {"Morvik, d.o.o.", "Morvik\\, d.o.o."}, {",,", "\\,\\,"}, {"", ""}};
+  } cases[] = {{"Morvik d.o.o.", "Morvik d.o.o."},
+               {"Morvik, d.o.o.", "Morvik\\, d.o.o."},
+               {",,", "\\,\\,"},
+               {"", ""}};
   for (const auto& c : cases) {
     std::string text = "O=";
     installer::append_dn_value(text, c.value);

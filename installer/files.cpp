@@ -14,7 +14,9 @@
 namespace installer {
 namespace {
 
-[[noreturn]] void fail(const std::string& text) { throw std::system_error(errno, std::generic_category(), text); }
+[[noreturn]] void fail(const std::string& text) {
+  throw std::system_error(errno, std::generic_category(), text);
+}
 
 descriptor open_for_writing(const fs::path& path, mode_t mode) {
   descriptor fd(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, mode));
@@ -47,7 +49,8 @@ void write_file(const fs::path& path, const bytes& data) {
 
 void write_private_file(const fs::path& path, const bytes& data) {
   descriptor fd = open_for_writing(path, 0600);
-  if (::fchmod(fd.get(), 0600) != 0) fail("Failed to chmod " + path.string() + " - refusing to write private key");
+  if (::fchmod(fd.get(), 0600) != 0)
+    fail("Failed to chmod " + path.string() + " - refusing to write private key");
   const platx::account::ids owner = platx::account::service_ids();
   if (::fchown(fd.get(), owner.uid, owner.gid) != 0)
     fail("Failed to chown " + path.string() + " - refusing to write private key");
@@ -55,7 +58,8 @@ void write_private_file(const fs::path& path, const bytes& data) {
 }
 
 void secure_private_file(const fs::path& path) {
-  if (::chmod(path.c_str(), 0600) != 0) fail("Failed to chmod " + path.string() + " - refusing to use private key");
+  if (::chmod(path.c_str(), 0600) != 0)
+    fail("Failed to chmod " + path.string() + " - refusing to use private key");
   const platx::account::ids owner = platx::account::service_ids();
   if (::chown(path.c_str(), owner.uid, owner.gid) != 0)
     fail("Failed to chown " + path.string() + " - refusing to use private key");

@@ -59,9 +59,10 @@ class installer_test : public ::testing::Test {
   }
 
   void TearDown() override {
-    for (const char* name : {"VESKAL_ROOT", "VESKAL_LOG", "VESKAL_SERVICE_USER", "VESKAL_SERVICE_GROUP",
-                             "VESKAL_CONSOLE_USER", "VESKAL_TOOL_SYSTEMCTL", "VESKAL_TOOL_UPDATE_CA_CERTIFICATES",
-                             "VESKAL_TOOL_XDG_OPEN", "XDG_CONFIG_HOME"})
+    for (const char* name :
+         {"VESKAL_ROOT", "VESKAL_LOG", "VESKAL_SERVICE_USER", "VESKAL_SERVICE_GROUP",
+          "VESKAL_CONSOLE_USER", "VESKAL_TOOL_SYSTEMCTL", "VESKAL_TOOL_UPDATE_CA_CERTIFICATES",
+          "VESKAL_TOOL_XDG_OPEN", "XDG_CONFIG_HOME"})
       ::unsetenv(name);
   }
 
@@ -76,13 +77,15 @@ class installer_test : public ::testing::Test {
   void record_tool(const std::string& name, int status = 0, const fs::path& record = {}) {
     const fs::path script = dir_.path() / "bin" / name;
     // One redirection for the whole line: a FIFO reader sees it as one write.
-    write_text(script, "#!/bin/sh\n{ printf '%s' '" + name + "'; for a; do printf ' %s' \"$a\"; done; echo; } >> '" +
-                           (record.empty() ? record_file() : record).string() + "'\nexit " + std::to_string(status) +
-                           "\n");
+    write_text(script, "#!/bin/sh\n{ printf '%s' '" + name +
+                           "'; for a; do printf ' %s' \"$a\"; done; echo; } >> '" +
+                           (record.empty() ? record_file() : record).string() + "'\nexit " +
+                           std::to_string(status) + "\n");
     fs::permissions(script, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
                                 fs::perms::others_read | fs::perms::others_exec);
     std::string variable = "VESKAL_TOOL_" + name;
-    for (char& c : variable) c = std::isalnum(static_cast<unsigned char>(c)) ? std::toupper(c) : '_';
+    for (char& c : variable)
+      c = std::isalnum(static_cast<unsigned char>(c)) ? std::toupper(c) : '_';
     ::setenv(variable.c_str(), script.c_str(), 1);
   }
 
@@ -94,7 +97,8 @@ class installer_test : public ::testing::Test {
   }
 
   static int run_step(const std::string& program, const std::vector<std::string>& arguments = {}) {
-    return platx::tools::run(std::string(INSTALLER_PROGRAMS) + "/" + program, arguments).exit_status;
+    return platx::tools::run(std::string(INSTALLER_PROGRAMS) + "/" + program, arguments)
+        .exit_status;
   }
 
   std::string log() const { return read_text(log_file()); }

@@ -13,7 +13,8 @@ std::string describe(int code, const std::string& text) {
 
 }  // namespace
 
-runtime_error::runtime_error(int code, const std::string& text) : num_runtime_error<int>(code, describe(code, text)) {}
+runtime_error::runtime_error(int code, const std::string& text)
+    : num_runtime_error<int>(code, describe(code, text)) {}
 
 int check(int code, const char* text) {
   if (code < 0) throw runtime_error(code, text);

@@ -14,19 +14,26 @@ using namespace installer::testing;
 class package_steps : public installer_test {
  protected:
   fs::path job() const { return root() / "etc/veskal/jobs/si.morvik.Veskal.MUpdate.plist"; }
-  fs::path marker() const { return root() / "var/cache/veskal/update/si.morvik.Veskal.MUpdate.plist"; }
+  fs::path marker() const {
+    return root() / "var/cache/veskal/update/si.morvik.Veskal.MUpdate.plist";
+  }
 };
 
 TEST_F(package_steps, UpdateDaemonSetupSetsItsKeysKeepsOthersAndStartsTheTimer) {
-  write_text(job(), "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Lastni</key><string>ostane</string>"
-                    "<key>StartInterval</key><integer>60</integer><key>RunAtLoad</key><true/></dict></plist>");
-  write_text(marker(), "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Silent</key><true/></dict></plist>");
+  write_text(
+      job(),
+      "<?xml version=\"1.0\"?><plist version=\"1.0\"><dict><key>Lastni</key><string>ostane</string>"
+      "<key>StartInterval</key><integer>60</integer><key>RunAtLoad</key><true/></dict></plist>");
+  write_text(marker(),
+             "<?xml version=\"1.0\"?><plist "
+             "version=\"1.0\"><dict><key>Silent</key><true/></dict></plist>");
   ASSERT_EQ(run_step("90-MUpdate"), 0) << log();
 
   const VexStr::plist_ptr dict = VexStr::read_plist_dictionary(job());
   ASSERT_TRUE(dict);
   EXPECT_EQ(VexStr::plist_text(VexStr::plist_item(dict.get(), "Lastni")), "ostane");
-  EXPECT_EQ(VexStr::plist_text(VexStr::plist_item(dict.get(), "Label")), "si.morvik.Veskal.MUpdate");
+  EXPECT_EQ(VexStr::plist_text(VexStr::plist_item(dict.get(), "Label")),
+            "si.morvik.Veskal.MUpdate");
   uint64_t interval = 0;
   plist_get_uint_val(VexStr::plist_item(dict.get(), "StartInterval"), &interval);
   EXPECT_EQ(interval, 3600u);
@@ -38,10 +45,11 @@ TEST_F(package_steps, UpdateDaemonSetupSetsItsKeysKeepsOthersAndStartsTheTimer) 
   const std::string timer = read_text(units() / "si.morvik.Veskal.MUpdate.timer");
   EXPECT_NE(timer.find("OnUnitActiveSec=3600s\n"), std::string::npos) << timer;
   EXPECT_NE(timer.find("OnActiveSec=3600s\n"), std::string::npos) << timer;  // not at load
-  EXPECT_NE(read_text(units() / "si.morvik.Veskal.MUpdate.service").find((support() / "MUpdate").string()),
+  EXPECT_NE(read_text(units() / "si.morvik.Veskal.MUpdate.service")
+                .find((support() / "MUpdate").string()),
             std::string::npos);
-  const std::vector<std::string> expected = {"systemctl daemon-reload",
-                                             "systemctl enable --now si.morvik.Veskal.MUpdate.timer"};
+  const std::vector<std::string> expected = {
+      "systemctl daemon-reload", "systemctl enable --now si.morvik.Veskal.MUpdate.timer"};
   EXPECT_EQ(recorded(), expected);
   EXPECT_EQ(log().find("error"), std::string::npos) << log();
 }
@@ -56,9 +64,9 @@ TEST_F(package_steps, UpdateDaemonRemovalUndoesTheSetupAndNeverFailsOnTheService
   EXPECT_FALSE(fs::exists(units() / "si.morvik.Veskal.MUpdate.timer"));
   EXPECT_FALSE(fs::exists(units() / "si.morvik.Veskal.MUpdate.service"));
   EXPECT_FALSE(fs::exists(root() / "var/lib/veskal/receipts/si.morvik.Veskal.MUpdate"));
-  const std::vector<std::string> expected = {"systemctl disable --now si.morvik.Veskal.MUpdate.timer",
-                                             "systemctl stop si.morvik.Veskal.MUpdate.service",
-                                             "systemctl daemon-reload"};
+  const std::vector<std::string> expected = {
+      "systemctl disable --now si.morvik.Veskal.MUpdate.timer",
+      "systemctl stop si.morvik.Veskal.MUpdate.service", "systemctl daemon-reload"};
   EXPECT_EQ(recorded(), expected);
   // Already gone: nothing to complain about.
   ASSERT_EQ(run_step("10-MUpdate"), 0);
@@ -134,12 +142,14 @@ TEST_F(running_copies, OnlyTheInstalledProgramIsStopped) {
   EXPECT_TRUE(terminated(replaced, true));
   EXPECT_FALSE(terminated(same_name, false));
   EXPECT_FALSE(terminated(longer_name, false));
-  for (const char* text : {"Removing VexOSX service", "Killing VexOSX service", "Updating dynamic services"})
+  for (const char* text :
+       {"Removing VexOSX service", "Killing VexOSX service", "Updating dynamic services"})
     EXPECT_NE(log().find(text), std::string::npos) << text;
   EXPECT_EQ(recorded(), std::vector<std::string>{"systemctl --global enable VexOSX.socket"});
   const std::string unit = read_text(root() / "etc/systemd/user/VexOSX.service");
   EXPECT_NE(unit.find("ExecStart=\"" + installed.string() + "\"\n"), std::string::npos) << unit;
-  EXPECT_NE(read_text(root() / "etc/systemd/user/VexOSX.socket").find("FileDescriptorName=spell\n"), std::string::npos);
+  EXPECT_NE(read_text(root() / "etc/systemd/user/VexOSX.socket").find("FileDescriptorName=spell\n"),
+            std::string::npos);
 }
 
 }  // namespace

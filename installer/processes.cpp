@@ -29,7 +29,8 @@ void terminate_program(const fs::path& program) {
     std::error_code link_error;
     std::string exe = fs::read_symlink(entry.path() / "exe", link_error).string();
     if (link_error) continue;
-    if (exe.size() > deleted_suffix.size() && exe.ends_with(deleted_suffix)) exe.resize(exe.size() - deleted_suffix.size());
+    if (exe.size() > deleted_suffix.size() && exe.ends_with(deleted_suffix))
+      exe.resize(exe.size() - deleted_suffix.size());
     struct stat st {};
     if (exe != wanted.string() || ::stat((entry.path() / "exe").c_str(), &st) != 0) continue;
     if (st.st_uid != 0 && st.st_uid != owner) continue;

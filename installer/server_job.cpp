@@ -52,9 +52,12 @@ std::string listen_address(const addrinfo* a) {
 
 const char* listen_directive(int socket_type) {
   switch (socket_type) {
-    case SOCK_DGRAM: return "ListenDatagram=";
-    case SOCK_SEQPACKET: return "ListenSequentialPacket=";
-    default: return "ListenStream=";
+    case SOCK_DGRAM:
+      return "ListenDatagram=";
+    case SOCK_SEQPACKET:
+      return "ListenSequentialPacket=";
+    default:
+      return "ListenStream=";
   }
 }
 
@@ -85,7 +88,8 @@ std::vector<std::string> listen_lines(plist_t sockets, const char* name, bool ht
 void set_server_job_keys(plist_t job) {
   set_text(job, "Label", server_label);
   plist_t arguments = plist_new_array();
-  plist_array_append_item(arguments, plist_new_string((platx::paths::support_dir() / "VexStr").c_str()));
+  plist_array_append_item(arguments,
+                          plist_new_string((platx::paths::support_dir() / "VexStr").c_str()));
   plist_dict_set_item(job, "ProgramArguments", arguments);
   set_text(job, "UserName", platx::account::service_user());
   set_text(job, "GroupName", platx::account::service_group());
@@ -109,9 +113,11 @@ std::vector<unit_file> server_units(plist_t job) {
   std::vector<unit_file> units;
   std::string socket_list;
   for (const char* name : server_socket_names) {
-    const std::vector<std::string> lines = listen_lines(sockets, name, name == std::string("https"));
+    const std::vector<std::string> lines =
+        listen_lines(sockets, name, name == std::string("https"));
     if (lines.empty()) continue;
-    std::string text = "[Unit]\nDescription=Veskal proofing server, " + std::string(name) + " listeners\n\n[Socket]\n";
+    std::string text = "[Unit]\nDescription=Veskal proofing server, " + std::string(name) +
+                       " listeners\n\n[Socket]\n";
     for (const std::string& line : lines) text += line + "\n";
     text += "FileDescriptorName=" + std::string(name) + "\nService=" + service +
             "\n\n[Install]\nWantedBy=sockets.target\n";
@@ -121,8 +127,10 @@ std::vector<unit_file> server_units(plist_t job) {
   std::string text = "[Unit]\nDescription=Veskal proofing server\n";
   if (!socket_list.empty()) text += "Requires=" + socket_list + "\nAfter=" + socket_list + "\n";
   text += "\n[Service]\nExecStart=" + exec_line(program_arguments(job)) + "\n";
-  if (auto user = VexStr::plist_text(VexStr::plist_item(job, "UserName"))) text += "User=" + *user + "\n";
-  if (auto group = VexStr::plist_text(VexStr::plist_item(job, "GroupName"))) text += "Group=" + *group + "\n";
+  if (auto user = VexStr::plist_text(VexStr::plist_item(job, "UserName")))
+    text += "User=" + *user + "\n";
+  if (auto group = VexStr::plist_text(VexStr::plist_item(job, "GroupName")))
+    text += "Group=" + *group + "\n";
   if (!socket_list.empty()) text += "Sockets=" + socket_list + "\n";
   units.insert(units.begin(), unit_file{service, text});
   return units;

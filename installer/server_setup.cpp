@@ -34,8 +34,10 @@ void check_existing_certificate(const trust_store& store) {
   parsed_key key(key_file());
   if (const int r = mbedtls_pk_check_pair(&certificate.get()->pk, key.get()); r != 0)
     throw vantil::mbedtls::runtime_error(r, "Certificate and private key do not match");
-  if (!is_der_certificate(certificate.file_bytes())) throw std::invalid_argument("Certificate is not DER encoded");
-  if (!store.contains(certificate.file_bytes())) throw std::runtime_error("Certificate not found in System keychain");
+  if (!is_der_certificate(certificate.file_bytes()))
+    throw std::invalid_argument("Certificate is not DER encoded");
+  if (!store.contains(certificate.file_bytes()))
+    throw std::runtime_error("Certificate not found in System keychain");
   secure_private_file(key_file());
 }
 
@@ -59,7 +61,8 @@ void make_new_certificate(entropy& pool, const trust_store& store, const platx::
 bool silent_installation() {
   const VexStr::plist_ptr marker = VexStr::read_plist_dictionary(update_marker());
   plist_t silent = VexStr::plist_item(marker.get(), "Silent");
-  return silent && plist_get_node_type(silent) != PLIST_STRING && VexStr::plist_bool(silent).value_or(false);
+  return silent && plist_get_node_type(silent) != PLIST_STRING &&
+         VexStr::plist_bool(silent).value_or(false);
 }
 
 // Opens the installation page for the user of the console session, as that user and with
@@ -72,15 +75,20 @@ void open_install_page(const platx::logger& log) {
     passwd* found = nullptr;
     std::vector<char> buffer(16384);
     ::getpwuid_r(*user, &pw, buffer.data(), buffer.size(), &found);
-    if (!found) throw std::system_error(errno ? errno : ENOENT, std::generic_category(), "Failed to get user info");
+    if (!found)
+      throw std::system_error(errno ? errno : ENOENT, std::generic_category(),
+                              "Failed to get user info");
 
     const std::string opener = platx::tools::path("xdg-open", "/usr/bin/xdg-open");
     const std::string url = VESKAL_INSTALL_PAGE_URL;
     const std::string runtime = "/run/user/" + std::to_string(*user);
-    std::vector<std::string> environment = {"PATH=/usr/local/bin:/usr/bin:/bin", "HOME=" + std::string(pw.pw_dir),
-                                            "USER=" + std::string(pw.pw_name), "LOGNAME=" + std::string(pw.pw_name),
-                                            "XDG_RUNTIME_DIR=" + runtime,
-                                            "DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/bus"};
+    std::vector<std::string> environment = {
+        "PATH=/usr/local/bin:/usr/bin:/bin",
+        "HOME=" + std::string(pw.pw_dir),
+        "USER=" + std::string(pw.pw_name),
+        "LOGNAME=" + std::string(pw.pw_name),
+        "XDG_RUNTIME_DIR=" + runtime,
+        "DBUS_SESSION_BUS_ADDRESS=unix:path=" + runtime + "/bus"};
     std::vector<char*> envp;
     for (std::string& e : environment) envp.push_back(e.data());
     envp.push_back(nullptr);
@@ -90,7 +98,8 @@ void open_install_page(const platx::logger& log) {
     try {
       // Only root can change users; a step run by the console user itself keeps its own.
       if (pw.pw_uid != ::geteuid() &&
-          (::setgid(pw.pw_gid) != 0 || ::initgroups(pw.pw_name, pw.pw_gid) != 0 || ::setuid(pw.pw_uid) != 0))
+          (::setgid(pw.pw_gid) != 0 || ::initgroups(pw.pw_name, pw.pw_gid) != 0 ||
+           ::setuid(pw.pw_uid) != 0))
         throw std::system_error(errno, std::generic_category(), "Failed to setuid");
       ::execve(opener.c_str(), argv, envp.data());
       throw std::system_error(errno, std::generic_category(), "Failed to exec open");
@@ -109,7 +118,8 @@ int install_server_job(const platx::logger& log) {
   create_folder_or_log(path.parent_path(), log);
   VexStr::plist_ptr job = read_dictionary_or_empty(path);
   set_server_job_keys(job.get());
-  if (!write_plist_atomically(job.get(), path)) throw std::runtime_error("Failed to write to " + path.string());
+  if (!write_plist_atomically(job.get(), path))
+    throw std::runtime_error("Failed to write to " + path.string());
   give_to_system_owner(path);
   make_world_readable(path);
 
@@ -117,7 +127,8 @@ int install_server_job(const platx::logger& log) {
   std::vector<std::string> stale, sockets;
   for (const char* name : server_socket_names) {
     const std::string unit = server_socket_unit(name);
-    const bool written = std::any_of(units.begin(), units.end(), [&](const unit_file& u) { return u.name == unit; });
+    const bool written =
+        std::any_of(units.begin(), units.end(), [&](const unit_file& u) { return u.name == unit; });
     (written ? sockets : stale).push_back(unit);
   }
   if (!stale.empty()) {

@@ -12,7 +12,9 @@ namespace {
 namespace fs = std::filesystem;
 
 // Where earlier versions kept the service, and where the client lives.
-fs::path old_service_bundle() { return platx::paths::root() / "usr/lib/veskal/si.morvik.Veskal.VexOSX.service"; }
+fs::path old_service_bundle() {
+  return platx::paths::root() / "usr/lib/veskal/si.morvik.Veskal.VexOSX.service";
+}
 fs::path spelling_service_program() { return platx::paths::support_dir() / "VexOSX"; }
 fs::path client_application() { return platx::paths::root() / "opt/Veskal.app"; }
 fs::path client_localized_folder() { return platx::paths::root() / "opt/Veskal.localized"; }

@@ -28,8 +28,7 @@ void for_each_certificate(const fs::path& folder, Visit visit) {
     try {
       parsed_certificate crt(entry.path());
       visit(entry.path(), *crt.get());
-    } catch (const std::exception&) {
-    }
+    } catch (const std::exception&) {}
   }
 }
 
@@ -65,7 +64,8 @@ void trust_store::remove_matching(const subject_fields& subject) const {
   std::vector<fs::path> matching;
   for_each_certificate(folder_, [&](const fs::path& path, const mbedtls_x509_crt& crt) {
     const subject_fields s = subject_of(crt);
-    if (same_text(s.common_name, subject.common_name) && same_text(s.organisational_unit, subject.organisational_unit) &&
+    if (same_text(s.common_name, subject.common_name) &&
+        same_text(s.organisational_unit, subject.organisational_unit) &&
         same_text(s.organisation, subject.organisation))
       matching.push_back(path);
   });
@@ -80,7 +80,8 @@ void trust_store::install_trusted(const bytes& der) const {
   } catch (const std::exception&) {
     std::throw_with_nested(std::runtime_error("Failed to add cerificate to the System keychain"));
   }
-  const std::string tool = platx::tools::path("update-ca-certificates", "/usr/sbin/update-ca-certificates");
+  const std::string tool =
+      platx::tools::path("update-ca-certificates", "/usr/sbin/update-ca-certificates");
   const platx::tools::result r = platx::tools::run(tool, {});
   if (r.exit_status != 0)
     throw std::runtime_error("Failed to mark certificate trusted: " + tool + " exited with " +

@@ -49,7 +49,8 @@ std::vector<std::string> step_names(int folder, const fs::path& path) {
   while (const dirent* entry = ::readdir(dir)) {
     const std::string name = entry->d_name;
     struct stat st {};
-    if (name != "." && name != ".." && ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
+    if (name != "." && name != ".." &&
+        ::fstatat(folder, name.c_str(), &st, AT_SYMLINK_NOFOLLOW) == 0 &&
         (runnable(st) || S_ISLNK(st.st_mode)))
       names.push_back(name);
     errno = 0;
@@ -69,8 +70,8 @@ std::vector<std::string> step_names(int folder, const fs::path& path) {
 
 // Runs one step; returns the status to record (0: none). Nobody but root can change the
 // checked folder, so the file checked is the file run.
-int run_step(int folder, const std::string& name, const fs::path& path, const std::vector<std::string>& arguments,
-             const platx::logger& log) {
+int run_step(int folder, const std::string& name, const fs::path& path,
+             const std::vector<std::string>& arguments, const platx::logger& log) {
   const descriptor step(::openat(folder, name.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
   struct stat st {};
   if (step.get() < 0 || ::fstat(step.get(), &st) != 0 || !runnable(st) || !trusted(st)) {
@@ -93,8 +94,7 @@ int run_step(int folder, const std::string& name, const fs::path& path, const st
     ::_exit(255);
   }
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {}
   // A step ended by a signal has no exit status: it counts as a success.
   const int code = WIFEXITED(status) ? WEXITSTATUS(status) : 0;
   if (code != 0) log.error(program + " returned non-zero: " + std::to_string(code));
@@ -110,20 +110,23 @@ int uninstall(int argc, char** argv) {
     const std::vector<std::string> arguments(argv + std::min(argc, 1), argv + argc);
     const fs::path folder_path = platx::paths::preuninstall_dir();
     int last_failure = 0;
-    const descriptor folder(::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    const descriptor folder(
+        ::open(folder_path.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
     if (folder.get() >= 0) {
       struct stat st {};
       if (::fstat(folder.get(), &st) != 0 || !trusted(st))
         throw std::runtime_error("Refusing to run the steps of " + folder_path.string() +
                                  ": not owned by root, or writable by others");
       for (const std::string& name : step_names(folder.get(), folder_path)) {
-        if (const int status = run_step(folder.get(), name, folder_path / name, arguments, log); status != 0)
+        if (const int status = run_step(folder.get(), name, folder_path / name, arguments, log);
+            status != 0)
           last_failure = status;
       }
     } else if (errno == ELOOP || errno == ENOTDIR) {
       struct stat st {};
       if (::lstat(folder_path.c_str(), &st) == 0 && S_ISLNK(st.st_mode))
-        throw std::runtime_error("Refusing to run the steps of " + folder_path.string() + ": a symbolic link");
+        throw std::runtime_error("Refusing to run the steps of " + folder_path.string() +
+                                 ": a symbolic link");
     }
 
     log.info("Removing Morvik Veskal");

@@ -13,13 +13,16 @@ class uninstaller : public installer_test {
   // A removal step that records its name (or, with full_path, its $0) and arguments.
   void step(const std::string& name, const std::string& ending = "exit 0", bool full_path = false,
             fs::perms mode = fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec) {
-    write_text(steps() / name, "#!/bin/sh\n{ printf '%s' \"" + std::string(full_path ? "$0" : "$(basename \"$0\")") +
-                                   "\"; for a; do printf ' %s' \"$a\"; done; echo; } >> '" + record_file().string() +
-                                   "'\n" + ending + "\n");
+    write_text(steps() / name, "#!/bin/sh\n{ printf '%s' \"" +
+                                   std::string(full_path ? "$0" : "$(basename \"$0\")") +
+                                   "\"; for a; do printf ' %s' \"$a\"; done; echo; } >> '" +
+                                   record_file().string() + "'\n" + ending + "\n");
     fs::permissions(steps() / name, mode);
   }
 
-  int uninstall(const std::vector<std::string>& arguments = {}) { return run_step("uninstall", arguments); }
+  int uninstall(const std::vector<std::string>& arguments = {}) {
+    return run_step("uninstall", arguments);
+  }
 };
 
 TEST_F(uninstaller, RunsTheStepsInByteOrderWithItsArgumentsThenRemovesTheFolders) {
@@ -27,7 +30,8 @@ TEST_F(uninstaller, RunsTheStepsInByteOrderWithItsArgumentsThenRemovesTheFolders
   step("10-a", "exit 0", true);
   step("2-c");
   EXPECT_EQ(uninstall({"one", "two"}), 0) << log();
-  const std::vector<std::string> expected = {(steps() / "10-a").string() + " one two", "2-c one two", "9-b one two"};
+  const std::vector<std::string> expected = {(steps() / "10-a").string() + " one two",
+                                             "2-c one two", "9-b one two"};
   EXPECT_EQ(recorded(), expected);
   EXPECT_FALSE(fs::exists(support()));
   EXPECT_FALSE(fs::exists(root() / "opt/morvik"));
@@ -46,12 +50,14 @@ TEST_F(uninstaller, EndsWithTheStatusOfTheLastFailure) {
   for (const auto& c : cases) {
     fs::remove_all(root());
     fs::remove(record_file());
-    for (std::size_t i = 0; i < c.endings.size(); ++i) step("step-" + std::to_string(i), c.endings[i]);
+    for (std::size_t i = 0; i < c.endings.size(); ++i)
+      step("step-" + std::to_string(i), c.endings[i]);
     EXPECT_EQ(uninstall(), c.status) << c.endings[0] << ", " << c.endings[1];
     EXPECT_EQ(recorded().size(), 2u);  // a failure never stops the others
     EXPECT_FALSE(fs::exists(support()));
   }
-  EXPECT_NE(log().find((steps() / "step-0").string() + " returned non-zero: 3"), std::string::npos) << log();
+  EXPECT_NE(log().find((steps() / "step-0").string() + " returned non-zero: 3"), std::string::npos)
+      << log();
 }
 
 TEST_F(uninstaller, SkipsEntriesThatAreNoProgramsAndRefusesUnsafeOnes) {
@@ -68,7 +74,9 @@ TEST_F(uninstaller, SkipsEntriesThatAreNoProgramsAndRefusesUnsafeOnes) {
   const std::vector<std::string> expected = {"1-run", "7-run"};
   EXPECT_EQ(recorded(), expected);
   for (const char* refused : {"4-group-writable", "5-world-writable", "6-link"})
-    EXPECT_NE(log().find((steps() / refused).string() + " refused"), std::string::npos) << refused << "\n" << log();
+    EXPECT_NE(log().find((steps() / refused).string() + " refused"), std::string::npos)
+        << refused << "\n"
+        << log();
   EXPECT_EQ(log().find("2-not-executable"), std::string::npos);
   EXPECT_FALSE(fs::exists(support()));
 }
@@ -79,7 +87,8 @@ TEST_F(uninstaller, RefusesAStepFolderOthersCanWriteAndKeepsEverything) {
   EXPECT_EQ(uninstall(), 1);
   EXPECT_TRUE(recorded().empty());
   EXPECT_TRUE(fs::exists(support()));
-  EXPECT_NE(log().find("Refusing to run the steps of " + steps().string()), std::string::npos) << log();
+  EXPECT_NE(log().find("Refusing to run the steps of " + steps().string()), std::string::npos)
+      << log();
 }
 
 TEST_F(uninstaller, RefusesALinkedStepFolder) {

@@ -9,7 +9,8 @@ namespace installer {
 
 std::string exec_line(const std::vector<std::string>& arguments) {
   std::string line;
-  for (const std::string& argument : arguments) line += (line.empty() ? "" : " ") + platx::units::quote_argument(argument);
+  for (const std::string& argument : arguments)
+    line += (line.empty() ? "" : " ") + platx::units::quote_argument(argument);
   return line;
 }
 
@@ -18,7 +19,8 @@ std::vector<std::string> program_arguments(plist_t job) {
   plist_t array = VexStr::plist_item(job, "ProgramArguments");
   if (!array || plist_get_node_type(array) != PLIST_ARRAY) return out;
   for (uint32_t i = 0; i < plist_array_get_size(array); ++i)
-    if (std::optional<std::string> text = VexStr::plist_text(plist_array_get_item(array, i))) out.push_back(*text);
+    if (std::optional<std::string> text = VexStr::plist_text(plist_array_get_item(array, i)))
+      out.push_back(*text);
   return out;
 }
 

@@ -44,7 +44,8 @@ int update_daemon_setup() {
     VexStr::plist_ptr job = read_dictionary_or_empty(path);
     plist_dict_set_item(job.get(), "Label", plist_new_string(update_daemon_label));
     plist_t arguments = plist_new_array();
-    plist_array_append_item(arguments, plist_new_string((platx::paths::support_dir() / "MUpdate").c_str()));
+    plist_array_append_item(arguments,
+                            plist_new_string((platx::paths::support_dir() / "MUpdate").c_str()));
     plist_dict_set_item(job.get(), "ProgramArguments", arguments);
     plist_dict_set_item(job.get(), "StartInterval", plist_new_uint(3600));
     plist_dict_set_item(job.get(), "RunAtLoad", plist_new_bool(0));

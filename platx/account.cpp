@@ -58,7 +58,8 @@ ids system_owner() {
 std::optional<uid_t> console_user() {
   const std::string given = env_or("VESKAL_CONSOLE_USER", "");
   if (!given.empty()) {
-    if (given.find_first_not_of("0123456789") == std::string::npos) return static_cast<uid_t>(std::stoul(given));
+    if (given.find_first_not_of("0123456789") == std::string::npos)
+      return static_cast<uid_t>(std::stoul(given));
     int err = 0;
     return user_id(given, err);
   }

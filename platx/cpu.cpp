@@ -45,6 +45,8 @@ void lower_this_thread_priority() {
   ::setpriority(PRIO_PROCESS, self, std::min(19, now + 10));
 }
 
-std::uint64_t processing_capacity() { return processing_capacity(logical_processor_count(), max_processor_mhz()); }
+std::uint64_t processing_capacity() {
+  return processing_capacity(logical_processor_count(), max_processor_mhz());
+}
 
 }  // namespace platx

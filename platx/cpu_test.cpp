@@ -13,7 +13,8 @@ namespace {
 
 struct temp_file {
   explicit temp_file(const std::string& content) {
-    path = std::filesystem::temp_directory_path() / ("cpu_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
+    path = std::filesystem::temp_directory_path() /
+           ("cpu_test_" + std::to_string(::getpid()) + "_" + std::to_string(counter++));
     std::ofstream(path) << content;
   }
   ~temp_file() { std::filesystem::remove(path); }
@@ -26,7 +27,7 @@ TEST(ProcessingCapacity, FrequencyFromTheKernelFileInKilohertz) {
     const char* content;
     std::optional<std::uint64_t> mhz;
   } cases[] = {
-      {"3200000\n", 3200}, {"2400000", 2400}, {"999", std::nullopt}, {"0\n", std::nullopt},
+      {"3200000\n", 3200}, {"2400000", 2400},     {"999", std::nullopt}, {"0\n", std::nullopt},
       {"", std::nullopt},  {"abc", std::nullopt}, {"-5", std::nullopt},
   };
   for (const auto& c : cases) {
@@ -46,7 +47,9 @@ TEST(ProcessingCapacity, UnknownFrequencyCountsAsThreeGigahertz) {
 }  // namespace
 
 TEST(ThreadPriority, LoweredOnceForTheCallingThreadOnly) {
-  const auto priority_of = [](pid_t tid) { return ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid)); };
+  const auto priority_of = [](pid_t tid) {
+    return ::getpriority(PRIO_PROCESS, static_cast<id_t>(tid));
+  };
   const int process_before = priority_of(::gettid());
   int before = 0, after_once = 0, after_twice = 0;
   std::thread([&] {

@@ -7,6 +7,7 @@
 
 namespace platx {
 
-int vsnprintf_l(char* buffer, std::size_t size, locale_t locale, const char* format, std::va_list args);
+int vsnprintf_l(char* buffer, std::size_t size, locale_t locale, const char* format,
+                std::va_list args);
 
 }  // namespace platx

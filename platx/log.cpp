@@ -14,20 +14,28 @@ namespace {
 
 const char* level_name(log_level l) {
   switch (l) {
-    case log_level::debug: return "debug";
-    case log_level::info: return "info";
-    case log_level::error: return "error";
-    case log_level::fault: return "fault";
+    case log_level::debug:
+      return "debug";
+    case log_level::info:
+      return "info";
+    case log_level::error:
+      return "error";
+    case log_level::fault:
+      return "fault";
   }
   return "info";
 }
 
 int level_priority(log_level l) {
   switch (l) {
-    case log_level::debug: return LOG_DEBUG;
-    case log_level::info: return LOG_INFO;
-    case log_level::error: return LOG_ERR;
-    case log_level::fault: return LOG_CRIT;
+    case log_level::debug:
+      return LOG_DEBUG;
+    case log_level::info:
+      return LOG_INFO;
+    case log_level::error:
+      return LOG_ERR;
+    case log_level::fault:
+      return LOG_CRIT;
   }
   return LOG_INFO;
 }
@@ -50,7 +58,8 @@ const sink& current_sink() {
       return r;
     }
     struct stat st {};
-    if (want == "journal" || ::stat("/run/systemd/journal/socket", &st) == 0) r.kind = sink::journal;
+    if (want == "journal" || ::stat("/run/systemd/journal/socket", &st) == 0)
+      r.kind = sink::journal;
     return r;
   }();
   return s;
@@ -68,18 +77,18 @@ void logger::write(log_level level, std::string_view message) const {
   if (s.kind == sink::journal) {
     std::string text(message);
     sd_journal_send("MESSAGE=%s", text.c_str(), "PRIORITY=%d", level_priority(level),
-                    "SYSLOG_IDENTIFIER=%s", subsystem_.c_str(), "VESKAL_SUBSYSTEM=%s", subsystem_.c_str(),
-                    "VESKAL_CATEGORY=%s", category_.c_str(), nullptr);
+                    "SYSLOG_IDENTIFIER=%s", subsystem_.c_str(), "VESKAL_SUBSYSTEM=%s",
+                    subsystem_.c_str(), "VESKAL_CATEGORY=%s", category_.c_str(), nullptr);
     return;
   }
   std::time_t now = std::time(nullptr);
-  std::tm tm {};
+  std::tm tm{};
   localtime_r(&now, &tm);
   char stamp[32];
   std::strftime(stamp, sizeof stamp, "%F %T", &tm);
   std::lock_guard lock(stream_mutex);
-  std::fprintf(s.out, "%s %s[%s] %s: %.*s\n", stamp, subsystem_.c_str(), category_.c_str(), level_name(level),
-               static_cast<int>(message.size()), message.data());
+  std::fprintf(s.out, "%s %s[%s] %s: %.*s\n", stamp, subsystem_.c_str(), category_.c_str(),
+               level_name(level), static_cast<int>(message.size()), message.data());
   std::fflush(s.out);
 }
 

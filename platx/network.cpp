@@ -57,7 +57,8 @@ bool interface_up(std::string_view name) {
   std::string flags = read_file(base + "flags");
   unsigned long v = 0;
   while (!flags.empty() && (flags.back() == '\n' || flags.back() == ' ')) flags.pop_back();
-  if (!hex_value(flags.rfind("0x", 0) == 0 ? flags.substr(2) : flags, v) || !(v & IFF_UP)) return false;
+  if (!hex_value(flags.rfind("0x", 0) == 0 ? flags.substr(2) : flags, v) || !(v & IFF_UP))
+    return false;
   std::string oper = read_file(base + "operstate");
   return oper.rfind("up", 0) == 0 || oper.rfind("unknown", 0) == 0;
 }
@@ -74,9 +75,9 @@ std::optional<network_state> network_manager_state() {
   auto property = [&](const char* name) -> std::optional<std::uint32_t> {
     sd_bus_error error = SD_BUS_ERROR_NULL;
     std::uint32_t value = 0;
-    int r = sd_bus_get_property_trivial(bus.get(), "org.freedesktop.NetworkManager",
-                                        "/org/freedesktop/NetworkManager", "org.freedesktop.NetworkManager",
-                                        name, &error, 'u', &value);
+    int r = sd_bus_get_property_trivial(
+        bus.get(), "org.freedesktop.NetworkManager", "/org/freedesktop/NetworkManager",
+        "org.freedesktop.NetworkManager", name, &error, 'u', &value);
     sd_bus_error_free(&error);
     if (r < 0) return std::nullopt;
     return value;
@@ -85,8 +86,8 @@ std::optional<network_state> network_manager_state() {
   if (!state) return std::nullopt;
   std::optional<std::uint32_t> metered = property("Metered");
   network_state s;
-  s.satisfied = *state >= 50;                                     // connected: local, site or global
-  s.expensive = metered && (*metered == 1 || *metered == 3);      // yes, or guessed yes
+  s.satisfied = *state >= 50;                                 // connected: local, site or global
+  s.expensive = metered && (*metered == 1 || *metered == 3);  // yes, or guessed yes
   return s;
 }
 
@@ -112,16 +113,19 @@ bool has_default_route(std::string_view ipv4_routes, std::string_view ipv6_route
   for_each_line(ipv4_routes, [&](std::string_view line) {
     auto f = fields(line);
     unsigned long dest = 1, flags = 0, mask = 1;
-    if (found || f.size() < 8 || !hex_value(f[1], dest) || !hex_value(f[3], flags) || !hex_value(f[7], mask))
+    if (found || f.size() < 8 || !hex_value(f[1], dest) || !hex_value(f[3], flags) ||
+        !hex_value(f[7], mask))
       return;
-    if (dest == 0 && mask == 0 && (flags & RTF_UP) && !(flags & RTF_REJECT) && up(f[0])) found = true;
+    if (dest == 0 && mask == 0 && (flags & RTF_UP) && !(flags & RTF_REJECT) && up(f[0]))
+      found = true;
   });
   // dest plen src plen next-hop metric refcnt use flags iface
   for_each_line(ipv6_routes, [&](std::string_view line) {
     auto f = fields(line);
     unsigned long plen = 1, flags = 0;
     if (found || f.size() < 10 || !hex_value(f[1], plen) || !hex_value(f[8], flags)) return;
-    if (f[0] == std::string(32, '0') && plen == 0 && (flags & RTF_UP) && !(flags & RTF_REJECT) && up(f[9]))
+    if (f[0] == std::string(32, '0') && plen == 0 && (flags & RTF_UP) && !(flags & RTF_REJECT) &&
+        up(f[9]))
       found = true;
   });
   return found;
@@ -135,8 +139,8 @@ network_state network_probe() {
   }
   if (auto s = network_manager_state()) return *s;
   network_state s;
-  s.satisfied = network_detail::has_default_route(read_file("/proc/net/route"), read_file("/proc/net/ipv6_route"),
-                                                  interface_up);
+  s.satisfied = network_detail::has_default_route(read_file("/proc/net/route"),
+                                                  read_file("/proc/net/ipv6_route"), interface_up);
   return s;
 }
 

@@ -35,12 +35,18 @@ TEST(NetworkRoutes, DefaultRouteThroughAnUpInterface) {
   std::string v4_default = std::string(ipv4_header) +
                            "eth0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n"
                            "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
-  std::string v4_on_wlan = std::string(ipv4_header) + "wlan0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
-  std::string v4_local_only = std::string(ipv4_header) + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
-  std::string v4_rejected = std::string(ipv4_header) + "eth0\t00000000\t00000000\t0201\t0\t0\t0\t00000000\t0\t0\t0\n";
+  std::string v4_on_wlan =
+      std::string(ipv4_header) + "wlan0\t00000000\t010200C0\t0003\t0\t0\t0\t00000000\t0\t0\t0\n";
+  std::string v4_local_only =
+      std::string(ipv4_header) + "eth0\t000200C0\t00000000\t0001\t0\t0\t0\t00FFFFFF\t0\t0\t0\n";
+  std::string v4_rejected =
+      std::string(ipv4_header) + "eth0\t00000000\t00000000\t0201\t0\t0\t0\t00000000\t0\t0\t0\n";
   const std::string zeros(32, '0');
-  std::string v6_default = zeros + " 00 " + zeros + " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
-  std::string v6_unreachable = zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 00200200       lo\n";
+  std::string v6_default =
+      zeros + " 00 " + zeros +
+      " 00 fd000000000000000000000000000001 00000400 00000002 00000000 00000003     eth0\n";
+  std::string v6_unreachable =
+      zeros + " 00 " + zeros + " 00 " + zeros + " ffffffff 00000001 00000000 00200200       lo\n";
   struct row {
     const char* name;
     std::string v4, v6;

@@ -49,7 +49,9 @@ fs::path job_description(std::string_view label) {
   return under_root("etc/veskal/jobs") / (std::string(label) + ".plist");
 }
 fs::path systemd_unit_dir() { return under_root("etc/systemd/system"); }
-fs::path resources_dir(std::string_view program) { return under_root("usr/share/veskal") / std::string(program); }
+fs::path resources_dir(std::string_view program) {
+  return under_root("usr/share/veskal") / std::string(program);
+}
 fs::path trust_anchor_dir() { return under_root("usr/local/share/ca-certificates/veskal"); }
 fs::path update_dir() { return under_root("var/cache/veskal/update"); }
 fs::path receipts_dir() { return under_root("var/lib/veskal/receipts"); }

@@ -26,8 +26,10 @@ using platx::test::scoped_env;
 TEST(Paths, EveryLocationLiesUnderTheRoot) {
   scoped_env root("VESKAL_ROOT", "/tmp/vroot");
   EXPECT_EQ(platx::paths::support_dir(), fs::path("/tmp/vroot/opt/morvik/veskal"));
-  EXPECT_EQ(platx::paths::default_collection_dir(), fs::path("/tmp/vroot/opt/morvik/veskal/Zbirke"));
-  EXPECT_EQ(platx::paths::system_settings("LXTOdj"), fs::path("/tmp/vroot/etc/veskal/LXTOdj.plist"));
+  EXPECT_EQ(platx::paths::default_collection_dir(),
+            fs::path("/tmp/vroot/opt/morvik/veskal/Zbirke"));
+  EXPECT_EQ(platx::paths::system_settings("LXTOdj"),
+            fs::path("/tmp/vroot/etc/veskal/LXTOdj.plist"));
   EXPECT_EQ(platx::paths::job_description("si.morvik.VexStr"),
             fs::path("/tmp/vroot/etc/veskal/jobs/si.morvik.VexStr.plist"));
   EXPECT_EQ(platx::paths::update_dir(), fs::path("/tmp/vroot/var/cache/veskal/update"));
@@ -42,7 +44,8 @@ TEST(Paths, UserSettingsFollowXdgThenHome) {
   scoped_env home("HOME", "/home/ana");
   {
     scoped_env xdg("XDG_CONFIG_HOME", nullptr);
-    EXPECT_EQ(platx::paths::user_settings("LXTOdj"), fs::path("/home/ana/.config/veskal/LXTOdj.plist"));
+    EXPECT_EQ(platx::paths::user_settings("LXTOdj"),
+              fs::path("/home/ana/.config/veskal/LXTOdj.plist"));
   }
   scoped_env xdg("XDG_CONFIG_HOME", "/cfg");
   EXPECT_EQ(platx::paths::user_settings("LXTOdj"), fs::path("/cfg/veskal/LXTOdj.plist"));
@@ -92,7 +95,9 @@ TEST(Log, FileSinkWritesSubsystemCategoryAndLevel) {
   std::ifstream in(p);
   std::string line;
   std::getline(in, line);
-  EXPECT_NE(line.find("si.morvik.VexStr[general] error: VEXSTR_DOG_NAPAKA_ZAGON"), std::string::npos) << line;
+  EXPECT_NE(line.find("si.morvik.VexStr[general] error: VEXSTR_DOG_NAPAKA_ZAGON"),
+            std::string::npos)
+      << line;
   fs::remove(p);
 }
 

@@ -29,7 +29,8 @@ class proxy_test_env {
   proxy_test_env(const proxy_test_env&) = delete;
   proxy_test_env& operator=(const proxy_test_env&) = delete;
   ~proxy_test_env() {
-    for (const auto& [name, value] : saved_) value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
+    for (const auto& [name, value] : saved_)
+      value ? ::setenv(name, value->c_str(), 1) : ::unsetenv(name);
   }
 
  private:

@@ -24,14 +24,17 @@ std::string env(const char* name) {
   return v ? std::string(v) : std::string();
 }
 
-[[noreturn]] void fail(int code, const std::string& what) { throw std::system_error(code, std::generic_category(), what); }
+[[noreturn]] void fail(int code, const std::string& what) {
+  throw std::system_error(code, std::generic_category(), what);
+}
 
 // A folder of the user's own that is not a link; made with owner-only permissions when missing.
 void private_folder(const fs::path& dir) {
   if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) {
     std::error_code ec;
     fs::create_directories(dir.parent_path(), ec);
-    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST) fail(errno, "cannot create " + dir.string());
+    if (::mkdir(dir.c_str(), 0700) != 0 && errno != EEXIST)
+      fail(errno, "cannot create " + dir.string());
   }
   struct stat st {};
   if (::lstat(dir.c_str(), &st) != 0) fail(errno, "cannot read " + dir.string());
@@ -39,13 +42,16 @@ void private_folder(const fs::path& dir) {
   if (st.st_uid != ::getuid()) fail(EPERM, dir.string() + " belongs to another user");
 }
 
-bool process_alive(long pid) { return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM); }
+bool process_alive(long pid) {
+  return pid > 0 && (::kill(static_cast<pid_t>(pid), 0) == 0 || errno == EPERM);
+}
 
 // Tags name files: letters, digits, "-" and "_" only.
 bool valid_tag(std::string_view tag) {
   if (tag.empty() || tag.size() > 64) return false;
   for (char c : tag)
-    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_'))
+    if (!((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' ||
+          c == '_'))
       return false;
   return true;
 }
@@ -102,9 +108,11 @@ bool register_language(std::string_view tag, std::string_view vendor) {
 
   // Written aside and renamed over the entry, so a link at the entry is replaced, not followed.
   const std::string text = std::string(vendor) + "\n" + std::to_string(::getpid()) + "\n";
-  const fs::path temporary = registry_dir() / ("." + std::string(tag) + "." + std::to_string(::getpid()));
+  const fs::path temporary =
+      registry_dir() / ("." + std::string(tag) + "." + std::to_string(::getpid()));
   ::unlink(temporary.c_str());
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd =
+      ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) fail(errno, "cannot write " + temporary.string());
   const bool written = ::write(fd, text.data(), text.size()) == static_cast<ssize_t>(text.size());
   const int write_error = errno;
@@ -132,7 +140,8 @@ void refresh_registry() {
   std::error_code ec;
   for (const fs::directory_entry& file : fs::directory_iterator(registry_dir(), ec)) {
     entry held;
-    if (valid_tag(file.path().filename().string()) && read_entry(file.path(), held) && !process_alive(held.pid))
+    if (valid_tag(file.path().filename().string()) && read_entry(file.path(), held) &&
+        !process_alive(held.pid))
       ::unlink(file.path().c_str());
   }
 }
@@ -155,7 +164,8 @@ int listen_socket(const fs::path& path) {
   sockaddr_un address{};
   address.sun_family = AF_UNIX;
   const std::string p = path.string();
-  if (p.empty() || p.size() >= sizeof address.sun_path) fail(ENAMETOOLONG, "socket path too long: " + p);
+  if (p.empty() || p.size() >= sizeof address.sun_path)
+    fail(ENAMETOOLONG, "socket path too long: " + p);
   std::memcpy(address.sun_path, p.c_str(), p.size() + 1);
   private_folder(path.has_parent_path() ? path.parent_path() : fs::path("."));
 
@@ -164,7 +174,8 @@ int listen_socket(const fs::path& path) {
     if (!S_ISSOCK(st.st_mode)) fail(EEXIST, "not a socket, left alone: " + p);
     // A socket that still answers belongs to a running service.
     const int probe = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0;
+    const bool live = probe >= 0 && ::connect(probe, reinterpret_cast<const sockaddr*>(&address),
+                                              sizeof address) == 0;
     if (probe >= 0) ::close(probe);
     if (live) fail(EADDRINUSE, "a service already listens on " + p);
     ::unlink(p.c_str());

@@ -65,7 +65,8 @@ TEST_F(spell_registry, AnotherVendorsLiveEntryRefusesTheLanguage) {
 }
 
 TEST_F(spell_registry, TagsThatAreNoFileNamesAreRefused) {
-  for (const char* tag : {"", "../sl", "sl/x", ".."}) EXPECT_FALSE(platx::spell::register_language(tag, "Veskal")) << tag;
+  for (const char* tag : {"", "../sl", "sl/x", ".."})
+    EXPECT_FALSE(platx::spell::register_language(tag, "Veskal")) << tag;
 }
 
 TEST_F(spell_registry, LinkAtAnEntryIsReplacedNotFollowed) {
@@ -152,7 +153,8 @@ TEST(SpellPaths, PreferredLanguagesComeFromTheLocaleVariables) {
       {nullptr, nullptr, nullptr, {}},
   };
   for (const Case& c : cases) {
-    scoped_env a("LANGUAGE", c.language), b("LC_ALL", c.lc_all), m("LC_MESSAGES", nullptr), l("LANG", c.lang);
+    scoped_env a("LANGUAGE", c.language), b("LC_ALL", c.lc_all), m("LC_MESSAGES", nullptr),
+        l("LANG", c.lang);
     EXPECT_EQ(platx::spell::preferred_languages(), c.expected) << (c.lang ? c.lang : "-");
   }
 }

@@ -74,10 +74,18 @@ class scanner {
       }
       char e = text_[pos_++];
       switch (e) {
-        case 'n': out += '\n'; break;
-        case 't': out += '\t'; break;
-        case 'r': out += '\r'; break;
-        default: out += e; break;
+        case 'n':
+          out += '\n';
+          break;
+        case 't':
+          out += '\t';
+          break;
+        case 'r':
+          out += '\r';
+          break;
+        default:
+          out += e;
+          break;
       }
     }
     return false;
@@ -147,7 +155,8 @@ std::string format_localized(std::string_view text, const std::vector<std::strin
     } else if (c >= '1' && c <= '9') {
       std::size_t j = i + 1;
       std::size_t n = 0;
-      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && n < 1000) n = n * 10 + (text[j++] - '0');
+      while (j < text.size() && text[j] >= '0' && text[j] <= '9' && n < 1000)
+        n = n * 10 + (text[j++] - '0');
       if (j + 1 < text.size() && text[j] == '$' && (text[j + 1] == 's' || text[j + 1] == '@')) {
         argument(n - 1);
         i = j + 1;

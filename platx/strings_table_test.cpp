@@ -42,7 +42,8 @@ TEST(StringsTable, FormatsSequentialAndPositionalArguments) {
       {"trailing %", "trailing %"},
       {"%9$s", ""},
   };
-  for (const row& r : rows) EXPECT_EQ(platx::format_localized(r.text, {"one", "two"}), r.want) << r.text;
+  for (const row& r : rows)
+    EXPECT_EQ(platx::format_localized(r.text, {"one", "two"}), r.want) << r.text;
 }
 
 TEST(StringsTable, LoadsTheProcessLanguageThenEnglish) {

@@ -12,8 +12,8 @@ namespace {
 bool plain_name(const std::string& label) {
   if (label.empty() || label[0] == '.') return false;
   for (char c : label) {
-    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '.' ||
-                    c == '_' || c == '-' || c == '@';
+    const bool ok = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
+                    c == '.' || c == '_' || c == '-' || c == '@';
     if (!ok) return false;
   }
   return true;
@@ -48,14 +48,17 @@ std::string quote_argument(const std::string& argument) {
 
 std::string service_unit(const timer_job& job) {
   std::string exec;
-  for (const std::string& a : job.program_arguments) exec += (exec.empty() ? "" : " ") + quote_argument(a);
-  return "[Unit]\nDescription=" + job.description + "\n\n[Service]\nType=oneshot\nExecStart=" + exec + "\n";
+  for (const std::string& a : job.program_arguments)
+    exec += (exec.empty() ? "" : " ") + quote_argument(a);
+  return "[Unit]\nDescription=" + job.description +
+         "\n\n[Service]\nType=oneshot\nExecStart=" + exec + "\n";
 }
 
 std::string timer_unit(const timer_job& job) {
   const std::string every = std::to_string(job.interval_seconds) + "s";
-  return "[Unit]\nDescription=" + job.description + " every " + every + "\n\n[Timer]\nOnActiveSec=" + every +
-         "\nOnUnitActiveSec=" + every + "\nUnit=" + job.label + ".service\n\n[Install]\nWantedBy=timers.target\n";
+  return "[Unit]\nDescription=" + job.description + " every " + every +
+         "\n\n[Timer]\nOnActiveSec=" + every + "\nOnUnitActiveSec=" + every +
+         "\nUnit=" + job.label + ".service\n\n[Install]\nWantedBy=timers.target\n";
 }
 
 bool write_timer_units(const timer_job& job) {

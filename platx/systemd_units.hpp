@@ -8,7 +8,7 @@
 namespace platx::units {
 
 struct timer_job {
-  std::string label;                           // unit name without the suffix
+  std::string label;  // unit name without the suffix
   std::string description;
   std::vector<std::string> program_arguments;  // [0] the absolute program path
   std::uint32_t interval_seconds = 3600;

@@ -42,7 +42,8 @@ int wait_for(pid_t pid) {
 // Forks and execs path with args; the child's stdout and stderr become out_fd.
 // Everything the child needs is prepared before the fork: after it, only
 // async-signal-safe calls.
-std::optional<pid_t> start(const std::string& path, const std::vector<std::string>& args, int out_fd) {
+std::optional<pid_t> start(const std::string& path, const std::vector<std::string>& args,
+                           int out_fd) {
   std::vector<char*> argv;
   argv.reserve(args.size() + 2);
   argv.push_back(const_cast<char*>(path.c_str()));
@@ -121,7 +122,8 @@ result run(const std::string& path, const std::vector<std::string>& args) {
 result run_logged(const std::string& path, const std::vector<std::string>& args,
                   const std::filesystem::path& log_file) {
   result r;
-  fd_guard log(::open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
+  fd_guard log(
+      ::open(log_file.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_NOFOLLOW | O_CLOEXEC, 0600));
   if (log.get() < 0) return r;
   std::optional<pid_t> pid = start(path, args, log.get());
   if (pid) r.exit_status = wait_for(*pid);

@@ -36,17 +36,23 @@ TEST_P(ToolRun, ExitStatusAndOutput) {
 
 INSTANTIATE_TEST_SUITE_P(
     Tools, ToolRun,
-    testing::Values(
-        run_case{"Success", "/bin/true", {}, 0, ""},
-        run_case{"Failure", "/bin/false", {}, 1, ""},
-        run_case{"StatusAndBothStreams", "/bin/sh", {"-c", "echo out; echo err >&2; exit 7"}, 7, "out\nerr\n"},
-        // Arguments reach the tool verbatim: no shell splits or expands them.
-        run_case{"ArgumentsVerbatim", "/usr/bin/printf", {"%s|", "a b", "$HOME", "*", "'q'"}, 0,
-                 "a b|$HOME|*|'q'|"},
-        run_case{"StandardInputIsEmpty", "/bin/cat", {}, 0, ""},
-        run_case{"MissingTool", "/nonexistent/tool", {}, -1, ""},
-        run_case{"RelativePathIsNotSearched", "true", {}, -1, ""},
-        run_case{"KilledBySignal", "/bin/sh", {"-c", "kill -KILL $$"}, -1, ""}),
+    testing::Values(run_case{"Success", "/bin/true", {}, 0, ""},
+                    run_case{"Failure", "/bin/false", {}, 1, ""},
+                    run_case{"StatusAndBothStreams",
+                             "/bin/sh",
+                             {"-c", "echo out; echo err >&2; exit 7"},
+                             7,
+                             "out\nerr\n"},
+                    // Arguments reach the tool verbatim: no shell splits or expands them.
+                    run_case{"ArgumentsVerbatim",
+                             "/usr/bin/printf",
+                             {"%s|", "a b", "$HOME", "*", "'q'"},
+                             0,
+                             "a b|$HOME|*|'q'|"},
+                    run_case{"StandardInputIsEmpty", "/bin/cat", {}, 0, ""},
+                    run_case{"MissingTool", "/nonexistent/tool", {}, -1, ""},
+                    run_case{"RelativePathIsNotSearched", "true", {}, -1, ""},
+                    run_case{"KilledBySignal", "/bin/sh", {"-c", "kill -KILL $$"}, -1, ""}),
     [](const testing::TestParamInfo<run_case>& info) { return info.param.name; });
 
 TEST(Tools, OutputIsCappedAndTheToolRunsToItsEnd) {
@@ -67,7 +73,8 @@ class ToolsDir : public testing::Test {
 TEST_F(ToolsDir, LoggedRunWritesBothStreamsToTheLogOnly) {
   fs::path log = dir_ / "tool.log";
   std::ofstream(log) << "an older, longer log that must go\n";
-  platx::tools::result r = platx::tools::run_logged("/bin/sh", {"-c", "echo out; echo err >&2; exit 4"}, log);
+  platx::tools::result r =
+      platx::tools::run_logged("/bin/sh", {"-c", "echo out; echo err >&2; exit 4"}, log);
   EXPECT_EQ(r.exit_status, 4);
   EXPECT_EQ(r.output, "");
   EXPECT_EQ(read(log), "out\nerr\n");
@@ -107,7 +114,8 @@ TEST(Tools, PathTakesTheOverrideByUpperCasedName) {
   scoped_env set("VESKAL_TOOL_DPKG", "/tmp/recorder");
   EXPECT_EQ(platx::tools::path("dpkg", "/usr/bin/dpkg"), "/tmp/recorder");
   scoped_env dashed("VESKAL_TOOL_UPDATE_CA_CERTIFICATES", "/bin/true");
-  EXPECT_EQ(platx::tools::path("update-ca-certificates", "/usr/sbin/update-ca-certificates"), "/bin/true");
+  EXPECT_EQ(platx::tools::path("update-ca-certificates", "/usr/sbin/update-ca-certificates"),
+            "/bin/true");
 }
 
 }  // namespace

@@ -121,16 +121,23 @@ std::u16string slice(const char16_t* text, std::uint64_t from, std::uint64_t to)
 
 }  // namespace
 
-text_range error_range(const check_result& r, const check_result::error& e, std::uint64_t text_end) {
+text_range error_range(const check_result& r, const check_result::error& e,
+                       std::uint64_t text_end) {
   const std::uint64_t first = e.first_token;
   const std::uint64_t last = e.end_token > first ? e.end_token - 1 : first;
   std::uint64_t start = token_start(r, first, text_end);
   std::uint64_t end = token_end(r, last, text_end);
   switch (e.change_type) {
-    case 2: case 5: case 10: case 15: case 16:
+    case 2:
+    case 5:
+    case 10:
+    case 15:
+    case 16:
       start = first == 0 ? token_start(r, 0, text_end) : token_end(r, first - 1, text_end);
       break;
-    case 12: case 14: case 17:
+    case 12:
+    case 14:
+    case 17:
       end = token_start(r, e.end_token, text_end);
       break;
     default:
@@ -140,7 +147,8 @@ text_range error_range(const check_result& r, const check_result::error& e, std:
 }
 
 std::vector<std::u16string> error_corrections(const check_result& r, const check_result::error& e,
-                                              const char16_t* text, std::uint64_t text_end, text_range range) {
+                                              const char16_t* text, std::uint64_t text_end,
+                                              text_range range) {
   const std::uint64_t range_end = range.location + range.length;
   const std::uint64_t first = e.first_token;
   const std::uint64_t last = e.end_token > first ? e.end_token - 1 : first;
@@ -161,10 +169,14 @@ std::vector<std::u16string> error_corrections(const check_result& r, const check
   const std::u16string own = slice(text, own_start, own_end);
 
   switch (e.change_type) {
-    case 1: return suggestions;
-    case 3: return {suggestion + u" " + span};
-    case 4: return {span + u" " + suggestion};
-    case 5: return {u"," + span};
+    case 1:
+      return suggestions;
+    case 3:
+      return {suggestion + u" " + span};
+    case 4:
+      return {span + u" " + suggestion};
+    case 5:
+      return {u"," + span};
     case 6: {
       std::u16string upper = span;
       for (char16_t& c : upper) c = lxt::to_upper_unit(c);
@@ -180,21 +192,34 @@ std::vector<std::u16string> error_corrections(const check_result& r, const check
       if (!s.empty()) s[0] = lxt::to_lower_unit(s[0]);
       return {s};
     }
-    case 9: return {u" " + span};
-    case 10: case 12: return {own};
-    case 11: return {span + u" "};
-    case 13: return {span + u","};
-    case 14: return {slice(text, own_start, std::min(own_end + 1, text_end))};
-    case 15: return {u"," + slice(text, range.location, last > 0 ? token_end(r, last - 1, text_end) : range.location)};
-    case 16: return {u"\u00A0" + slice(text, own_start, range_end)};
-    case 17: return {span + suggestion};
-    default: return {};
+    case 9:
+      return {u" " + span};
+    case 10:
+    case 12:
+      return {own};
+    case 11:
+      return {span + u" "};
+    case 13:
+      return {span + u","};
+    case 14:
+      return {slice(text, own_start, std::min(own_end + 1, text_end))};
+    case 15:
+      return {u"," + slice(text, range.location,
+                           last > 0 ? token_end(r, last - 1, text_end) : range.location)};
+    case 16:
+      return {u"\u00A0" + slice(text, own_start, range_end)};
+    case 17:
+      return {span + suggestion};
+    default:
+      return {};
   }
 }
 
-void tokenize_parallel(lxt::gram_checker& tokenizer, check_result& tokens, const request_text& text) {
-  run_chunks(tokenizer, tokens, text,
-             [&](std::span<lxt::check_job* const> jobs) { lxt::tokenize_texts(tokenizer, jobs, nullptr); });
+void tokenize_parallel(lxt::gram_checker& tokenizer, check_result& tokens,
+                       const request_text& text) {
+  run_chunks(tokenizer, tokens, text, [&](std::span<lxt::check_job* const> jobs) {
+    lxt::tokenize_texts(tokenizer, jobs, nullptr);
+  });
 }
 
 void append_paragraph_results(std::vector<checking_result>& results, const check_result& document,
@@ -206,8 +231,10 @@ void append_paragraph_results(std::vector<checking_result>& results, const check
       first_token = document.sentences[p.first_sentence].first_token;
       end_token = document.sentences[p.end_sentence - 1].end_token;
     }
-    const std::uint64_t start = first_token < end_token ? token_start(document, first_token, end) : 0;
-    const std::uint64_t stop = first_token < end_token ? token_end(document, end_token - 1, end) : start;
+    const std::uint64_t start =
+        first_token < end_token ? token_start(document, first_token, end) : 0;
+    const std::uint64_t stop =
+        first_token < end_token ? token_end(document, end_token - 1, end) : start;
     checking_result result;
     result.type = result_type::grammar;
     result.range = {start + offset, stop > start ? stop - start : 0};
@@ -225,16 +252,18 @@ void append_paragraph_results(std::vector<checking_result>& results, const check
   }
 }
 
-void append_grammar_results(std::vector<checking_result>& results, language_pools& record, const request_text& text,
-                            check_result& document, std::uint64_t offset) {
+void append_grammar_results(std::vector<checking_result>& results, language_pools& record,
+                            const request_text& text, check_result& document,
+                            std::uint64_t offset) {
   const std::uint64_t end = effective_end(text);
   {
     auto checker = lend_gram_checker(record);
     checker->start_document();
     nested("Failed to check grammar", [&] {
       if (text.budget < 0) {
-        run_chunks(*checker, document, text,
-                   [&](std::span<lxt::check_job* const> jobs) { lxt::check_texts(*checker, jobs, nullptr); });
+        run_chunks(*checker, document, text, [&](std::span<lxt::check_job* const> jobs) {
+          lxt::check_texts(*checker, jobs, nullptr);
+        });
         return;
       }
       // The first sentences only, on slot 0.
@@ -246,12 +275,14 @@ void append_grammar_results(std::vector<checking_result>& results, language_pool
       const lxt::chunk_text source{text.text, text.start, end, nullptr, 0};
       std::int64_t budget = text.budget;
       for (std::uint64_t b = text.start; b < end && budget != 0;) {
-        std::uint64_t e = lxt::find_chunk_end(source, b, checker->chunk_mode, checker->settings.locale);
+        std::uint64_t e =
+            lxt::find_chunk_end(source, b, checker->chunk_mode, checker->settings.locale);
         if (e <= b || e > end) e = end;
         lxt::check_block(*checker, job, b, e, budget, 0);
         const std::size_t before = document.paragraphs.size();
         document.append_block(b, *checker->blocks[0], checker->collection(0));
-        budget = std::max<std::int64_t>(0, budget - static_cast<std::int64_t>(document.paragraphs.size() - before));
+        budget = std::max<std::int64_t>(
+            0, budget - static_cast<std::int64_t>(document.paragraphs.size() - before));
         b = e;
       }
     });
@@ -260,11 +291,12 @@ void append_grammar_results(std::vector<checking_result>& results, language_pool
   append_paragraph_results(results, document, text.text, end, offset, interface_language());
 }
 
-text_range VexSpellServerDelegate::find_misspelled_word(const sender* client, std::u16string_view string,
-                                                        std::string_view language, std::int64_t* word_count,
-                                                        bool count_only) {
-  log_handle().info("findMisspelledWordInString:" + shown(string) + " language:" + std::string(language) +
-                    " countOnly:" + (count_only ? "1" : "0"));
+text_range VexSpellServerDelegate::find_misspelled_word(const sender* client,
+                                                        std::u16string_view string,
+                                                        std::string_view language,
+                                                        std::int64_t* word_count, bool count_only) {
+  log_handle().info("findMisspelledWordInString:" + shown(string) + " language:" +
+                    std::string(language) + " countOnly:" + (count_only ? "1" : "0"));
   if (word_count) *word_count = -1;
   try {
     the_garbage_collector().ping();
@@ -289,9 +321,11 @@ text_range VexSpellServerDelegate::find_misspelled_word(const sender* client, st
   }
 }
 
-std::vector<std::u16string> VexSpellServerDelegate::suggest_guesses(const sender*, std::u16string_view word,
+std::vector<std::u16string> VexSpellServerDelegate::suggest_guesses(const sender*,
+                                                                    std::u16string_view word,
                                                                     std::string_view language) {
-  log_handle().info("suggestGuessesForWord:" + shown(word) + " inLanguage:" + std::string(language));
+  log_handle().info("suggestGuessesForWord:" + shown(word) +
+                    " inLanguage:" + std::string(language));
   try {
     the_garbage_collector().ping();
     const std::u16string w(word);
@@ -316,30 +350,36 @@ std::vector<std::u16string> VexSpellServerDelegate::suggest_guesses(const sender
   }
 }
 
-void VexSpellServerDelegate::did_learn_word(const sender*, std::u16string_view word, std::string_view language) {
+void VexSpellServerDelegate::did_learn_word(const sender*, std::u16string_view word,
+                                            std::string_view language) {
   log_handle().info("didLearnWord:" + shown(word) + " language:" + std::string(language));
 }
 
-void VexSpellServerDelegate::did_forget_word(const sender*, std::u16string_view word, std::string_view language) {
+void VexSpellServerDelegate::did_forget_word(const sender*, std::u16string_view word,
+                                             std::string_view language) {
   log_handle().info("didForgetWord:" + shown(word) + " language:" + std::string(language));
 }
 
-void VexSpellServerDelegate::record_response(const sender*, std::uint64_t response, std::u16string_view correction,
+void VexSpellServerDelegate::record_response(const sender*, std::uint64_t response,
+                                             std::u16string_view correction,
                                              std::u16string_view word, std::string_view language) {
-  log_handle().info("recordResponse:" + std::to_string(response) + " toCorrection:" + shown(correction) +
-                    " forWord:" + shown(word) + " language:" + std::string(language));
+  log_handle().info("recordResponse:" + std::to_string(response) +
+                    " toCorrection:" + shown(correction) + " forWord:" + shown(word) +
+                    " language:" + std::string(language));
 }
 
-std::vector<std::u16string> VexSpellServerDelegate::suggest_completions(const sender*, text_range range,
+std::vector<std::u16string> VexSpellServerDelegate::suggest_completions(const sender*,
+                                                                        text_range range,
                                                                         std::u16string_view string,
                                                                         std::string_view language) {
-  log_handle().info("suggestCompletionsForPartialWordRange:[" + std::to_string(range.location) + ", " +
-                    std::to_string(range.location + range.length) + ") inString:" + shown(string) +
-                    " language:" + std::string(language));
+  log_handle().info("suggestCompletionsForPartialWordRange:[" + std::to_string(range.location) +
+                    ", " + std::to_string(range.location + range.length) +
+                    ") inString:" + shown(string) + " language:" + std::string(language));
   return {};
 }
 
-text_range VexSpellServerDelegate::check_grammar(const sender*, std::u16string_view string, std::string_view language,
+text_range VexSpellServerDelegate::check_grammar(const sender*, std::u16string_view string,
+                                                 std::string_view language,
                                                  std::vector<grammar_detail>* details) {
   log_handle().info("checkGrammarInString:" + shown(string) + " language:" + std::string(language));
   try {
@@ -360,16 +400,15 @@ text_range VexSpellServerDelegate::check_grammar(const sender*, std::u16string_v
   }
 }
 
-std::vector<checking_result> VexSpellServerDelegate::check_string(const sender* client, std::u16string_view string,
-                                                                  std::uint64_t offset, std::uint64_t types,
-                                                                  std::string_view options, const orthography* ortho,
-                                                                  std::int64_t* word_count) {
+std::vector<checking_result> VexSpellServerDelegate::check_string(
+    const sender* client, std::u16string_view string, std::uint64_t offset, std::uint64_t types,
+    std::string_view options, const orthography* ortho, std::int64_t* word_count) {
   const std::string language = ortho ? ortho->dominant_language : std::string();
   char hex[32];
   std::snprintf(hex, sizeof hex, "0x%llx", static_cast<unsigned long long>(types));
-  log_handle().info("checkString:" + shown(string) + " offset:" + std::to_string(offset) + " types:" + hex +
-                    " options:" + std::string(options) + " script:" + (ortho ? ortho->dominant_script : "") +
-                    " language:" + language);
+  log_handle().info("checkString:" + shown(string) + " offset:" + std::to_string(offset) +
+                    " types:" + hex + " options:" + std::string(options) +
+                    " script:" + (ortho ? ortho->dominant_script : "") + " language:" + language);
   if (word_count) *word_count = -1;
   try {
     the_garbage_collector().ping();
@@ -400,7 +439,8 @@ std::vector<checking_result> VexSpellServerDelegate::check_string(const sender* 
         s.type = result_type::spelling;
         s.range = {r.location + offset, r.length};
         results.push_back(std::move(s));
-        if (word_count && static_cast<std::int64_t>(i) < *word_count) *word_count = static_cast<std::int64_t>(i);
+        if (word_count && static_cast<std::int64_t>(i) < *word_count)
+          *word_count = static_cast<std::int64_t>(i);
         return true;
       });
     }

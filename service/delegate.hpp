@@ -67,43 +67,51 @@ extern bool rule_description_prefix;
 class VexSpellServerDelegate {
  public:
   // `word_count` and `client` may be null.
-  text_range find_misspelled_word(const sender* client, std::u16string_view string, std::string_view language,
-                                  std::int64_t* word_count, bool count_only);
+  text_range find_misspelled_word(const sender* client, std::u16string_view string,
+                                  std::string_view language, std::int64_t* word_count,
+                                  bool count_only);
   std::vector<std::u16string> suggest_guesses(const sender* client, std::u16string_view word,
                                               std::string_view language);
   void did_learn_word(const sender* client, std::u16string_view word, std::string_view language);
   void did_forget_word(const sender* client, std::u16string_view word, std::string_view language);
   void record_response(const sender* client, std::uint64_t response, std::u16string_view correction,
                        std::u16string_view word, std::string_view language);
-  std::vector<std::u16string> suggest_completions(const sender* client, text_range range, std::u16string_view string,
+  std::vector<std::u16string> suggest_completions(const sender* client, text_range range,
+                                                  std::u16string_view string,
                                                   std::string_view language);
   // Stores the first result's details through `details` when one is found.
-  text_range check_grammar(const sender* client, std::u16string_view string, std::string_view language,
-                           std::vector<grammar_detail>* details);
+  text_range check_grammar(const sender* client, std::u16string_view string,
+                           std::string_view language, std::vector<grammar_detail>* details);
   // `options` is only logged.
-  std::vector<checking_result> check_string(const sender* client, std::u16string_view string, std::uint64_t offset,
-                                            std::uint64_t types, std::string_view options, const orthography* ortho,
+  std::vector<checking_result> check_string(const sender* client, std::u16string_view string,
+                                            std::uint64_t offset, std::uint64_t types,
+                                            std::string_view options, const orthography* ortho,
                                             std::int64_t* word_count);
 };
 
 // Splits the text into tokens on the engine's workers; the tokens come out in text order.
-void tokenize_parallel(lxt::gram_checker& tokenizer, lxt::check_result& tokens, const request_text& text);
+void tokenize_parallel(lxt::gram_checker& tokenizer, lxt::check_result& tokens,
+                       const request_text& text);
 
 // Checks the text and appends one grammar result per paragraph, its range moved by `offset`.
-void append_grammar_results(std::vector<checking_result>& results, language_pools& record, const request_text& text,
-                            lxt::check_result& document, std::uint64_t offset);
+void append_grammar_results(std::vector<checking_result>& results, language_pools& record,
+                            const request_text& text, lxt::check_result& document,
+                            std::uint64_t offset);
 
 // One grammar result per paragraph of a checked document, with a detail per error that
 // overlaps it; descriptions in the interface language. The text ends at `end`.
-void append_paragraph_results(std::vector<checking_result>& results, const lxt::check_result& document,
-                              const char16_t* text, std::uint64_t end, std::uint64_t offset,
-                              std::uint16_t ui_language);
+void append_paragraph_results(std::vector<checking_result>& results,
+                              const lxt::check_result& document, const char16_t* text,
+                              std::uint64_t end, std::uint64_t offset, std::uint16_t ui_language);
 
 // The start and end of an error in the text by its change type.
-text_range error_range(const lxt::check_result& result, const lxt::check_result::error& e, std::uint64_t text_end);
+text_range error_range(const lxt::check_result& result, const lxt::check_result::error& e,
+                       std::uint64_t text_end);
 // The corrections of an error by its change type; `range` is the error's range in the text,
 // which ends at `text_end`.
-std::vector<std::u16string> error_corrections(const lxt::check_result& result, const lxt::check_result::error& e,
-                                              const char16_t* text, std::uint64_t text_end, text_range range);
+std::vector<std::u16string> error_corrections(const lxt::check_result& result,
+                                              const lxt::check_result::error& e,
+                                              const char16_t* text, std::uint64_t text_end,
+                                              text_range range);
 
 }  // namespace VexOSX

@@ -7,8 +7,8 @@
 
 namespace {
 
-using VexOSX::text_range;
 using lxt::check_result;
+using VexOSX::text_range;
 
 // "Ana je prisla domov" with tokens Ana(0-3) je(4-6) prisla(7-13) domov(14-19).
 const char16_t text[] = u"Ana je prisla domov";
@@ -42,14 +42,12 @@ TEST(ErrorRange, DependsOnTheChangeType) {
     text_range expected;
   };
   const Case cases[] = {
-      {0, 2, 3, {7, 6}},    // the tokens themselves
-      {2, 2, 3, {6, 7}},    // from the end of the token before
-      {2, 0, 1, {0, 3}},    // at the first token: from its start
-      {15, 1, 3, {3, 10}},
-      {12, 1, 2, {4, 3}},   // up to the start of the next token
-      {14, 3, 4, {14, 5}},  // the last token: up to the end of the text
-      {17, 0, 2, {0, 7}},
-      {18, 1, 2, {4, 2}},
+      {0, 2, 3, {7, 6}},                        // the tokens themselves
+      {2, 2, 3, {6, 7}},                        // from the end of the token before
+      {2, 0, 1, {0, 3}},                        // at the first token: from its start
+      {15, 1, 3, {3, 10}}, {12, 1, 2, {4, 3}},  // up to the start of the next token
+      {14, 3, 4, {14, 5}},                      // the last token: up to the end of the text
+      {17, 0, 2, {0, 7}},  {18, 1, 2, {4, 2}},
   };
   const check_result r = tokens();
   for (const Case& c : cases)
@@ -87,7 +85,8 @@ TEST(ErrorCorrections, DependOnTheChangeType) {
   const check_result r = tokens();
   for (const Case& c : cases) {
     const auto e = error(c.change_type, c.first, c.end);
-    EXPECT_EQ(VexOSX::error_corrections(r, e, text, text_end, VexOSX::error_range(r, e, text_end)), c.expected)
+    EXPECT_EQ(VexOSX::error_corrections(r, e, text, text_end, VexOSX::error_range(r, e, text_end)),
+              c.expected)
         << c.change_type << " " << c.first;
   }
 }
@@ -157,7 +156,8 @@ TEST(ParagraphResults, DescriptionsAreShortNamesWithTheOptionalPrefix) {
     std::vector<VexOSX::checking_result> results;
     VexOSX::append_paragraph_results(results, r, text, text_end, 0, c.ui_language);
     ASSERT_EQ(results[0].details.size(), 1u);
-    EXPECT_EQ(results[0].details[0].user_description, c.expected) << c.prefix << " " << c.ui_language;
+    EXPECT_EQ(results[0].details[0].user_description, c.expected)
+        << c.prefix << " " << c.ui_language;
   }
 }
 

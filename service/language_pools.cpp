@@ -1,6 +1,5 @@
 #include "service/language_pools.hpp"
 
-
 #include "server/api/engine_access.hpp"
 #include "server/api/language.hpp"
 #include "server/core/engine_startup.hpp"
@@ -48,7 +47,8 @@ lent<lxt::gram_checker> lend_gram_checker(language_pools& record) {
   return lent<lxt::gram_checker>(record.gram_checkers, std::move(object));
 }
 
-garbage_collector::garbage_collector() : VexStr::garbage_collector(&release_all, server_idle_interval) {}
+garbage_collector::garbage_collector()
+    : VexStr::garbage_collector(&release_all, server_idle_interval) {}
 
 void garbage_collector::release_all() {
   for (auto& [language, record] : all_language_pools()) {

@@ -41,7 +41,8 @@ std::uint16_t primary_language_of(std::string_view language);
 template <class T>
 class lent {
  public:
-  lent(vantil::pool<T>& pool, std::unique_ptr<T> object) : pool_(pool), object_(std::move(object)) {}
+  lent(vantil::pool<T>& pool, std::unique_ptr<T> object)
+      : pool_(pool), object_(std::move(object)) {}
   ~lent() {
     if (object_) pool_.push(pool_key, std::move(object_));
   }

@@ -21,10 +21,14 @@ TEST(Protocol, BadRequestsGetErrorAnswers) {
       {R"({"method":"learn"})", "unknown_method"},
       {R"({"method":"suggestGuesses","language":"sl"})", "missing_field"},
       {R"({"method":"suggestGuesses","word":null,"language":"sl"})", "missing_field"},
-      {R"({"method":"findMisspelledWord","string":"x","language":"sl","countOnly":"yes"})", "bad_field"},
-      {R"({"method":"findMisspelledWord","string":"x","language":"sl","userWords":"x"})", "bad_field"},
-      {R"({"method":"suggestCompletions","string":"x","language":"sl","range":{"location":1}})", "missing_field"},
-      {R"({"method":"recordResponse","response":1.5,"correction":"a","word":"b","language":"sl"})", "bad_field"},
+      {R"({"method":"findMisspelledWord","string":"x","language":"sl","countOnly":"yes"})",
+       "bad_field"},
+      {R"({"method":"findMisspelledWord","string":"x","language":"sl","userWords":"x"})",
+       "bad_field"},
+      {R"({"method":"suggestCompletions","string":"x","language":"sl","range":{"location":1}})",
+       "missing_field"},
+      {R"({"method":"recordResponse","response":1.5,"correction":"a","word":"b","language":"sl"})",
+       "bad_field"},
       {R"({"method":"checkString","string":"x","types":1,"orthography":"sl"})", "bad_field"},
   };
   VexOSX::VexSpellServerDelegate delegate;
@@ -37,7 +41,8 @@ TEST(Protocol, BadRequestsGetErrorAnswers) {
 
 TEST(Protocol, ErrorAnswersEchoTheRequestId) {
   VexOSX::VexSpellServerDelegate delegate;
-  const json answer = json::parse(VexOSX::answer_request(delegate, R"({"id":{"n":[1]},"method":"none"})"));
+  const json answer =
+      json::parse(VexOSX::answer_request(delegate, R"({"id":{"n":[1]},"method":"none"})"));
   EXPECT_EQ(answer["id"], json({{"n", {1}}}));
 }
 

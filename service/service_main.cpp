@@ -63,7 +63,8 @@ int service_main() {
 
     VexStr::proofing_settings settings;
     VexStr::read_proofing_settings(settings);
-    VexStr::set_current_engine(std::make_shared<VexStr::engine_startup>(std::move(settings), VexStr::lxt_engine()));
+    VexStr::set_current_engine(
+        std::make_shared<VexStr::engine_startup>(std::move(settings), VexStr::lxt_engine()));
     // From the system file only, as the server reads it.
     VexStr::read_rule_description_prefix();
     rule_description_prefix = VexStr::rule_description_prefix;

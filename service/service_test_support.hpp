@@ -81,7 +81,8 @@ class service_process {
                                     "HOME=" + dir_.path().string(),
                                     "XDG_CONFIG_HOME=" + (dir_.path() / "cfg").string(),
                                     "PATH=/usr/bin:/bin"};
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+      env.push_back(std::string("ASAN_OPTIONS=") + asan);
     env.insert(env.end(), extra.begin(), extra.end());
     if (handed >= 0) {
       env.push_back("LISTEN_FDS=1");

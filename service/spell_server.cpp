@@ -27,7 +27,8 @@ sigset_t stop_signals() {
 
 void spell_server::block_stop_signals() {
   const sigset_t set = stop_signals();
-  if (int e = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); e != 0) throw std::system_error(e, std::generic_category(), "sigprocmask failed");
+  if (int e = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); e != 0)
+    throw std::system_error(e, std::generic_category(), "sigprocmask failed");
 }
 
 spell_server::spell_server(const std::filesystem::path& socket_path) : socket_path_(socket_path) {
@@ -103,7 +104,8 @@ void spell_server::serve_input(client& c) {
     if (c.overlong)
       answer = error_answer("line_too_long", "request line longer than 1048576 bytes");
     else if (!c.buffer.empty() && c.buffer.find_first_not_of(" \t\r") != std::string::npos)
-      answer = delegate_ ? answer_request(*delegate_, c.buffer) : error_answer("unavailable", "no delegate");
+      answer = delegate_ ? answer_request(*delegate_, c.buffer)
+                         : error_answer("unavailable", "no delegate");
     c.buffer.clear();
     c.overlong = false;
     if (!answer.empty()) send_line(c, answer);

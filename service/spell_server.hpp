@@ -34,8 +34,8 @@ class spell_server {
  private:
   struct client {
     int fd = -1;
-    std::string buffer;      // bytes of the line being read
-    bool overlong = false;   // the line passed the limit: its rest is dropped
+    std::string buffer;     // bytes of the line being read
+    bool overlong = false;  // the line passed the limit: its rest is dropped
   };
   void serve_input(client& c);
   void send_line(client& c, const std::string& answer);

@@ -14,7 +14,8 @@ std::u16string from_utf8(std::string_view text) {
     const std::size_t n = b < 0x80 ? 1 : b < 0xE0 ? 2 : b < 0xF0 ? 3 : 4;
     std::uint32_t c = n == 1 ? b : n == 2 ? b & 0x1F : n == 3 ? b & 0x0F : b & 0x07;
     std::size_t k = 1;
-    for (; k < n && i + k < text.size(); ++k) c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
+    for (; k < n && i + k < text.size(); ++k)
+      c = c << 6 | (static_cast<unsigned char>(text[i + k]) & 0x3F);
     if (k < n || (b >= 0x80 && b < 0xC0)) c = 0xFFFD;  // cut short or a stray continuation byte
     vantil::append_utf16(out, c);
     i += k;
@@ -27,7 +28,8 @@ std::string to_utf8(std::u16string_view text) {
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size(); ++i) {
     std::uint32_t c = text[i];
-    if (vantil::is_high_surrogate(c) && i + 1 < text.size() && vantil::is_low_surrogate(text[i + 1]))
+    if (vantil::is_high_surrogate(c) && i + 1 < text.size() &&
+        vantil::is_low_surrogate(text[i + 1]))
       c = vantil::join_surrogates(c, text[++i]);
     else if (vantil::is_surrogate(c))
       c = 0xFFFD;

@@ -23,7 +23,9 @@ using ::testing::HasSubstr;
 
 constexpr std::uint64_t not_found = 9223372036854775807ULL;
 
-json range(std::uint64_t location, std::uint64_t length) { return {{"location", location}, {"length", length}}; }
+json range(std::uint64_t location, std::uint64_t length) {
+  return {{"location", location}, {"length", length}};
+}
 
 // One service for the whole suite: starting the engine is the slow part.
 class vexosx : public ::testing::Test {
@@ -69,13 +71,28 @@ TEST_F(vexosx, FindsTheFirstMisspelledWordAndCountsWords) {
   };
   const Case cases[] = {
       {"misspelled third token", {{"string", "To je crkovalnik."}}, range(6, 10), 2},
-      {"count only", {{"string", "To je crkovalnik."}, {"countOnly", true}}, range(not_found, 0), 4},
-      {"user word skipped", {{"string", "To je crkovalnik."}, {"userWords", {"crkovalnik"}}}, range(not_found, 0), 4},
-      {"user words are case-sensitive", {{"string", "To je crkovalnik."}, {"userWords", {"Crkovalnik"}}}, range(6, 10), 2},
+      {"count only",
+       {{"string", "To je crkovalnik."}, {"countOnly", true}},
+       range(not_found, 0),
+       4},
+      {"user word skipped",
+       {{"string", "To je crkovalnik."}, {"userWords", {"crkovalnik"}}},
+       range(not_found, 0),
+       4},
+      {"user words are case-sensitive",
+       {{"string", "To je crkovalnik."}, {"userWords", {"Crkovalnik"}}},
+       range(6, 10),
+       2},
       {"empty string", {{"string", ""}}, range(not_found, 0), 0},
       {"all words known", {{"string", "To je hiša."}}, range(not_found, 0), 4},
-      {"text ends at a zero unit", {{"string", std::string("To je", 5) + '\0' + " crkovalnik."}}, range(not_found, 0), 2},
-      {"unknown language served by the first registered", {{"string", "To je crkovalnik."}, {"language", "xx"}}, range(6, 10), 2},
+      {"text ends at a zero unit",
+       {{"string", std::string("To je", 5) + '\0' + " crkovalnik."}},
+       range(not_found, 0),
+       2},
+      {"unknown language served by the first registered",
+       {{"string", "To je crkovalnik."}, {"language", "xx"}},
+       range(6, 10),
+       2},
       {"text of many blocks", {{"string", long_text}}, range(60 * 12, 10), 60 * 4},
   };
   for (const Case& c : cases) {
@@ -90,7 +107,8 @@ TEST_F(vexosx, FindsTheFirstMisspelledWordAndCountsWords) {
 
 TEST_F(vexosx, LanguageNamesAreFoundWhateverTheirCaseAndSeparator) {
   for (const char* language : {"sl", "SL", "sl-SI", "sl_si"}) {
-    const json r = result({{"method", "findMisspelledWord"}, {"string", "crkovalnik"}, {"language", language}});
+    const json r = result(
+        {{"method", "findMisspelledWord"}, {"string", "crkovalnik"}, {"language", language}});
     EXPECT_EQ(r["range"], range(0, 10)) << language;
   }
 }
@@ -105,16 +123,18 @@ TEST_F(vexosx, SuggestsGuessesForCommonMisspellings) {
     const json r = result({{"method", "suggestGuesses"}, {"word", c.word}, {"language", "sl"}});
     EXPECT_THAT(r["guesses"].get<std::vector<std::string>>(), Contains(c.expected)) << c.word;
   }
-  const json none = result({{"method", "suggestGuesses"}, {"word", "qqqqxxxzzz"}, {"language", "sl"}});
+  const json none =
+      result({{"method", "suggestGuesses"}, {"word", "qqqqxxxzzz"}, {"language", "sl"}});
   EXPECT_EQ(none["guesses"], json::array());
 }
 
 TEST_F(vexosx, CheckStringAnswersOrthographyThenGrammarThenSpelling) {
-  const json r = result({{"method", "checkString"},
-                         {"string", "To je crkovalnik."},
-                         {"offset", 100},
-                         {"types", 7},
-                         {"orthography", {{"dominantScript", "Latn"}, {"dominantLanguage", "sl"}}}});
+  const json r =
+      result({{"method", "checkString"},
+              {"string", "To je crkovalnik."},
+              {"offset", 100},
+              {"types", 7},
+              {"orthography", {{"dominantScript", "Latn"}, {"dominantLanguage", "sl"}}}});
   const json& results = r["results"];
   ASSERT_GE(results.size(), 3u) << r.dump();
   EXPECT_EQ(results.front()["type"], "orthography");
@@ -122,7 +142,8 @@ TEST_F(vexosx, CheckStringAnswersOrthographyThenGrammarThenSpelling) {
   EXPECT_EQ(results.front()["orthography"]["dominantLanguage"], "sl-SI");
   // One grammar result per paragraph (no findings yet: the checker records none), then spelling.
   std::size_t i = 1;
-  for (; i < results.size() && results[i]["type"] == "grammar"; ++i) EXPECT_EQ(results[i]["range"]["location"], 100);
+  for (; i < results.size() && results[i]["type"] == "grammar"; ++i)
+    EXPECT_EQ(results[i]["range"]["location"], 100);
   EXPECT_GT(i, 1u);
   ASSERT_EQ(i + 1, results.size()) << r.dump();
   EXPECT_EQ(results[i]["type"], "spelling");
@@ -144,7 +165,8 @@ TEST_F(vexosx, CheckStringTypesChooseTheResults) {
   };
   for (const Case& c : cases) {
     // No orthography: the first registered language serves.
-    const json r = result({{"method", "checkString"}, {"string", "To je crkovalnik."}, {"types", c.types}});
+    const json r =
+        result({{"method", "checkString"}, {"string", "To je crkovalnik."}, {"types", c.types}});
     std::vector<std::string> kinds;
     for (const json& item : r["results"]) kinds.push_back(item["type"]);
     EXPECT_EQ(kinds, c.kinds) << c.types;
@@ -163,32 +185,51 @@ TEST_F(vexosx, CheckStringReportsEveryMisspelledWord) {
 
 // Every line is a text of its own; their tokens come back in order, at their places.
 TEST_F(vexosx, CheckStringFindsTheMisspelledWordsOfEveryLine) {
-  const json r = result({{"method", "checkString"}, {"string", "Hisa in sola.\nTo je hiša.\nHisa in sola."}, {"types", 2}});
+  const json r = result({{"method", "checkString"},
+                         {"string", "Hisa in sola.\nTo je hiša.\nHisa in sola."},
+                         {"types", 2}});
   std::vector<json> ranges;
   for (const json& item : r["results"]) ranges.push_back(item["range"]);
-  EXPECT_EQ(ranges, (std::vector<json>{range(0, 4), range(8, 4), range(26, 4), range(34, 4)})) << r.dump();
+  EXPECT_EQ(ranges, (std::vector<json>{range(0, 4), range(8, 4), range(26, 4), range(34, 4)}))
+      << r.dump();
   EXPECT_EQ(r["wordCount"], 0);
 }
 
 TEST_F(vexosx, GrammarRequestChecksTheFirstSentenceOfItsOwnLanguageOnly) {
-  const json first = result({{"method", "checkGrammar"}, {"string", "To je hiša. Crkovalnik je tu."}, {"language", "sl"}});
+  const json first = result({{"method", "checkGrammar"},
+                             {"string", "To je hiša. Crkovalnik je tu."},
+                             {"language", "sl"}});
   EXPECT_EQ(first["range"], range(0, 11)) << first.dump();
   // The one sentence checked has no error; at most the parser did not parse it.
-  for (const json& d : first["details"]) EXPECT_EQ(d["userDescription"], "Napaka pri analizi stavka") << first.dump();
-  const json other = result({{"method", "checkGrammar"}, {"string", "To je hiša."}, {"language", "xx"}});
+  for (const json& d : first["details"])
+    EXPECT_EQ(d["userDescription"], "Napaka pri analizi stavka") << first.dump();
+  const json other =
+      result({{"method", "checkGrammar"}, {"string", "To je hiša."}, {"language", "xx"}});
   EXPECT_EQ(other["range"], range(not_found, 0));
   EXPECT_FALSE(other.contains("details"));
 }
 
 TEST_F(vexosx, NoteTakingOperationsAnswerEmpty) {
-  EXPECT_EQ(result({{"method", "didLearnWord"}, {"word", "crkovalnik"}, {"language", "sl"}}), json::object());
-  EXPECT_EQ(result({{"method", "didForgetWord"}, {"word", "crkovalnik"}, {"language", "sl"}}), json::object());
-  EXPECT_EQ(result({{"method", "recordResponse"}, {"response", 1}, {"correction", "a"}, {"word", "b"}, {"language", "sl"}}),
+  EXPECT_EQ(result({{"method", "didLearnWord"}, {"word", "crkovalnik"}, {"language", "sl"}}),
             json::object());
-  EXPECT_EQ(result({{"method", "suggestCompletions"}, {"range", range(0, 3)}, {"string", "črk"}, {"language", "sl"}}),
+  EXPECT_EQ(result({{"method", "didForgetWord"}, {"word", "crkovalnik"}, {"language", "sl"}}),
+            json::object());
+  EXPECT_EQ(result({{"method", "recordResponse"},
+                    {"response", 1},
+                    {"correction", "a"},
+                    {"word", "b"},
+                    {"language", "sl"}}),
+            json::object());
+  EXPECT_EQ(result({{"method", "suggestCompletions"},
+                    {"range", range(0, 3)},
+                    {"string", "črk"},
+                    {"language", "sl"}}),
             json({{"completions", json::array()}}));
   // Learning changes nothing.
-  EXPECT_EQ(result({{"method", "findMisspelledWord"}, {"string", "crkovalnik"}, {"language", "sl"}})["range"], range(0, 10));
+  EXPECT_EQ(result({{"method", "findMisspelledWord"},
+                    {"string", "crkovalnik"},
+                    {"language", "sl"}})["range"],
+            range(0, 10));
 }
 
 TEST_F(vexosx, BadInputGetsAnErrorAnswerAndTheConnectionStaysUsable) {
@@ -200,13 +241,15 @@ TEST_F(vexosx, BadInputGetsAnErrorAnswerAndTheConnectionStaysUsable) {
   const Case cases[] = {
       {"not JSON", "{nonsense", "malformed"},
       {"not an object", "[1,2]", "malformed"},
-      {"invalid UTF-8", "{\"method\":\"suggestGuesses\",\"word\":\"\xff\",\"language\":\"sl\"}", "malformed"},
+      {"invalid UTF-8", "{\"method\":\"suggestGuesses\",\"word\":\"\xff\",\"language\":\"sl\"}",
+       "malformed"},
       {"unknown method", R"({"method":"fly","id":7})", "unknown_method"},
       {"no method", R"({"string":"x"})", "missing_field"},
       {"missing field", R"({"method":"findMisspelledWord","language":"sl"})", "missing_field"},
       {"wrong type", R"({"method":"checkString","string":"x","types":"all"})", "bad_field"},
       {"negative number", R"({"method":"checkString","string":"x","types":-1})", "bad_field"},
-      {"line over 1 MiB", "{\"method\":\"suggestGuesses\",\"word\":\"" + std::string(1024 * 1024, 'a') + "\"}",
+      {"line over 1 MiB",
+       "{\"method\":\"suggestGuesses\",\"word\":\"" + std::string(1024 * 1024, 'a') + "\"}",
        "line_too_long"},
   };
   auto c = service_->connect();
@@ -217,7 +260,8 @@ TEST_F(vexosx, BadInputGetsAnErrorAnswerAndTheConnectionStaysUsable) {
   }
   const json echoed = json::parse(c.ask(R"({"method":"fly","id":"x7"})"));
   EXPECT_EQ(echoed["id"], "x7");
-  const json ok = json::parse(c.ask(R"({"method":"findMisspelledWord","string":"crkovalnik","language":"sl","id":1})"));
+  const json ok = json::parse(
+      c.ask(R"({"method":"findMisspelledWord","string":"crkovalnik","language":"sl","id":1})"));
   EXPECT_EQ(ok["result"]["range"], range(0, 10));
   EXPECT_EQ(ok["id"], 1);
 }
@@ -230,11 +274,15 @@ TEST_F(vexosx, ClientsThatLeaveMidRequestDoNotStopTheService) {
   {
     // Asks and leaves before the answer is read.
     auto gone = service_->connect();
-    gone.send("{\"method\":\"checkString\",\"string\":\"" + std::string(20000, 'x') + "\",\"types\":7}\n");
+    gone.send("{\"method\":\"checkString\",\"string\":\"" + std::string(20000, 'x') +
+              "\",\"types\":7}\n");
   }
   auto c = service_->connect();
-  EXPECT_EQ(json::parse(c.ask(R"({"method":"findMisspelledWord","string":"crkovalnik","language":"sl"})"))["result"]["range"],
-            range(0, 10));
+  EXPECT_EQ(
+      json::parse(c.ask(
+          R"({"method":"findMisspelledWord","string":"crkovalnik","language":"sl"})"))["result"]
+                                                                                      ["range"],
+      range(0, 10));
   EXPECT_TRUE(service_->running());
 }
 
@@ -268,8 +316,8 @@ TEST_F(vexosx, CommandLineClientPrintsTheAnswer) {
   };
   for (const Case& c : cases) {
     const fs::path socket = c.reachable ? service_->socket() : service_->root() / "none.sock";
-    const std::string command = "VESKAL_SPELL_SOCKET='" + socket.string() + "' '" SPELL_CLIENT_EXECUTABLE "' '" +
-                                c.request + "' 2>/dev/null";
+    const std::string command = "VESKAL_SPELL_SOCKET='" + socket.string() +
+                                "' '" SPELL_CLIENT_EXECUTABLE "' '" + c.request + "' 2>/dev/null";
     FILE* out = ::popen(command.c_str(), "r");
     ASSERT_NE(out, nullptr);
     std::string text;
@@ -285,7 +333,8 @@ TEST_F(vexosx, CommandLineClientPrintsTheAnswer) {
 class vexosx_start : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (core_data_dir().empty() || !fs::exists(core_data_dir() / "PRSLSL.MPZ")) GTEST_SKIP() << "no core data";
+    if (core_data_dir().empty() || !fs::exists(core_data_dir() / "PRSLSL.MPZ"))
+      GTEST_SKIP() << "no core data";
   }
 };
 
@@ -340,8 +389,10 @@ TEST_F(vexosx_start, ServesTheSocketHandedOverBySocketActivation) {
   ::close(listener);
   ASSERT_TRUE(s.wait_ready()) << s.log();
   spell_client::connection c(path);
-  EXPECT_EQ(json::parse(c.ask(R"({"method":"findMisspelledWord","string":"hisa","language":"sl"})"))["result"]["range"],
-            range(0, 4));
+  EXPECT_EQ(
+      json::parse(c.ask(
+          R"({"method":"findMisspelledWord","string":"hisa","language":"sl"})"))["result"]["range"],
+      range(0, 4));
   EXPECT_FALSE(fs::exists(s.socket()));
   EXPECT_EQ(s.stop(SIGTERM), 0);
   // The service manager's socket file is not the service's to remove.

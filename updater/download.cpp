@@ -105,8 +105,8 @@ std::size_t write_callback(char* data, std::size_t size, std::size_t count, void
 }
 
 // One GET of the URL into the context's sink; raises the request's failure.
-void request(CURL* h, const url& target, const header_map& headers, const char* accepted, download_context& c,
-             long timeout_seconds) {
+void request(CURL* h, const url& target, const header_map& headers, const char* accepted,
+             download_context& c, long timeout_seconds) {
   const std::string text = target.to_string();
   const std::string credentials = apply_system_proxy(h, text);
   vantil::set_option(h, CURLOPT_URL, text.c_str(), "CURLOPT_URL");
@@ -115,10 +115,12 @@ void request(CURL* h, const url& target, const header_map& headers, const char* 
   vantil::set_option(h, CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
   vantil::set_option(h, CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
   vantil::set_option(h, CURLOPT_TIMEOUT, timeout_seconds, "CURLOPT_TIMEOUT");
-  vantil::set_option(h, CURLOPT_PROXYUSERPWD, credentials.size() >= 2 ? credentials.c_str() : nullptr,
+  vantil::set_option(h, CURLOPT_PROXYUSERPWD,
+                     credentials.size() >= 2 ? credentials.c_str() : nullptr,
                      "CURLOPT_PROXYUSERPWD");
   vantil::curl_slist_holder list;
-  for (const auto& [name, value] : headers) vantil::append_line(list, (name + ": " + value).c_str());
+  for (const auto& [name, value] : headers)
+    vantil::append_line(list, (name + ": " + value).c_str());
   vantil::append_line(list, (std::string("Accept: ") + accepted).c_str());
   vantil::set_option(h, CURLOPT_POST, 0L, "CURLOPT_POST");
   vantil::set_option(h, CURLOPT_HTTPGET, 1L, "CURLOPT_HTTPGET");
@@ -132,11 +134,16 @@ void request(CURL* h, const url& target, const header_map& headers, const char* 
   curl_easy_setopt(h, CURLOPT_HTTPHEADER, nullptr);
   if (code != CURLE_OK) {
     switch (c.stop) {
-      case stop_reason::cancelled: throw vantil::user_cancelled();
-      case stop_reason::too_large: throw std::runtime_error("Download exceeds its size limit");
-      case stop_reason::write_failed: throw std::system_error(c.write_errno, std::generic_category());
-      case stop_reason::raised: std::rethrow_exception(c.raised);
-      case stop_reason::none: break;
+      case stop_reason::cancelled:
+        throw vantil::user_cancelled();
+      case stop_reason::too_large:
+        throw std::runtime_error("Download exceeds its size limit");
+      case stop_reason::write_failed:
+        throw std::system_error(c.write_errno, std::generic_category());
+      case stop_reason::raised:
+        std::rethrow_exception(c.raised);
+      case stop_reason::none:
+        break;
     }
     throw vantil::curl_runtime_error(code, "Request failed");
   }
@@ -147,8 +154,8 @@ void request(CURL* h, const url& target, const header_map& headers, const char* 
 }
 
 // Runs the request; every failure but a cancel is nested inside `outer`.
-void request_nested(const char* outer, CURL* h, const url& target, const header_map& headers, const char* accepted,
-                    download_context& c, long timeout_seconds) {
+void request_nested(const char* outer, CURL* h, const url& target, const header_map& headers,
+                    const char* accepted, download_context& c, long timeout_seconds) {
   try {
     request(h, target, headers, accepted, c, timeout_seconds);
   } catch (const vantil::user_cancelled&) {
@@ -161,7 +168,8 @@ void request_nested(const char* outer, CURL* h, const url& target, const header_
 // Whether the target already holds content the signature verifies; read failures
 // only make it not verify.
 bool target_verifies(vantil::stream::basic_file& target, const vantil::minisign::signature& sig,
-                     const vantil::minisign::public_key& key, vantil::global_progress<unsigned long>& progress) {
+                     const vantil::minisign::public_key& key,
+                     vantil::global_progress<unsigned long>& progress) {
   blake2b hash;
   const std::uint64_t size = target.size();
   progress.set_range(0, static_cast<unsigned long>(size == vantil::stream::npos ? 0 : size));
@@ -197,8 +205,9 @@ std::string file_name_of(const url& target) {
   return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-void download_verified(const http_connection::endpoint& bound, const url& target_url, const header_map& headers,
-                       vantil::stream::basic_file& target, const char* accepted_type, const download_policy& policy,
+void download_verified(const http_connection::endpoint& bound, const url& target_url,
+                       const header_map& headers, vantil::stream::basic_file& target,
+                       const char* accepted_type, const download_policy& policy,
                        vantil::progress<unsigned long>* progress) {
   if (sodium_init() < 0) throw std::runtime_error("libsodium cannot start");
   CURL* h = bound.connection->handle();
@@ -209,12 +218,13 @@ void download_verified(const http_connection::endpoint& bound, const url& target
   sc.cap = signature_cap;
   sc.progress.set_host(progress);
   sc.progress.set_share(0, 100);
-  request_nested("Failed to load Minisign signature", h, make_signature_request(target_url), headers, "text/plain",
-                 sc, policy.timeout_seconds);
+  request_nested("Failed to load Minisign signature", h, make_signature_request(target_url),
+                 headers, "text/plain", sc, policy.timeout_seconds);
 
   signature_file.seek(0, vantil::stream::seek_t::beg);
   const vantil::minisign::signature sig = vantil::minisign::parse_signature(signature_file);
-  if (!policy.key || sig.key_id != policy.key->key_id) throw std::runtime_error("Untrusted Minisign key");
+  if (!policy.key || sig.key_id != policy.key->key_id)
+    throw std::runtime_error("Untrusted Minisign key");
   const vantil::minisign::public_key& key = *policy.key;
   if (sig.algorithm != 'D') throw std::runtime_error("Unsupported Minisign signature");
   vantil::minisign::check_trusted_comment(sig, key, file_name_of(target_url));
@@ -231,7 +241,8 @@ void download_verified(const http_connection::endpoint& bound, const url& target
   cc.cap = policy.max_content;
   cc.progress.set_host(progress);
   cc.progress.set_share(100, 1000);
-  request_nested("Failed to load content", h, target_url, headers, accepted_type, cc, policy.timeout_seconds);
+  request_nested("Failed to load content", h, target_url, headers, accepted_type, cc,
+                 policy.timeout_seconds);
   target.truncate();
   if (!hash.verifies(sig, key)) throw std::runtime_error("Invalid Minisign signature");
 }

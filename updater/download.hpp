@@ -42,8 +42,9 @@ std::string file_name_of(const url& target);
 // signature", the trusted-comment failures of check_trusted_comment, "Invalid
 // Minisign signature"; vantil::user_cancelled when the progress cancels. After a
 // failure the target's content must not be used.
-void download_verified(const http_connection::endpoint& bound, const url& target_url, const header_map& headers,
-                       vantil::stream::basic_file& target, const char* accepted_type, const download_policy& policy,
+void download_verified(const http_connection::endpoint& bound, const url& target_url,
+                       const header_map& headers, vantil::stream::basic_file& target,
+                       const char* accepted_type, const download_policy& policy,
                        vantil::progress<unsigned long>* progress = nullptr);
 
 }  // namespace VexStr

@@ -47,7 +47,8 @@ class DownloadFixture : public testing::Test {
   DownloadFixture() { vantil::http_test::restrict_to_loopback(connection_.handle()); }
 
   // The failure text of the download, "" on success.
-  std::string fetch(const VexStr::download_policy& policy, const VexStr::header_map& headers = {{"Pragma", "no-cache"}},
+  std::string fetch(const VexStr::download_policy& policy,
+                    const VexStr::header_map& headers = {{"Pragma", "no-cache"}},
                     const char* accepted = "text/plain") {
     const VexStr::url at = site_.url_of(path);
     try {
@@ -104,17 +105,21 @@ INSTANTIATE_TEST_SUITE_P(
     Updater, Download,
     testing::Values(
         download_case{"Fresh", serve_signed, "", 1000, "", both},
-        download_case{"TargetAlreadyHoldsTheContent", serve_signed, content, 1000, "", signature_only},
+        download_case{"TargetAlreadyHoldsTheContent", serve_signed, content, 1000, "",
+                      signature_only},
         download_case{"LongerOldContentIsCutWithoutContentLength",
                       [](site& s, const updater_test::signer& k) {
                         s.pages[path] = without_length(content);
                         s.put(sig_path, k.sign(content, "list.txt"));
                       },
                       std::string(content) + "an older and longer tail", 1000, "", both},
-        download_case{"SignatureMissing", [](site& s, const updater_test::signer&) { s.put(path, content); }, "", 1000,
+        download_case{"SignatureMissing",
+                      [](site& s, const updater_test::signer&) { s.put(path, content); }, "", 1000,
                       "Failed to load Minisign signature: 404", signature_only},
         download_case{"ContentMissing",
-                      [](site& s, const updater_test::signer& k) { s.put(sig_path, k.sign(content, "list.txt")); },
+                      [](site& s, const updater_test::signer& k) {
+                        s.put(sig_path, k.sign(content, "list.txt"));
+                      },
                       "", 1000, "Failed to load content: 404", both},
         download_case{"TamperedContent",
                       [](site& s, const updater_test::signer& k) {
@@ -151,7 +156,9 @@ INSTANTIATE_TEST_SUITE_P(
                         s.put(path, content);
                         s.put(sig_path, std::string(5000, '\n') + k.sign(content, "list.txt"));
                       },
-                      "", 1000, "Failed to load Minisign signature: Download exceeds its size limit", signature_only},
+                      "", 1000,
+                      "Failed to load Minisign signature: Download exceeds its size limit",
+                      signature_only},
         download_case{"AnnouncedContentOverItsCap", serve_signed, "", 10,
                       "Failed to load content: Download exceeds its size limit", both},
         download_case{"UnannouncedContentOverItsCap",
@@ -172,7 +179,10 @@ INSTANTIATE_TEST_SUITE_P(
                         s.put("/mirror/list.txt", content);
                         s.put(sig_path, k.sign(content, "list.txt"));
                       },
-                      "", 1000, "", {sig_path, path, "/mirror/list.txt"}},
+                      "",
+                      1000,
+                      "",
+                      {sig_path, path, "/mirror/list.txt"}},
         download_case{"RedirectToAFile",
                       [](site& s, const updater_test::signer& k) {
                         s.pages[path] = updater_test::redirect("file:///etc/hostname");
@@ -188,7 +198,9 @@ TEST(DownloadUrls, SignatureUrlAndFileName) {
   EXPECT_EQ(sig.host, "example.org");
   EXPECT_EQ(sig.scheme, VexStr::scheme_https);
   EXPECT_EQ(VexStr::file_name_of(u), "Veskal-x.deb");
-  EXPECT_EQ(VexStr::file_name_of(VexStr::url(VexStr::scheme_http, 80, "h", "", "", "/a/b.txt?x=/y")), "b.txt");
+  EXPECT_EQ(
+      VexStr::file_name_of(VexStr::url(VexStr::scheme_http, 80, "h", "", "", "/a/b.txt?x=/y")),
+      "b.txt");
 }
 
 TEST_F(DownloadFixture, NoTrustedKeyRefusesEverySignature) {
@@ -212,8 +224,8 @@ TEST_F(DownloadFixture, ProgressCancelsOrFails) {
     progress.mode = r.cancel;
     std::string error;
     try {
-      VexStr::download_verified(connection_.bind(at), at, {}, target_, "text/plain", {key_.key(), 1000, 60},
-                                &progress);
+      VexStr::download_verified(connection_.bind(at), at, {}, target_, "text/plain",
+                                {key_.key(), 1000, 60}, &progress);
     } catch (const vantil::user_cancelled& e) {
       error = e.what();
     } catch (const std::exception& e) {
@@ -226,7 +238,8 @@ TEST_F(DownloadFixture, ProgressCancelsOrFails) {
 
 TEST_F(DownloadFixture, RequestsCarryTheHeadersAndTheAcceptedTypes) {
   serve_signed(site_, key_);
-  ASSERT_EQ(fetch({key_.key(), 1000, 60}, {{"Pragma", "no-cache"}, {"Cache-Control", "no-cache"}}, "application/x-test"),
+  ASSERT_EQ(fetch({key_.key(), 1000, 60}, {{"Pragma", "no-cache"}, {"Cache-Control", "no-cache"}},
+                  "application/x-test"),
             "");
   const auto requests = site_.server.requests();
   ASSERT_EQ(requests.size(), 2u);

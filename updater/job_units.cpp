@@ -12,9 +12,11 @@ std::optional<platx::units::timer_job> timer_job_of(const std::filesystem::path&
   platx::units::timer_job t;
   t.label = VexStr::plist_text(VexStr::plist_item(job.get(), "Label")).value_or("");
   t.description = t.label;
-  if (plist_t args = VexStr::plist_item(job.get(), "ProgramArguments"); args && plist_get_node_type(args) == PLIST_ARRAY) {
+  if (plist_t args = VexStr::plist_item(job.get(), "ProgramArguments");
+      args && plist_get_node_type(args) == PLIST_ARRAY) {
     for (uint32_t i = 0; i < plist_array_get_size(args); ++i) {
-      if (auto a = VexStr::plist_text(plist_array_get_item(args, i))) t.program_arguments.push_back(*a);
+      if (auto a = VexStr::plist_text(plist_array_get_item(args, i)))
+        t.program_arguments.push_back(*a);
     }
   }
   // launchd: Program, when given, is what runs; ProgramArguments then only supply argv.
@@ -26,8 +28,10 @@ std::optional<platx::units::timer_job> timer_job_of(const std::filesystem::path&
   }
   plist_t interval = VexStr::plist_item(job.get(), "StartInterval");
   uint64_t seconds = 0;
-  if (interval && plist_get_node_type(interval) == PLIST_UINT) plist_get_uint_val(interval, &seconds);
-  if (t.label.empty() || t.program_arguments.empty() || seconds == 0 || seconds > 0xFFFFFFFFu) return std::nullopt;
+  if (interval && plist_get_node_type(interval) == PLIST_UINT)
+    plist_get_uint_val(interval, &seconds);
+  if (t.label.empty() || t.program_arguments.empty() || seconds == 0 || seconds > 0xFFFFFFFFu)
+    return std::nullopt;
   t.interval_seconds = static_cast<std::uint32_t>(seconds);
   return t;
 }

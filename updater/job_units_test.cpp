@@ -52,16 +52,19 @@ TEST_F(JobUnits, ServiceAndTimerFromTheJobDescription) {
   EXPECT_EQ(read(units / "si.morvik.Veskal.MUpdate.service"),
             "[Unit]\nDescription=si.morvik.Veskal.MUpdate\n\n[Service]\nType=oneshot\n"
             "ExecStart=\"/opt/morvik/veskal/MUpdate\" \"-x 100%%\"\n");
-  EXPECT_EQ(read(units / "si.morvik.Veskal.MUpdate.timer"),
-            "[Unit]\nDescription=si.morvik.Veskal.MUpdate every 3600s\n\n[Timer]\nOnActiveSec=3600s\n"
-            "OnUnitActiveSec=3600s\nUnit=si.morvik.Veskal.MUpdate.service\n\n[Install]\nWantedBy=timers.target\n");
+  EXPECT_EQ(
+      read(units / "si.morvik.Veskal.MUpdate.timer"),
+      "[Unit]\nDescription=si.morvik.Veskal.MUpdate every 3600s\n\n[Timer]\nOnActiveSec=3600s\n"
+      "OnUnitActiveSec=3600s\nUnit=si.morvik.Veskal.MUpdate.service\n\n[Install]\nWantedBy=timers."
+      "target\n");
 }
 
 TEST_F(JobUnits, IncompleteJobsWriteNothing) {
   struct row {
     const char* name;
     const char* drop;
-  } rows[] = {{"no label", "Label"}, {"no program", "ProgramArguments"}, {"no interval", "StartInterval"}};
+  } rows[] = {
+      {"no label", "Label"}, {"no program", "ProgramArguments"}, {"no interval", "StartInterval"}};
   for (const auto& r : rows) {
     plist_t d = update_job();
     plist_dict_remove_item(d, r.drop);

@@ -50,7 +50,8 @@ bool next_line(stream::basic& in, std::string& line) {
 
 }  // namespace
 
-bool untrusted_comment::match(const char* text, std::size_t start, std::size_t end, parser::match_flags) {
+bool untrusted_comment::match(const char* text, std::size_t start, std::size_t end,
+                              parser::match_flags) {
   if (start > end || end - start < untrusted_prefix.size() ||
       std::memcmp(text + start, untrusted_prefix.data(), untrusted_prefix.size()) != 0)
     return fail();
@@ -126,20 +127,22 @@ signature parse_signature(stream::basic& in) {
   return sig;
 }
 
-void check_trusted_comment(const signature& sig, const public_key& key, std::string_view file_name) {
+void check_trusted_comment(const signature& sig, const public_key& key,
+                           std::string_view file_name) {
   if (!sig.trusted_comment) throw std::runtime_error("Missing Minisign trusted comment");
   const std::string& comment = *sig.trusted_comment;
   std::vector<unsigned char> signed_text(sig.bytes.begin(), sig.bytes.end());
   signed_text.insert(signed_text.end(), comment.begin(), comment.end());
   if (sig.global_signature.size() != crypto_sign_BYTES ||
-      crypto_sign_verify_detached(sig.global_signature.data(), signed_text.data(), signed_text.size(),
-                                  key.key.data()) != 0)
+      crypto_sign_verify_detached(sig.global_signature.data(), signed_text.data(),
+                                  signed_text.size(), key.key.data()) != 0)
     throw std::runtime_error("Invalid Minisign trusted comment");
   const std::string wanted = "file:" + std::string(file_name);
   std::size_t i = 0;
   while (i < comment.size()) {
     const std::size_t end = comment.find_first_of("\t ", i);
-    if (comment.compare(i, end == std::string::npos ? std::string::npos : end - i, wanted) == 0) return;
+    if (comment.compare(i, end == std::string::npos ? std::string::npos : end - i, wanted) == 0)
+      return;
     if (end == std::string::npos) break;
     i = end + 1;
   }

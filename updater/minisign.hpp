@@ -24,7 +24,8 @@ namespace minisign {
 // "untrusted comment:" at start, case-sensitive whatever the flags.
 class untrusted_comment : public parser::basic_parser<char> {
  public:
-  bool match(const char* text, std::size_t start, std::size_t end, parser::match_flags flags) override;
+  bool match(const char* text, std::size_t start, std::size_t end,
+             parser::match_flags flags) override;
 };
 
 struct public_key {

@@ -36,19 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       if (key) {
         try {
           vantil::minisign::check_trusted_comment(sig, *key, "Veskal.deb");
-        } catch (const std::runtime_error&) {
-        }
+        } catch (const std::runtime_error&) {}
       }
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
   }
   {
     vantil::stream::memory_file in(bytes.data(), bytes.size());
     try {
       const MUpdate::update_list list = MUpdate::read_update_list(in);
       require(list.package_base_url.size() <= size);
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
   }
   MUpdate::is_safe_name(std::string(text));
   return 0;

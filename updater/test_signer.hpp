@@ -48,29 +48,32 @@ class signer {
     std::string trusted_comment;
     std::string global_line;
     std::string text() const {
-      return untrusted + "\n" + signature_line + "\n" + "trusted comment: " + trusted_comment + "\n" + global_line +
-             "\n";
+      return untrusted + "\n" + signature_line + "\n" + "trusted comment: " + trusted_comment +
+             "\n" + global_line + "\n";
     }
   };
 
   // The signature file of content, its trusted comment naming file_name the way
   // minisign does.
-  parts sign_parts(std::string_view content, std::string_view file_name, char algorithm = 'D') const {
-    return sign_parts_with_comment(content, "timestamp:1765000000\tfile:" + std::string(file_name) + "\thashed",
-                                   algorithm);
+  parts sign_parts(std::string_view content, std::string_view file_name,
+                   char algorithm = 'D') const {
+    return sign_parts_with_comment(
+        content, "timestamp:1765000000\tfile:" + std::string(file_name) + "\thashed", algorithm);
   }
 
-  parts sign_parts_with_comment(std::string_view content, const std::string& comment, char algorithm = 'D') const {
+  parts sign_parts_with_comment(std::string_view content, const std::string& comment,
+                                char algorithm = 'D') const {
     unsigned char hash[crypto_generichash_BYTES_MAX];
-    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(content.data()), content.size(),
-                       nullptr, 0);
+    crypto_generichash(hash, sizeof hash, reinterpret_cast<const unsigned char*>(content.data()),
+                       content.size(), nullptr, 0);
     unsigned char line[74] = {'E', static_cast<unsigned char>(algorithm)};
     std::memcpy(line + 2, key_id_.data(), 8);
     if (algorithm == 'D')
       crypto_sign_detached(line + 10, nullptr, hash, sizeof hash, secret_key_.data());
     else
-      crypto_sign_detached(line + 10, nullptr, reinterpret_cast<const unsigned char*>(content.data()),
-                           content.size(), secret_key_.data());
+      crypto_sign_detached(line + 10, nullptr,
+                           reinterpret_cast<const unsigned char*>(content.data()), content.size(),
+                           secret_key_.data());
     parts p;
     p.signature_line = base64(line, sizeof line);
     p.trusted_comment = comment;
@@ -78,7 +81,8 @@ class signer {
     return p;
   }
 
-  std::string sign(std::string_view content, std::string_view file_name, char algorithm = 'D') const {
+  std::string sign(std::string_view content, std::string_view file_name,
+                   char algorithm = 'D') const {
     return sign_parts(content, file_name, algorithm).text();
   }
 
@@ -87,7 +91,8 @@ class signer {
     std::string signed_text(reinterpret_cast<const char*>(signature), 64);
     signed_text += comment;
     unsigned char global[64];
-    crypto_sign_detached(global, nullptr, reinterpret_cast<const unsigned char*>(signed_text.data()),
+    crypto_sign_detached(global, nullptr,
+                         reinterpret_cast<const unsigned char*>(signed_text.data()),
                          signed_text.size(), secret_key_.data());
     return base64(global, sizeof global);
   }

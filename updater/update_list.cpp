@@ -33,7 +33,8 @@ update_list read_update_list(vantil::stream::basic& in) {
 bool is_safe_name(const std::string& text) {
   if (text.empty()) return false;
   for (char c : text) {
-    const bool letter_or_digit = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    const bool letter_or_digit =
+        (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
     if (!letter_or_digit && c != '.' && c != '_' && c != '-') return false;
   }
   return true;

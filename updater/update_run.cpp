@@ -43,7 +43,8 @@ const char* network_refusal(const platx::network_state& s) {
 }
 
 std::string read_channel() {
-  VexStr::plist_ptr settings = VexStr::read_plist_dictionary(platx::paths::system_settings(settings_domain));
+  VexStr::plist_ptr settings =
+      VexStr::read_plist_dictionary(platx::paths::system_settings(settings_domain));
   return VexStr::plist_text(VexStr::plist_item(settings.get(), "Channel")).value_or("stable");
 }
 
@@ -70,7 +71,8 @@ exit_code update(const run_config& config, const std::vector<std::string>& args)
   if (channel.empty()) return exit_code::done;
   if (!is_safe_name(channel)) throw std::invalid_argument("invalid update channel");
 
-  const VexStr::url list_url(VexStr::scheme_http, config.server_port, config.server_host, "", "", list_path(channel));
+  const VexStr::url list_url(VexStr::scheme_http, config.server_port, config.server_host, "", "",
+                             list_path(channel));
   const VexStr::header_map no_cache{{"Cache-Control", "no-cache"}, {"Pragma", "no-cache"}};
   vantil::stream::memory_file list_file;
   VexStr::download_verified(connection.bind(list_url), list_url, no_cache, list_file, "text/plain",
@@ -93,7 +95,8 @@ exit_code update(const run_config& config, const std::vector<std::string>& args)
   VexStr::download_verified(connection.bind(package_url), package_url, {}, *package, package_type,
                             {config.key, config.max_package_bytes, package_timeout_seconds});
   // The folder is root's alone; still, hand over only the very file that verified.
-  if (!dir.still_names(file_name, *package)) throw std::runtime_error("package file replaced after verification");
+  if (!dir.still_names(file_name, *package))
+    throw std::runtime_error("package file replaced after verification");
 
   write_marker(dir);
   const std::string log_name = "Veskal" + suffix + ".log";

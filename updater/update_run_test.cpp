@@ -35,7 +35,6 @@ void write_file(const fs::path& p, const std::string& text) {
   std::ofstream(p, std::ios::binary) << text;
 }
 
-
 std::string xml_of(plist_t dict) {
   char* xml = nullptr;
   uint32_t length = 0;
@@ -88,8 +87,10 @@ class UpdateRun : public testing::Test {
   }
   void put(const std::string& at, std::string body) { site_.put(at, std::move(body)); }
   // A list offering version with the package base URL, and a signed package.
-  void serve(const std::string& version, const std::string& base_path = "/pkg", const std::string& suffix = "") {
-    const std::string list = version + "\nrelease notes\nhttp://127.0.0.1:" + std::to_string(server_.port()) +
+  void serve(const std::string& version, const std::string& base_path = "/pkg",
+             const std::string& suffix = "") {
+    const std::string list = version +
+                             "\nrelease notes\nhttp://127.0.0.1:" + std::to_string(server_.port()) +
                              base_path + "\n";
     put(list_path, list);
     put(list_path + ".minisig", key_.sign(list, "MUpdate-stable.txt"));
@@ -130,19 +131,18 @@ class UpdateRun : public testing::Test {
 
 TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
   serve("050E0001");
-  write_file(update_dir() / MUpdate::marker_name,
-             [] {
-               plist_t d = plist_new_dict();
-               plist_dict_set_item(d, "Other", plist_new_string("kept"));
-               return xml_of(d);
-             }());
+  write_file(update_dir() / MUpdate::marker_name, [] {
+    plist_t d = plist_new_dict();
+    plist_dict_set_item(d, "Other", plist_new_string("kept"));
+    return xml_of(d);
+  }());
   EXPECT_EQ(run(), MUpdate::exit_code::done);
   const fs::path package = update_dir() / "Veskal.deb";
   EXPECT_EQ(read_text(dir_ / "dpkg.args"), "-i\n" + package.string() + "\n");
   EXPECT_EQ(read_text(dir_ / "installed"), package_body);
   EXPECT_EQ(read_text(update_dir() / "Veskal.log"), "dpkg was here\n");
-  EXPECT_EQ(targets(), (std::vector<std::string>{list_path + ".minisig", list_path, "/pkg/Veskal.deb.minisig",
-                                                 "/pkg/Veskal.deb"}));
+  EXPECT_EQ(targets(), (std::vector<std::string>{list_path + ".minisig", list_path,
+                                                 "/pkg/Veskal.deb.minisig", "/pkg/Veskal.deb"}));
   const auto requests = server_.requests();
   EXPECT_EQ(*requests[1].header("Cache-Control"), "no-cache");
   EXPECT_EQ(*requests[1].header("Pragma"), "no-cache");
@@ -171,7 +171,8 @@ TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
 TEST_F(UpdateRun, SuffixAndBasePathNameThePackage) {
   serve("050E0001", "/dir", "-x");
   EXPECT_EQ(run({"-x", "ignored"}), MUpdate::exit_code::done);
-  EXPECT_EQ(read_text(dir_ / "dpkg.args"), "-i\n" + (update_dir() / "Veskal-x.deb").string() + "\n");
+  EXPECT_EQ(read_text(dir_ / "dpkg.args"),
+            "-i\n" + (update_dir() / "Veskal-x.deb").string() + "\n");
   EXPECT_TRUE(fs::exists(update_dir() / "Veskal-x.log"));
 }
 
@@ -212,7 +213,9 @@ TEST_F(UpdateRun, WorkFolderThatIsALinkIsRefused) {
   EXPECT_EQ(run(), MUpdate::exit_code::failed);
   EXPECT_FALSE(installed());
   EXPECT_TRUE(fs::is_empty(elsewhere));
-  EXPECT_NE(log_text().find("could not be updated: Failed to open the update folder"), std::string::npos) << log_text();
+  EXPECT_NE(log_text().find("could not be updated: Failed to open the update folder"),
+            std::string::npos)
+      << log_text();
 }
 
 struct refusal_case {
@@ -227,10 +230,10 @@ struct refusal_case {
 // Lets the table reach the fixture's helpers.
 class UpdateRunRefusal : public UpdateRun, public testing::WithParamInterface<refusal_case> {
  public:
+  using UpdateRun::env_;
   using UpdateRun::key_;
   using UpdateRun::pages_;
   using UpdateRun::put;
-  using UpdateRun::env_;
   using UpdateRun::root_;
 };
 
@@ -264,14 +267,17 @@ TEST_P(UpdateRunRefusal, NothingIsInstalled) {
 INSTANTIATE_TEST_SUITE_P(
     Updater, UpdateRunRefusal,
     testing::Values(
-        refusal_case{"TamperedPackage",
-                     [](UpdateRun& f) { tamper(f, "/pkg/Veskal.deb", "!<arch>\nsomething else\n"); },
-                     MUpdate::exit_code::failed, failed + "Invalid Minisign signature\n"},
+        refusal_case{
+            "TamperedPackage",
+            [](UpdateRun& f) { tamper(f, "/pkg/Veskal.deb", "!<arch>\nsomething else\n"); },
+            MUpdate::exit_code::failed, failed + "Invalid Minisign signature\n"},
         refusal_case{"SignatureOfAnotherFile",
                      [](UpdateRun& f) {
-                       tamper(f, "/pkg/Veskal.deb.minisig", fixture(f).key_.sign(package_body, "Veskal-old.deb"));
+                       tamper(f, "/pkg/Veskal.deb.minisig",
+                              fixture(f).key_.sign(package_body, "Veskal-old.deb"));
                      },
-                     MUpdate::exit_code::failed, failed + "Minisign signature is for another file\n"},
+                     MUpdate::exit_code::failed,
+                     failed + "Minisign signature is for another file\n"},
         refusal_case{"TrustedCommentChanged",
                      [](UpdateRun& f) {
                        auto parts = fixture(f).key_.sign_parts(package_body, "Veskal-old.deb");
@@ -285,49 +291,58 @@ INSTANTIATE_TEST_SUITE_P(
                               fixture(f).key_.sign(package_body, "Veskal.deb").substr(0, 90));
                      },
                      MUpdate::exit_code::failed, failed + "Minisign signature is too short\n"},
-        refusal_case{"ListSignatureMissing", [](UpdateRun& f) { fixture(f).pages_.erase(list_path + ".minisig"); },
-                     MUpdate::exit_code::failed, failed + "Failed to load Minisign signature: 404\n"},
+        refusal_case{"ListSignatureMissing",
+                     [](UpdateRun& f) { fixture(f).pages_.erase(list_path + ".minisig"); },
+                     MUpdate::exit_code::failed,
+                     failed + "Failed to load Minisign signature: 404\n"},
         refusal_case{"StopsMidway",
                      [](UpdateRun& f) {
-                       fixture(f).pages_["/pkg/Veskal.deb"] = updater_test::cut_short(package_body, 8);
+                       fixture(f).pages_["/pkg/Veskal.deb"] =
+                           updater_test::cut_short(package_body, 8);
                      },
                      MUpdate::exit_code::failed, failed + "Failed to load content: Request failed"},
         refusal_case{"SameVersion",
                      [](UpdateRun& f) {
                        const std::string list = "050E0000\n\nhttp://127.0.0.1:1/pkg\n";
                        tamper(f, list_path, list);
-                       tamper(f, list_path + ".minisig", fixture(f).key_.sign(list, "MUpdate-stable.txt"));
+                       tamper(f, list_path + ".minisig",
+                              fixture(f).key_.sign(list, "MUpdate-stable.txt"));
                      },
                      MUpdate::exit_code::done, ""},
         refusal_case{"OlderVersion",
                      [](UpdateRun& f) {
                        const std::string list = "0x05000000\n\nhttp://127.0.0.1:1/pkg\n";
                        tamper(f, list_path, list);
-                       tamper(f, list_path + ".minisig", fixture(f).key_.sign(list, "MUpdate-stable.txt"));
+                       tamper(f, list_path + ".minisig",
+                              fixture(f).key_.sign(list, "MUpdate-stable.txt"));
                      },
                      MUpdate::exit_code::done, ""},
         refusal_case{"NoPackageUrl",
                      [](UpdateRun& f) {
                        const std::string list = "050E0001\n\nhttp://127.0.0.1:1/pkg";
                        tamper(f, list_path, list);
-                       tamper(f, list_path + ".minisig", fixture(f).key_.sign(list, "MUpdate-stable.txt"));
+                       tamper(f, list_path + ".minisig",
+                              fixture(f).key_.sign(list, "MUpdate-stable.txt"));
                      },
                      MUpdate::exit_code::failed, failed + "update URL unavailable\n"},
-        refusal_case{"MeteredConnection",
-                     [](UpdateRun& f) { fixture(f).env_.set("VESKAL_NETWORK_STATE", "1,1,1"); },
-                     MUpdate::exit_code::no_network,
-                     "info: Morvik Veskal: the network connection is metered; looking for updates later.\n"},
+        refusal_case{
+            "MeteredConnection",
+            [](UpdateRun& f) { fixture(f).env_.set("VESKAL_NETWORK_STATE", "1,1,1"); },
+            MUpdate::exit_code::no_network,
+            "info: Morvik Veskal: the network connection is metered; looking for updates later.\n"},
         refusal_case{"NoConnectivity",
                      [](UpdateRun& f) { fixture(f).env_.set("VESKAL_NETWORK_STATE", "0,1,1"); },
                      MUpdate::exit_code::no_network,
                      "info: Morvik Veskal: no network connection; looking for updates later.\n"},
-        refusal_case{"ConstrainedConnection",
-                     [](UpdateRun& f) { fixture(f).env_.set("VESKAL_NETWORK_STATE", "1,0,1"); },
-                     MUpdate::exit_code::no_network,
-                     "info: Morvik Veskal: the network connection saves data; looking for updates later.\n"},
+        refusal_case{
+            "ConstrainedConnection",
+            [](UpdateRun& f) { fixture(f).env_.set("VESKAL_NETWORK_STATE", "1,0,1"); },
+            MUpdate::exit_code::no_network,
+            "info: Morvik Veskal: the network connection saves data; looking for updates later.\n"},
         refusal_case{"EmptyChannel",
                      [](UpdateRun& f) {
-                       write_file(fixture(f).root_ / "etc/veskal/si.morvik.Veskal.MUpdate.plist", channel_settings(""));
+                       write_file(fixture(f).root_ / "etc/veskal/si.morvik.Veskal.MUpdate.plist",
+                                  channel_settings(""));
                      },
                      MUpdate::exit_code::done, ""},
         refusal_case{"ChannelOutsideItsCharacters",
@@ -380,9 +395,10 @@ TEST_F(UpdateRun, ProgramExitCodes) {
   for (const auto& r : rows) {
     if (r.empty_channel)
       write_file(root_ / "etc/veskal/si.morvik.Veskal.MUpdate.plist", channel_settings(""));
-    const auto result = platx::tools::run(
-        "/usr/bin/env", {"VESKAL_ROOT=" + root_.string(), std::string("VESKAL_NETWORK_STATE=") + r.network,
-                         "VESKAL_LOG=stderr", MUPDATE_EXECUTABLE});
+    const auto result =
+        platx::tools::run("/usr/bin/env", {"VESKAL_ROOT=" + root_.string(),
+                                           std::string("VESKAL_NETWORK_STATE=") + r.network,
+                                           "VESKAL_LOG=stderr", MUPDATE_EXECUTABLE});
     EXPECT_EQ(result.exit_status, r.exit) << r.network << "\n" << result.output;
   }
 }

@@ -14,7 +14,9 @@
 namespace MUpdate {
 namespace {
 
-[[noreturn]] void fail(int error, const char* what) { throw std::system_error(error, std::generic_category(), what); }
+[[noreturn]] void fail(int error, const char* what) {
+  throw std::system_error(error, std::generic_category(), what);
+}
 
 // A file stream over a descriptor opened here.
 class opened_file : public vantil::stream::file {
@@ -32,7 +34,8 @@ work_dir::work_dir() : path_(platx::paths::update_dir().string()) {
   const std::filesystem::path dir(path_);
   std::error_code ec;
   std::filesystem::create_directories(dir.parent_path(), ec);
-  if (::mkdir(path_.c_str(), 0700) != 0 && errno != EEXIST) fail(errno, "Failed to open the update folder");
+  if (::mkdir(path_.c_str(), 0700) != 0 && errno != EEXIST)
+    fail(errno, "Failed to open the update folder");
   fd_ = ::open(path_.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
   if (fd_ < 0) fail(errno, "Failed to open the update folder");
   struct stat st {};
@@ -61,7 +64,8 @@ std::unique_ptr<vantil::stream::file> work_dir::open_private(const std::string& 
     // Not ours, not private, or not a plain file (a link, a folder): start anew.
     if (fd >= 0) ::close(fd);
     if (::unlinkat(fd_, name.c_str(), 0) != 0 && errno != ENOENT) {
-      if (errno != EISDIR || ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0) fail(errno, "Failed to open file");
+      if (errno != EISDIR || ::unlinkat(fd_, name.c_str(), AT_REMOVEDIR) != 0)
+        fail(errno, "Failed to open file");
     }
     fd = ::openat(fd_, name.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) fail(errno, "Failed to open file");
@@ -74,15 +78,19 @@ std::unique_ptr<vantil::stream::file> work_dir::open_private(const std::string& 
 }
 
 bool work_dir::still_names(const std::string& name, const vantil::stream::file& f) const {
-  struct stat open_st {}, named_st {};
-  return ::fstat(f.handle(), &open_st) == 0 && ::fstatat(fd_, name.c_str(), &named_st, AT_SYMLINK_NOFOLLOW) == 0 &&
-         open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino && private_regular(named_st);
+  struct stat open_st {
+  }, named_st{};
+  return ::fstat(f.handle(), &open_st) == 0 &&
+         ::fstatat(fd_, name.c_str(), &named_st, AT_SYMLINK_NOFOLLOW) == 0 &&
+         open_st.st_dev == named_st.st_dev && open_st.st_ino == named_st.st_ino &&
+         private_regular(named_st);
 }
 
 bool work_dir::replace(const std::string& name, const std::string& data) const {
   const std::string temp = name + ".new";
   ::unlinkat(fd_, temp.c_str(), 0);
-  const int fd = ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  const int fd =
+      ::openat(fd_, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
   if (fd < 0) return false;
   std::size_t done = 0;
   while (done < data.size()) {

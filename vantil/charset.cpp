@@ -12,7 +12,8 @@
 namespace vantil {
 
 const char* charset_iconv_name(charset_id id) noexcept {
-  static const char* const names[] = {"", "ASCII", "UTF-7", "UTF-8", "UTF-16LE", "UTF-32LE", "CP1250", "CP1251", "CP1252"};
+  static const char* const names[] = {"",         "ASCII",  "UTF-7",  "UTF-8", "UTF-16LE",
+                                      "UTF-32LE", "CP1250", "CP1251", "CP1252"};
   const auto index = static_cast<std::size_t>(id);
   return index < std::size(names) ? names[index] : nullptr;
 }
@@ -52,10 +53,12 @@ std::size_t unconvertible_units(const From* at, std::size_t units_left) {
 }  // namespace
 
 template <typename From, typename To>
-charset_encoder<From, To>::charset_encoder(charset_id id) : from_(fixed_source<From>(id)), to_(fixed_target<To>(id)) {
+charset_encoder<From, To>::charset_encoder(charset_id id)
+    : from_(fixed_source<From>(id)), to_(fixed_target<To>(id)) {
   const char* from_name = charset_iconv_name(from_);
   const char* to_name = charset_iconv_name(to_);
-  if (!from_name || !to_name) throw std::system_error(EINVAL, std::generic_category(), "iconv_open failed");
+  if (!from_name || !to_name)
+    throw std::system_error(EINVAL, std::generic_category(), "iconv_open failed");
   errno = 0;
   handle_ = ::iconv_open(to_name, from_name);
   if (handle_ == reinterpret_cast<iconv_t>(-1)) {
@@ -69,7 +72,8 @@ charset_encoder<From, To>::~charset_encoder() {
 }
 
 template <typename From, typename To>
-void charset_encoder<From, To>::strcat(std::basic_string<To>& target, const From* source, std::size_t count) {
+void charset_encoder<From, To>::strcat(std::basic_string<To>& target, const From* source,
+                                       std::size_t count) {
   std::size_t units = 0;
   while (units < count && source[units] != 0) ++units;
   if (units == 0) return;
@@ -83,7 +87,8 @@ void charset_encoder<From, To>::strcat(std::basic_string<To>& target, const From
   std::size_t in_left = units * sizeof(From);
   To buffer[1024 / sizeof(To)];
   auto append_buffer = [&](char* out_end) {
-    target.append(buffer, static_cast<std::size_t>(out_end - reinterpret_cast<char*>(buffer)) / sizeof(To));
+    target.append(buffer,
+                  static_cast<std::size_t>(out_end - reinterpret_cast<char*>(buffer)) / sizeof(To));
   };
   for (;;) {
     char* out = reinterpret_cast<char*>(buffer);
@@ -97,7 +102,8 @@ void charset_encoder<From, To>::strcat(std::basic_string<To>& target, const From
     if (error == EILSEQ) {
       target.append(replacement_);
       const std::size_t skip =
-          unconvertible_units(reinterpret_cast<const From*>(in), in_left / sizeof(From)) * sizeof(From);
+          unconvertible_units(reinterpret_cast<const From*>(in), in_left / sizeof(From)) *
+          sizeof(From);
       in += skip;
       in_left -= skip;
       continue;

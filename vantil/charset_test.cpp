@@ -86,14 +86,20 @@ TEST(Charset, IncompleteSequenceFailsAfterAppendingTheRest) {
 
 TEST(Charset, InvalidBytesBecomeReplacements) {
   to_utf16 encoder(charset_id::utf8);
-  EXPECT_EQ(encoder.convert("a\xff" "b\x80" "c", 5), u"a?b?c");
+  EXPECT_EQ(encoder.convert("a\xff"
+                            "b\x80"
+                            "c",
+                            5),
+            u"a?b?c");
 }
 
 TEST(Charset, LongTextsCrossManyCalls) {
   std::string utf8;
   std::u16string utf16;
   for (int i = 0; i < 3000; ++i) {
-    utf8 += "\xc4\x8d" "a";  // "ča"
+    utf8 +=
+        "\xc4\x8d"
+        "a";  // "ča"
     utf16 += u"\u010da";
   }
   to_utf16 in(charset_id::utf8);
@@ -113,7 +119,9 @@ TEST(Charset, LongTextsCrossManyCalls) {
 TEST(Charset, SurrogatePairs) {
   const std::u16string grin = u"a\U0001F600b";
   from_utf16 utf8(charset_id::utf8);
-  EXPECT_EQ(utf8.convert(grin.data(), grin.size()), "a\xf0\x9f\x98\x80" "b");
+  EXPECT_EQ(utf8.convert(grin.data(), grin.size()),
+            "a\xf0\x9f\x98\x80"
+            "b");
   from_utf16 cp1250(charset_id::cp1250);
   EXPECT_EQ(cp1250.convert(grin.data(), grin.size()), "a?b");  // one character, one replacement
   const char16_t lone_low[] = {u'a', 0xDC00, u'b', 0};
@@ -124,11 +132,15 @@ TEST(Charset, WideToEightBit) {
   from_wide utf8(charset_id::utf8);
   std::string target = "=";
   utf8.strcat(target, L"Čas \U0001F600", whole);
-  EXPECT_EQ(target, "=\xc4\x8c" "as \xf0\x9f\x98\x80");
+  EXPECT_EQ(target,
+            "=\xc4\x8c"
+            "as \xf0\x9f\x98\x80");
   from_wide cp1250(charset_id::cp1250);
   target.clear();
   cp1250.strcat(target, L"Čas \U0001F600!", whole);
-  EXPECT_EQ(target, "\xc8" "as ?!");
+  EXPECT_EQ(target,
+            "\xc8"
+            "as ?!");
 }
 
 TEST(Charset, StatefulTargetIsCompletePerCall) {
@@ -141,8 +153,13 @@ TEST(Charset, StatefulTargetIsCompletePerCall) {
 
 TEST(Charset, Cp1250ToUtf16Array) {
   char16_t out[8];
-  vantil::cp1250_to_utf16("\xc8" "as", out);
-  EXPECT_EQ(std::u16string(out), u"\u010c" "as");
+  vantil::cp1250_to_utf16(
+      "\xc8"
+      "as",
+      out);
+  EXPECT_EQ(std::u16string(out),
+            u"\u010c"
+            "as");
   EXPECT_EQ(out[3], 0);
   vantil::cp1250_to_utf16("\x81x", out);
   EXPECT_EQ(std::u16string(out), u"?x");

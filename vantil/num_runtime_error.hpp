@@ -8,7 +8,8 @@ namespace vantil {
 template <typename Code>
 class num_runtime_error : public std::runtime_error {
  public:
-  num_runtime_error(Code code, const std::string& message) : std::runtime_error(message), code_(code) {}
+  num_runtime_error(Code code, const std::string& message)
+      : std::runtime_error(message), code_(code) {}
   Code code() const noexcept { return code_; }
 
  private:

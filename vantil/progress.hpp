@@ -48,7 +48,8 @@ class global_progress : public progress<T> {
   void set(T value) override {
     if (!host_ || !(local_start_ < local_end_)) return;
     const T share = share_end_ < share_start_ ? T{0} : share_end_ - share_start_;
-    const double fraction = static_cast<double>(value - local_start_) / static_cast<double>(local_end_ - local_start_);
+    const double fraction =
+        static_cast<double>(value - local_start_) / static_cast<double>(local_end_ - local_start_);
     const double product = static_cast<double>(share) * fraction;
     // A value below the local start wraps to a huge fraction; saturate rather
     // than convert an out-of-range double.
@@ -158,7 +159,8 @@ class aggregate_progress {
 
   aggregate_progress(std::size_t count, progress<T>* parent) : parent_(parent) {
     children_.reserve(count);
-    for (std::size_t i = 0; i < count; ++i) children_.push_back(std::make_unique<worker_progress>(*this));
+    for (std::size_t i = 0; i < count; ++i)
+      children_.push_back(std::make_unique<worker_progress>(*this));
     if (parent_) {
       parent_->set_range(0, 0);
       parent_->set(0);

@@ -67,15 +67,16 @@ struct mapping_case {
 };
 
 TEST(GlobalProgress, MapsIntoTheShare) {
-  const std::vector<mapping_case> cases = {
-      {0, 1000, 300, 700, 500, 500},
-      {0, 1000, 300, 700, 0, 300},
-      {0, 1000, 300, 700, 1000, 700},
-      {0, 3, 0, 100, 1, 33},            // truncated towards zero
-      {100, 200, 0, 1000, 150, 500},
-      {0, 1000, 700, 300, 900, 700},    // a share ending below its start is empty
-      {0, 10, 0, 100, 20, 200},         // nothing clamps past the end
-  };
+  const std::vector<mapping_case> cases =
+      {
+          {0, 1000, 300, 700, 500, 500},
+          {0, 1000, 300, 700, 0, 300},
+          {0, 1000, 300, 700, 1000, 700},
+          {0, 3, 0, 100, 1, 33},  // truncated towards zero
+          {100, 200, 0, 1000, 150, 500},
+          {0, 1000, 700, 300, 900, 700},  // a share ending below its start is empty
+          {0, 10, 0, 100, 20, 200},       // nothing clamps past the end
+      };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.value);
     recorder host;
@@ -160,8 +161,7 @@ TEST(ProgressSwitcher, RestoresOnAnEarlyExit) {
     vantil::progress_switcher<unsigned long> switcher(s.current, 1000);
     EXPECT_EQ(s.current, &switcher);
     throw vantil::user_cancelled();
-  } catch (const vantil::user_cancelled&) {
-  }
+  } catch (const vantil::user_cancelled&) {}
   EXPECT_EQ(s.current, &host);
 }
 

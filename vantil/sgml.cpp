@@ -34,7 +34,8 @@ constexpr bool table_is_sound() {
   for (std::size_t i = 0; i < sgml_entity_count; ++i) {
     const sgml_entity& e = sgml_entities[i];
     const auto name = record_name(e);
-    if (name.empty() || name.size() > 11 || e.code_points[0] == 0 || e.code_points[2] != 0) return false;
+    if (name.empty() || name.size() > 11 || e.code_points[0] == 0 || e.code_points[2] != 0)
+      return false;
     if (i > 0 && record_name(sgml_entities[i - 1]) > name) return false;
   }
   return true;
@@ -58,7 +59,9 @@ constexpr std::array<std::uint16_t, sgml_entity_count> sgml_entity_index = make_
 namespace {
 
 // ASCII that is written as its own byte when it stands alone.
-constexpr bool is_plain(char16_t u) { return u < 0x80 && u != '"' && u != '$' && u != '%' && u != '&'; }
+constexpr bool is_plain(char16_t u) {
+  return u < 0x80 && u != '"' && u != '$' && u != '%' && u != '&';
+}
 
 // The record with the sequence key (at most two code points, 0-ended), the first in
 // record order; -1 when none.
@@ -71,7 +74,8 @@ int find_sequence(const std::uint32_t* key) {
     else
       hi = mid;
   }
-  if (lo < sgml_entity_count && compare_sequences(sgml_entities[sgml_entity_index[lo]].code_points, key) == 0)
+  if (lo < sgml_entity_count &&
+      compare_sequences(sgml_entities[sgml_entity_index[lo]].code_points, key) == 0)
     return sgml_entity_index[lo];
   return -1;
 }
@@ -258,13 +262,15 @@ std::u16string sgml_to_utf16(const char* text, std::size_t len) {
   return out;
 }
 
-const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position, std::size_t limit,
-                                           std::size_t& next, std::array<std::uint32_t, 2>& scratch) {
+const std::uint32_t* sgml_char_code_points(const char* text, std::size_t position,
+                                           std::size_t limit, std::size_t& next,
+                                           std::array<std::uint32_t, 2>& scratch) {
   if (text[position] == '&') {
     std::size_t k = position + 1;
     while (k < limit && text[k] != ';' && !sgml_ends_reference(text[k])) ++k;
     if (k < limit && text[k] == ';') {
-      if (const std::uint32_t* cps = sgml_entity_code_points(text + position + 1, k - position - 1, scratch)) {
+      if (const std::uint32_t* cps =
+              sgml_entity_code_points(text + position + 1, k - position - 1, scratch)) {
         next = k + 1;
         return cps;
       }
@@ -283,7 +289,8 @@ std::wstring sgml_to_wstring(const char* text, std::size_t count) {
   while (n < count && text[n] != '\0') ++n;
   std::array<std::uint32_t, 2> scratch;
   for (std::size_t pos = 0; pos < n;) {
-    for (const std::uint32_t* cp = sgml_char_code_points(text, pos, n, pos, scratch); *cp != 0; ++cp)
+    for (const std::uint32_t* cp = sgml_char_code_points(text, pos, n, pos, scratch); *cp != 0;
+         ++cp)
       out += static_cast<wchar_t>(*cp);
   }
   return out;

@@ -28,8 +28,9 @@ extern const std::array<std::uint16_t, sgml_entity_count> sgml_entity_index;
 // Combining marks that stay with the character before them: the diacritical-mark blocks
 // U+0300–U+036F, U+1AB0–U+1AFF, U+1DC0–U+1DFF, U+20D0–U+20FF and the half marks U+FE20–U+FE2F.
 constexpr bool is_combining_mark(std::uint32_t c) {
-  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) || (c >= 0x1DC0 && c <= 0x1DFF) ||
-         (c >= 0x20D0 && c <= 0x20FF) || (c >= 0xFE20 && c <= 0xFE2F);
+  return (c >= 0x0300 && c <= 0x036F) || (c >= 0x1AB0 && c <= 0x1AFF) ||
+         (c >= 0x1DC0 && c <= 0x1DFF) || (c >= 0x20D0 && c <= 0x20FF) ||
+         (c >= 0xFE20 && c <= 0xFE2F);
 }
 
 // Appends the entity form of at most count UTF-16 units of text, stopping at a NUL
@@ -58,8 +59,8 @@ const std::uint32_t* sgml_entity_code_points(const char* name, std::size_t len,
 // blanks and another "&".
 template <class CharT>
 constexpr bool sgml_ends_reference(CharT c) {
-  return c == CharT('\0') || c == CharT('\t') || c == CharT('\n') || c == CharT('\v') || c == CharT('\f') ||
-         c == CharT('\r') || c == CharT(' ') || c == CharT('&');
+  return c == CharT('\0') || c == CharT('\t') || c == CharT('\n') || c == CharT('\v') ||
+         c == CharT('\f') || c == CharT('\r') || c == CharT(' ') || c == CharT('&');
 }
 
 // The character at position (below limit): the code points of a resolvable reference, next

@@ -20,7 +20,9 @@ std::string encode(const std::u16string& text) {
   return out;
 }
 
-std::u16string decode(std::string_view text) { return vantil::sgml_to_utf16(text.data(), text.size()); }
+std::u16string decode(std::string_view text) {
+  return vantil::sgml_to_utf16(text.data(), text.size());
+}
 
 std::u16string units_of(const std::uint32_t* cps) {
   std::u16string out;
@@ -28,18 +30,22 @@ std::u16string units_of(const std::uint32_t* cps) {
   return out;
 }
 
-std::u16string sequence_of(std::size_t record) { return units_of(sgml_entities[record].code_points); }
+std::u16string sequence_of(std::size_t record) {
+  return units_of(sgml_entities[record].code_points);
+}
 
 // Independent of the binary searches: the first record in table order wins.
 std::map<std::u16string, std::string> first_name_by_sequence() {
   std::map<std::u16string, std::string> m;
-  for (std::size_t i = 0; i < sgml_entity_count; ++i) m.emplace(sequence_of(i), sgml_entities[i].name);
+  for (std::size_t i = 0; i < sgml_entity_count; ++i)
+    m.emplace(sequence_of(i), sgml_entities[i].name);
   return m;
 }
 
 std::map<std::string, std::u16string> first_sequence_by_name() {
   std::map<std::string, std::u16string> m;
-  for (std::size_t i = 0; i < sgml_entity_count; ++i) m.emplace(sgml_entities[i].name, sequence_of(i));
+  for (std::size_t i = 0; i < sgml_entity_count; ++i)
+    m.emplace(sgml_entities[i].name, sequence_of(i));
   return m;
 }
 
@@ -69,10 +75,14 @@ TEST(SgmlTable, FirstRecordOfADoubledName) {
     const char* name;
     std::u16string first;
   } cases[] = {
-      {"aacute", u"\u00e1"},   {"Ccaron", u"\u010c"}, {"ldot", u"\u22d6"},  {"odot", u"\u2299"},
-      {"sdot", u"\u22c5"},     {"tdot", u"\u20db"},   {"xcirc", u"\u25cb"}, {"apos", u"'"},
-      {"loz", u"\u25ca"},      {"inodot", u"\u0131"}, {"Ocaron", u"\u01d1"}, {"gacute", u"\u01f5"},
-      {"acaron", u"a\u030c"},  {"Zuml", u"Z\u0308"},  {"ybring", u"y\u032f"}, {"schwadgrave", u"\u0259\u030f"},
+      {"aacute", u"\u00e1"},  {"Ccaron", u"\u010c"},
+      {"ldot", u"\u22d6"},    {"odot", u"\u2299"},
+      {"sdot", u"\u22c5"},    {"tdot", u"\u20db"},
+      {"xcirc", u"\u25cb"},   {"apos", u"'"},
+      {"loz", u"\u25ca"},     {"inodot", u"\u0131"},
+      {"Ocaron", u"\u01d1"},  {"gacute", u"\u01f5"},
+      {"acaron", u"a\u030c"}, {"Zuml", u"Z\u0308"},
+      {"ybring", u"y\u032f"}, {"schwadgrave", u"\u0259\u030f"},
   };
   const auto by_name = first_sequence_by_name();
   for (const auto& c : cases) EXPECT_EQ(by_name.at(c.name), c.first) << c.name;
@@ -103,8 +113,11 @@ TEST(SgmlRoundTrip, EveryTableEntry) {
     const auto& e = sgml_entities[i];
     const std::u16string seq = sequence_of(i);
     const std::string expected_name = names.at(seq);
-    const bool plain = seq.size() == 1 && seq[0] < 0x80 && std::u16string_view(u"\"$%&").find(seq[0]) == std::u16string_view::npos;
-    EXPECT_EQ(encode(seq), plain ? std::string(1, static_cast<char>(seq[0])) : "&" + expected_name + ";") << e.name;
+    const bool plain = seq.size() == 1 && seq[0] < 0x80 &&
+                       std::u16string_view(u"\"$%&").find(seq[0]) == std::u16string_view::npos;
+    EXPECT_EQ(encode(seq),
+              plain ? std::string(1, static_cast<char>(seq[0])) : "&" + expected_name + ";")
+        << e.name;
     EXPECT_EQ(decode("&" + std::string(e.name) + ";"), sequences.at(e.name)) << e.name;
     // A name that is first for both its sequence and itself comes back unchanged.
     if (expected_name == e.name && sequences.at(e.name) == seq) {
@@ -118,13 +131,34 @@ TEST(SgmlEncode, TellingNames) {
     char16_t unit;
     const char* text;
   } cases[] = {
-      {u'\u00a8', "&Dot;"},   {u'\u00bd', "&frac12;"}, {u'\\', "\\"},         {u'\u03b1', "&agr;"},
-      {u'\u03b2', "&b.beta;"}, {u'\u0391', "&Agr;"},   {u'\u03c9', "&ohgr;"},  {u'\u2018', "&lsquo;"},
-      {u'\u201a', "&lsquor;"}, {u'\u201c', "&ldquo;"}, {u'\u201e', "&bdquo;"}, {u'\u2026', "&hellip;"},
-      {u'\u2032', "&prime;"},  {u'\u2248', "&ap;"},    {u'\u2264', "&le;"},    {u'\u25a1', "&squ;"},
-      {u'\u25cb', "&cir;"},    {u'"', "&quot;"},       {u'$', "&dollar;"},     {u'%', "&percnt;"},
-      {u'&', "&amp;"},         {u'<', "<"},            {u'\'', "'"},           {u'\u00a0', "&nbsp;"},
-      {u'\u02bc', "&apos;"},   {u'\u010d', "&ccaron;"}, {u'\u2c00', "&#x2c00;"}, {u'\u0080', "&#x80;"},
+      {u'\u00a8', "&Dot;"},
+      {u'\u00bd', "&frac12;"},
+      {u'\\', "\\"},
+      {u'\u03b1', "&agr;"},
+      {u'\u03b2', "&b.beta;"},
+      {u'\u0391', "&Agr;"},
+      {u'\u03c9', "&ohgr;"},
+      {u'\u2018', "&lsquo;"},
+      {u'\u201a', "&lsquor;"},
+      {u'\u201c', "&ldquo;"},
+      {u'\u201e', "&bdquo;"},
+      {u'\u2026', "&hellip;"},
+      {u'\u2032', "&prime;"},
+      {u'\u2248', "&ap;"},
+      {u'\u2264', "&le;"},
+      {u'\u25a1', "&squ;"},
+      {u'\u25cb', "&cir;"},
+      {u'"', "&quot;"},
+      {u'$', "&dollar;"},
+      {u'%', "&percnt;"},
+      {u'&', "&amp;"},
+      {u'<', "<"},
+      {u'\'', "'"},
+      {u'\u00a0', "&nbsp;"},
+      {u'\u02bc', "&apos;"},
+      {u'\u010d', "&ccaron;"},
+      {u'\u2c00', "&#x2c00;"},
+      {u'\u0080', "&#x80;"},
   };
   for (const auto& c : cases) EXPECT_EQ(encode(std::u16string(1, c.unit)), c.text) << int(c.unit);
   // The backslash has names, but a plain ASCII byte alone stays itself.
@@ -222,9 +256,9 @@ TEST(SgmlDecode, References) {
 
 // References that name no Unicode scalar value become U+FFFD instead of truncated units.
 TEST(SgmlDecode, InvalidNumericReferencesGiveReplacementCharacter) {
-  const char* cases[] = {"&#x110000;", "&#xffffffff;", "&#4294967296;", "&#99999999999;", "&#-5;",
-                         "&#-0;",      "&#-;",         "&#x-41;",       "&#xd800;",       "&#xdfff;",
-                         "&#55357;",   "&#-99999999999;"};
+  const char* cases[] = {"&#x110000;", "&#xffffffff;", "&#4294967296;", "&#99999999999;",
+                         "&#-5;",      "&#-0;",        "&#-;",          "&#x-41;",
+                         "&#xd800;",   "&#xdfff;",     "&#55357;",      "&#-99999999999;"};
   for (const char* c : cases) EXPECT_EQ(decode(c), u"\ufffd") << c;
   // A pair written as two references stays two replacements: each half is alone.
   EXPECT_EQ(decode("&#xd83d;&#xde00;"), u"\ufffd\ufffd");
@@ -285,7 +319,8 @@ TEST(SgmlLookup, CodePoints) {
 
 TEST(SgmlRoundTrip, SlovenianText) {
   const std::u16string text =
-      u"\u201eKo\u010dija \u0161est ko\u0161ev \u017eita\u201c \u2013 je rekel \u2026 \u00bbDa!\u00ab "
+      u"\u201eKo\u010dija \u0161est ko\u0161ev \u017eita\u201c \u2013 je rekel \u2026 "
+      u"\u00bbDa!\u00ab "
       u"Cena: 5 $ (20 %) & \u20ac 3,50; \"narekovaj\" \U0001F600 \u010c\u0160\u017d";
   const std::string sgml = encode(text);
   for (char c : sgml) EXPECT_LT(static_cast<unsigned char>(c), 0x80);

@@ -7,15 +7,30 @@ namespace vantil {
 namespace {
 
 bool is_hyphen(std::uint32_t c) {
-  return c == 0x2D || c == 0x2011 || c == 0x2012 || c == 0x2013 || c == 0x2014 || c == 0x2015 || c == 0x2212;
+  return c == 0x2D || c == 0x2011 || c == 0x2012 || c == 0x2013 || c == 0x2014 || c == 0x2015 ||
+         c == 0x2212;
 }
 
 // à á è é ê ì í ò ó ô ù ú ć č đ š ž; each capital is its small letter less 0x20 (Latin-1)
 // or less 1 (Latin Extended-A).
 bool is_extra_small(std::uint32_t c) {
   switch (c) {
-    case 0xE0: case 0xE1: case 0xE8: case 0xE9: case 0xEA: case 0xEC: case 0xED: case 0xF2:
-    case 0xF3: case 0xF4: case 0xF9: case 0xFA: case 0x107: case 0x10D: case 0x111: case 0x161:
+    case 0xE0:
+    case 0xE1:
+    case 0xE8:
+    case 0xE9:
+    case 0xEA:
+    case 0xEC:
+    case 0xED:
+    case 0xF2:
+    case 0xF3:
+    case 0xF4:
+    case 0xF9:
+    case 0xFA:
+    case 0x107:
+    case 0x10D:
+    case 0x111:
+    case 0x161:
     case 0x17E:
       return true;
     default:
@@ -59,7 +74,9 @@ int sl_iscntrl(std::uint32_t c) {
   return c_class(c, ascii_cntrl, std::iswcntrl);
 }
 
-int sl_isalphabet(std::uint32_t c) { return ascii_alpha(c) || is_extra_small(c) || is_extra_capital(c); }
+int sl_isalphabet(std::uint32_t c) {
+  return ascii_alpha(c) || is_extra_small(c) || is_extra_capital(c);
+}
 
 int sl_isalpha(std::uint32_t c) {
   if (sl_isalphabet(c)) return 1;
@@ -90,12 +107,14 @@ namespace std {
 
 locale::id ctype<char16_t>::id;
 
-ctype<char16_t>::ctype() : locale::facet(0), wide_locale_(), wide_(&use_facet<ctype<wchar_t>>(wide_locale_)) {}
+ctype<char16_t>::ctype()
+    : locale::facet(0), wide_locale_(), wide_(&use_facet<ctype<wchar_t>>(wide_locale_)) {}
 
 ctype<char16_t>::~ctype() = default;
 
 const char16_t* ctype<char16_t>::is(const char16_t* low, const char16_t* high, mask* masks) const {
-  static constexpr mask classes[] = {space, print, cntrl, upper, lower, alpha, digit, punct, xdigit, blank};
+  static constexpr mask classes[] = {space, print, cntrl, upper,  lower,
+                                     alpha, digit, punct, xdigit, blank};
   for (; low < high; ++low, ++masks) {
     *masks = 0;
     for (mask m : classes)

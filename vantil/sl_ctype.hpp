@@ -11,7 +11,7 @@ namespace vantil {
 
 int sl_islower(std::uint32_t c);
 int sl_isupper(std::uint32_t c);
-int sl_iscntrl(std::uint32_t c);  // line ends are not control characters, the soft hyphen is
+int sl_iscntrl(std::uint32_t c);     // line ends are not control characters, the soft hyphen is
 int sl_isalphabet(std::uint32_t c);  // A-Z, a-z and the 34 Slovene/Croatian letters only
 int sl_isalpha(std::uint32_t c);
 int sl_isword(std::uint32_t c);
@@ -38,9 +38,13 @@ class ctype<char16_t> : public locale::facet, public ctype_base {
 
   bool is(mask m, char16_t c) const { return wide_->is(m, static_cast<wchar_t>(c)); }
   const char16_t* is(const char16_t* low, const char16_t* high, mask* masks) const;
-  char16_t tolower(char16_t c) const { return static_cast<char16_t>(wide_->tolower(static_cast<wchar_t>(c))); }
+  char16_t tolower(char16_t c) const {
+    return static_cast<char16_t>(wide_->tolower(static_cast<wchar_t>(c)));
+  }
   const char16_t* tolower(char16_t* low, const char16_t* high) const;
-  char16_t toupper(char16_t c) const { return static_cast<char16_t>(wide_->toupper(static_cast<wchar_t>(c))); }
+  char16_t toupper(char16_t c) const {
+    return static_cast<char16_t>(wide_->toupper(static_cast<wchar_t>(c)));
+  }
   const char16_t* toupper(char16_t* low, const char16_t* high) const;
 
   static locale::id id;

@@ -57,7 +57,8 @@ void append_formatted(std::basic_string<Char>& out, bool negative_means_short, C
 }
 
 // uselocale around vswprintf, the wide twin of platx::vsnprintf_l.
-int vswprintf_in(wchar_t* buffer, std::size_t size, locale_t locale, const wchar_t* format, std::va_list args) {
+int vswprintf_in(wchar_t* buffer, std::size_t size, locale_t locale, const wchar_t* format,
+                 std::va_list args) {
   locale_t previous = locale ? ::uselocale(locale) : nullptr;
   int n = std::vswprintf(buffer, size, format, args);
   if (previous) {
@@ -70,10 +71,13 @@ int vswprintf_in(wchar_t* buffer, std::size_t size, locale_t locale, const wchar
 
 constexpr bool is_space(unsigned unit) { return unit == 32 || (unit >= 9 && unit <= 13); }
 
-constexpr unsigned fold_ascii(unsigned char c) { return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c; }
+constexpr unsigned fold_ascii(unsigned char c) {
+  return (c >= 'A' && c <= 'Z') ? c + ('a' - 'A') : c;
+}
 
 template <typename Char, typename Value>
-Value scan_unsigned(const Char* text, std::size_t length, std::size_t* end, unsigned base, std::uint8_t* flags) {
+Value scan_unsigned(const Char* text, std::size_t length, std::size_t* end, unsigned base,
+                    std::uint8_t* flags) {
   std::uint8_t f = 0;
   Value value = 0;
   std::size_t i = 0;
@@ -85,7 +89,8 @@ Value scan_unsigned(const Char* text, std::size_t length, std::size_t* end, unsi
     if (text[i] == '-') f |= scan_negative;
     ++i;
   }
-  if (base == 16 && !at_end() && text[i] == '0' && i + 1 < length && (text[i + 1] == 'x' || text[i + 1] == 'X')) {
+  if (base == 16 && !at_end() && text[i] == '0' && i + 1 < length &&
+      (text[i + 1] == 'x' || text[i + 1] == 'X')) {
     i += 2;
   }
   constexpr Value max = std::numeric_limits<Value>::max();
@@ -126,7 +131,8 @@ void vappendf(std::string& out, const char* format, locale_t locale, std::va_lis
   });
 }
 
-void vswprintf_append(std::wstring& out, const wchar_t* format, locale_t locale, std::va_list args) {
+void vswprintf_append(std::wstring& out, const wchar_t* format, locale_t locale,
+                      std::va_list args) {
   // vswprintf answers -1 without an error number when the output does not fit.
   append_formatted<wchar_t, 256, 512>(out, true, [&](wchar_t* buffer, std::size_t size) {
     std::va_list copy;
@@ -140,7 +146,8 @@ void vswprintf_append(std::wstring& out, const wchar_t* format, locale_t locale,
 namespace {
 
 // Formats without throwing, so the variadic callers can end their argument list first.
-std::exception_ptr try_vappendf(std::string& out, const char* format, locale_t locale, std::va_list args) noexcept {
+std::exception_ptr try_vappendf(std::string& out, const char* format, locale_t locale,
+                                std::va_list args) noexcept {
   try {
     vappendf(out, format, locale, args);
   } catch (...) {
@@ -201,15 +208,19 @@ int strnicmp_ascii(const char* a, const char* b, std::size_t n) {
   return 0;
 }
 
-std::uint32_t strtoui(const char* text, std::size_t length, std::size_t* end, int base, std::uint8_t* flags) {
+std::uint32_t strtoui(const char* text, std::size_t length, std::size_t* end, int base,
+                      std::uint8_t* flags) {
   return scan_unsigned<char, std::uint32_t>(text, length, end, static_cast<unsigned>(base), flags);
 }
 
-std::uint32_t strtoui(const char16_t* text, std::size_t length, std::size_t* end, int base, std::uint8_t* flags) {
-  return scan_unsigned<char16_t, std::uint32_t>(text, length, end, static_cast<unsigned>(base), flags);
+std::uint32_t strtoui(const char16_t* text, std::size_t length, std::size_t* end, int base,
+                      std::uint8_t* flags) {
+  return scan_unsigned<char16_t, std::uint32_t>(text, length, end, static_cast<unsigned>(base),
+                                                flags);
 }
 
-std::uint64_t strtoui64(const char* text, std::size_t length, std::size_t* end, std::uint8_t* flags) {
+std::uint64_t strtoui64(const char* text, std::size_t length, std::size_t* end,
+                        std::uint8_t* flags) {
   return scan_unsigned<char, std::uint64_t>(text, length, end, 10, flags);
 }
 

@@ -20,9 +20,11 @@ namespace vantil {
 // std::runtime_error "encoding error" or "failed to format string".
 void vappendf(std::string& out, const char* format, locale_t locale, std::va_list args)
     __attribute__((format(printf, 2, 0)));
-void sprintf(std::string& out, const char* format, locale_t locale, ...) __attribute__((format(printf, 2, 4)));
+void sprintf(std::string& out, const char* format, locale_t locale, ...)
+    __attribute__((format(printf, 2, 4)));
 std::string sprintf(const char* format, locale_t locale, ...) __attribute__((format(printf, 1, 3)));
-void appendf(std::string& out, const char* format, locale_t locale, ...) __attribute__((format(printf, 2, 4)));
+void appendf(std::string& out, const char* format, locale_t locale, ...)
+    __attribute__((format(printf, 2, 4)));
 void vswprintf_append(std::wstring& out, const wchar_t* format, locale_t locale, std::va_list args);
 
 // Three-way comparisons (-1, 0, 1) of unsigned bytes with only A-Z folded to
@@ -38,9 +40,12 @@ inline constexpr std::uint8_t scan_overflow = 0x02;  // digits past the maximum 
 // leading white space, take one sign and, in base 16, a "0x" prefix; the
 // magnitude is returned, the sign only reported. `end` receives the index of
 // the first unit not consumed; `end` and `flags` may be null.
-std::uint32_t strtoui(const char* text, std::size_t length, std::size_t* end, int base, std::uint8_t* flags);
-std::uint32_t strtoui(const char16_t* text, std::size_t length, std::size_t* end, int base, std::uint8_t* flags);
-std::uint64_t strtoui64(const char* text, std::size_t length, std::size_t* end, std::uint8_t* flags);
+std::uint32_t strtoui(const char* text, std::size_t length, std::size_t* end, int base,
+                      std::uint8_t* flags);
+std::uint32_t strtoui(const char16_t* text, std::size_t length, std::size_t* end, int base,
+                      std::uint8_t* flags);
+std::uint64_t strtoui64(const char* text, std::size_t length, std::size_t* end,
+                        std::uint8_t* flags);
 // Decimal convenience form: the number; with "-", its bitwise complement; on
 // overflow all ones, or 0 with "-".
 std::uint64_t strtoui(const char* text, std::size_t length);

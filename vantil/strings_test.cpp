@@ -103,20 +103,14 @@ struct compare_case {
 
 TEST(Compare, Strnicmp) {
   const std::vector<compare_case> cases = {
-      {"ABC", 3, "abcd", 4, -1},
-      {"abcd", 4, "ABC", 3, 1},
-      {"abc", 3, "ABC", 3, 0},
-      {"ab\0xx", 5, "ab", 2, 0},  // the longer one ends at a NUL
-      {"ab", 2, "AB\0z", 4, 0},
-      {"abc", 3, "ABC\0", 5, 0},
-      {"abc", 3, "ABCD", 5, -1},
-      {"a\0x", 3, "a\0y", 3, 0},  // NUL in both stops before x and y
-      {"abd", 3, "abc", 3, 1},
-      {"", 0, "", 0, 0},
-      {"", 0, "a", 1, -1},
-      {"\xe8", 1, "z", 1, 1},  // bytes compare unsigned
-      {"[", 1, "a", 1, -1},    // '[' follows 'Z' but only A-Z fold
-      {"\xc8", 1, "\xe8", 1, -1},  // no folding beyond ASCII
+      {"ABC", 3, "abcd", 4, -1},  {"abcd", 4, "ABC", 3, 1},
+      {"abc", 3, "ABC", 3, 0},    {"ab\0xx", 5, "ab", 2, 0},  // the longer one ends at a NUL
+      {"ab", 2, "AB\0z", 4, 0},   {"abc", 3, "ABC\0", 5, 0},
+      {"abc", 3, "ABCD", 5, -1},  {"a\0x", 3, "a\0y", 3, 0},  // NUL in both stops before x and y
+      {"abd", 3, "abc", 3, 1},    {"", 0, "", 0, 0},
+      {"", 0, "a", 1, -1},        {"\xe8", 1, "z", 1, 1},  // bytes compare unsigned
+      {"[", 1, "a", 1, -1},                                // '[' follows 'Z' but only A-Z fold
+      {"\xc8", 1, "\xe8", 1, -1},                          // no folding beyond ASCII
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.a, c.a_length) + " / " + std::string(c.b, c.b_length));
@@ -167,8 +161,14 @@ const std::vector<scan_case>& scan_cases() {
       {"789", 8, 7, 1, 0},
       {"101102", 2, 22, 5, 0},
       {" +-1", 10, 0, 2, 0},  // one sign only
-      {std::string("12\0" "34", 5), 10, 12, 2, 0},
-      {std::string("\0" "5", 2), 10, 0, 0, 0},
+      {std::string("12\0"
+                   "34",
+                   5),
+       10, 12, 2, 0},
+      {std::string("\0"
+                   "5",
+                   2),
+       10, 0, 0, 0},
   };
   return cases;
 }
@@ -237,8 +237,11 @@ TEST(Scan, ConvenienceForm) {
 }
 
 TEST(Trim, BothEndsAndRightOnly) {
-  const std::vector<std::pair<std::string, std::string>> both = {
-      {" \t a b \r\n", "a b"}, {"", ""}, {" \v\f\r\n\t", ""}, {"x", "x"}, {"\x01x\x0e", "\x01x\x0e"}};
+  const std::vector<std::pair<std::string, std::string>> both = {{" \t a b \r\n", "a b"},
+                                                                 {"", ""},
+                                                                 {" \v\f\r\n\t", ""},
+                                                                 {"x", "x"},
+                                                                 {"\x01x\x0e", "\x01x\x0e"}};
   for (const auto& [in, out] : both) {
     std::string s = in;
     vantil::trim(s);
@@ -307,7 +310,8 @@ TEST(ExceptionText, JoinsNestedTexts) {
 TEST(LocaleHolder, ResetFreesThePreviousHandle) {
   vantil::locale_holder holder;
   holder.reset(::newlocale(LC_ALL_MASK, "C", nullptr));
-  holder.reset(::newlocale(LC_ALL_MASK, "C.UTF-8", nullptr));  // the first is freed (checked by the leak checker)
+  holder.reset(::newlocale(LC_ALL_MASK, "C.UTF-8",
+                           nullptr));  // the first is freed (checked by the leak checker)
   ASSERT_TRUE(holder);
   EXPECT_EQ(vantil::sprintf("%.1f", holder.get(), 1.5), "1.5");
   holder.reset();

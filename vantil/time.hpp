@@ -12,6 +12,7 @@ inline constexpr std::int64_t unix_epoch_ms = std::int64_t{unix_epoch_julian_day
 std::int64_t time_now_ms() noexcept;
 
 // Proleptic Gregorian date of a Julian day number (2440588 is 1 January 1970).
-void date_from_julian_day(std::uint32_t day_number, std::uint8_t& day, std::uint8_t& month, std::int32_t& year) noexcept;
+void date_from_julian_day(std::uint32_t day_number, std::uint8_t& day, std::uint8_t& month,
+                          std::int32_t& year) noexcept;
 
 }  // namespace vantil

@@ -24,9 +24,9 @@ struct date_case {
 
 TEST(Time, KnownDates) {
   const std::vector<date_case> cases = {
-      {2440588, 1, 1, 1970},  {2451545, 1, 1, 2000},  {2299161, 15, 10, 1582}, {1721426, 1, 1, 1},
-      {5373484, 31, 12, 9999}, {2451604, 29, 2, 2000}, {2415079, 28, 2, 1900},  {2415080, 1, 3, 1900},
-      {2460676, 31, 12, 2024},
+      {2440588, 1, 1, 1970},  {2451545, 1, 1, 2000},   {2299161, 15, 10, 1582},
+      {1721426, 1, 1, 1},     {5373484, 31, 12, 9999}, {2451604, 29, 2, 2000},
+      {2415079, 28, 2, 1900}, {2415080, 1, 3, 1900},   {2460676, 31, 12, 2024},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.day_number);
@@ -52,8 +52,8 @@ TEST(Time, EveryDayFollowsTheCalendar) {
     std::int32_t year = 0;
     vantil::date_from_julian_day(jd, day, month, year);
     if (day != d || month != m || year != y) {
-      FAIL() << "day " << jd << " gave " << int(day) << "." << int(month) << "." << year << ", expected " << d << "."
-             << m << "." << y;
+      FAIL() << "day " << jd << " gave " << int(day) << "." << int(month) << "." << year
+             << ", expected " << d << "." << m << "." << y;
     }
     if (++d > days_in(m, y)) {
       d = 1;

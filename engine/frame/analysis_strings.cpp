@@ -24,7 +24,9 @@ char Letter(const char* s, std::size_t k) {
   return c == '\0' ? kUnset : c;
 }
 
-bool StartsWith(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+bool StartsWith(const char* s, const char* prefix) {
+  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
 
 // Whether the group at g opens with "(", a marker and the label (compared over its length).
 bool Label(const char* g, const char* label) {
@@ -96,7 +98,8 @@ struct LexemeClasses {
   }
 };
 
-LexemeClasses ClassifyLexemes(const char* group, const char* end, PrZbirka0* collection, int lexeme_switch) {
+LexemeClasses ClassifyLexemes(const char* group, const char* end, PrZbirka0* collection,
+                              int lexeme_switch) {
   LexemeClasses classes;
   const char* open = std::find(group, end, '{');
   if (open == end || collection == nullptr) return classes;
@@ -110,7 +113,8 @@ LexemeClasses ClassifyLexemes(const char* group, const char* end, PrZbirka0* col
     if (n == 0) break;
     p += n;
     std::uint32_t flags = 0;
-    if (collection->LexemeInfo(code, nullptr, nullptr, nullptr, &flags, nullptr, nullptr) < 0) flags = 0;
+    if (collection->LexemeInfo(code, nullptr, nullptr, nullptr, &flags, nullptr, nullptr) < 0)
+      flags = 0;
     const std::uint32_t kind = (flags & 0x10) ? 0x10 : (flags & 0x20) ? 0x20 : 0;
     classes.with10 += kind == 0x10;
     classes.with20 += kind == 0x20;
@@ -133,10 +137,10 @@ LexemeClasses ClassifyLexemes(const char* group, const char* end, PrZbirka0* col
   return classes;
 }
 
-int TagInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis, int written,
-                int type, int lexeme_switch);
-int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis, int written,
-                   int type, int lexeme_switch);
+int TagInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
+                int written, int type, int lexeme_switch);
+int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
+                   int written, int type, int lexeme_switch);
 
 // Joins the code of a later conjunct into the output: state 1 for "and", 2 for "or".
 void CombineConjunct(char* out, const char* second, int state) {
@@ -148,7 +152,9 @@ void CombineConjunct(char* out, const char* second, int state) {
     } else {
       out[1] = out[1] == 'e' && second[1] == 'e' ? 'd' : 'm';
       out[8] = out[8] == 'e' && second[8] == 'e' ? 'd' : 'm';
-      out[2] = out[2] == 'z' && second[2] == 'z' ? 'z' : out[2] == 's' && second[2] == 's' ? 's' : 'm';
+      out[2] = out[2] == 'z' && second[2] == 'z'   ? 'z'
+               : out[2] == 's' && second[2] == 's' ? 's'
+                                                   : 'm';
     }
   } else {
     out[1] = second[1];
@@ -168,8 +174,8 @@ const char* AfterFirstClose(const char* child, const char* end) {
   return close == end ? end : close + 1;
 }
 
-int SfrToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis, int written,
-                    int type, int lexeme_switch) {
+int SfrToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
+                    int written, int type, int lexeme_switch) {
   const char* end = group + TagGroupLength(group, 0);
   const char* p = group + 5;
   while (p < end && *p != ':' && *p != '(' && *p != ')') ++p;
@@ -189,13 +195,15 @@ int SfrToPositional(const char* group, char* code, PrZbirka0* collection, PrNode
       p = after;
     } else if (Label(child, "DSF")) {
       if (!first_done) {
-        if (PhraseInternal(child, code, collection, analysis, written, type, lexeme_switch) < 0) return -1;
+        if (PhraseInternal(child, code, collection, analysis, written, type, lexeme_switch) < 0)
+          return -1;
         first_done = true;
         if (type == 1 || type == 2) std::memcpy(saved, code, kPositionalCodeSize);
       } else {
         char second[kPositionalCodeSize];
         ResetCode(second);
-        if (PhraseInternal(child, second, collection, analysis, written, type, lexeme_switch) < 0) return -1;
+        if (PhraseInternal(child, second, collection, analysis, written, type, lexeme_switch) < 0)
+          return -1;
         if (state == 1 || state == 2) {
           CombineConjunct(code, second, state);
           if (type == 2) std::memcpy(saved, second, kPositionalCodeSize);
@@ -224,12 +232,13 @@ int SfrToPositional(const char* group, char* code, PrZbirka0* collection, PrNode
   return 0;
 }
 
-int TagInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis, int written,
-                int type, int lexeme_switch) {
+int TagInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
+                int written, int type, int lexeme_switch) {
   if (Label(group, "PFR")) {
     const int prv = FindTagInGroup(group, "(-PRV", nullptr, nullptr, nullptr);
     const char* m;
-    if (prv == 0 || !FirstMsd(group + prv, group + TagGroupLength(group, 0), collection, m)) return -1;
+    if (prv == 0 || !FirstMsd(group + prv, group + TagGroupLength(group, 0), collection, m))
+      return -1;
     if (m[0] == 'P') {
       code[5] = 'n';
       code[2] = Letter(m, 3);
@@ -247,8 +256,10 @@ int TagInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeat
     code[1] = code[8] = Letter(m, 4);
     return 0;
   }
-  if (Label(group, "SFR")) return SfrToPositional(group, code, collection, analysis, written, type, lexeme_switch);
-  if ((Label(group, "CLE") || Label(group, "ODV")) && (At(group, 5) == 'v' || At(group, 5) == 'p')) code[6] = 'n';
+  if (Label(group, "SFR"))
+    return SfrToPositional(group, code, collection, analysis, written, type, lexeme_switch);
+  if ((Label(group, "CLE") || Label(group, "ODV")) && (At(group, 5) == 'v' || At(group, 5) == 'p'))
+    code[6] = 'n';
   return -1;
 }
 
@@ -313,7 +324,8 @@ struct PhraseWalk {
         code[0] = Letter(m, 2) == kUnset ? 't' : Letter(m, 2);
         code[2] = Letter(m, 3);
         if (At(n, 8) == '{')
-          code[6] = ClassifyLexemes(n, end, collection, lexeme_switch).Property(code[6], lexeme_switch);
+          code[6] =
+              ClassifyLexemes(n, end, collection, lexeme_switch).Property(code[6], lexeme_switch);
         else
           code[6] = Letter(m, 3) == 's' ? 'n' : Letter(m, 12);
       }
@@ -384,7 +396,8 @@ struct PhraseWalk {
     code[2] = Letter(n, 7);
     std::uint64_t number = 0;
     if (At(n, 10) != '\0')
-      for (const char* d = n + 11; *d >= '0' && *d <= '9'; ++d) number = std::min<std::uint64_t>(number * 10 + (*d - '0'), 1u << 30);
+      for (const char* d = n + 11; *d >= '0' && *d <= '9'; ++d)
+        number = std::min<std::uint64_t>(number * 10 + (*d - '0'), 1u << 30);
     code[8] = number == 1 ? 'e' : number == 2 ? 'd' : 'm';
     const std::uint64_t last_two = number % 100;
     if (language == 0)
@@ -410,12 +423,13 @@ struct PhraseWalk {
   }
 };
 
-int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis, int written,
-                   int type, int lexeme_switch) {
+int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
+                   int written, int type, int lexeme_switch) {
   if (!Label(group, "DSF")) return -1;
   const int length = TagGroupLength(group, 0);
   if (StartsWith(group, "(-DSF:(-JED:(-SFR")) {
-    const int status = TagInternal(group + 12, code, collection, analysis, written, type, lexeme_switch);
+    const int status =
+        TagInternal(group + 12, code, collection, analysis, written, type, lexeme_switch);
     return status < 0 ? status : length;
   }
   PhraseWalk walk{code, collection, analysis, written, type, lexeme_switch};
@@ -583,7 +597,8 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
       for (++i; group[i] != '\0' && group[i] != ']' && !full;) {
         if (group[i] >= '0' && group[i] <= '9') {
           int number = 0;
-          for (; group[i] >= '0' && group[i] <= '9'; ++i) number = std::min(number * 10 + (group[i] - '0'), 1 << 30);
+          for (; group[i] >= '0' && group[i] <= '9'; ++i)
+            number = std::min(number * 10 + (group[i] - '0'), 1 << 30);
           full = add(number);
         } else {
           slash = slash || group[i] == '/';
@@ -595,7 +610,9 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
     ++i;
   }
   if (values != nullptr)
-    std::copy_n(found.begin(), std::min<std::size_t>(found.size(), static_cast<std::size_t>(std::max(max, 0))), values);
+    std::copy_n(found.begin(),
+                std::min<std::size_t>(found.size(), static_cast<std::size_t>(std::max(max, 0))),
+                values);
   if (found.empty() && slash) return -1;
   return static_cast<int>(found.size());
 }
@@ -618,16 +635,18 @@ int TagToPositional(const char* group, char* code, PrZbirka0* collection, PrNode
   return TagInternal(group, code, collection, analysis, written_number, type, lexeme_switch);
 }
 
-int PhraseTagToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
-                          int written_number, int type, int lexeme_switch) {
+int PhraseTagToPositional(const char* group, char* code, PrZbirka0* collection,
+                          PrNodeFeatures* analysis, int written_number, int type,
+                          int lexeme_switch) {
   ResetCode(code);
   if (group == nullptr) return -1;
   return PhraseInternal(group, code, collection, analysis, written_number, type, lexeme_switch);
 }
 
-int VprTagToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
-                       int written_number, int type, int lexeme_switch) {
-  if (group != nullptr && Label(group, "VPR") && At(group, 5) == 'p' && (At(group, 6) == 'r' || At(group, 6) == 't')) {
+int VprTagToPositional(const char* group, char* code, PrZbirka0* collection,
+                       PrNodeFeatures* analysis, int written_number, int type, int lexeme_switch) {
+  if (group != nullptr && Label(group, "VPR") && At(group, 5) == 'p' &&
+      (At(group, 6) == 'r' || At(group, 6) == 't')) {
     ResetCode(code);
     code[7] = group[6];
     return 1;

@@ -22,8 +22,8 @@ inline constexpr std::size_t kPositionalCodeSize = 11;
 // it; the converters themselves only see this interface.
 class PrNodeFeatures {
  public:
-  virtual int GetNodeFeatures(const char* group, char* code, PrZbirka0* collection, int written_number,
-                              int type, int lexeme_switch) = 0;
+  virtual int GetNodeFeatures(const char* group, char* code, PrZbirka0* collection,
+                              int written_number, int type, int lexeme_switch) = 0;
 
  protected:
   ~PrNodeFeatures() = default;
@@ -70,9 +70,10 @@ int HasLexiconReference(const char* text, PrZbirka0* collection);
 int TagToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
                     int written_number, int type, int lexeme_switch);
 // A DSF group; returns the bytes of the group on success.
-int PhraseTagToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
-                          int written_number, int type, int lexeme_switch);
+int PhraseTagToPositional(const char* group, char* code, PrZbirka0* collection,
+                          PrNodeFeatures* analysis, int written_number, int type,
+                          int lexeme_switch);
 // A "VPRp" group with "r" or "t" sets only the case and returns 1; anything else as
 // TagToPositional.
-int VprTagToPositional(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
-                       int written_number, int type, int lexeme_switch);
+int VprTagToPositional(const char* group, char* code, PrZbirka0* collection,
+                       PrNodeFeatures* analysis, int written_number, int type, int lexeme_switch);

@@ -33,8 +33,8 @@ class FakeCollection : public collection_test::stub_collection {
   std::map<std::uint32_t, std::uint32_t> lexeme_flags;
   std::map<std::uint32_t, std::string> meaning_names;
 
-  int LexemeInfo(std::uint32_t code, std::uint32_t*, std::uint8_t*, char*, std::uint32_t* second, std::uint32_t*,
-                 std::uint32_t*) override {
+  int LexemeInfo(std::uint32_t code, std::uint32_t*, std::uint8_t*, char*, std::uint32_t* second,
+                 std::uint32_t*, std::uint32_t*) override {
     const auto it = lexeme_flags.find(code);
     if (it == lexeme_flags.end()) return -1;
     if (second) *second = it->second;
@@ -197,16 +197,21 @@ TEST(PositionalCode, PrepositionalPhrase) {
   FakeCollection c;
   int status;
   // Adjective-like pronoun: 2 = m[3], 6 = m[8], 7 = m[5], 1 = 8 = m[4].
-  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRE:x),(-PRVa:(-ZAI" + c.Ref("Ppnzeim-d") + ")))", &c, &status),
+  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRE:x),(-PRVa:(-ZAI" + c.Ref("Ppnzeim-d") + ")))", &c,
+                 &status),
             "tez--ndie-");
   EXPECT_EQ(status, 0);
-  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:" + c.Ref("Zz-mer------n") + "))", &c, &status), "tem--pnre-");
-  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:" + c.Ref("Zzpser------d") + "))", &c, &status), "pes--pnre-");
-  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:" + c.Ref("Somei") + "))", &c, &status), "----------");
+  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:" + c.Ref("Zz-mer------n") + "))", &c, &status),
+            "tem--pnre-");
+  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:" + c.Ref("Zzpser------d") + "))", &c, &status),
+            "pes--pnre-");
+  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:" + c.Ref("Somei") + "))", &c, &status),
+            "----------");
   EXPECT_EQ(status, -1);
   EXPECT_EQ(Code(TagToPositional, "(-PFR:(-PRV:(-x)))", &c, &status), "----------");
   EXPECT_EQ(status, -1);
-  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-ABC" + c.Ref("Ppnzeim-d") + "))", &c, &status), "----------");
+  EXPECT_EQ(Code(TagToPositional, "(-PFR:(-ABC" + c.Ref("Ppnzeim-d") + "))", &c, &status),
+            "----------");
   EXPECT_EQ(status, -1);
 }
 
@@ -226,7 +231,7 @@ TEST(PositionalCode, NounPhraseHeads) {
       {"(-DSF:(-SAMe" + c.Ref("Sbmei") + "))", "tem--ndie-"},
       {"(-DSF:(-SAMe" + c.Ref("Szmei") + "))", "tem--n-ie-"},
       {"(-DSF:(-SAMe" + c.Ref("Sxmei") + "))", "tem--nnie-"},
-      {"(-DSF:(-SAMe" + c.Ref("Sozmi") + "))", "tmz--n-ie-"},   // plural form: agreement "m"
+      {"(-DSF:(-SAMe" + c.Ref("Sozmi") + "))", "tmz--n-ie-"},     // plural form: agreement "m"
       {"(-DSF:(-SAMe" + c.Ref("Sozmi") + "))", "tmz--n-im-", 1},  // as written
       {"(-DSF:(-SAMe" + c.Ref("Oseb") + "))", "tem---n-e-"},
       {"(-DSF:(-SAMe" + c.Ref("Psnzeim") + "))", "tez--ndie-"},
@@ -257,7 +262,8 @@ TEST(PositionalCode, NounPhraseHeads) {
   int status;
   // In a collection whose first language index is 2, masculine and feminine pronouns hold the
   // property.
-  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-NOZaezt))", &dual_language, &status), "tez--od-e-");
+  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-NOZaezt))", &dual_language, &status),
+            "tez--od-e-");
   EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-NOZaezt))", &c, &status), "tez--o--e-");
 }
 
@@ -267,15 +273,18 @@ TEST(PositionalCode, Numerals) {
   int status;
   // Written number from offset 11; the agreement number from its last two digits.
   EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::102))", &c, &status), "tdz-----m-");
-  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::102))", &other_language, &status), "tmz-----m-");
+  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::102))", &other_language, &status),
+            "tmz-----m-");
   EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabst::1))", &c, &status), "tes---n-e-");
   EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabmt::2))", &c, &status), "tdm-----d-");
   // Once the numeral settles the number, the noun is not read.
-  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::5),(-SAMe" + c.Ref("Somei") + "))", &c, &status),
+  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::5),(-SAMe" + c.Ref("Somei") + "))", &c,
+                 &status),
             "tmz-----m-");
   // ... but a prepositional phrase after it gives the property.
-  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::5),(-PZV:(-PRE!:x),(-CLEv:y)))", &c, &status),
-            "tmz---n-m-");
+  EXPECT_EQ(
+      Code(PhraseTagToPositional, "(-DSF:(-STSabzt::5),(-PZV:(-PRE!:x),(-CLEv:y)))", &c, &status),
+      "tmz---n-m-");
   EXPECT_EQ(status, TagGroupLength("(-DSF:(-STSabzt::5),(-PZV:(-PRE!:x),(-CLEv:y)))", 0));
 }
 
@@ -292,8 +301,8 @@ TEST(PositionalCode, ChartReferencesGoThroughTheAnalysis) {
   FakeCollection c;
   recording_analysis analysis;
   int status;
-  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::5),(-PZV:(-PRE!:x),(-#12)))", &c, &status, 0, 0, -1,
-                 &analysis),
+  EXPECT_EQ(Code(PhraseTagToPositional, "(-DSF:(-STSabzt::5),(-PZV:(-PRE!:x),(-#12)))", &c, &status,
+                 0, 0, -1, &analysis),
             "tmz---d-m-");
   EXPECT_EQ(analysis.asked, "(-#12)))");
 }
@@ -309,9 +318,9 @@ TEST(PositionalCode, LexemeCodes) {
     int lexeme;
     std::string code;
   } cases[] = {
-      {"(-DSF:(-SAMe" + noun + "{x;a1,a2}))", 0, "tem--ndie-"},   // only 0x10
-      {"(-DSF:(-SAMe" + noun + "{x;b1}))", 1, "tem--nnie-"},      // only 0x20
-      {"(-DSF:(-SAMe" + noun + "{x;a1,b1}))", 0, "tem--ndie-"},   // mixed: the first decides
+      {"(-DSF:(-SAMe" + noun + "{x;a1,a2}))", 0, "tem--ndie-"},  // only 0x10
+      {"(-DSF:(-SAMe" + noun + "{x;b1}))", 1, "tem--nnie-"},     // only 0x20
+      {"(-DSF:(-SAMe" + noun + "{x;a1,b1}))", 0, "tem--ndie-"},  // mixed: the first decides
       {"(-DSF:(-SAMe" + noun + "{x;b1,a1}))", 0, "tem--nnie-"},
       {"(-DSF:(-SAMe" + noun + "{x;a1,b1}))", 1, "tem--n-ie-"},   // mixed, no decision
       {"(-DSF:(-SAMe" + noun + "{x;c1}))", 0, "tem--n-ie-"},      // classified none: m[7]
@@ -325,13 +334,16 @@ TEST(PositionalCode, LexemeCodes) {
   };
   for (const auto& l : cases) {
     int status;
-    EXPECT_EQ(Code(PhraseTagToPositional, l.group, &c, &status, 0, 0, l.lexeme), l.code) << l.group << " " << l.lexeme;
+    EXPECT_EQ(Code(PhraseTagToPositional, l.group, &c, &status, 0, 0, l.lexeme), l.code)
+        << l.group << " " << l.lexeme;
   }
 }
 
 TEST(PositionalCode, Coordination) {
   FakeCollection c;
-  auto dsf = [&c](const char* number, const char* msd) { return "(-DSF:(-SAM" + std::string(number) + c.Ref(msd) + "))"; };
+  auto dsf = [&c](const char* number, const char* msd) {
+    return "(-DSF:(-SAM" + std::string(number) + c.Ref(msd) + "))";
+  };
   const std::string he = dsf("e", "Somei"), she = dsf("e", "Sozei"), animate = dsf("e", "Sbmei"),
                     thing = dsf("e", "Sxmei"), many = dsf("m", "Sommi");
   struct coordination_case {
@@ -349,7 +361,8 @@ TEST(PositionalCode, Coordination) {
       {"(-SFR:" + he + ",(-VEZna:x)," + many + ")", 0, "tmm--n-im-", 0},
       // Heads that disagree in the property give "x".
       {"(-SFR:" + animate + ",(-VEZ:x)," + thing + ")", 0, "tdm--nxid-", 0},
-      {"(-SFR:" + animate + ",(-VEZ:x)," + thing + ",(-VEZ:y)," + animate + ")", 0, "tmm--nxim-", 0},
+      {"(-SFR:" + animate + ",(-VEZ:x)," + thing + ",(-VEZ:y)," + animate + ")", 0, "tmm--nxim-",
+       0},
       {"(-SFR:" + he + ",(-VEZ:x)," + animate + ")", 0, "tdm--ndid-", 0},
       // Type 3 stops at the conjunction with the first conjunct.
       {"(-SFR:" + he + ",(-VEZna:x)," + many + ")", 3, "tem--n-ie-", 0},
@@ -380,7 +393,8 @@ TEST(PositionalCode, Coordination) {
   EXPECT_EQ(Code(PhraseTagToPositional, phrase, &c, &status), "tdm--n-id-");
   EXPECT_EQ(status, static_cast<int>(phrase.size()));
   const std::string marked = "(-DSF:(*JED:(-SFR:" + he + ",(-VEZ:x)," + she + ")))";
-  EXPECT_EQ(Code(PhraseTagToPositional, marked, &c, &status), "tem--n-ie-");  // the first conjunct's head
+  EXPECT_EQ(Code(PhraseTagToPositional, marked, &c, &status),
+            "tem--n-ie-");  // the first conjunct's head
 }
 
 }  // namespace

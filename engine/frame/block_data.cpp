@@ -89,11 +89,11 @@ void block_data::shrink() {
   }
 }
 
-std::int64_t block_data::map_source_offset(const std::vector<position_pair>& map,
-                                           std::int64_t a) {
+std::int64_t block_data::map_source_offset(const std::vector<position_pair>& map, std::int64_t a) {
   if (map.empty()) return a;
-  const auto it = std::lower_bound(map.begin(), map.end(), a,
-                                   [](const position_pair& p, std::int64_t v) { return p.source < v; });
+  const auto it =
+      std::lower_bound(map.begin(), map.end(), a,
+                       [](const position_pair& p, std::int64_t v) { return p.source < v; });
   if (it != map.end() && it->source == a) return it->target;
   if (it == map.begin()) return std::min(a, it->target);
   const position_pair& before = *(it - 1);
@@ -108,8 +108,9 @@ std::int64_t block_data::map_offset(const std::vector<position_pair>& map, std::
   if (h.target == a) return h.source;
   if (h.target < a && (hint + 1 == map.size() || a < map[hint + 1].target))
     return a + h.source - h.target;
-  const auto it = std::upper_bound(map.begin(), map.end(), a,
-                                   [](std::int64_t v, const position_pair& p) { return v < p.target; });
+  const auto it =
+      std::upper_bound(map.begin(), map.end(), a,
+                       [](std::int64_t v, const position_pair& p) { return v < p.target; });
   if (it == map.begin()) return std::min(a, map.front().source);
   hint = static_cast<std::size_t>(it - map.begin()) - 1;
   return a + map[hint].source - map[hint].target;

@@ -90,8 +90,7 @@ class block_data {
   static std::int64_t map_offset(const std::vector<position_pair>& map, std::int64_t offset,
                                  std::size_t& hint);
   // Caller offset (relative to the block start) to entity-text offset.
-  static std::int64_t map_source_offset(const std::vector<position_pair>& map,
-                                        std::int64_t offset);
+  static std::int64_t map_source_offset(const std::vector<position_pair>& map, std::int64_t offset);
 
   std::int64_t length = 0;  // after remap_positions: the block's length in caller units
   std::string text;         // the block's entity text

@@ -17,9 +17,11 @@ struct Converted {
   P map;
 };
 
-Converted convert(const std::u16string& s, std::uint64_t start = 0, std::uint64_t end = ~0ull, bool markers = true) {
+Converted convert(const std::u16string& s, std::uint64_t start = 0, std::uint64_t end = ~0ull,
+                  bool markers = true) {
   block_data d;
-  lxt::to_entity_text(d, s.c_str(), start, std::min<std::uint64_t>(end, s.size()), nullptr, 0, markers);
+  lxt::to_entity_text(d, s.c_str(), start, std::min<std::uint64_t>(end, s.size()), nullptr, 0,
+                      markers);
   return {d.text, d.position_map};
 }
 
@@ -40,17 +42,30 @@ TEST(EntityConversion, Cases) {
       {"no name for the pair: one by one", u"(\u0301x", "&lpar;&#x301;x", {{1, 6}, {2, 13}}},
       {"plain base and two marks", u"7\u0301\u0302", "7&#x301;&#x302;", {{1, 1}, {2, 8}, {3, 15}}},
       {"surrogate pair", u"a\U0001F600b", "a&#x1f600;b", {{3, 10}}},
-      {"surrogate pair with a mark stays one code point", u"\U0001F600\u0301",
-       "&#x1f600;&#x301;", {{2, 9}, {3, 16}}},
+      {"surrogate pair with a mark stays one code point",
+       u"\U0001F600\u0301",
+       "&#x1f600;&#x301;",
+       {{2, 9}, {3, 16}}},
       {"lone surrogate", std::u16string(u"x") + char16_t(0xd83d) + u"y", "x&#xd83d;y", {{2, 9}}},
-      {"whole marker", u"a\u00121F\u0013b", "a\x12" "1F\x13" "b", {}},
-      {"16-digit marker", u"\u00121234567890ABCDEF\u0013", "\x12" "1234567890ABCDEF\x13", {}},
+      {"whole marker",
+       u"a\u00121F\u0013b",
+       "a\x12"
+       "1F\x13"
+       "b",
+       {}},
+      {"16-digit marker",
+       u"\u00121234567890ABCDEF\u0013",
+       "\x12"
+       "1234567890ABCDEF\x13",
+       {}},
       // The caller's own control units: a start without its end, other units inside,
       // a leading zero, too many digits.
       {"marker start without end", u"a\u0012ABC", "a&#x12;ABC", {{2, 7}}},
       {"not hexadecimal", u"\u0012ab\u0013", "&#x12;ab&#x13;", {{1, 6}, {4, 14}}},
       {"leading zero", u"\u00120\u0013", "&#x12;0&#x13;", {{1, 6}, {3, 13}}},
-      {"17 digits", u"\u001212345678901234567\u0013", "&#x12;12345678901234567&#x13;",
+      {"17 digits",
+       u"\u001212345678901234567\u0013",
+       "&#x12;12345678901234567&#x13;",
        {{1, 6}, {19, 29}}},
   };
   for (const ConversionCase& c : cases) {
@@ -165,7 +180,7 @@ TEST(PositionMap, InsideAndBeforeReferences) {
   const P map{{2, 6}, {3, 14}};  // "a&amp;&ccaron;"
   std::size_t hint = 0;
   EXPECT_EQ(block_data::map_offset(map, 0, hint), 0);
-  EXPECT_EQ(block_data::map_offset(map, 3, hint), 2);  // inside the first reference
+  EXPECT_EQ(block_data::map_offset(map, 3, hint), 2);   // inside the first reference
   EXPECT_EQ(block_data::map_offset(map, 10, hint), 6);  // extrapolated from {2, 6}
   EXPECT_EQ(hint, 0u);
   EXPECT_EQ(block_data::map_offset(map, 20, hint), 9);
@@ -230,14 +245,14 @@ TEST(SingleBytes, CommonEntitiesBecomeWindows1250Bytes) {
   const char* text = "&ccaron;&Scaron;&zcaron;&amp;&euro;&ohm;&yen;&Dot;&rcaron; &foo; &ccaron x";
   std::vector<char> out(std::strlen(text) + 1, '?');
   EntitiesToSingleBytes(text, out.data());
-  EXPECT_EQ(std::string(out.data()),
-            "\xe8\x8a\x9e&\x80\x01\x01\xa8\xf8 &foo; &ccaron x");
+  EXPECT_EQ(std::string(out.data()), "\xe8\x8a\x9e&\x80\x01\x01\xa8\xf8 &foo; &ccaron x");
 }
 
 TEST(SingleBytes, EveryNameButOhmAndYenHasItsOwnByte) {
-  const char* names[] = {"lt", "gt", "apos", "percnt", "dollar", "dstrok", "Dstrok", "szlig",
-                         "nbsp", "hellip", "bdquo", "ldquo", "permil", "lstrok", "Lstrok",
-                         "scedil", "ecaron", "Ecaron", "Zacute", "Nacute", "micro", "deg"};
+  const char* names[] = {"lt",     "gt",     "apos",   "percnt", "dollar", "dstrok",
+                         "Dstrok", "szlig",  "nbsp",   "hellip", "bdquo",  "ldquo",
+                         "permil", "lstrok", "Lstrok", "scedil", "ecaron", "Ecaron",
+                         "Zacute", "Nacute", "micro",  "deg"};
   for (const char* n : names) {
     const std::string entity = std::string("&") + n + ";";
     char out[16];

@@ -93,16 +93,35 @@ int sentence_flags(const char* s) {
   }
   int value = 1;
   switch (text.size() > 12 ? text[12] : 0) {
-    case 'a': value = 13; break;
-    case 'd': value = 23; break;
-    case 'g': value = 5; break;
-    case 'j': value = 9; break;
-    case 'l': value = 11; break;
-    case 'o': value = 17; break;
-    case 'p': value = 19; break;
-    case 'r': value = 21; break;
-    case 'v': value = 7; break;
-    default: break;
+    case 'a':
+      value = 13;
+      break;
+    case 'd':
+      value = 23;
+      break;
+    case 'g':
+      value = 5;
+      break;
+    case 'j':
+      value = 9;
+      break;
+    case 'l':
+      value = 11;
+      break;
+    case 'o':
+      value = 17;
+      break;
+    case 'p':
+      value = 19;
+      break;
+    case 'r':
+      value = 21;
+      break;
+    case 'v':
+      value = 7;
+      break;
+    default:
+      break;
   }
   static constexpr std::string_view subtype = "pvgzokb";
   const std::size_t k = text.size() > 16 ? subtype.find(text[16]) : std::string_view::npos;
@@ -153,8 +172,12 @@ void check_result::append_block(std::uint64_t block_start, const block_data& blo
   reserve_more(errors, static_cast<std::size_t>(list.error_count()));
   for (int i = 0; i < list.error_count(); ++i) {
     const auto& e = list.at(i);
-    error r{e.kind, token_base + to_index(e.first_token), 0, static_cast<std::uint8_t>(e.level),
-            e.change_type, 0};
+    error r{e.kind,
+            token_base + to_index(e.first_token),
+            0,
+            static_cast<std::uint8_t>(e.level),
+            e.change_type,
+            0};
     r.end_token = r.first_token + to_index(e.token_count);
     if (const char* s = list.suggestion(i)) {
       suggestions.push_back(0);
@@ -221,7 +244,8 @@ void check_result::append_block(std::uint64_t block_start, const block_data& blo
   reserve_more(codes, static_cast<std::size_t>(next_code - code_base));
   for (std::size_t i = 0; i < n_readings && i < all_readings.size(); ++i) {
     const PrReading& r = all_readings[i];
-    for (std::size_t k = 0; k < r.code_count(); ++k) codes.push_back(static_cast<std::int32_t>(r.code(k)));
+    for (std::size_t k = 0; k < r.code_count(); ++k)
+      codes.push_back(static_cast<std::int32_t>(r.code(k)));
   }
 }
 
@@ -253,11 +277,12 @@ constexpr std::uint64_t parallel_merge_tokens = 1 << 14;
 
 // Where one result's records go in a merged result: the sizes of everything before it.
 struct merge_bases {
-  std::uint64_t paragraphs = 0, sentences = 0, tokens = 0, readings = 0, codes = 0, errors = 0, suggestions = 0;
+  std::uint64_t paragraphs = 0, sentences = 0, tokens = 0, readings = 0, codes = 0, errors = 0,
+                suggestions = 0;
 };
 
 merge_bases sizes_of(const check_result& r) {
-  return {r.paragraphs.size(), r.sentences.size(), r.tokens.size(), r.readings.size(),
+  return {r.paragraphs.size(), r.sentences.size(), r.tokens.size(),     r.readings.size(),
           r.codes.size(),      r.errors.size(),    r.suggestions.size()};
 }
 
@@ -322,7 +347,8 @@ void place(check_result& to, const check_result& from, const merge_bases& at) {
     r.first_code += at.codes;
     r.end_code += at.codes;
   });
-  std::copy(from.codes.begin(), from.codes.end(), to.codes.begin() + static_cast<std::ptrdiff_t>(at.codes));
+  std::copy(from.codes.begin(), from.codes.end(),
+            to.codes.begin() + static_cast<std::ptrdiff_t>(at.codes));
 }
 
 // The parts of `from` that are summed or rewritten in order rather than placed.
@@ -340,7 +366,8 @@ void check_result::merge(const check_result& other) {
   add_totals(*this, other, at.tokens);
 }
 
-check_result check_result::merge_all(std::span<const check_result* const> parts, std::size_t helpers) {
+check_result check_result::merge_all(std::span<const check_result* const> parts,
+                                     std::size_t helpers) {
   std::vector<merge_bases> at(parts.size());
   merge_bases end;
   for (std::size_t i = 0; i < parts.size(); ++i) {
@@ -404,8 +431,8 @@ void check_result::export_text() {
     out.append(line.substr(0, word));
     append_number(out, tokens[first].start);
     out.push_back('\t');
-    append_number(out, l == 0 ? tokens[first].start
-                              : tokens[first + static_cast<std::size_t>(l) - 1].end);
+    append_number(
+        out, l == 0 ? tokens[first].start : tokens[first + static_cast<std::size_t>(l) - 1].end);
     out.append(line.substr(length_at + used));
     out.push_back('\n');
   });

@@ -50,7 +50,8 @@ struct CheckResultTest : testing::Test {
     ASSERT_EQ(a.AddSentence(), 0);
   }
   // A token at [start, start + length) with the readings given as {MSD code, span}.
-  void token(int start, int length, int type, std::vector<std::pair<lxt::msd_code, int>> readings = {}) {
+  void token(int start, int length, int type,
+             std::vector<std::pair<lxt::msd_code, int>> readings = {}) {
     D& a = block.analysed;
     const int t = a.token_count;
     a.token(D::token_start)[t] = start;
@@ -77,7 +78,8 @@ struct CheckResultTest : testing::Test {
     sentence(first, static_cast<int>(lengths.size()));
   }
   void error(int kind, int first, int count, const char* suggestion = nullptr) {
-    block.errors.AddError(kind, 1, first, count, change_replace, suggestion, settings, text.c_str(), block.analysed);
+    block.errors.AddError(kind, 1, first, count, change_replace, suggestion, settings, text.c_str(),
+                          block.analysed);
   }
   check_result append(check_result r = {}, std::uint64_t start = 0) {
     r.append_block(start, block, collection.operator->());
@@ -107,7 +109,8 @@ TEST_F(CheckResultTest, IndicesFollowThoseAlreadyInTheResult) {
   EXPECT_EQ(r.paragraphs[0], (check_result::paragraph{5, 6}));
   EXPECT_EQ(r.paragraphs[1], (check_result::paragraph{6, 7}));
   ASSERT_EQ(r.sentences.size(), 7u);
-  EXPECT_EQ(r.sentences[5], (check_result::sentence{7, 9, 2, 2, 0}));  // no errors: empty at the base
+  EXPECT_EQ(r.sentences[5],
+            (check_result::sentence{7, 9, 2, 2, 0}));  // no errors: empty at the base
   EXPECT_EQ(r.sentences[6], (check_result::sentence{9, 10, 2, 3, 0}));
   ASSERT_EQ(r.errors.size(), 3u);
   EXPECT_EQ(r.errors[2].kind, 12);
@@ -124,10 +127,10 @@ TEST_F(CheckResultTest, IndicesFollowThoseAlreadyInTheResult) {
 }
 
 TEST_F(CheckResultTest, TokenClasses) {
-  token(0, 4, 0, {{guessed, 1}});          // only an ending guess
+  token(0, 4, 0, {{guessed, 1}});  // only an ending guess
   token(5, 4, 0, {{guessed, 1}, {known, 1}});
-  token(9, 1, 1);                          // a comma
-  token(11, 3, 0);                         // no readings
+  token(9, 1, 1);   // a comma
+  token(11, 3, 0);  // no readings
   token(15, 3, 0, {{known | lxt::msd_switched_off, 1}});
   sentence(0, 5);
   const check_result r = append();
@@ -211,7 +214,8 @@ TEST(SentenceFlags, FromTheAnalysisString) {
       {"*(-POV:(-XYZa", 1},
       {"(-NEK:x", 1},
   };
-  for (const Case& c : cases) EXPECT_EQ(lxt::sentence_flags(c.analysis), c.flags) << (c.analysis ? c.analysis : "null");
+  for (const Case& c : cases)
+    EXPECT_EQ(lxt::sentence_flags(c.analysis), c.flags) << (c.analysis ? c.analysis : "null");
 }
 
 TEST(AppendText, AddsTheBaseToTheWordField) {
@@ -236,12 +240,13 @@ TEST(MapPosition, CasesOfTheMap) {
     std::size_t n;
     std::uint64_t expected;
   } cases[] = {
-      {5, 0, two, 2, 10},     {7, 0, two, 2, 12},     {3, 0, two, 2, 3},   {30, 0, two, 2, 35},
-      {15, 1, two, 2, 20},    {4, 0, one, 1, 2},      {5, 1, shared, 2, 12}, {5, 0, shared, 2, 10},
-      {9, 0, nullptr, 0, 9},
+      {5, 0, two, 2, 10},    {7, 0, two, 2, 12},    {3, 0, two, 2, 3},
+      {30, 0, two, 2, 35},   {15, 1, two, 2, 20},   {4, 0, one, 1, 2},
+      {5, 1, shared, 2, 12}, {5, 0, shared, 2, 10}, {9, 0, nullptr, 0, 9},
   };
   for (const Case& c : cases) {
-    EXPECT_EQ(lxt::map_position(c.position, c.bias, c.map, c.n), c.expected) << c.position << " bias " << c.bias;
+    EXPECT_EQ(lxt::map_position(c.position, c.bias, c.map, c.n), c.expected)
+        << c.position << " bias " << c.bias;
   }
 }
 
@@ -314,11 +319,12 @@ TEST(Merge, AllAtOnceAsOneAfterTheOther) {
   std::vector<check_result> parts(40);
   for (std::size_t i = 0; i < parts.size(); ++i) {
     check_result& r = parts[i];
-    if (i % 7 == 3) continue;  // empty
+    if (i % 7 == 3) continue;             // empty
     const std::uint64_t n = 500 + i % 4;  // enough tokens in all to merge on several threads
     for (std::uint64_t t = 0; t < n; ++t) {
       r.tokens.push_back({t * 5, t * 5 + 4, t, t + 1, static_cast<int>(t % 3)});
-      r.readings.push_back({static_cast<std::int32_t>(i), static_cast<std::uint32_t>(t), 1, t * 2, t * 2 + 2});
+      r.readings.push_back(
+          {static_cast<std::int32_t>(i), static_cast<std::uint32_t>(t), 1, t * 2, t * 2 + 2});
       r.codes.insert(r.codes.end(), {static_cast<std::int32_t>(i), static_cast<std::int32_t>(t)});
     }
     r.sentences = {{0, n, 0, i % 2, 1}};

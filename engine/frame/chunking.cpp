@@ -14,8 +14,9 @@ namespace {
 class space_test {
  public:
   explicit space_test(const std::locale& loc)
-      : utf16_(std::has_facet<std::ctype<char16_t>>(loc) ? &std::use_facet<std::ctype<char16_t>>(loc)
-                                                          : nullptr),
+      : utf16_(std::has_facet<std::ctype<char16_t>>(loc)
+                   ? &std::use_facet<std::ctype<char16_t>>(loc)
+                   : nullptr),
         wide_(&std::use_facet<std::ctype<wchar_t>>(loc)) {}
 
   bool operator()(char16_t c) const {

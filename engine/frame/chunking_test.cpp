@@ -49,7 +49,7 @@ TEST(Chunking, LongWordIsCutAtTheUnitLimit) {
 
 TEST(Chunking, LineFeedModes) {
   const std::u16string s = u"ena\n \t dva\ntri\n\n\n  stiri";
-  EXPECT_EQ(chunk_end(s, 0, 0), 7u);   // after the line feed and the white space after it
+  EXPECT_EQ(chunk_end(s, 0, 0), 7u);  // after the line feed and the white space after it
   EXPECT_EQ(chunk_end(s, 7, 0), 11u);
   EXPECT_EQ(chunk_end(s, 0, 1), 19u);  // only the empty line, with all white space after it
   EXPECT_EQ(chunk_end(s, 0, 2), s.size());
@@ -203,7 +203,8 @@ TEST(Chunking, DocumentCutOnSeveralThreadsAsOnOne) {
         pos = e;
       }
       for (std::size_t helpers : {0u, 1u, 3u, 7u})
-        EXPECT_EQ(lxt::cut_document(source, mode, utf16_locale(), helpers), one) << d << " " << mode << " " << helpers;
+        EXPECT_EQ(lxt::cut_document(source, mode, utf16_locale(), helpers), one)
+            << d << " " << mode << " " << helpers;
     }
   }
 }

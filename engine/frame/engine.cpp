@@ -75,7 +75,8 @@ void say_without_collection(init_handle& h, const std::string& why) {
 
 // Reads the whole file into the image, in steps so that a stop request is heard. No image
 // when memory or the read fails.
-void read_image(init_handle& h, vantil::stream::basic_file& file, std::vector<std::uint8_t>& image) {
+void read_image(init_handle& h, vantil::stream::basic_file& file,
+                std::vector<std::uint8_t>& image) {
   image.clear();
   const std::uint64_t size = file.size();
   try {
@@ -172,7 +173,8 @@ bool load_collection(init_handle& h, const engine_settings& startup) {
   c.preload = PrPreloadCache{};
   temporary->PreloadWords(&c.preload);
   stop_if_asked(h);
-  if (!has_section_1) c.read_only_dictionary.Load(&startup, temporary.get(), PrUporabniskiSlovar::kReadOnly);
+  if (!has_section_1)
+    c.read_only_dictionary.Load(&startup, temporary.get(), PrUporabniskiSlovar::kReadOnly);
   c.editable_dictionary.Load(&startup, temporary.get(), PrUporabniskiSlovar::kEditable);
   temporary->PrepareEndingTable(c.ending_table);
   temporary.reset();
@@ -209,12 +211,14 @@ void start_engine(init_handle& h) {
   if (init_count++ > 0) return;
 
   slot_count = std::max(1u, std::thread::hardware_concurrency());
-  collection_folder = h.collection_path.empty() ? with_slash(platx::paths::default_collection_dir().string())
-                                                : h.collection_path;
+  collection_folder = h.collection_path.empty()
+                          ? with_slash(platx::paths::default_collection_dir().string())
+                          : h.collection_path;
   dictionary_folder = h.dictionary_path.empty() ? collection_folder : h.dictionary_path;
   shared_dictionary_folder =
       h.shared_dictionary_path.empty() ? collection_folder + "Podatki/" : h.shared_dictionary_path;
-  user_dictionary_folder = h.user_dictionary_path.empty() ? shared_dictionary_folder : h.user_dictionary_path;
+  user_dictionary_folder =
+      h.user_dictionary_path.empty() ? shared_dictionary_folder : h.user_dictionary_path;
   additional_dictionary = h.additional_dictionary;
 
   engine_settings startup;
@@ -289,7 +293,8 @@ bool init_handle::wait_for(std::uint64_t timeout_ns) {
   constexpr auto longest = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max() / 2);
   if (timeout_ns >= longest) {
     done_signal.wait(lock, [this] { return done; });
-  } else if (!done_signal.wait_for(lock, std::chrono::nanoseconds(static_cast<std::int64_t>(timeout_ns)),
+  } else if (!done_signal.wait_for(lock,
+                                   std::chrono::nanoseconds(static_cast<std::int64_t>(timeout_ns)),
                                    [this] { return done; })) {
     return false;
   }
@@ -371,7 +376,8 @@ const language_entry* find_language(std::uint16_t language1, std::uint16_t langu
   }
   constexpr std::uint16_t primary = 0x3ff;
   for (const language_entry& e : loaded_languages) {
-    if ((e.language1 & primary) == (language1 & primary) && (e.language2 & primary) == (language2 & primary)) {
+    if ((e.language1 & primary) == (language1 & primary) &&
+        (e.language2 & primary) == (language2 & primary)) {
       return &e;
     }
   }
@@ -380,12 +386,18 @@ const language_entry* find_language(std::uint16_t language1, std::uint16_t langu
 
 int language_name_index(std::uint16_t language) {
   switch (language & 0x3ff) {
-    case 0x1c: return 0;
-    case 0x09: return 1;
-    case 0x0c: return 2;
-    case 0x07: return 3;
-    case 0x24: return 4;
-    default: throw std::invalid_argument("unsupported language ID");
+    case 0x1c:
+      return 0;
+    case 0x09:
+      return 1;
+    case 0x0c:
+      return 2;
+    case 0x07:
+      return 3;
+    case 0x24:
+      return 4;
+    default:
+      throw std::invalid_argument("unsupported language ID");
   }
 }
 

@@ -95,7 +95,7 @@ struct language_entry {
 
 // The collection state shared by every collection of the process.
 struct shared_collection {
-  std::vector<std::uint8_t> image;  // empty: the collections read the file
+  std::vector<std::uint8_t> image;           // empty: the collections read the file
   PrUporabniskiSlovar read_only_dictionary;  // section 1 of the collection, or the ".TXT" files
   PrUporabniskiSlovar editable_dictionary;   // the ".DIC" files of the shared folder
   PrPreloadCache preload;

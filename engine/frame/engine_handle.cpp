@@ -15,8 +15,8 @@ constexpr std::chrono::milliseconds stop_poll{2};
 struct engine_uses {
   std::mutex mutex;
   std::condition_variable changed;
-  std::size_t held = 0;    // handles
-  bool exclusive = false;  // a start-up or release runs
+  std::size_t held = 0;     // handles
+  bool exclusive = false;   // a start-up or release runs
   std::size_t waiting = 0;  // start-ups and releases waiting to run
 };
 
@@ -45,7 +45,8 @@ engine_handle::engine_handle(const engine_handle& other) noexcept : held_(other.
   ++u.held;
 }
 
-engine_handle::engine_handle(engine_handle&& other) noexcept : held_(std::exchange(other.held_, false)) {}
+engine_handle::engine_handle(engine_handle&& other) noexcept
+    : held_(std::exchange(other.held_, false)) {}
 
 engine_handle& engine_handle::operator=(engine_handle other) noexcept {
   std::swap(held_, other.held_);

@@ -17,8 +17,8 @@ inline constexpr std::size_t error_kind_count = 181;
 
 // Values of a `kind_switch` entry. The error list treats off and unsupported alike.
 inline constexpr std::int32_t kind_on = 0;
-inline constexpr std::int32_t kind_off = 1;           // switched off for this request
-inline constexpr std::int32_t kind_unsupported = 2;   // the checker does not report it
+inline constexpr std::int32_t kind_off = 1;          // switched off for this request
+inline constexpr std::int32_t kind_unsupported = 2;  // the checker does not report it
 
 // `option_bits` of every front object: bits 0, 1 and 8 set, bit 4 clear.
 //   bit 0   guessed readings are switched off directly, not through the reading rule
@@ -33,11 +33,12 @@ inline constexpr std::uint8_t second_option_byte(std::uint32_t option_bits) {
 
 // Meaning of the five `stage_options`. The front leaves all five at 0, so every one of these
 // switches is off in every front object.
-inline constexpr std::size_t stage_option_diacritic_tolerant = 0;  // look-ups take c, s, z for the caron letters
-inline constexpr std::size_t stage_option_y_pass = 1;              // enables the "Y" reading pass
-inline constexpr std::size_t stage_option_single_token = 2;        // enables the one-token sentence rule
-inline constexpr std::size_t stage_option_alternatives = 3;        // alternatives marked chosen (0 none)
-inline constexpr std::size_t stage_option_typing = 4;              // typing option, never written
+inline constexpr std::size_t stage_option_diacritic_tolerant =
+    0;  // look-ups take c, s, z for the caron letters
+inline constexpr std::size_t stage_option_y_pass = 1;        // enables the "Y" reading pass
+inline constexpr std::size_t stage_option_single_token = 2;  // enables the one-token sentence rule
+inline constexpr std::size_t stage_option_alternatives = 3;  // alternatives marked chosen (0 none)
+inline constexpr std::size_t stage_option_typing = 4;        // typing option, never written
 
 struct engine_settings {
   // Folder strings of the engine; not owned.

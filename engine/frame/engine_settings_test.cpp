@@ -6,11 +6,10 @@ namespace {
 
 TEST(EngineSettings, ClearSimilarClearsTheNineSimilarWordSwitchesOnly) {
   lxt::engine_settings s;
-  std::int32_t* similar[] = {&s.similar_lower_unknown,       &s.similar_lower_known,
-                             &s.similar_initial_unknown,     &s.similar_initial_known,
-                             &s.similar_capitalised_unknown, &s.similar_capitalised_known,
-                             &s.similar_capitals_unknown,    &s.similar_capitals_known,
-                             &s.similar_strict};
+  std::int32_t* similar[] = {
+      &s.similar_lower_unknown,    &s.similar_lower_known,         &s.similar_initial_unknown,
+      &s.similar_initial_known,    &s.similar_capitalised_unknown, &s.similar_capitalised_known,
+      &s.similar_capitals_unknown, &s.similar_capitals_known,      &s.similar_strict};
   for (auto* p : similar) *p = 1;
   s.front_option = 1;
   s.checker_switch = {1, 1, 1};

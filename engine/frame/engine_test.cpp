@@ -30,13 +30,13 @@ struct EngineTest : testing::Test {
     EXPECT_EQ(lxt::engine_collection().load_count, 0u);
     EXPECT_TRUE(lxt::loaded_languages.empty());
   }
-
 };
 
 TEST_F(EngineTest, NothingWorksBeforeStartUp) {
   EXPECT_EQ(failure_of(lxt::check_initialized), "call lxt::init first");
-  EXPECT_EQ(failure_of([] { lxt::find_language(lxt::slovenian_language, lxt::slovenian_language); }),
-            "call lxt::init first");
+  EXPECT_EQ(
+      failure_of([] { lxt::find_language(lxt::slovenian_language, lxt::slovenian_language); }),
+      "call lxt::init first");
 }
 
 TEST_F(EngineTest, FoldersFollowTheirDefaults) {
@@ -48,7 +48,8 @@ TEST_F(EngineTest, FoldersFollowTheirDefaults) {
       {"", "", "", platx::paths::default_collection_dir().string() + "/",
        platx::paths::default_collection_dir().string() + "/Podatki/",
        platx::paths::default_collection_dir().string() + "/Podatki/"},
-      {folder.path(), "", "", folder.path(), folder.path() + "Podatki/", folder.path() + "Podatki/"},
+      {folder.path(), "", "", folder.path(), folder.path() + "Podatki/",
+       folder.path() + "Podatki/"},
       {folder.path(), "/s/", "", folder.path(), "/s/", "/s/"},
       {folder.path(), "/s/", "/u/", folder.path(), "/s/", "/u/"},
   };
@@ -189,7 +190,8 @@ TEST_F(EngineTest, AWrongMagicOrFormatLeavesNothingHeld) {
     }
     {
       started_engine engine(folder.path());
-      EXPECT_NE(engine.handle().warning.find(offset == lxt::collection::kMagicOffset ? "wrong magic" : "wrong format"),
+      EXPECT_NE(engine.handle().warning.find(
+                    offset == lxt::collection::kMagicOffset ? "wrong magic" : "wrong format"),
                 std::string::npos)
           << engine.handle().warning;
       EXPECT_EQ(engine.handle().language_index(lxt::slovene_language_pair), -1);
@@ -252,7 +254,8 @@ TEST_F(EngineTest, LanguageIndexRethrowsTheStartUpFailure) {
   h->failure = std::make_exception_ptr(std::runtime_error("broken"));
   EXPECT_EQ(failure_of([&] { h->language_index(lxt::slovene_language_pair); }), "broken");
   h->failure = nullptr;
-  EXPECT_EQ(failure_of([&] { h->language_index(lxt::slovene_language_pair); }), "call lxt::init first");
+  EXPECT_EQ(failure_of([&] { h->language_index(lxt::slovene_language_pair); }),
+            "call lxt::init first");
 }
 
 TEST(LanguageNameIndex, KnownPrimaryLanguages) {

@@ -23,9 +23,15 @@ inline cw::collection small_collection() {
   cw::collection d;
   d.date = 2460100;
   const char* words[][3] = {
-      {"miza", "miza+S", "Sozei"},   {"je", "biti+G", "Gp-ste-n"}, {"lepa", "lep+P", "Ppnzei"},
-      {"in", "in+V", "Vp"},          {"to", "ta+Z", "Zk-sei"},     {"dan", "dan+S", "Somei"},
-      {"danes", "danes+R", "Rsn"},   {"ki", "ki+V", "Vd"},         {"hi&scaron;a", "hi&scaron;a+S", "Sozei"},
+      {"miza", "miza+S", "Sozei"},
+      {"je", "biti+G", "Gp-ste-n"},
+      {"lepa", "lep+P", "Ppnzei"},
+      {"in", "in+V", "Vp"},
+      {"to", "ta+Z", "Zk-sei"},
+      {"dan", "dan+S", "Somei"},
+      {"danes", "danes+R", "Rsn"},
+      {"ki", "ki+V", "Vd"},
+      {"hi&scaron;a", "hi&scaron;a+S", "Sozei"},
   };
   for (const auto& w : words) {
     d.entries.push_back({});
@@ -52,7 +58,8 @@ class collection_folder {
 };
 
 // A handle for a start-up on `folder`.
-inline std::unique_ptr<lxt::init_handle> handle_for(const std::string& folder, bool in_memory = false) {
+inline std::unique_ptr<lxt::init_handle> handle_for(const std::string& folder,
+                                                    bool in_memory = false) {
   auto h = std::make_unique<lxt::init_handle>();
   h->collection_path = folder;
   h->dictionary_in_memory = in_memory;
@@ -84,7 +91,8 @@ class started_engine {
 // The engine started on the compiled core data in `folder` ("/" at the end), or null when
 // the data was not built.
 inline std::unique_ptr<started_engine> start_on_core_data(const char* folder) {
-  if (folder == nullptr || !std::filesystem::exists(std::string(folder) + "PRSLSL.MPZ")) return nullptr;
+  if (folder == nullptr || !std::filesystem::exists(std::string(folder) + "PRSLSL.MPZ"))
+    return nullptr;
   return std::make_unique<started_engine>(folder);
 }
 

@@ -60,8 +60,7 @@ char rechosen_preposition(char p, const char* s, const char* span) {
       break;
     case 'h':
     case 'H':
-      if (begins_with_letter(s) && !is_gk(s[0]) && is_gk(span[0]))
-        return p == 'h' ? 'k' : 'K';
+      if (begins_with_letter(s) && !is_gk(s[0]) && is_gk(span[0])) return p == 'h' ? 'k' : 'K';
       break;
     case 's':
     case 'S':
@@ -138,11 +137,10 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
   // 3. The span must be at least one token of the block.
   if (first < 0 || count < 1 || first > data.token_count - count) return;
 
-  const auto errors = std::span<const error>(errors_.data(), static_cast<std::size_t>(error_count_));
+  const auto errors =
+      std::span<const error>(errors_.data(), static_cast<std::size_t>(error_count_));
   // The lambdas see the span after the preposition step.
-  auto same_span = [&](const error& e) {
-    return e.first_token == first && e.token_count == count;
-  };
+  auto same_span = [&](const error& e) { return e.first_token == first && e.token_count == count; };
   auto stored = [&](const error& e) -> const char* {
     return e.suggestion > 0 ? pool_.data() + e.suggestion : nullptr;
   };
@@ -173,8 +171,8 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
   if (change == change_replace && text && suggestion) {
     const int begin = data.token(D::token_start)[first];
     const token_text last = token_at(data, text, first + count - 1);
-    const auto span_length =
-        static_cast<std::size_t>(std::max<std::ptrdiff_t>(last.p + last.length - (text + begin), 0));
+    const auto span_length = static_cast<std::size_t>(
+        std::max<std::ptrdiff_t>(last.p + last.length - (text + begin), 0));
     if (std::strlen(suggestion) == span_length &&
         std::memcmp(suggestion, text + begin, span_length) == 0)
       return;
@@ -237,16 +235,15 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
                                IsLowerLetter(last_char(token_at(data, text, first - 1)));
     if (ok_after_word) {
       // "OK" inside a sentence is a word, not an abbreviation in capitals.
-    } else if (t.length >= 2 && CountIfAllCapitals(t.p, t.length) > 0 &&
-               (count == 1 || [&] {
+    } else if (t.length >= 2 && CountIfAllCapitals(t.p, t.length) > 0 && (count == 1 || [&] {
                  const token_text last = token_at(data, text, first + count - 1);
                  return CountIfAllCapitals(last.p, last.length) > 0;
                }())) {
       const char* dash = std::strchr(s, '-');
       UppercaseWord(s, dash ? static_cast<int>(dash - s) : -1);
     } else if (begins_with_capital(t.p)) {
-      const bool keep = first != 0 && ((s[0] && s[1] == ' ' && s[2] == t.p[0]) ||
-                                       (kind == 76 && t.length > 1));
+      const bool keep =
+          first != 0 && ((s[0] && s[1] == ' ' && s[2] == t.p[0]) || (kind == 76 && t.length > 1));
       if (!keep) CapitaliseFirst(s);
     }
   }

@@ -214,7 +214,7 @@ TEST_F(ErrorListTest, ReplacementEqualToTheSpanIsDropped) {
   add(1, 3, 1, change_replace, "hi&scaron;o");
   add(1, 1, 2, change_replace, "gremo v");
   EXPECT_EQ(list.error_count(), 0);
-  add(1, 1, 1, change_replace, "Gremo");  // differs in case
+  add(1, 1, 1, change_replace, "Gremo");   // differs in case
   add(1, 1, 1, change_replace, "gremo ");  // differs in length
   EXPECT_EQ(list.error_count(), 2);
 }
@@ -308,24 +308,23 @@ TEST_P(CaseTest, ReplacementTakesTheCaseOfTheSpan) {
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, CaseTest,
-    testing::Values(
-        CaseCase{"v ZDA", 1, 1, 1, "zda-ju", "ZDA-ju"},
-        CaseCase{"v &Scaron;OLI", 1, 1, 1, "&scaron;oli", "&Scaron;OLI"},
-        CaseCase{"v NOVI ZDA", 1, 1, 2, "novih zda", "NOVIH ZDA"},
-        CaseCase{"v NOVI Zdi", 1, 1, 2, "novih zda", "Novih zda"},
-        CaseCase{"v A", 1, 1, 1, "b", "B"},  // one byte: only the initial
-        CaseCase{"v &Scaron;oli", 1, 1, 1, "&scaron;olah", "&Scaron;olah"},
-        CaseCase{"v Ljubljani", 1, 1, 1, "ljubljano", "Ljubljano"},
-        CaseCase{"v ljubljani", 1, 1, 1, "Ljubljano", "Ljubljano"},  // never lowered
-        CaseCase{"je OK", 1, 1, 1, "v redu", "v redu"},  // "OK" after a lower-case word
-        CaseCase{"JE OK", 1, 1, 1, "v redu", "V REDU"},
-        CaseCase{"OK je", 1, 0, 1, "v redu", "V REDU"},  // first token of the block
-        CaseCase{"je Kranj", 1, 1, 1, "v Kranju", "v Kranju"},
-        CaseCase{"je Kranj", 1, 1, 1, "h kranju", "H kranju"},
-        CaseCase{"Kranj je", 1, 0, 1, "v Kranju", "V Kranju"},  // at token 0 always
-        CaseCase{"je Gre", 76, 1, 1, "gre", "gre"},  // kind 76 after token 0
-        CaseCase{"je G", 76, 1, 1, "g", "G"},
-        CaseCase{"Gre je", 76, 0, 1, "gre", "Gre"},
-        CaseCase{"je &euro;", 1, 1, 1, "evro", "evro"}));
+    testing::Values(CaseCase{"v ZDA", 1, 1, 1, "zda-ju", "ZDA-ju"},
+                    CaseCase{"v &Scaron;OLI", 1, 1, 1, "&scaron;oli", "&Scaron;OLI"},
+                    CaseCase{"v NOVI ZDA", 1, 1, 2, "novih zda", "NOVIH ZDA"},
+                    CaseCase{"v NOVI Zdi", 1, 1, 2, "novih zda", "Novih zda"},
+                    CaseCase{"v A", 1, 1, 1, "b", "B"},  // one byte: only the initial
+                    CaseCase{"v &Scaron;oli", 1, 1, 1, "&scaron;olah", "&Scaron;olah"},
+                    CaseCase{"v Ljubljani", 1, 1, 1, "ljubljano", "Ljubljano"},
+                    CaseCase{"v ljubljani", 1, 1, 1, "Ljubljano", "Ljubljano"},  // never lowered
+                    CaseCase{"je OK", 1, 1, 1, "v redu", "v redu"},  // "OK" after a lower-case word
+                    CaseCase{"JE OK", 1, 1, 1, "v redu", "V REDU"},
+                    CaseCase{"OK je", 1, 0, 1, "v redu", "V REDU"},  // first token of the block
+                    CaseCase{"je Kranj", 1, 1, 1, "v Kranju", "v Kranju"},
+                    CaseCase{"je Kranj", 1, 1, 1, "h kranju", "H kranju"},
+                    CaseCase{"Kranj je", 1, 0, 1, "v Kranju", "V Kranju"},  // at token 0 always
+                    CaseCase{"je Gre", 76, 1, 1, "gre", "gre"},             // kind 76 after token 0
+                    CaseCase{"je G", 76, 1, 1, "g", "G"},
+                    CaseCase{"Gre je", 76, 0, 1, "gre", "Gre"},
+                    CaseCase{"je &euro;", 1, 1, 1, "evro", "evro"}));
 
 }  // namespace

@@ -63,7 +63,8 @@ database::database(const language_entry& entry) : engine_(engine_handle::acquire
   settings.sl_locale = {sl_locale1.get(), sl_locale2.get()};
   create_slot(0);
   // These codes must exist in the shared table; the codes themselves are not kept.
-  for (const char* msd : {"Is", "Ip", "Io"}) collections[0]->MsdCode((std::string(msd) + std::string(17, '-')).c_str());
+  for (const char* msd : {"Is", "Ip", "Io"})
+    collections[0]->MsdCode((std::string(msd) + std::string(17, '-')).c_str());
 }
 
 database::~database() {
@@ -81,8 +82,8 @@ void database::create_slot(std::size_t slot) {
   slot_guard guard(slot, collections);
   shared_collection& shared = engine_collection();
   collections[slot] = std::make_unique<PrZbirka2SLSL>(
-      &settings, shared.image.empty() ? nullptr : shared.image.data(), shared.image.size(), shared.ending_table,
-      collection::DefaultFusedFormTable());
+      &settings, shared.image.empty() ? nullptr : shared.image.data(), shared.image.size(),
+      shared.ending_table, collection::DefaultFusedFormTable());
   PrZbirka2SLSL& c = *collections[slot];
   c.AttachDictionaries(&shared.read_only_dictionary, &shared.editable_dictionary);
   c.AttachMsdTable(&shared_msd_table());
@@ -105,7 +106,8 @@ void database::release_slots() {
 }
 
 void database::trim_slots() {
-  for (std::size_t slot = slots(); slot-- > 1 && extra_slots.load() > kept_slot_limit();) release_slot(slot);
+  for (std::size_t slot = slots(); slot-- > 1 && extra_slots.load() > kept_slot_limit();)
+    release_slot(slot);
 }
 
 // tokenizer
@@ -216,7 +218,8 @@ gram_checker::gram_checker(const language_entry& entry) : parser(entry) {
   settings.checker_switch = {1, 1, 1};
   connections.reserve(slots());
   for (std::size_t i = 0; i < slots(); ++i) {
-    connections.push_back(std::make_unique<VexStr::http_connection>(&vantil::global_curl_runtime(), "LXT/1.0"));
+    connections.push_back(
+        std::make_unique<VexStr::http_connection>(&vantil::global_curl_runtime(), "LXT/1.0"));
   }
   create_slot(0);
 }
@@ -239,8 +242,10 @@ void gram_checker::create_slot(std::size_t slot) {
   checker->SetUpSlovenian(settings);
   checkers[slot] = std::move(checker);
   require(checkers[slot]->status == stage_ready, "failed to initialize grammar checker");
-  to_utf8[slot] = std::make_unique<vantil::charset_encoder<char16_t, char>>(vantil::charset_id::utf8);
-  from_utf8[slot] = std::make_unique<vantil::charset_encoder<char, char16_t>>(vantil::charset_id::utf8);
+  to_utf8[slot] =
+      std::make_unique<vantil::charset_encoder<char16_t, char>>(vantil::charset_id::utf8);
+  from_utf8[slot] =
+      std::make_unique<vantil::charset_encoder<char, char16_t>>(vantil::charset_id::utf8);
   guard.done();
 }
 
@@ -252,7 +257,8 @@ void gram_checker::release_slot(std::size_t slot) {
 void gram_checker::apply_supported_kinds() { checkers[0]->ApplySupportedKinds(settings); }
 
 ai_slot gram_checker::ai_slot_of(std::size_t slot) {
-  return ai_slot{*to_utf8[slot], *from_utf8[slot], *connections[slot], collections[slot]->progress()};
+  return ai_slot{*to_utf8[slot], *from_utf8[slot], *connections[slot],
+                 collections[slot]->progress()};
 }
 
 }  // namespace lxt

@@ -58,9 +58,10 @@ TEST_F(FrontTest, SetsUpTheSettingsAndSlotZero) {
   EXPECT_EQ(g.settings.checker_switch, (std::array<std::int32_t, 3>{1, 1, 1}));
   EXPECT_NE(g.settings.sl_locale[0], nullptr);
   EXPECT_EQ(g.language_pair, lxt::slovene_language_pair);
-  for (std::size_t n : {g.collections.size(), g.tokenizers.size(), g.blocks.size(), g.taggers.size(),
-                        g.analyses.size(), g.consistency_checkers.size(), g.checkers.size(), g.connections.size(),
-                        g.to_utf8.size(), g.from_utf8.size()}) {
+  for (std::size_t n :
+       {g.collections.size(), g.tokenizers.size(), g.blocks.size(), g.taggers.size(),
+        g.analyses.size(), g.consistency_checkers.size(), g.checkers.size(), g.connections.size(),
+        g.to_utf8.size(), g.from_utf8.size()}) {
     EXPECT_EQ(n, slots);
   }
   EXPECT_TRUE(g.collections[0] && g.tokenizers[0] && g.blocks[0] && g.taggers[0] && g.analyses[0] &&
@@ -122,8 +123,8 @@ TEST_F(FrontTest, ReleasedSlotsAreRebuiltOnTheirNextUse) {
   lxt::gram_checker g(slovene());
   g.create_slot(2);
   g.release_slots();
-  EXPECT_FALSE(g.collections[2] || g.tokenizers[2] || g.blocks[2] || g.taggers[2] || g.analyses[2] ||
-               g.checkers[2]);
+  EXPECT_FALSE(g.collections[2] || g.tokenizers[2] || g.blocks[2] || g.taggers[2] ||
+               g.analyses[2] || g.checkers[2]);
   EXPECT_TRUE(g.to_utf8[2]);  // converters and connections stay
   EXPECT_TRUE(g.collections[0] && g.checkers[0] && g.blocks[0]);
   g.create_slot(2);
@@ -156,8 +157,9 @@ TEST_F(FrontTest, TrimmingKeepsTheProcessWithinItsSlotLimit) {
 
   first->trim_slots();
   EXPECT_TRUE(first->collections[1] && first->checkers[1] && first->blocks[1]);
-  EXPECT_FALSE(first->collections[2] || first->tokenizers[2] || first->blocks[2] || first->taggers[2] ||
-               first->analyses[2] || first->consistency_checkers[2] || first->checkers[2]);
+  EXPECT_FALSE(first->collections[2] || first->tokenizers[2] || first->blocks[2] ||
+               first->taggers[2] || first->analyses[2] || first->consistency_checkers[2] ||
+               first->checkers[2]);
   EXPECT_EQ(lxt::built_extra_slots(), 2u);
 
   second.trim_slots();  // within the limit: nothing goes

@@ -22,7 +22,9 @@ using progress_t = vantil::progress<unsigned long>;
 // Puts a progress in place of the collection's for a scope.
 class collection_progress {
  public:
-  collection_progress(PrZbirka0& c, progress_t* p) : c_(c), previous_(c.progress()) { c.SetProgress(p); }
+  collection_progress(PrZbirka0& c, progress_t* p) : c_(c), previous_(c.progress()) {
+    c.SetProgress(p);
+  }
   ~collection_progress() { c_.SetProgress(previous_); }
   collection_progress(const collection_progress&) = delete;
   collection_progress& operator=(const collection_progress&) = delete;
@@ -75,9 +77,12 @@ class worker_relay final : public progress_t {
 
 void expect(PrStageResult result, PrStageResult cancelled, const char* failure) {
   switch (classify_stage_result(result, cancelled)) {
-    case stage_outcome::cancelled: throw vantil::user_cancelled();
-    case stage_outcome::failed: throw std::runtime_error(failure);
-    case stage_outcome::success: break;
+    case stage_outcome::cancelled:
+      throw vantil::user_cancelled();
+    case stage_outcome::failed:
+      throw std::runtime_error(failure);
+    case stage_outcome::success:
+      break;
   }
 }
 
@@ -97,12 +102,15 @@ std::size_t analysed_end(const D& a) {
   };
   int t = a.token_count - 1;
   if (a.paragraph_count > 0 && a.sentence_count > 0) {
-    const int s = last(a.paragraph(D::paragraph_first_sentence), a.paragraph(D::paragraph_sentence_count),
-                       a.paragraph_count - 1, a.sentence_count);
-    t = last(a.sentence(D::sentence_first_token), a.sentence(D::sentence_token_count), s, a.token_count);
+    const int s =
+        last(a.paragraph(D::paragraph_first_sentence), a.paragraph(D::paragraph_sentence_count),
+             a.paragraph_count - 1, a.sentence_count);
+    t = last(a.sentence(D::sentence_first_token), a.sentence(D::sentence_token_count), s,
+             a.token_count);
   }
   if (t < 0) return 0;
-  return static_cast<std::size_t>(std::max(0, a.token(D::token_start)[t] + a.token(D::token_length)[t]));
+  return static_cast<std::size_t>(
+      std::max(0, a.token(D::token_start)[t] + a.token(D::token_length)[t]));
 }
 
 std::uint64_t effective_end(const check_job& text) {
@@ -111,18 +119,22 @@ std::uint64_t effective_end(const check_job& text) {
   return e;
 }
 
-std::uint64_t text_length(const check_job& text) { return text.end < text.start ? 0 : text.end - text.start; }
+std::uint64_t text_length(const check_job& text) {
+  return text.end < text.start ? 0 : text.end - text.start;
+}
 
 // Cuts one text into blocks and runs `block` on each, appending them to the text's result.
 template <class Front, class Block>
-void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progress, Block&& block) {
+void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progress,
+              Block&& block) {
   const std::uint64_t end = effective_end(text);
   if (progress) progress->set_range(0, end - text.start);
   worker_relay relay(progress);
   vantil::global_progress<unsigned long> share(&relay);
   PrZbirka0& collection = *front.collection(slot);
   collection_progress scope(collection, &share);
-  const chunk_text source{text.text, text.start, end, text.marked_spans, text.marked_span_count, text.markers};
+  const chunk_text source{text.text,   text.start, end, text.marked_spans, text.marked_span_count,
+                          text.markers};
   for (std::uint64_t b = text.start; b < end && text.text[b] != 0;) {
     std::uint64_t e = find_chunk_end(source, b, front.chunk_mode, front.settings.locale);
     if (e <= b || e > end) e = end;
@@ -139,7 +151,8 @@ void run_text(Front& front, std::size_t slot, check_job& text, progress_t* progr
 // also asks the request's progress before each text.
 template <class Front, class Build, class Block>
 void work(Front& front, std::size_t slot, parallel_run& run, const std::vector<check_job*>& order,
-          vantil::aggregate_progress<unsigned long>& aggregate, Build& build, Block& block, progress_t* poll) {
+          vantil::aggregate_progress<unsigned long>& aggregate, Build& build, Block& block,
+          progress_t* poll) {
   for (bool built = false;; built = true) {
     if (run.stop) return;
     if (poll != nullptr && poll->cancel()) throw vantil::user_cancelled();
@@ -152,16 +165,19 @@ void work(Front& front, std::size_t slot, parallel_run& run, const std::vector<c
 
 // One worker per worker slot: the caller works on slot 0 itself, pool threads on the others.
 template <class Front, class Build, class Block>
-void run_workers(Front& front, std::span<check_job* const> texts, progress_t* progress, Build build, Block block) {
+void run_workers(Front& front, std::span<check_job* const> texts, progress_t* progress, Build build,
+                 Block block) {
   std::vector<check_job*> order(texts.begin(), texts.end());
   const std::size_t workers = std::min(front.slots(), order.size());
   if (workers == 0) return;
   if (order.size() > workers) {
-    std::stable_sort(order.begin(), order.end(),
-                     [](const check_job* a, const check_job* b) { return text_length(*a) > text_length(*b); });
+    std::stable_sort(order.begin(), order.end(), [](const check_job* a, const check_job* b) {
+      return text_length(*a) > text_length(*b);
+    });
   }
   vantil::aggregate_progress<unsigned long> aggregate(order.size(), progress);
-  for (std::size_t i = 0; i < order.size(); ++i) aggregate.child(i).set_range(0, text_length(*order[i]));
+  for (std::size_t i = 0; i < order.size(); ++i)
+    aggregate.child(i).set_range(0, text_length(*order[i]));
 
   std::function<bool()> cancel;
   if (progress != nullptr) cancel = [progress] { return progress->cancel(); };
@@ -179,8 +195,9 @@ constexpr std::uint64_t parallel_cut_units = 1 << 16;
 
 }  // namespace
 
-std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_text& source, int mode,
-                                                                  const std::locale& loc, std::size_t helpers) {
+std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_text& source,
+                                                                  int mode, const std::locale& loc,
+                                                                  std::size_t helpers) {
   std::uint64_t n = source.start;
   while (n < source.end && source.text[n] != 0) ++n;
   auto next_of = [&](std::uint64_t pos) {
@@ -216,15 +233,16 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_te
     while (k + 1 < pieces && pos >= starts[k + 1]) ++k;
     const std::vector<std::uint64_t>& chain = chains[k];
     const auto at = std::lower_bound(chain.begin(), chain.end(), pos);
-    const std::uint64_t next = at != chain.end() && *at == pos && at + 1 != chain.end() ? at[1] : next_of(pos);
+    const std::uint64_t next =
+        at != chain.end() && *at == pos && at + 1 != chain.end() ? at[1] : next_of(pos);
     out.emplace_back(pos, next);
     pos = next;
   }
   return out;
 }
 
-void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
-                 std::size_t slot) {
+void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e,
+                 std::int64_t budget, std::size_t slot) {
   block_data& d = *f.blocks[slot];
   PrZbirka0& c = *f.collection(slot);
   d.reset();
@@ -237,20 +255,21 @@ void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::ui
   const int language = c.language();
 
   stages.set_share(0, 100);
-  expect(f.tokenizers[slot]->Tokenize(&d.tagged, text, text_length(d.text), -1, job.tokenization_mode,
-                                      d.spans.data()),
+  expect(f.tokenizers[slot]->Tokenize(&d.tagged, text, text_length(d.text), -1,
+                                      job.tokenization_mode, d.spans.data()),
          stage_result::tokenizer_cancelled, "failed to tokenize");
   stages.set_share(100, 300);
-  expect(f.taggers[slot]->Tag(&d.tagged, text, d.spans.data(), 0, 0), stage_result::tagger_cancelled,
-         "failed to tag");
+  expect(f.taggers[slot]->Tag(&d.tagged, text, d.spans.data(), 0, 0),
+         stage_result::tagger_cancelled, "failed to tag");
   stages.set_share(300, 700);
-  expect(f.analyses[slot]->Analyse(text, &d.tagged, &d.analysed, to_int32(budget), f.analysis_mode[0],
-                                   f.analysis_mode[1]),
+  expect(f.analyses[slot]->Analyse(text, &d.tagged, &d.analysed, to_int32(budget),
+                                   f.analysis_mode[0], f.analysis_mode[1]),
          stage_result::analysis_cancelled, "failed to parse");
 
   if (f.consistency_requested) {
     d.differences.Reset();
-    if (f.consistency_checkers[slot]->Check(job.paragraph, text, &d.analysed, &d.differences, &d.tagged) < 0) {
+    if (f.consistency_checkers[slot]->Check(job.paragraph, text, &d.analysed, &d.differences,
+                                            &d.tagged) < 0) {
       throw std::runtime_error("failed to check consistency");
     }
     d.consistency_text.clear();
@@ -266,20 +285,21 @@ void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::ui
 
   stages.set_share(700, 1000);
   d.errors.language = language;
-  expect(f.checkers[slot]->Check(text, &d.analysed, &d.errors, &d.tagged, ai_text ? ai_text->c_str() : nullptr,
+  expect(f.checkers[slot]->Check(text, &d.analysed, &d.errors, &d.tagged,
+                                 ai_text ? ai_text->c_str() : nullptr,
                                  ai_text ? f.tokenizers[slot].get() : nullptr,
                                  ai_text ? f.taggers[slot].get() : nullptr),
          stage_result::checker_cancelled, "failed to check grammar");
   d.remap_positions();
 }
 
-void tokenize_block(tokenizer& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
-                    std::size_t slot) {
+void tokenize_block(tokenizer& f, const check_job& job, std::uint64_t b, std::uint64_t e,
+                    std::int64_t budget, std::size_t slot) {
   block_data& d = *f.blocks[slot];
   d.reset();
   to_entity_text(d, job.text, b, e, job.marked_spans, job.marked_span_count, job.markers);
-  expect(f.tokenizers[slot]->Tokenize(&d.analysed, d.text.c_str(), text_length(d.text), to_int32(budget),
-                                      job.tokenization_mode, d.spans.data()),
+  expect(f.tokenizers[slot]->Tokenize(&d.analysed, d.text.c_str(), text_length(d.text),
+                                      to_int32(budget), job.tokenization_mode, d.spans.data()),
          stage_result::tokenizer_cancelled, "failed to tokenize");
   d.remap_positions();
 }
@@ -287,8 +307,8 @@ void tokenize_block(tokenizer& f, const check_job& job, std::uint64_t b, std::ui
 void check_texts(gram_checker& front, std::span<check_job* const> texts, progress_t* progress) {
   run_workers(
       front, texts, progress, [](gram_checker& f, std::size_t slot) { f.create_slot(slot); },
-      [](gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
-         std::size_t slot) { check_block(f, job, b, e, budget, slot); });
+      [](gram_checker& f, const check_job& job, std::uint64_t b, std::uint64_t e,
+         std::int64_t budget, std::size_t slot) { check_block(f, job, b, e, budget, slot); });
 }
 
 void tokenize_texts(tokenizer& front, std::span<check_job* const> texts, progress_t* progress) {

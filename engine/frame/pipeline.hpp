@@ -29,9 +29,9 @@ struct check_job {
   // Only text that the HTML reader marked may carry token markers; in a caller's plain text
   // a well-formed marker is ordinary text.
   bool markers = false;
-  std::uint32_t paragraph = 0;     // handed to the consistency checker
-  int tokenization_mode = 0;       // handed to the tokenizer
-  std::int64_t budget = -1;        // sentence limit of the stages; -1 for none
+  std::uint32_t paragraph = 0;  // handed to the consistency checker
+  int tokenization_mode = 0;    // handed to the tokenizer
+  std::int64_t budget = -1;     // sentence limit of the stages; -1 for none
   check_result result;
 };
 
@@ -39,23 +39,26 @@ struct check_job {
 // gives one after the other from the source's start up to its end (or its first 0 unit). A
 // long document is cut on up to `helpers` threads of the check pool, each from a line start of
 // its own; the cuts are joined where they meet, so the stretches are the same.
-std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_text& source, int mode,
-                                                                  const std::locale& loc, std::size_t helpers);
+std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_text& source,
+                                                                  int mode, const std::locale& loc,
+                                                                  std::size_t helpers);
 
 // Checks the texts with min(slot count, number of texts) grammar workers; when there are more
 // texts than workers, the longest go first. Returns when every text is done. Throws
 // vantil::user_cancelled "operation cancelled" when `progress` asks to cancel, or the first
 // failure of a worker; the results of the blocks checked before stay.
-void check_texts(gram_checker& front, std::span<check_job* const> texts, vantil::progress<unsigned long>* progress);
+void check_texts(gram_checker& front, std::span<check_job* const> texts,
+                 vantil::progress<unsigned long>* progress);
 // The same with workers that only tokenize (for the spelling pass).
-void tokenize_texts(tokenizer& front, std::span<check_job* const> texts, vantil::progress<unsigned long>* progress);
+void tokenize_texts(tokenizer& front, std::span<check_job* const> texts,
+                    vantil::progress<unsigned long>* progress);
 
 // The stages on block [b, e) of the text, on worker slot `slot`; the result is left in the
 // slot's block record, positions mapped back to the text. Throws on failure.
-void check_block(gram_checker& front, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
-                 std::size_t slot);
+void check_block(gram_checker& front, const check_job& job, std::uint64_t b, std::uint64_t e,
+                 std::int64_t budget, std::size_t slot);
 // Only the tokenizer on the block, into the block record's analysed data.
-void tokenize_block(tokenizer& front, const check_job& job, std::uint64_t b, std::uint64_t e, std::int64_t budget,
-                    std::size_t slot);
+void tokenize_block(tokenizer& front, const check_job& job, std::uint64_t b, std::uint64_t e,
+                    std::int64_t budget, std::size_t slot);
 
 }  // namespace lxt

@@ -46,7 +46,8 @@ std::u16string paragraphs(int n) {
   const std::u16string p[] = {
       u"Miza je lepa. Danes je lep dan in to je hi\u0161a.",
       u"\u010caj &amp; kava \U0001F600 stane 3,50 \u20ac, ki je \u00bbdan\u00ab.\r\nMiza.",
-      u"To je e\u0301 in A\u030a, ki je 12. 5. 2024 ob 10.30. Tu so s\u1ab0ola, x\u20db, o\u1dc4\u0301 in t\ufe20s.",
+      u"To je e\u0301 in A\u030a, ki je 12. 5. 2024 ob 10.30. Tu so s\u1ab0ola, x\u20db, "
+      u"o\u1dc4\u0301 in t\ufe20s.",
   };
   std::u16string text;
   for (int i = 0; i < n; ++i) text += p[i % 3] + u"\r\n\r\n";
@@ -198,7 +199,8 @@ TEST_F(PipelineTest, CancellationEndsTheRun) {
     document d(paragraphs(12), g.settings);
     auto jobs = d.pointers();
     engine_test::cancel_after progress(after);
-    EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, &progress); }), "operation cancelled") << after;
+    EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, &progress); }), "operation cancelled")
+        << after;
   }
 }
 
@@ -278,8 +280,11 @@ TEST_F(PipelineTest, AWorkerThatFindsNoTextBuildsNoSlot) {
 // whatever the checks before did with those slots: other text, the consistency checker on, or
 // a cancel halfway through.
 TEST_F(PipelineTest, AKeptSlotCarriesNothingIntoTheNextCheck) {
-  const std::u16string before = paragraphs(12) + u"Danes je hi\u0161a lepa miza. Miza in hi\u0161a, ki je lepa.\r\n";
-  const std::u16string after = u"Lepa miza je danes in to je lep dan.\r\n\r\nHi\u0161a je lepa. To je miza.\r\n\r\n" + paragraphs(4);
+  const std::u16string before =
+      paragraphs(12) + u"Danes je hi\u0161a lepa miza. Miza in hi\u0161a, ki je lepa.\r\n";
+  const std::u16string after =
+      u"Lepa miza je danes in to je lep dan.\r\n\r\nHi\u0161a je lepa. To je miza.\r\n\r\n" +
+      paragraphs(4);
   struct case_t {
     bool consistency;
     int cancel_after;  // -1: never

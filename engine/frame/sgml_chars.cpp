@@ -19,7 +19,8 @@ inline bool starts_with(const char* text, std::string_view prefix) {
 }
 
 bool starts_with_any(const char* text, std::initializer_list<std::string_view> prefixes) {
-  return std::any_of(prefixes.begin(), prefixes.end(), [text](std::string_view p) { return starts_with(text, p); });
+  return std::any_of(prefixes.begin(), prefixes.end(),
+                     [text](std::string_view p) { return starts_with(text, p); });
 }
 
 bool is_small(char c) { return c >= 'a' && c <= 'z'; }
@@ -37,23 +38,26 @@ int reference_length(const char* text) {
 // References that case changes leave alone.
 bool is_untouched(const char* text) {
   return starts_with_any(
-      text, {"&euro;",  "&dollar;", "&yen;",  "&cent;",   "&pound;", "&curren;", "&deg;",    "&micro;",
-             "&percnt;", "&ohm;",   "&permil;", "&amp;",  "&lt;",    "&gt;",     "&apos;",   "&quot;",
-             "&nbsp;",  "&hellip;", "&laquo;", "&raquo;", "&copy;",  "&ndash;",  "&mdash;",  "&rsquo;",
-             "&szlig;", "&bdquo;",  "&rdquo;", "&ldquo;", "&rdquor;", "&bull;"});
+      text,
+      {"&euro;",   "&dollar;", "&yen;",    "&cent;",  "&pound;",  "&curren;", "&deg;",   "&micro;",
+       "&percnt;", "&ohm;",    "&permil;", "&amp;",   "&lt;",     "&gt;",     "&apos;",  "&quot;",
+       "&nbsp;",   "&hellip;", "&laquo;",  "&raquo;", "&copy;",   "&ndash;",  "&mdash;", "&rsquo;",
+       "&szlig;",  "&bdquo;",  "&rdquo;",  "&ldquo;", "&rdquor;", "&bull;"});
 }
 
 bool is_space_reference(const char* text) {
   if (starts_with(text, "&nbsp") && (text[5] == ';' || text[5] == ' ')) return true;
-  return starts_with_any(text, {"&ensp;", "&emsp;", "&emsp13;", "&emsp14;", "&puncsp;", "&numsp;", "&thinsp;",
-                                "&hairsp;", "&#x000c;", "&#x000b;", "&#x2006;", "&#x3000;", "&#x202f;",
-                                "&#x200b;"});
+  return starts_with_any(
+      text, {"&ensp;", "&emsp;", "&emsp13;", "&emsp14;", "&puncsp;", "&numsp;", "&thinsp;",
+             "&hairsp;", "&#x000c;", "&#x000b;", "&#x2006;", "&#x3000;", "&#x202f;", "&#x200b;"});
 }
 
 // "&#x2C00;" to "&#x2C2B;" but for 2C22 and 2C25, written with capital hex digits.
 bool is_excluded_glagolitic(const char* text) {
   if (!starts_with(text, "&#x2C")) return false;
-  auto digit = [](char c) { return is_digit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1; };
+  auto digit = [](char c) {
+    return is_digit(c) ? c - '0' : (c >= 'A' && c <= 'F') ? c - 'A' + 10 : -1;
+  };
   const int hi = digit(text[5]);
   const int lo = hi < 0 ? -1 : digit(text[6]);
   if (lo < 0 || text[7] != ';') return false;
@@ -65,21 +69,25 @@ bool is_excluded_glagolitic(const char* text) {
 bool is_symbol_reference(const char* text) {
   return is_excluded_glagolitic(text) ||
          starts_with_any(
-             text,
-             {"&#038;",    "&amp;",     "&mdash;",   "&gt;",      "&lt;",       "&quot;",    "&laquo;",   "&raquo;",
-              "&rsquo;",   "&lsquo;",   "&rdquo;",   "&ldquo;",   "&bdquo;",    "&lsaquo;",  "&rsaquo;",  "&lsqb;",
-              "&rsqb;",    "&lsquor;",  "&times;",   "&bull;",    "&middot;",   "&para;",    "&plus;",    "&copy;",
-              "&reg;",     "&trade;",   "&divide;",  "&frac14;",  "&brvbar;",   "&plusmn;",  "&sup2;",    "&not;",
-              "&sup3;",    "&ndash;",   "&half;",    "&apos;",    "&circlef;",  "&squarf;",  "&#x274f;",  "&#x2751;",
-              "&#x274d;",  "&#x2742;",  "&#x27a3;",  "&#xf02d;",  "&#x25b2;",   "&diamondf;", "&starf;",  "&ap;",
-              "&cir;",     "&rdquor;",  "&ldquor;",  "&sect;",    "&Dagger;",   "&lcub;",    "&rcub;",    "&minus;",
-              "&boxh;",    "&#x0060;",  "&#x00A1;",  "&#x00B2;",  "&#x00B4;",   "&#x00B8;",  "&#x00BA;",  "&#x02BC;",
-              "&#x02BD;",  "&#x0387;",  "&#x200B;",  "&#x2011;",  "&#x201A;",   "&#x201B;",  "&#x201E;",  "&#x2022;",
-              "&#x20AC;",  "&#x2190;",  "&#x2191;",  "&#x2192;",  "&#x2193;",   "&#x2212;",  "&#x221A;",  "&#x222B;",
-              "&#x223C;",  "&#x25B6;",  "&#x25CF;",  "&hellip;"});
+             text, {"&#038;",    "&amp;",    "&mdash;",  "&gt;",       "&lt;",     "&quot;",
+                    "&laquo;",   "&raquo;",  "&rsquo;",  "&lsquo;",    "&rdquo;",  "&ldquo;",
+                    "&bdquo;",   "&lsaquo;", "&rsaquo;", "&lsqb;",     "&rsqb;",   "&lsquor;",
+                    "&times;",   "&bull;",   "&middot;", "&para;",     "&plus;",   "&copy;",
+                    "&reg;",     "&trade;",  "&divide;", "&frac14;",   "&brvbar;", "&plusmn;",
+                    "&sup2;",    "&not;",    "&sup3;",   "&ndash;",    "&half;",   "&apos;",
+                    "&circlef;", "&squarf;", "&#x274f;", "&#x2751;",   "&#x274d;", "&#x2742;",
+                    "&#x27a3;",  "&#xf02d;", "&#x25b2;", "&diamondf;", "&starf;",  "&ap;",
+                    "&cir;",     "&rdquor;", "&ldquor;", "&sect;",     "&Dagger;", "&lcub;",
+                    "&rcub;",    "&minus;",  "&boxh;",   "&#x0060;",   "&#x00A1;", "&#x00B2;",
+                    "&#x00B4;",  "&#x00B8;", "&#x00BA;", "&#x02BC;",   "&#x02BD;", "&#x0387;",
+                    "&#x200B;",  "&#x2011;", "&#x201A;", "&#x201B;",   "&#x201E;", "&#x2022;",
+                    "&#x20AC;",  "&#x2190;", "&#x2191;", "&#x2192;",   "&#x2193;", "&#x2212;",
+                    "&#x221A;",  "&#x222B;", "&#x223C;", "&#x25B6;",   "&#x25CF;", "&hellip;"});
 }
 
-bool is_capital_char(const char* c) { return is_capital(c[0]) || (c[0] == '&' && is_capital(c[1])); }
+bool is_capital_char(const char* c) {
+  return is_capital(c[0]) || (c[0] == '&' && is_capital(c[1]));
+}
 
 // Calls f(character, its length) for every character that starts within len bytes.
 template <typename F>
@@ -117,7 +125,8 @@ void capitalise_char(char* c) {
     c[1] = upper_ascii(c[1]);
 }
 
-int compare_folded(const unsigned char* a, const unsigned char* b, std::size_t n, const std::ctype<char>* ct) {
+int compare_folded(const unsigned char* a, const unsigned char* b, std::size_t n,
+                   const std::ctype<char>* ct) {
   for (std::size_t i = 0; i < n; ++i) {
     unsigned char x = a[i], y = b[i];
     if (x == 0 && y == 0) return 0;
@@ -131,7 +140,8 @@ int compare_folded(const unsigned char* a, const unsigned char* b, std::size_t n
 }
 
 int compare(const char* a, const char* b, std::size_t n, const std::ctype<char>* ct) {
-  return compare_folded(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b), n, ct);
+  return compare_folded(reinterpret_cast<const unsigned char*>(a),
+                        reinterpret_cast<const unsigned char*>(b), n, ct);
 }
 
 struct Span {
@@ -140,12 +150,14 @@ struct Span {
 };
 
 bool same_ignoring_case(const Span& x, const Span& y, const std::ctype<char>& ct) {
-  return x.length == y.length && compare(x.text, y.text, static_cast<std::size_t>(x.length), &ct) == 0;
+  return x.length == y.length &&
+         compare(x.text, y.text, static_cast<std::size_t>(x.length), &ct) == 0;
 }
 
 // "&Xcaron;" against the plain X in either case.
 bool caron_of(const Span& x, const Span& y) {
-  return x.length == 8 && y.length == 1 && x.text[0] == '&' && std::strncmp(x.text + 2, "caron;", 6) == 0 &&
+  return x.length == 8 && y.length == 1 && x.text[0] == '&' &&
+         std::strncmp(x.text + 2, "caron;", 6) == 0 &&
          lower_ascii(x.text[1]) == lower_ascii(y.text[0]);
 }
 
@@ -165,11 +177,13 @@ int CombiningRefLength(const char* t) {
     if (t[2] != 'x' || n < 4) return 0;
     for (int i = 3; i < n; ++i) {
       if (!is_hex(t[i])) return 0;
-      code_point = code_point * 16 + static_cast<std::uint32_t>(is_digit(t[i]) ? t[i] - '0' : t[i] - 'a' + 10);
+      code_point = code_point * 16 +
+                   static_cast<std::uint32_t>(is_digit(t[i]) ? t[i] - '0' : t[i] - 'a' + 10);
     }
   } else {
     std::array<std::uint32_t, 2> scratch{};
-    const std::uint32_t* c = vantil::sgml_entity_code_points(t + 1, static_cast<std::size_t>(n - 1), scratch);
+    const std::uint32_t* c =
+        vantil::sgml_entity_code_points(t + 1, static_cast<std::size_t>(n - 1), scratch);
     if (c == nullptr || c[0] == 0 || c[1] != 0) return 0;
     code_point = c[0];
   }
@@ -191,7 +205,8 @@ int CountChars(const char* text, int len) {
 
 int CharClass(const char* t) {
   const char c = t[0];
-  if (c == ' ' || c == '\v' || c == '\f' || c == '\n' || c == '\r' || is_space_reference(t)) return 1;
+  if (c == ' ' || c == '\v' || c == '\f' || c == '\n' || c == '\r' || is_space_reference(t))
+    return 1;
   if (c == '\t') return 5;
   if (is_digit(c) || is_capital(c) || is_small(c)) return 2;
   if (c == '.' && t[1] == '\0') return 4;
@@ -219,14 +234,18 @@ int IsAllLower(const char* text, int len) {
   return count_if_all(text, len, [](const char* c) { return IsLowerLetter(c) != 0; });
 }
 
-int CountIfAllCapitals(const char* text, int len) { return count_if_all(text, len, is_capital_char); }
+int CountIfAllCapitals(const char* text, int len) {
+  return count_if_all(text, len, is_capital_char);
+}
 
 int CountIfCapitalsOrDigits(const char* text, int len) {
-  return count_if_all(text, len, [](const char* c) { return is_capital_char(c) || is_digit(c[0]); });
+  return count_if_all(text, len,
+                      [](const char* c) { return is_capital_char(c) || is_digit(c[0]); });
 }
 
 int CountIfAllLetters(const char* text, int len) {
-  return count_if_all(text, len, [](const char* c) { return is_capital_char(c) || IsLowerLetter(c); });
+  return count_if_all(text, len,
+                      [](const char* c) { return is_capital_char(c) || IsLowerLetter(c); });
 }
 
 int IsCapitalised(const char* text, int len) {
@@ -261,8 +280,8 @@ int IsVoiceless(const char* word) {
 }
 
 int IsOpeningQuote(const char* text) {
-  return starts_with_any(text, {"\"", "'", "&quot;", "&laquo;", "&raquo;", "&rsquo;", "&lsquo;", "&rdquo;",
-                                "&ldquo;", "&bdquo;", "&lsqb;", "&rsaquo;", "&rsqb;"});
+  return starts_with_any(text, {"\"", "'", "&quot;", "&laquo;", "&raquo;", "&rsquo;", "&lsquo;",
+                                "&rdquo;", "&ldquo;", "&bdquo;", "&lsqb;", "&rsaquo;", "&rsqb;"});
 }
 
 int IsClosingQuote(const char* text) {
@@ -314,7 +333,10 @@ int WordDistance(const char* a, int a_length, const char* b, int b_length, const
       return pos;
     };
     const int ba = bytes(a, a_length);
-    return na == nb && ba == bytes(b, b_length) && compare(a, b, static_cast<std::size_t>(ba), &ct) == 0 ? 0 : 100;
+    return na == nb && ba == bytes(b, b_length) &&
+                   compare(a, b, static_cast<std::size_t>(ba), &ct) == 0
+               ? 0
+               : 100;
   }
 
   std::array<Span, max_distance_chars> ca{}, cb{};
@@ -334,7 +356,8 @@ int WordDistance(const char* a, int a_length, const char* b, int b_length, const
       const Span& y = cb[j - 1];
       const int substitution = same_ignoring_case(x, y, ct) ? 0 : caron_of(x, y) ? 1 : 9;
       int best = std::min({d[i - 1][j - 1] + substitution, d[i][j - 1] + 10, d[i - 1][j] + 9});
-      if (i > 1 && j > 1 && same_ignoring_case(x, cb[j - 2], ct) && same_ignoring_case(ca[i - 2], y, ct))
+      if (i > 1 && j > 1 && same_ignoring_case(x, cb[j - 2], ct) &&
+          same_ignoring_case(ca[i - 2], y, ct))
         best = std::min(best, d[i - 2][j - 2] + 5);
       d[i][j] = best;
     }
@@ -371,7 +394,8 @@ const fold_table& lower_case_table(const std::locale& loc) {
   thread_local fold_table table = [] {
     fold_table t{};
     const auto& ct = std::use_facet<std::ctype<char>>(std::locale::classic());
-    for (std::size_t c = 0; c < t.size(); ++c) t[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
+    for (std::size_t c = 0; c < t.size(); ++c)
+      t[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
     return t;
   }();
   if (!(loc == last)) {
@@ -406,5 +430,6 @@ int StrICmpLocale(const char* a, const char* b, const std::locale& loc) {
 }
 
 std::int32_t TodayJulianDay() {
-  return static_cast<std::int32_t>((static_cast<std::int64_t>(std::time(nullptr)) + 210866803200) / 86400);
+  return static_cast<std::int32_t>((static_cast<std::int64_t>(std::time(nullptr)) + 210866803200) /
+                                   86400);
 }

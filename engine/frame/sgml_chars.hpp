@@ -7,8 +7,9 @@
 #include <locale>
 
 // Stepping.
-int CharLength(const char* text);          // bytes of the character at text, 0 at the NUL
-int CombiningRefLength(const char* text);  // bytes of a combining-mark reference (at most 8), else 0
+int CharLength(const char* text);  // bytes of the character at text, 0 at the NUL
+int CombiningRefLength(
+    const char* text);  // bytes of a combining-mark reference (at most 8), else 0
 int CountChars(const char* text, int len);  // characters starting within len bytes
 
 // Classes: 0 token marker, 1 space, 2 letter or digit, 3 punctuation or symbol,

@@ -34,14 +34,17 @@ TEST(StageResult, CancelledCodesAreNeverFailures) {
       {17, stage_result::tagger_cancelled, stage_outcome::success},
       {-1, stage_result::analysis_cancelled, stage_outcome::failed},
       {stage_result::out_of_memory, stage_result::checker_cancelled, stage_outcome::failed},
-      {stage_result::tokenizer_cancelled, stage_result::tokenizer_cancelled, stage_outcome::cancelled},
+      {stage_result::tokenizer_cancelled, stage_result::tokenizer_cancelled,
+       stage_outcome::cancelled},
       {stage_result::tagger_cancelled, stage_result::tagger_cancelled, stage_outcome::cancelled},
-      {stage_result::analysis_cancelled, stage_result::analysis_cancelled, stage_outcome::cancelled},
+      {stage_result::analysis_cancelled, stage_result::analysis_cancelled,
+       stage_outcome::cancelled},
       {stage_result::checker_cancelled, stage_result::checker_cancelled, stage_outcome::cancelled},
       // Another stage's cancelled code is an ordinary positive result.
       {stage_result::tagger_cancelled, stage_result::tokenizer_cancelled, stage_outcome::success},
   };
-  for (const auto& c : cases) EXPECT_EQ(classify_stage_result(c.result, c.cancelled), c.outcome) << c.result;
+  for (const auto& c : cases)
+    EXPECT_EQ(classify_stage_result(c.result, c.cancelled), c.outcome) << c.result;
   EXPECT_LT(stage_result::out_of_memory, 0);
 }
 
@@ -94,9 +97,10 @@ TEST(StageBatch, StopsAtFailuresAndRunsOnOverPositiveResults) {
 TEST(StageBatch, RestoresTheProgressWhenTheStageThrows) {
   host_progress host;
   fake_collection collection{&host};
-  EXPECT_THROW(run_stage_batch(collection.progress, 2, stage_result::tokenizer_cancelled,
-                               [](std::size_t) -> PrStageResult { throw std::runtime_error("boom"); }),
-               std::runtime_error);
+  EXPECT_THROW(
+      run_stage_batch(collection.progress, 2, stage_result::tokenizer_cancelled,
+                      [](std::size_t) -> PrStageResult { throw std::runtime_error("boom"); }),
+      std::runtime_error);
   EXPECT_EQ(collection.progress, &host);
 }
 
@@ -104,9 +108,11 @@ TEST(StageBatch, CancellationReachesTheStageThroughTheSwitcher) {
   host_progress host;
   host.stop = true;
   fake_collection collection{&host};
-  const auto r = run_stage_batch(collection.progress, 4, stage_result::analysis_cancelled, [&](std::size_t) {
-    return collection.progress->cancel() ? stage_result::analysis_cancelled : stage_result::success;
-  });
+  const auto r =
+      run_stage_batch(collection.progress, 4, stage_result::analysis_cancelled, [&](std::size_t) {
+        return collection.progress->cancel() ? stage_result::analysis_cancelled
+                                             : stage_result::success;
+      });
   EXPECT_EQ(r, stage_result::analysis_cancelled);
 }
 

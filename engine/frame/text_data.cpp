@@ -141,8 +141,7 @@ int PrPodatkiBesedila::AddString(const char* text) {
   if (!text) return -1;
   const std::size_t length = std::strlen(text);
   const std::size_t used = static_cast<std::size_t>(pool_used_);
-  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max()) - used - 10001)
-    return -1;
+  if (length > static_cast<std::size_t>(std::numeric_limits<int>::max()) - used - 10001) return -1;
   if (length + used + 1 >= pool_.size()) {
     try {
       pool_.resize(pool_.size() + length + 10001);
@@ -223,10 +222,10 @@ std::string plain_lemma(const char* lemma) {
         break;
       }
       const std::string_view name(p + 1, static_cast<std::size_t>(end - p - 1));
-      const bool accent = name.size() > 1 && name[0] != 'c' && name[0] != 'C' &&
-                          std::isalpha(static_cast<unsigned char>(name[0])) &&
-                          (name.substr(1) == "acute" || name.substr(1) == "grave" ||
-                           name.substr(1) == "circ");
+      const bool accent =
+          name.size() > 1 && name[0] != 'c' && name[0] != 'C' &&
+          std::isalpha(static_cast<unsigned char>(name[0])) &&
+          (name.substr(1) == "acute" || name.substr(1) == "grave" || name.substr(1) == "circ");
       if (accent)
         out += name[0];
       else
@@ -273,7 +272,8 @@ int PrPodatkiBesedila::WriteText(const char* text, const PrPodatkiBesedila* seco
   for (int t = 0; t < token_count && w.left() >= query_reserve; ++t) {
     if (type[t] != 0) continue;
     const PrReading* r = count[t] > 0 ? &readings_[static_cast<std::size_t>(first[t])] : nullptr;
-    if (omit_function_words && r && r->entry != 0 && is_function_word(msd_text(*collection, r->msd)))
+    if (omit_function_words && r && r->entry != 0 &&
+        is_function_word(msd_text(*collection, r->msd)))
       continue;
     if (!w.empty() && w.last() != ' ') w.put(' ');
     w.put(std::string_view(text + start[t], static_cast<std::size_t>(length[t])));
@@ -290,7 +290,8 @@ int PrPodatkiBesedila::WriteText(const char* text, const PrPodatkiBesedila* seco
       for (int i = 0; i < std::min(n, 10) && !found; ++i) {
         for (int j = 0; j < count[t] && !found; ++j) {
           const PrReading& other = readings_[static_cast<std::size_t>(first[t] + j)];
-          if (static_cast<std::uint32_t>(collection->LemmaCode(other.entry)) == related[static_cast<std::size_t>(i)]) {
+          if (static_cast<std::uint32_t>(collection->LemmaCode(other.entry)) ==
+              related[static_cast<std::size_t>(i)]) {
             entry = other.entry;
             found = true;
           }

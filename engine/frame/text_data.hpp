@@ -32,7 +32,7 @@ class PrPodatkiBesedila : public RSgml {
   enum paragraph_field : int {
     paragraph_first_sentence = 0,
     paragraph_sentence_count = 1,
-    paragraph_analysis = 2,   // pool offset, 0 when none
+    paragraph_analysis = 2,  // pool offset, 0 when none
     paragraph_truncated = 3,
   };
   // Int fields of the sentence level; in the analysed data a sentence is a segment.
@@ -43,12 +43,12 @@ class PrPodatkiBesedila : public RSgml {
     sentence_flag = 3,
   };
   enum token_field : int {
-    token_start = 0,          // byte offset in the block's entity text
-    token_length = 1,         // bytes
-    token_type = 2,           // 0 word, 1 punctuation or symbol, 2 separable full stop
-    token_kind = 3,           // -(n+1): made from marked span n
+    token_start = 0,   // byte offset in the block's entity text
+    token_length = 1,  // bytes
+    token_type = 2,    // 0 word, 1 punctuation or symbol, 2 separable full stop
+    token_kind = 3,    // -(n+1): made from marked span n
     token_reading_count = 4,
-    token_first_reading = 5,  // index into the reading array
+    token_first_reading = 5,   // index into the reading array
     token_chosen_reading = 6,  // written by the analysis, 0 after tagging
     token_chosen_code = 7,
   };
@@ -88,9 +88,8 @@ class PrPodatkiBesedila : public RSgml {
   // Writes the words of the block as a query text: each word followed by "#" and its
   // lemma, optionally without function words and with the alternative lemmas of `second`'s
   // words. `out` gets the empty string when it has room for fewer than 200 bytes. 0.
-  virtual int WriteText(const char* text, const PrPodatkiBesedila* second,
-                        PrZbirka0* collection, char* out, int size, int omit_function_words,
-                        int add_alternatives);
+  virtual int WriteText(const char* text, const PrPodatkiBesedila* second, PrZbirka0* collection,
+                        char* out, int size, int omit_function_words, int add_alternatives);
 
   // Tokenization mode of the block (0, 1 or 2), stored by the tokenizer.
   int mode = 0;

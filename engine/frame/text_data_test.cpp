@@ -135,8 +135,8 @@ TEST(TextData, SecondResetReusesEverythingAndFreesReadingCodes) {
   EXPECT_EQ(d.pool_used(), 1);
   EXPECT_EQ(d.readings().data(), readings);
   EXPECT_EQ(d.token(D::token_start).data(), starts);
-  EXPECT_EQ(d.readings()[0].more_codes, nullptr);   // in use: freed
-  EXPECT_NE(d.readings()[1].more_codes, nullptr);   // beyond the count: kept until needed
+  EXPECT_EQ(d.readings()[0].more_codes, nullptr);  // in use: freed
+  EXPECT_NE(d.readings()[1].more_codes, nullptr);  // beyond the count: kept until needed
   EXPECT_EQ(d.reading_count, 0);
   EXPECT_EQ(d.token_count, 0);
   EXPECT_EQ(d.paragraph_count, 0);
@@ -207,12 +207,12 @@ class QueryCollection : public collection_test::stub_collection {
   QueryCollection() : stub_collection(&settings_) {}
 
   std::map<lxt::msd_code, std::string> msds;
-  std::map<std::int32_t, std::string> lemmas;            // entry -> lemma text
-  std::map<std::int32_t, std::int32_t> lemma_codes;      // entry -> lemma code
-  std::map<std::int32_t, std::uint32_t> frames;          // entry -> second entry
+  std::map<std::int32_t, std::string> lemmas;                // entry -> lemma text
+  std::map<std::int32_t, std::int32_t> lemma_codes;          // entry -> lemma code
+  std::map<std::int32_t, std::uint32_t> frames;              // entry -> second entry
   std::map<std::int32_t, std::vector<std::uint32_t>> pairs;  // lemma -> related lemmas
   std::map<std::uint32_t, std::vector<std::uint32_t>> lexemes;
-  std::map<std::int32_t, std::string> forms;             // lemma code -> text
+  std::map<std::int32_t, std::string> forms;  // lemma code -> text
 
   const char* MsdString(lxt::msd_code code) override {
     auto it = msds.find(code);

@@ -64,7 +64,8 @@ worker_pool& check_worker_pool() {
   return pool;
 }
 
-bool run_with_helpers(std::size_t helpers, const std::function<void(std::size_t, parallel_run&)>& worker,
+bool run_with_helpers(std::size_t helpers,
+                      const std::function<void(std::size_t, parallel_run&)>& worker,
                       const std::function<bool()>& cancel) {
   // Pool tasks hold the run by a shared pointer: one that starts after the run has ended finds
   // it closed and leaves.
@@ -123,10 +124,12 @@ bool run_with_helpers(std::size_t helpers, const std::function<void(std::size_t,
   return cancelled;
 }
 
-void run_in_parallel(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& item) {
-  run_with_helpers(std::min(helpers, count > 0 ? count - 1 : 0), [&](std::size_t, parallel_run& run) {
-    for (std::size_t i; !run.stop && (i = run.next++) < count;) item(i);
-  });
+void run_in_parallel(std::size_t count, std::size_t helpers,
+                     const std::function<void(std::size_t)>& item) {
+  run_with_helpers(std::min(helpers, count > 0 ? count - 1 : 0),
+                   [&](std::size_t, parallel_run& run) {
+                     for (std::size_t i; !run.stop && (i = run.next++) < count;) item(i);
+                   });
 }
 
 }  // namespace lxt

@@ -50,12 +50,14 @@ struct parallel_run {
 // waits, it asks `cancel` (when given) now and then, never under a lock of the run (a cancel
 // question may write to a slow client); once that says yes, `stop` is set and the result is
 // true.
-bool run_with_helpers(std::size_t helpers, const std::function<void(std::size_t, parallel_run&)>& worker,
+bool run_with_helpers(std::size_t helpers,
+                      const std::function<void(std::size_t, parallel_run&)>& worker,
                       const std::function<bool()>& cancel = {});
 
 // Runs item(i) for every i < count on the calling thread and on up to `helpers` threads of the
 // check pool; returns when every item is done and rethrows the first failure (the items not
 // started by then are skipped).
-void run_in_parallel(std::size_t count, std::size_t helpers, const std::function<void(std::size_t)>& item);
+void run_in_parallel(std::size_t count, std::size_t helpers,
+                     const std::function<void(std::size_t)>& item);
 
 }  // namespace lxt

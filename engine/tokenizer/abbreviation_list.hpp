@@ -11,20 +11,21 @@
 namespace lxt {
 
 inline constexpr const char* tokenizer_abbreviations[] = {
-    "dipl",   "doc",    "dr",      "gd&ccaron;", "in&zcaron;", "ing",          "!mag",
-    "npr",    "prof",   "sv",      "tov",        "tj",         "ca",           "d",
-    "t",      "i",      "l",       "op",         "oz",         "str",          "tel",
-    "t&ccaron;", "&scaron;t", "&scaron;tev", "&ccaron;l", "amer", "naniz",   "nadalj",
-    "!dok",   "angl",   "odst",    "ponov",      "poljudnoznan", "=kal",       "pon",
-    "st",     "zg",     "=sp",     "prim",       "d.o.o",      "&ccaron;l",    "obs",
-    "obd",    "opr",    "o&scaron;k", "obt",     "j&zcaron;sl", "univ",        "pribl",
-    "d.n.o",  "msgr",   "!ul",     "l.r",        "#ust",       "=mio",         "podpolk",
-    "spec",   "mdr",    "=al",     "ddr",        "prev",       "sl",           "p",
-    "=Mt",    "gl",     "=Mr",     "=Sp",        "akad",       "=Inc",         "nan",
-    "=Kr",    "pr",     "n",       "bl",         "cca",        "fasc",         "odl",
-    "lit.zg", "rim.kat", "parc",   "Jal",        nullptr};
+    "dipl",      "doc",       "dr",          "gd&ccaron;", "in&zcaron;",   "ing",       "!mag",
+    "npr",       "prof",      "sv",          "tov",        "tj",           "ca",        "d",
+    "t",         "i",         "l",           "op",         "oz",           "str",       "tel",
+    "t&ccaron;", "&scaron;t", "&scaron;tev", "&ccaron;l",  "amer",         "naniz",     "nadalj",
+    "!dok",      "angl",      "odst",        "ponov",      "poljudnoznan", "=kal",      "pon",
+    "st",        "zg",        "=sp",         "prim",       "d.o.o",        "&ccaron;l", "obs",
+    "obd",       "opr",       "o&scaron;k",  "obt",        "j&zcaron;sl",  "univ",      "pribl",
+    "d.n.o",     "msgr",      "!ul",         "l.r",        "#ust",         "=mio",      "podpolk",
+    "spec",      "mdr",       "=al",         "ddr",        "prev",         "sl",        "p",
+    "=Mt",       "gl",        "=Mr",         "=Sp",        "akad",         "=Inc",      "nan",
+    "=Kr",       "pr",        "n",           "bl",         "cca",          "fasc",      "odl",
+    "lit.zg",    "rim.kat",   "parc",        "Jal",        nullptr};
 static_assert(std::size(tokenizer_abbreviations) == 82);
 
-inline constexpr const char* tokenizer_final_abbreviations[] = {"idr", "ipd", "itd", "itn", nullptr};
+inline constexpr const char* tokenizer_final_abbreviations[] = {"idr", "ipd", "itd", "itn",
+                                                                nullptr};
 
 }  // namespace lxt

@@ -119,8 +119,7 @@ bool tokenize_pass::take_marked_span() {
   for (std::int32_t i = 0; spans_[i].length != 0; ++i) {
     const lxt::block_span& span = spans_[i];
     // A negative length would move the pass backwards.
-    if (span.length < 0 || span.start < 0 || static_cast<std::size_t>(span.start) != pos_)
-      continue;
+    if (span.length < 0 || span.start < 0 || static_cast<std::size_t>(span.start) != pos_) continue;
     close_word(pos_);
     // The token never reaches past the text.
     const std::size_t length = std::min<std::size_t>(span.length, end_ - pos_);
@@ -138,7 +137,9 @@ bool tokenize_pass::take_special_token() {
   const recogniser_leads& first = leads();
   const char32_t lead = lead_at(p);
   auto lead_in = [lead](const lead_set& set) { return set.contains(lead); };
-  auto lead_is = [lead](const byte_set& set) { return lead < 0x80 && set(static_cast<char>(lead)); };
+  auto lead_is = [lead](const byte_set& set) {
+    return lead < 0x80 && set(static_cast<char>(lead));
+  };
   const bool ascii_digit_lead = lead_is(kDigits);
   const bool digit_lead = lead_in(first.digits);
   std::size_t e = 0;
@@ -155,8 +156,7 @@ bool tokenize_pass::take_special_token() {
   // What follows the digits of a number (after a sign).
   const char after_digits = byte(skip(kDigits, one_of(c, "+-") ? p + 1 : p));
   // The bytes before a host name's first dot (an IPv4 address's too).
-  const byte_run& host =
-      reach(host_run_, p, kHostBytes, [](std::size_t) { return false; });
+  const byte_run& host = reach(host_run_, p, kHostBytes, [](std::size_t) { return false; });
   const bool dotted = byte(host.end) == '.';
 
   // A Roman numeral standing alone is cut as a word. One spelt in plain letters can end at a
@@ -171,8 +171,7 @@ bool tokenize_pass::take_special_token() {
   // A date has a separator after its first number, blanks allowed before it.
   const char after_day = byte(skip(kWhiteSpace, digits_end));
   if ((reference_near || one_of(after_day, ".-/&")) && ascii_digit_lead &&
-      recognise(*t_.date, kFlags, e) && boundary(e) &&
-      !(byte(e) == '.' && is_digit_at(e + 1))) {
+      recognise(*t_.date, kFlags, e) && boundary(e) && !(byte(e) == '.' && is_digit_at(e + 1))) {
     for (std::size_t i = p; i < e; ++i)
       if (byte(i) == ' ' || starts_with_at(i, "&nbsp;")) return false;
     return accept(e, token_kind::date);
@@ -212,22 +211,20 @@ bool tokenize_pass::take_special_token() {
       return accept(e, token_kind::legal_act);
   }
 
-  if ((dotted || reference_near) && ascii_digit_lead &&
-      recognise(*t_.ipv4_address, kFlags, e) && boundary(e))
+  if ((dotted || reference_near) && ascii_digit_lead && recognise(*t_.ipv4_address, kFlags, e) &&
+      boundary(e))
     return accept(e, token_kind::ip_address);
   // An IPv6 address has a colon after at most four hexadecimal digits.
   if ((reference_near || byte(std::min(skip(kHexDigits, p), p + 4)) == ':') &&
-      lead_is(kIpv6Leads) && recognise(*t_.ipv6_address, kFlags, e) &&
-      boundary(e))
+      lead_is(kIpv6Leads) && recognise(*t_.ipv6_address, kFlags, e) && boundary(e))
     return accept(e, token_kind::ip_address);
 
   // An e-mail address needs an at sign where its local part ends, or a reference that may
   // stand for one inside the run.
   if (kLocalPartBytes(c)) {
-    const byte_run& local = reach(
-        local_run_, p, kLocalPartBytes, [this](std::size_t i) {
-          return byte(i) == '&' && (byte(i + 1) == '#' || starts_with_at(i, "&commat;"));
-        });
+    const byte_run& local = reach(local_run_, p, kLocalPartBytes, [this](std::size_t i) {
+      return byte(i) == '&' && (byte(i + 1) == '#' || starts_with_at(i, "&commat;"));
+    });
     if ((byte(local.end) == '@' || local.last_mark > p) &&
         recognise(*t_.email_address, kFlags, e, long_window) && boundary(e)) {
       const bool bank = std::any_of(std::begin(kNotEmail), std::end(kNotEmail),
@@ -250,31 +247,29 @@ bool tokenize_pass::take_special_token() {
   // The identifiers read plain bytes.
   const bool letter = ascii_letter(c) || high(c);
   const bool capital = c >= 'A' && c <= 'Z';
-  if (letter && is_digit_at(p + 2) && is_digit_at(p + 3) &&
-      recognise(*t_.iban, kFlagsNoCase, e) && boundary(e))
+  if (letter && is_digit_at(p + 2) && is_digit_at(p + 3) && recognise(*t_.iban, kFlagsNoCase, e) &&
+      boundary(e))
     return accept(e, t_.iban->valid ? token_kind::iban : token_kind::iban_invalid);
   if ((one_of(c, "Rr") || high(c)) && recognise(*t_.creditor_reference, kFlagsNoCase, e) &&
       boundary(e))
-    return accept(e, t_.creditor_reference->valid ? token_kind::reference
-                                                  : token_kind::reference_invalid);
+    return accept(
+        e, t_.creditor_reference->valid ? token_kind::reference : token_kind::reference_invalid);
   if (letter && recognise(*t_.vat_id, kFlagsNoCase, e) && boundary(e))
     return accept(e, token_kind::vat_id);
   if (capital && recognise(*t_.bic, kFlags, e) && boundary(e)) return accept(e, token_kind::bic);
   if (capital && recognise(*t_.licence_plate, kFlags, e) && boundary(e))
     return accept(e, token_kind::licence_plate);
-  if ((one_of(c, "Ss") || high(c)) && recognise(*t_.si_reference, kFlagsNoCase, e) &&
-      boundary(e))
-    return accept(e, t_.si_reference->valid ? token_kind::reference
-                                            : token_kind::reference_invalid);
+  if ((one_of(c, "Ss") || high(c)) && recognise(*t_.si_reference, kFlagsNoCase, e) && boundary(e))
+    return accept(e,
+                  t_.si_reference->valid ? token_kind::reference : token_kind::reference_invalid);
 
   // A fraction line follows the signs, digits and blanks of a mixed numeral.
   const bool sign_or_digit = digit_lead || lead_in(first.signs);
-  const byte_run& mixed = reach(mixed_run_, p, kMixedNumeralBytes, [this](std::size_t i) {
-    return byte(i) == '&';
-  });
+  const byte_run& mixed =
+      reach(mixed_run_, p, kMixedNumeralBytes, [this](std::size_t i) { return byte(i) == '&'; });
   if ((byte(mixed.end) == '/' || mixed.last_mark > p) && sign_or_digit &&
-      recognise(*t_.mixed_numeral, kFlags, e) && boundary(e) &&
-      byte(e) != '/' && t_.fraction->matched()) {
+      recognise(*t_.mixed_numeral, kFlags, e) && boundary(e) && byte(e) != '/' &&
+      t_.fraction->matched()) {
     auto leading_zero = [&](const vp::basic_parser<char>& part) {
       return byte(part.interval.start) == '0' && is_digit_at(part.interval.start + 1);
     };
@@ -290,8 +285,8 @@ bool tokenize_pass::take_special_token() {
     bool ends_well = e >= end_ || is_space(e);
     if (std::size_t after = 0; !ends_well && punct_at(e, after))
       ends_well = after >= end_ || is_space(after);
-    const bool plain = !t_.grouped_integer->separated && !t_.decimals->matched() &&
-                       !t_.exponent->matched();
+    const bool plain =
+        !t_.grouped_integer->separated && !t_.decimals->matched() && !t_.exponent->matched();
     if (ends_well && !starts_with_at(p, "0 ") && !plain) return accept(e, token_kind::number);
   }
 
@@ -307,12 +302,11 @@ bool tokenize_pass::take_special_token() {
   // A formula needs a count or a charge: a digit, a reference that may be one, or a sign
   // after its letters.
   if (lead_is(kCapitals)) {
-    const byte_run& formula = reach(
-        formula_run_, p, kFormulaBytes, [this](std::size_t i) {
-          return ascii_digit(byte(i)) ||
-                 (byte(i) == '&' && (byte(i + 1) == '#' || starts_with_at(i, "&minus;") ||
-                                     starts_with_at(i, "&plus;") || starts_with_at(i, "&hyphen;")));
-        });
+    const byte_run& formula = reach(formula_run_, p, kFormulaBytes, [this](std::size_t i) {
+      return ascii_digit(byte(i)) ||
+             (byte(i) == '&' && (byte(i + 1) == '#' || starts_with_at(i, "&minus;") ||
+                                 starts_with_at(i, "&plus;") || starts_with_at(i, "&hyphen;")));
+    });
     if ((formula.last_mark > p || one_of(byte(formula.end), "+-")) &&
         recognise(*t_.chemical_formula, kFlags, e) && e - p >= 3 &&
         (t_.chemical_formula->has_count || t_.chemical_formula->has_charge) && boundary(e))
@@ -386,8 +380,7 @@ bool tokenize_pass::recognise(vantil::parser::basic_parser<char>& parser, std::u
 bool tokenize_pass::matches_at(vantil::parser::basic_parser<char>& parser, std::size_t at,
                                std::size_t& e) {
   const std::size_t window_end = std::min(end_, pos_ + short_window);
-  if (at >= window_end || !parser.match(text_, at, window_end, kFlags) ||
-      parser.interval.end <= at)
+  if (at >= window_end || !parser.match(text_, at, window_end, kFlags) || parser.interval.end <= at)
     return false;
   e = parser.interval.end;
   return true;
@@ -501,9 +494,7 @@ std::uint8_t tokenize_pass::quotation_flags(std::uint8_t base) const {
   return static_cast<std::uint8_t>(base | (quotation_ == 1 ? paragraph_flag::quotation_opens : 0));
 }
 
-std::int32_t tokenize_pass::sentence_tokens() const {
-  return data_.token_count - sentence_first_;
-}
+std::int32_t tokenize_pass::sentence_tokens() const { return data_.token_count - sentence_first_; }
 
 bool tokenize_pass::cancelled() const {
   vantil::progress<unsigned long>* progress = t_.collection ? t_.collection->progress() : nullptr;
@@ -512,9 +503,9 @@ bool tokenize_pass::cancelled() const {
 
 }  // namespace lxt::tokenizer_detail
 
-PrStageResult PrRezalnik1::Tokenize(PrPodatkiBesedila* data, const char* text,
-                                    std::int32_t length, std::int32_t sentence_limit,
-                                    std::int32_t mode, const lxt::block_span* spans) {
+PrStageResult PrRezalnik1::Tokenize(PrPodatkiBesedila* data, const char* text, std::int32_t length,
+                                    std::int32_t sentence_limit, std::int32_t mode,
+                                    const lxt::block_span* spans) {
   if (data == nullptr) return -1;
   vantil::progress<unsigned long>* progress = collection ? collection->progress() : nullptr;
   if (progress != nullptr && progress->cancel()) return stage_result::tokenizer_cancelled;
@@ -522,7 +513,7 @@ PrStageResult PrRezalnik1::Tokenize(PrPodatkiBesedila* data, const char* text,
   data->mode = mode;
   if (text == nullptr) text = "";
   // Nothing at or past the limit is read; a limit below -1 reads nothing.
-  const std::size_t end = length == -1  ? std::strlen(text)
+  const std::size_t end = length == -1 ? std::strlen(text)
                           : length < 0 ? 0
                                        : strnlen(text, static_cast<std::size_t>(length));
   lxt::tokenizer_detail::tokenize_pass pass(*this, *data, text, end, sentence_limit, spans);

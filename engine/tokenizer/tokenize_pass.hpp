@@ -69,8 +69,8 @@ const recogniser_leads& leads();
 
 class tokenize_pass {
  public:
-  tokenize_pass(PrRezalnik1& tokenizer, PrPodatkiBesedila& data, const char* text,
-                std::size_t end, std::int32_t sentence_limit, const lxt::block_span* spans);
+  tokenize_pass(PrRezalnik1& tokenizer, PrPodatkiBesedila& data, const char* text, std::size_t end,
+                std::int32_t sentence_limit, const lxt::block_span* spans);
 
   PrStageResult run();
 

@@ -29,23 +29,16 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"ping 192.168.1.1", "ping|192.168.1.1#1"},
         Case{"ping fe80::1 in", "ping|fe80::1#2|in"},
         Case{"fe80::1&percnt;eth0 x", "fe80::1&percnt;eth0#2|x"},
-        Case{"ana.novak@primer.si", "ana.novak@primer.si#3"},
-        Case{"Bank@Net je", "Bank@Net|je"},
-        Case{"mBank@Net je", "mBank@Net|je"},
-        Case{"super :-) res", "super|:-)#9|res"},
-        Case{"&#x263a; :)))", "&#x263a;#9|:)))#9"},
-        Case{"3/4 litra", "3/4#10|litra"},
-        Case{"1 1/2 ure", "1 1/2#10|ure"},
-        Case{"-1/2", "-1/2#10"},
-        Case{"1.234,5 EUR", "1.234,5#11|EUR"},
-        Case{"1 234 567 ljudi", "1 234 567#11|ljudi"},
+        Case{"ana.novak@primer.si", "ana.novak@primer.si#3"}, Case{"Bank@Net je", "Bank@Net|je"},
+        Case{"mBank@Net je", "mBank@Net|je"}, Case{"super :-) res", "super|:-)#9|res"},
+        Case{"&#x263a; :)))", "&#x263a;#9|:)))#9"}, Case{"3/4 litra", "3/4#10|litra"},
+        Case{"1 1/2 ure", "1 1/2#10|ure"}, Case{"-1/2", "-1/2#10"},
+        Case{"1.234,5 EUR", "1.234,5#11|EUR"}, Case{"1 234 567 ljudi", "1 234 567#11|ljudi"},
         Case{"1,5e3 in -2,5", "1,5e3#11|in|-2,5#11"},
-        Case{"ob 12:30 in 12:30,5", "ob|12:30#30|in|12:30,5#30"},
-        Case{"12:30:45", "12:30:45#30"},
+        Case{"ob 12:30 in 12:30,5", "ob|12:30#30|in|12:30,5#30"}, Case{"12:30:45", "12:30:45#30"},
         Case{"+386 1 234 56 78", "+386 1 234 56 78#41"},
         Case{"tel. 041 123 456", "tel.|041 123 456#41"},
-        Case{"H2O in Na2CO3", "H2O#42|in|Na2CO3#42"},
-        Case{"SO4-", "SO4-#42"},
+        Case{"H2O in Na2CO3", "H2O#42|in|Na2CO3#42"}, Case{"SO4-", "SO4-#42"},
         Case{"2016/679/EU in 98/34/ES", "2016/679/EU#43|in|98/34/ES#43"},
         Case{"15.5.2024 in 2024-05-15", "15.5.2024#44|in|2024-05-15#44"},
         Case{"SI56 1910 0000 0123 438", "SI56 1910 0000 0123 438#45"},
@@ -53,32 +46,26 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"RF18 5390 0754 7034", "RF18 5390 0754 7034#47"},
         Case{"RF19 5390 0754 7034", "RF19 5390 0754 7034#48"},
         Case{"SI12 1234567890120", "SI12 1234567890120#47"},
-        Case{"DDV SI12345678", "DDV|SI12345678#49"},
-        Case{"BIC LJBASI2X", "BIC|LJBASI2X#50"},
+        Case{"DDV SI12345678", "DDV|SI12345678#49"}, Case{"BIC LJBASI2X", "BIC|LJBASI2X#50"},
         Case{"avto LJ 12-34A", "avto|LJ 12-34A#51"}));
 
-INSTANTIATE_TEST_SUITE_P(
-    NotSpecial, SpecialTokens,
-    ::testing::Values(
-        // A host name with no listed ending and no scheme is cut as words.
-        Case{"abc.xyz je", "abc.|xyz|je"},
-        // A Roman numeral standing alone is a word, whatever else it could be.
-        Case{"XIV je", "XIV|je"},
-        // Too short for a telephone number, or not beginning with "+" or "0".
-        Case{"01234", "01234"},
-        Case{"1234 5678", "1234|5678"},
-        // A date followed by a full stop and a digit; a date with blanks.
-        Case{"1.1.2020.5", "1.1.2020.5"},
-        Case{"15. 5. 2024", "15.|5.|2024"},
-        // Leading zeros in a fraction; plain integers.
-        Case{"03/4", "03/4"},
-        Case{"15 in -5", "15|in|-5"},
-        Case{"0 123", "0|123"},
-        // The year of a legal act out of range.
-        Case{"2150/679/EU", "2150/679|//p|EU"},
-        Case{"8)", "8|)/p"},
-        // A formula needs a count or a charge.
-        Case{"CO in NaCl", "CO|in|NaCl"}));
+INSTANTIATE_TEST_SUITE_P(NotSpecial, SpecialTokens,
+                         ::testing::Values(
+                             // A host name with no listed ending and no scheme is cut as words.
+                             Case{"abc.xyz je", "abc.|xyz|je"},
+                             // A Roman numeral standing alone is a word, whatever else it could be.
+                             Case{"XIV je", "XIV|je"},
+                             // Too short for a telephone number, or not beginning with "+" or "0".
+                             Case{"01234", "01234"}, Case{"1234 5678", "1234|5678"},
+                             // A date followed by a full stop and a digit; a date with blanks.
+                             Case{"1.1.2020.5", "1.1.2020.5"}, Case{"15. 5. 2024", "15.|5.|2024"},
+                             // Leading zeros in a fraction; plain integers.
+                             Case{"03/4", "03/4"}, Case{"15 in -5", "15|in|-5"},
+                             Case{"0 123", "0|123"},
+                             // The year of a legal act out of range.
+                             Case{"2150/679/EU", "2150/679|//p|EU"}, Case{"8)", "8|)/p"},
+                             // A formula needs a count or a charge.
+                             Case{"CO in NaCl", "CO|in|NaCl"}));
 
 TEST_F(TokenizerTest, NothingInAnEmptyOrBlankText) {
   EXPECT_EQ(Tokens(""), "");
@@ -175,7 +162,8 @@ TEST(TokenizerMemory, AFailedCommitEndsTheBlockWithAnError) {
     for (int i = 0; i < c.repeats; ++i) text += c.unit;
     tokenizer_test::D data;
     data.LimitGrowth(c.repeats < 1000 ? 100 : 2000);
-    EXPECT_EQ(tokenizer.Tokenize(&data, text.c_str(), -1, -1, 0, nullptr), stage_result::out_of_memory)
+    EXPECT_EQ(tokenizer.Tokenize(&data, text.c_str(), -1, -1, 0, nullptr),
+              stage_result::out_of_memory)
         << c.unit;
   }
 }
@@ -184,12 +172,13 @@ TEST_F(TokenizerTest, AnyTextGivesWellFormedTokens) {
   // Tokens() checks that every token lies in the text and every sentence follows the last.
   const std::string cases[] = {
       std::string("\x01\xff\x7f\x80\x12\x13\t\n\x92\x1b", 10),
-      "\x12" "abc",                            // marker without its end
-      "&" + std::string(200, 'a'),             // reference without ";"
-      "a" + std::string(3000, '.'),            // a run of full stops
+      "\x12"
+      "abc",                         // marker without its end
+      "&" + std::string(200, 'a'),   // reference without ";"
+      "a" + std::string(3000, '.'),  // a run of full stops
       "x" + std::string(400, '&') + "y",
       "a&#x301;&#x301;&#x301;&#x302;b",
-      std::string(5000, 'a'),                  // one long word, no sentence end
+      std::string(5000, 'a'),  // one long word, no sentence end
       "http://" + std::string(3000, 'a') + ".si/" + std::string(3000, 'b'),
       std::string(2000, '1') + "." + std::string(2000, '2'),
       "&bdquo;&bdquo;&ldquo;.&ldquo;,&ldquo;!&ldquo;",

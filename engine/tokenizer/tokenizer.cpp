@@ -36,8 +36,8 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_, const std::locale& language_loc
   space = make<vp::sgml_space_cp>();
   punct = std::make_shared<vp::sgml_punct_cp>(language_locale);
   space_or_punct = std::make_shared<vp::sgml_space_or_punct_cp>(language_locale);
-  own_classes = !std::use_facet<std::ctype<wchar_t>>(language_locale)
-                     .is(std::ctype_base::punct, L'\u201e');
+  own_classes =
+      !std::use_facet<std::ctype<wchar_t>>(language_locale).is(std::ctype_base::punct, L'\u201e');
   plus_sign = make<cp_set>(kPlusSigns);
   minus_sign = make<cp_set>(kMinusSigns);
   plus_minus_sign = make<cp_set>(kPlusMinusSigns);
@@ -104,13 +104,12 @@ PrRezalnik1::PrRezalnik1(PrZbirka0* collection_, const std::locale& language_loc
   url_path = make<vp::basic_url_path<char>>(path_char, question_mark, hash_sign);
   // The URL keeps the at sign's place; the part itself is the next member.
   at_sign = make<cp>("@");
-  url = make<vp::basic_url<char>>(http_scheme, ftp_scheme, mailto_scheme, file_scheme,
-                                  scheme_colon, slash, username, password, at_sign, left_bracket,
-                                  right_bracket, ipv4_address, url_ipv6_address, dns_name,
-                                  ascii_integer, url_path);
-  email_address = make<vp::basic_email_address<char>>(username, ipv4_address, ipv6_address,
-                                                      dns_name, at_sign, left_bracket,
-                                                      right_bracket);
+  url =
+      make<vp::basic_url<char>>(http_scheme, ftp_scheme, mailto_scheme, file_scheme, scheme_colon,
+                                slash, username, password, at_sign, left_bracket, right_bracket,
+                                ipv4_address, url_ipv6_address, dns_name, ascii_integer, url_path);
+  email_address = make<vp::basic_email_address<char>>(
+      username, ipv4_address, ipv6_address, dns_name, at_sign, left_bracket, right_bracket);
 
   emoticon_emoji = make<cp_set>(kEmoticonEmoji);
   emoticon_apex = make<cp_set>(kEmoticonApex);
@@ -179,8 +178,7 @@ const std::locale& PrRezalnikSL::locale() {
     for (const char* name : {"sl_SI.UTF-8", "sl_SI.utf8"}) {
       try {
         return std::locale(name);
-      } catch (const std::runtime_error&) {
-      }
+      } catch (const std::runtime_error&) {}
     }
     return std::locale::classic();
   }();
@@ -194,15 +192,14 @@ PrStageResult PrRezalnik1::TokenizeBatch(std::int32_t count, PrPodatkiBesedila* 
                                          const lxt::block_span* const* spans) {
   // The switcher stands in the collection's progress slot while the batch runs.
   vantil::progress<unsigned long>* slot = collection ? collection->progress() : nullptr;
-  const PrStageResult result = run_stage_batch(
-      slot, count, stage_result::tokenizer_cancelled, [&](std::size_t i) {
+  const PrStageResult result =
+      run_stage_batch(slot, count, stage_result::tokenizer_cancelled, [&](std::size_t i) {
         if (collection) collection->SetProgress(slot);
-        return Tokenize(batch_arg<PrPodatkiBesedila*>(data, i, nullptr),
-                        batch_arg<const char*>(texts, i, nullptr),
-                        batch_arg<std::int32_t>(lengths, i, -1),
-                        batch_arg<std::int32_t>(sentence_limits, i, -1),
-                        batch_arg<std::int32_t>(modes, i, 0),
-                        batch_arg<const lxt::block_span*>(spans, i, nullptr));
+        return Tokenize(
+            batch_arg<PrPodatkiBesedila*>(data, i, nullptr),
+            batch_arg<const char*>(texts, i, nullptr), batch_arg<std::int32_t>(lengths, i, -1),
+            batch_arg<std::int32_t>(sentence_limits, i, -1), batch_arg<std::int32_t>(modes, i, 0),
+            batch_arg<const lxt::block_span*>(spans, i, nullptr));
       });
   if (collection) collection->SetProgress(slot);
   return result;
@@ -211,7 +208,8 @@ PrStageResult PrRezalnik1::TokenizeBatch(std::int32_t count, PrPodatkiBesedila* 
 const lxt::tokenizer_detail::recogniser_leads& lxt::tokenizer_detail::leads() {
   static const recogniser_leads sets = [] {
     recogniser_leads l;
-    for (const char* forms : vp::sgml_roman_digit_forms) l.roman.add(vantil::sgml_to_wstring(forms));
+    for (const char* forms : vp::sgml_roman_digit_forms)
+      l.roman.add(vantil::sgml_to_wstring(forms));
     l.digits.add(L"0123456789");
     for (const char* forms : vp::sgml_digit_forms) l.digits.add(vantil::sgml_to_wstring(forms));
     for (const char* signs : {kPlusSigns, kMinusSigns, kPlusMinusSigns})

@@ -37,13 +37,15 @@ TEST(TokenizerObject, IsReadyWithItsListsAfterConstruction) {
   PrRezalnikSL tokenizer(nullptr);
   EXPECT_EQ(tokenizer.GetStatus(), 0);
   std::vector<std::string> abbreviations;
-  for (const char* const* a = tokenizer.abbreviations; *a != nullptr; ++a) abbreviations.push_back(*a);
+  for (const char* const* a = tokenizer.abbreviations; *a != nullptr; ++a)
+    abbreviations.push_back(*a);
   ASSERT_EQ(abbreviations.size(), 81u);
   EXPECT_EQ(abbreviations.front(), "dipl");
   EXPECT_EQ(abbreviations[6], "!mag");
   EXPECT_EQ(abbreviations.back(), "Jal");
   std::vector<std::string> finals;
-  for (const char* const* a = tokenizer.final_abbreviations; *a != nullptr; ++a) finals.push_back(*a);
+  for (const char* const* a = tokenizer.final_abbreviations; *a != nullptr; ++a)
+    finals.push_back(*a);
   EXPECT_EQ(finals, (std::vector<std::string>{"idr", "ipd", "itd", "itn"}));
 }
 

@@ -18,28 +18,27 @@ constexpr vantil::parser::match_flags kFlags = vantil::parser::match_multiline;
 
 // Units of measure and currencies, split off a number they follow directly ("5km").
 constexpr sv kUnits[] = {
-    "m",        "cm",      "mm",      "km",       "&euro;",  "&curren;", "&dollar;",
-    "&pound;",  "&yen;",   "&cent;",  "&percnt;", "&permil;", "ms",      "s",
-    "&deg;C",   "&deg;F",  "&deg;K",  "&deg;",    "&micro;s", "&ohm;",   "&micro;m",
-    "dag",      "ccm",     "Hz",      "kHz",      "MHz",     "GHz",      "g",
-    "kg",       "W",       "lb",      "lbs",      "hPa",     "nm",       "mg",
-    "k&ohm;",   "M&ohm;",  "V",       "A",        "pc",      "oz",       "ml",
-    "min",      "mph",     "t",       "ft",       "in",      "m2",       "km2",
-    "cm2",      "m3",      "km3",     "cm3",      "Ah",      "mAh",      "EUR",
-    "USD",      "DEM",     "SIT",     "kV",       "l",       "kB",       "MB",
-    "GB",       "TB",      "stopinj", "gr"};
+    "m",      "cm",      "mm",       "km",       "&euro;",   "&curren;", "&dollar;", "&pound;",
+    "&yen;",  "&cent;",  "&percnt;", "&permil;", "ms",       "s",        "&deg;C",   "&deg;F",
+    "&deg;K", "&deg;",   "&micro;s", "&ohm;",    "&micro;m", "dag",      "ccm",      "Hz",
+    "kHz",    "MHz",     "GHz",      "g",        "kg",       "W",        "lb",       "lbs",
+    "hPa",    "nm",      "mg",       "k&ohm;",   "M&ohm;",   "V",        "A",        "pc",
+    "oz",     "ml",      "min",      "mph",      "t",        "ft",       "in",       "m2",
+    "km2",    "cm2",     "m3",       "km3",      "cm3",      "Ah",       "mAh",      "EUR",
+    "USD",    "DEM",     "SIT",      "kV",       "l",        "kB",       "MB",       "GB",
+    "TB",     "stopinj", "gr"};
 static_assert(std::size(kUnits) == 67);
 
 // Words after which a full stop stands apart and does not end the sentence ("ga.", "C.").
-constexpr sv kAmbiguous[] = {"ga", "go", "ge", "g", "slov", "C", "ok",
-                             "pomor", "it", "X", "prid", "a", "nem"};
+constexpr sv kAmbiguous[] = {"ga",    "go", "ge", "g",    "slov", "C",  "ok",
+                             "pomor", "it", "X",  "prid", "a",    "nem"};
 
 // Case endings that join a hyphenated word ("EU-ja"), and those after a number ("5-tih").
-constexpr sv kEndings[] = {"a",     "e",      "u",      "ih",     "om",    "ov",    "ova",
-                           "ove",   "ovem",   "ovemu",  "ovega",  "ovi",   "ovih",  "ovim",
-                           "ovima", "ovimi",  "ja",     "je",     "ji",    "ju",    "jem",
-                           "jev",   "jeva",   "jeve",   "jevem",  "jevemu", "jevega", "jevi",
-                           "jevih", "jevim",  "jevima", "jevimi", "jih"};
+constexpr sv kEndings[] = {"a",     "e",     "u",      "ih",     "om",     "ov",     "ova",
+                           "ove",   "ovem",  "ovemu",  "ovega",  "ovi",    "ovih",   "ovim",
+                           "ovima", "ovimi", "ja",     "je",     "ji",     "ju",     "jem",
+                           "jev",   "jeva",  "jeve",   "jevem",  "jevemu", "jevega", "jevi",
+                           "jevih", "jevim", "jevima", "jevimi", "jih"};
 constexpr sv kDigitEndings[] = {"tih", "tim", "tima", "timi"};
 
 // Acronyms whose hyphen stays apart unless an ending follows.
@@ -149,9 +148,9 @@ void tokenize_pass::form_unit() {
 }
 
 int tokenize_pass::memo_class(std::string_view unit) {
-  const std::size_t slot =
-      (unit.size() * 31 + static_cast<unsigned char>(unit[1]) * 7 +
-       static_cast<unsigned char>(unit[unit.size() - 2])) % class_memos_.size();
+  const std::size_t slot = (unit.size() * 31 + static_cast<unsigned char>(unit[1]) * 7 +
+                            static_cast<unsigned char>(unit[unit.size() - 2])) %
+                           class_memos_.size();
   class_memo& memo = class_memos_[slot];
   if (memo.length != unit.size() || sv(memo.text, memo.length) != unit) {
     std::copy(unit.begin(), unit.end(), memo.text);
@@ -243,8 +242,7 @@ bool tokenize_pass::split_unit_of_measure() {
   if (is_digit(u[0])) return false;  // no unit begins with a digit
   auto terminated = [&](std::size_t i) {
     const char b = byte(i);
-    return b == '\0' || sv("\t\v\f !\"),./:;?").find(b) != sv::npos ||
-           starts_with_at(i, "&quot;");
+    return b == '\0' || sv("\t\v\f !\"),./:;?").find(b) != sv::npos || starts_with_at(i, "&quot;");
   };
   for (const sv unit : kUnits) {
     if (starts_with_at(pos_, unit) && terminated(pos_ + unit.size())) {
@@ -310,11 +308,9 @@ const char* tokenize_pass::find_abbreviation(const char* const* list, bool dotte
       hit = word == entry.substr(1);
     else if (dotted_only)
       // Inner full stops: the entry is matched against the text from the word's start.
-      hit = word.size() <= entry.size() &&
-            same_ignoring_case(peek(word_start_), entry);
+      hit = word.size() <= entry.size() && same_ignoring_case(peek(word_start_), entry);
     else
-      hit = word.size() == entry.size() &&
-            same_ignoring_case(word.data(), entry);
+      hit = word.size() == entry.size() && same_ignoring_case(word.data(), entry);
     if (hit) return *list;
   }
   return nullptr;
@@ -414,7 +410,8 @@ void tokenize_pass::dispatch_class() {
   std::size_t quote = 0;
   if (quotation_ != 0 && u == "," && closing_quote_at(pos_ + 1, quote)) {
     emit(pos_ + 1, quote, token_type::punctuation, token_kind::ordinary);
-    close_sentence(quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
+    close_sentence(
+        quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
     quotation_ = 0;
     pos_ += 1 + quote;
     return;
@@ -479,14 +476,14 @@ std::size_t tokenize_pass::protected_run_end(std::size_t p) {
       }
     }
     const char b = byte(i);
-    scan_ = {true,     from, i, b == '\0' || sv("\n !,.;?").find(b) != sv::npos,
-             last_dot, dot_before_last, at};
+    scan_ = {
+        true, from, i, b == '\0' || sv("\n !,.;?").find(b) != sv::npos, last_dot, dot_before_last,
+        at};
   }
   // Dots and the at sign count only from the word's start on.
   const int dots = (scan_.last_dot > p) + (scan_.dot_before_last > p);
   const bool at_passed = scan_.at > p;
-  if (scan_.success && scan_.stop > p + 4 &&
-      ((dots >= 1 && scheme) || dots >= 2 || at_passed))
+  if (scan_.success && scan_.stop > p + 4 && ((dots >= 1 && scheme) || dots >= 2 || at_passed))
     return scan_.stop;
   // This name keeps its at sign whatever follows it; the scan stops at an at sign that no
   // letter or digit follows, so it cannot have passed it.
@@ -548,7 +545,8 @@ PrStageResult tokenize_pass::single_full_stop() {
   }
   if (!ambiguous && (!attached || final_abbreviation)) {
     if (quote_follows) {
-      close_sentence(quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
+      close_sentence(
+          quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
       quotation_ = 0;
     } else if (quotation_ != 0) {
       close_sentence(quotation_flags(paragraph_flag::in_quotation));
@@ -564,7 +562,8 @@ PrStageResult tokenize_pass::single_full_stop() {
       close_sentence(0);
     }
   } else if (quote_follows) {
-    close_sentence(quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
+    close_sentence(
+        quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
     quotation_ = 0;
   }
   pos_ = after;
@@ -581,7 +580,8 @@ void tokenize_pass::sentence_final_mark() {
   if (quotation_ != 0 && final_mark && closing_quote_at(after, quote)) {
     emit(after, quote, token_type::punctuation, token_kind::ordinary);
     after += quote;
-    close_sentence(quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
+    close_sentence(
+        quotation_flags(paragraph_flag::in_quotation | paragraph_flag::quotation_closes));
     quotation_ = 0;
   } else {
     const bool parenthesis = final_mark && byte(after) == ')';

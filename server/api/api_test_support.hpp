@@ -56,7 +56,8 @@ class started_engine {
 // The engine on the small test collection, with a word list of the given words in its folder.
 class test_engine {
  public:
-  explicit test_engine(const std::vector<std::string>& words) : folder_(&collection_), engine_(start(words)) {}
+  explicit test_engine(const std::vector<std::string>& words)
+      : folder_(&collection_), engine_(start(words)) {}
 
  private:
   std::unique_ptr<started_engine> start(const std::vector<std::string>& words) {
@@ -81,9 +82,10 @@ class test_server {
   explicit test_server(const std::filesystem::path& documentation_files = {}) {
     the_languages_cache().list.reset();
     config_info_cache().clear();
-    components_ = std::make_shared<AppComponents>(make_api_controllers, garbage_collector::server_idle_interval,
-                                                  documentation_files);
-    server_ = http::network_server::listen("127.0.0.1", 0, nullptr, get_component<http::connection_handler>());
+    components_ = std::make_shared<AppComponents>(
+        make_api_controllers, garbage_collector::server_idle_interval, documentation_files);
+    server_ = http::network_server::listen("127.0.0.1", 0, nullptr,
+                                           get_component<http::connection_handler>());
     port_ = server_->port();
     thread_ = std::thread([this] { server_->run(); });
   }
@@ -98,17 +100,20 @@ class test_server {
 
   std::uint16_t port() const { return port_; }
 
-  testing::reply post(const std::string& path, const std::string& body, const std::string& headers = {},
+  testing::reply post(const std::string& path, const std::string& body,
+                      const std::string& headers = {},
                       const char* content_type = "application/x-www-form-urlencoded",
                       const char* version = "HTTP/1.1") const {
-    std::string request = "POST /" + path + " " + version + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
+    std::string request =
+        "POST /" + path + " " + version + "\r\nHost: 127.0.0.1\r\nConnection: close\r\n";
     if (content_type) request += std::string("Content-Type: ") + content_type + "\r\n";
     request += "Content-Length: " + std::to_string(body.size()) + "\r\n" + headers + "\r\n" + body;
     return testing::single_reply(testing::raw_exchange(port_, request));
   }
   testing::reply get(const std::string& path, const std::string& headers = {}) const {
-    return testing::single_reply(
-        testing::raw_exchange(port_, "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers + "\r\n"));
+    return testing::single_reply(testing::raw_exchange(
+        port_, "GET /" + path + " HTTP/1.1\r\nHost: 127.0.0.1\r\nConnection: close\r\n" + headers +
+                   "\r\n"));
   }
 
  private:
@@ -121,8 +126,7 @@ class test_server {
 // Points the upstream server at a mock for a scope.
 class upstream_scope {
  public:
-  explicit upstream_scope(const vantil::http_test::server& mock)
-      : saved_(upstream_server) {
+  explicit upstream_scope(const vantil::http_test::server& mock) : saved_(upstream_server) {
     upstream_server = url(scheme_http, mock.port(), "127.0.0.1", "", "", "/v2/");
   }
   upstream_scope() : saved_(upstream_server) { upstream_server = url(); }

@@ -31,22 +31,28 @@ class id_parser_t : public vantil::parser::basic_parser<char> {
     value = Invalid;
     basic_parser<char>::invalidate();
   }
-  bool match(const char* text, std::size_t start, std::size_t end, vantil::parser::match_flags flags) override;
+  bool match(const char* text, std::size_t start, std::size_t end,
+             vantil::parser::match_flags flags) override;
 
   vantil::parser::basic_string<char> prefix;
   vantil::parser::basic_integer10<char> number;
   T value = Invalid;
 };
 
-using rule_id_parser = id_parser_t<PR_T_VRSTA_NAPAKE, PR_T_VRSTA_NAPAKE(0), PR_T_VRSTA_NAPAKE(0), PR_T_VRSTA_NAPAKE(181)>;
-using category_id_parser = id_parser_t<PR_T_TIP_NAPAKE, PR_T_TIP_NAPAKE(0), PR_T_TIP_NAPAKE(1), PR_T_TIP_NAPAKE(7)>;
+using rule_id_parser = id_parser_t<PR_T_VRSTA_NAPAKE, PR_T_VRSTA_NAPAKE(0), PR_T_VRSTA_NAPAKE(0),
+                                   PR_T_VRSTA_NAPAKE(181)>;
+using category_id_parser =
+    id_parser_t<PR_T_TIP_NAPAKE, PR_T_TIP_NAPAKE(0), PR_T_TIP_NAPAKE(1), PR_T_TIP_NAPAKE(7)>;
 
-extern template class id_parser_t<PR_T_VRSTA_NAPAKE, PR_T_VRSTA_NAPAKE(0), PR_T_VRSTA_NAPAKE(0), PR_T_VRSTA_NAPAKE(181)>;
-extern template class id_parser_t<PR_T_TIP_NAPAKE, PR_T_TIP_NAPAKE(0), PR_T_TIP_NAPAKE(1), PR_T_TIP_NAPAKE(7)>;
+extern template class id_parser_t<PR_T_VRSTA_NAPAKE, PR_T_VRSTA_NAPAKE(0), PR_T_VRSTA_NAPAKE(0),
+                                  PR_T_VRSTA_NAPAKE(181)>;
+extern template class id_parser_t<PR_T_TIP_NAPAKE, PR_T_TIP_NAPAKE(0), PR_T_TIP_NAPAKE(1),
+                                  PR_T_TIP_NAPAKE(7)>;
 
 // Short name and description of a kind (only Slovenian texts exist, so every language gets
 // them); kind 176 has none: std::out_of_range.
-const std::pair<std::wstring, std::wstring>& find_rule_text(language_id language, std::int32_t kind);
+const std::pair<std::wstring, std::wstring>& find_rule_text(language_id language,
+                                                            std::int32_t kind);
 const std::wstring& find_category_name(language_id language, std::int32_t category);
 
 // Language names by the engine's language-name index (0 Albanian, 1 English, 2 French,

@@ -26,14 +26,16 @@ struct span {
 };
 
 // Change types whose span takes the white space before it, and after it.
-bool takes_space_before(int type) { return type == 2 || type == 5 || type == 10 || type == 15 || type == 16; }
+bool takes_space_before(int type) {
+  return type == 2 || type == 5 || type == 10 || type == 15 || type == 16;
+}
 bool takes_space_after(int type) { return type == 12 || type == 14 || type == 17; }
 
 // The span of an error over token positions; an index past the tokens stands for the end of
 // the text.
 template <class Start, class End>
-span error_span(const lxt::check_result::error& e, std::size_t count, std::uint64_t text_length, Start start_of,
-                End end_of) {
+span error_span(const lxt::check_result::error& e, std::size_t count, std::uint64_t text_length,
+                Start start_of, End end_of) {
   const std::uint64_t f = e.first_token, t = e.end_token;
   auto start_at = [&](std::uint64_t i) { return i < count ? start_of(i) : text_length; };
   auto end_at = [&](std::uint64_t i) { return i < count ? end_of(i) : text_length; };
@@ -61,12 +63,16 @@ std::u16string_view cut(std::u16string_view text, std::uint64_t from, std::uint6
 std::u16string_view suggestion_at(const std::u16string& suggestions, std::uint64_t offset) {
   if (offset >= suggestions.size()) return {};
   const std::size_t end = suggestions.find(u'\0', offset);
-  return std::u16string_view(suggestions).substr(offset, (end == std::u16string::npos ? suggestions.size() : end) - offset);
+  return std::u16string_view(suggestions)
+      .substr(offset, (end == std::u16string::npos ? suggestions.size() : end) - offset);
 }
 
-DTO::StringValue value_of(std::u16string_view text) { return DTO::StringValue{utf16_to_utf8(text)}; }
+DTO::StringValue value_of(std::u16string_view text) {
+  return DTO::StringValue{utf16_to_utf8(text)};
+}
 
-std::vector<DTO::StringValue> replacements(const checked_job& job, const lxt::check_result::error& e, span s,
+std::vector<DTO::StringValue> replacements(const checked_job& job,
+                                           const lxt::check_result::error& e, span s,
                                            std::u16string_view text) {
   std::vector<DTO::StringValue> out;
   const auto& tok = job.token_offsets;
@@ -170,10 +176,10 @@ DTO::Context context_of(std::u16string_view text, span s, std::uint32_t length) 
 
 // The tokens [first, end) of a paragraph of `r`; none when its sentences or tokens lie outside
 // the result (or outside the first `token_count` tokens) or it has no token.
-std::optional<std::pair<std::uint64_t, std::uint64_t>> paragraph_tokens(const lxt::check_result& r,
-                                                                        const lxt::check_result::paragraph& p,
-                                                                        std::size_t token_count) {
-  if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size()) return std::nullopt;
+std::optional<std::pair<std::uint64_t, std::uint64_t>> paragraph_tokens(
+    const lxt::check_result& r, const lxt::check_result::paragraph& p, std::size_t token_count) {
+  if (p.end_sentence <= p.first_sentence || p.end_sentence > r.sentences.size())
+    return std::nullopt;
   const std::uint64_t first = r.sentences[p.first_sentence].first_token;
   const std::uint64_t end = r.sentences[p.end_sentence - 1].end_token;
   if (end <= first || end > token_count) return std::nullopt;
@@ -185,8 +191,9 @@ std::optional<std::pair<std::uint64_t, std::uint64_t>> paragraph_tokens(const lx
 std::optional<span> sentence_of(const checked_job& job, const lxt::check_result::error& e) {
   const lxt::check_result& r = *job.result;
   const std::uint64_t L = job.sentence_text.size();
-  const span s = error_span(e, r.tokens.size(), L, [&](std::uint64_t i) { return r.tokens[i].start; },
-                            [&](std::uint64_t i) { return r.tokens[i].end; });
+  const span s = error_span(
+      e, r.tokens.size(), L, [&](std::uint64_t i) { return r.tokens[i].start; },
+      [&](std::uint64_t i) { return r.tokens[i].end; });
   std::uint64_t from = UINT64_MAX, to = 0;
   for (const auto& p : r.paragraphs) {
     const auto tokens = paragraph_tokens(r, p, r.tokens.size());
@@ -260,7 +267,8 @@ kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
     rule.id = spelling_rule_id;
     rule.description = to_utf8(find_message_text(s.ui_language, spelling_rule_text), true);
     rule.issueType = "misspelling";
-    rule.category = DTO::RuleCategory{spelling_category_id, to_utf8(find_message_text(s.ui_language, spelling_category_text))};
+    rule.category = DTO::RuleCategory{
+        spelling_category_id, to_utf8(find_message_text(s.ui_language, spelling_category_text))};
   } else {
     const auto& texts = find_rule_text(s.ui_language, kind);
     k.message = to_utf8(texts.second, true);
@@ -268,9 +276,10 @@ kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
     rule.id = rule_id(static_cast<std::uint32_t>(kind));
     rule.description = to_utf8(texts.second, true);
     rule.issueType = "grammar";
-    const std::int32_t category = kind >= 0 && static_cast<std::size_t>(kind) < lxt::error_kind_count
-                                      ? ErrorKindCategories[static_cast<std::size_t>(kind)]
-                                      : 0;
+    const std::int32_t category =
+        kind >= 0 && static_cast<std::size_t>(kind) < lxt::error_kind_count
+            ? ErrorKindCategories[static_cast<std::size_t>(kind)]
+            : 0;
     rule.category = DTO::RuleCategory{category_id(static_cast<std::uint32_t>(category)),
                                       to_utf8(find_category_name(s.ui_language, category))};
     const auto n = static_cast<std::size_t>(kind);
@@ -282,14 +291,17 @@ kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
 }
 
 // `stretch` is the error's sentence_of.
-DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s,
-                    const kind_texts& texts, const std::optional<span>& stretch, sentence_texts& sentences) {
+DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e,
+                    const answer_settings& s, const kind_texts& texts,
+                    const std::optional<span>& stretch, sentence_texts& sentences) {
   const auto& tok = job.token_offsets;
   const std::u16string_view text = s.caller_text;
-  const span sp = error_span(e, tok.size(), text.size(), [&](std::uint64_t i) { return tok[i].first; },
-                             [&](std::uint64_t i) { return tok[i].second; });
+  const span sp = error_span(
+      e, tok.size(), text.size(), [&](std::uint64_t i) { return tok[i].first; },
+      [&](std::uint64_t i) { return tok[i].second; });
   DTO::Match m;
-  const std::uint32_t length = sp.end < sp.start ? 0 : static_cast<std::uint32_t>(sp.end - sp.start);
+  const std::uint32_t length =
+      sp.end < sp.start ? 0 : static_cast<std::uint32_t>(sp.end - sp.start);
   m.message = texts.message;
   m.shortMessage = texts.short_message;
   m.offset = static_cast<std::uint32_t>(sp.start);
@@ -313,7 +325,8 @@ void write_numbers(std::string& out, std::uint64_t a, std::uint64_t b) {
 
 }  // namespace
 
-DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e, const answer_settings& s) {
+DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e,
+                       const answer_settings& s) {
   sentence_texts sentences;
   return match_of(job, e, s, texts_of_kind(e.kind, s), sentence_of(job, e), sentences);
 }

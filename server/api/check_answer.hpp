@@ -30,8 +30,8 @@ struct checked_job {
 
 struct answer_settings {
   std::u16string_view caller_text;
-  language_id language = 0;       // the language checked
-  float confidence = 0;           // not 0 only for a detected language
+  language_id language = 0;               // the language checked
+  float confidence = 0;                   // not 0 only for a detected language
   language_id ui_language = no_language;  // from Accept-Language
   bool consistency_requested = false;
   bool rule_description_prefix = false;

@@ -71,7 +71,9 @@ struct sample {
     s.language = 0x24;
     return s;
   }
-  DTO::Match match(std::size_t error = 0) const { return build_match(job(), result.errors.at(error), settings()); }
+  DTO::Match match(std::size_t error = 0) const {
+    return build_match(job(), result.errors.at(error), settings());
+  }
 
   std::u16string text;
   lxt::check_result result;
@@ -160,11 +162,8 @@ TEST(CheckAnswer, ContextAroundTheMatch) {
     std::uint32_t offset;
     bool ellipsis_after;
   } cases[] = {
-      {50, 142, "...", 43, true},
-      {40, 10, "", 40, false},
-      {41, 10, "...", 43, false},
-      {0, 41, "", 0, true},
-      {0, 40, "", 0, false},
+      {50, 142, "...", 43, true}, {40, 10, "", 40, false}, {41, 10, "...", 43, false},
+      {0, 41, "", 0, true},       {0, 40, "", 0, false},
   };
   for (const auto& c : cases) {
     std::u16string text(c.before, u'y');
@@ -205,7 +204,8 @@ TEST(CheckAnswer, GrammarRulesWithCategoriesTagsAndPrefix) {
   const DTO::Match never = build_match(s.job(), s.result.errors[1], settings);
   EXPECT_FALSE(never.rule->tags);
   s.add_error(spelling_error_kind, 0, 1, 0);
-  EXPECT_EQ(build_match(s.job(), s.result.errors[2], settings).shortMessage->rfind("Veskal: ", 0), std::string::npos);
+  EXPECT_EQ(build_match(s.job(), s.result.errors[2], settings).shortMessage->rfind("Veskal: ", 0),
+            std::string::npos);
 }
 
 TEST(CheckAnswer, WholeAnswer) {
@@ -217,8 +217,10 @@ TEST(CheckAnswer, WholeAnswer) {
   DTO::json answer = DTO::json::parse(write_check_answer(jobs, settings));
   std::vector<std::string> keys;
   for (auto it = answer.begin(); it != answer.end(); ++it) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"software", "language", "matches", "sentenceRanges", "warnings"}));
-  EXPECT_EQ(answer["software"], DTO::json::parse(http::object_mapper().write(DTO::to_json(DTO::SoftwareInfo{}))));
+  EXPECT_EQ(keys, (std::vector<std::string>{"software", "language", "matches", "sentenceRanges",
+                                            "warnings"}));
+  EXPECT_EQ(answer["software"],
+            DTO::json::parse(http::object_mapper().write(DTO::to_json(DTO::SoftwareInfo{}))));
   EXPECT_EQ(answer["language"]["code"], "sl");
   EXPECT_EQ(answer["language"]["name"], "Slovenian");
   EXPECT_TRUE(answer["language"]["detectedLanguage"].is_null());
@@ -227,7 +229,8 @@ TEST(CheckAnswer, WholeAnswer) {
   ASSERT_EQ(answer["matches"].size(), 1u);
   EXPECT_EQ(answer["matches"][0]["sentence"], "Druga poved.");
   EXPECT_TRUE(answer["x-consistencyData"].is_null());
-  EXPECT_EQ(answer["matches"][0], DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(0)))));
+  EXPECT_EQ(answer["matches"][0],
+            DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(0)))));
 
   settings.consistency_requested = true;
   settings.language = 0x424;
@@ -253,7 +256,9 @@ TEST(CheckAnswer, MatchesOfTheSameAndOtherKinds) {
   const DTO::json answer = DTO::json::parse(write_check_answer(jobs, s.settings()));
   ASSERT_EQ(answer["matches"].size(), 4u);
   for (std::size_t i = 0; i < 4; ++i)
-    EXPECT_EQ(answer["matches"][i], DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(i))))) << i;
+    EXPECT_EQ(answer["matches"][i],
+              DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(i)))))
+        << i;
   EXPECT_EQ(answer["matches"][2]["sentence"], "\"Štiri\" pet šest.");
   EXPECT_EQ(answer["sentenceRanges"], DTO::json::parse("[[0,12],[13,30]]"));
 }

@@ -68,7 +68,8 @@ language_choice detect_language(check_request& q) {
   detector_pool& pool = *get_component<detector_pool>();
   std::unique_ptr<lxt::detector> detector = pool.pop(pool_key);
   if (!detector)
-    detector = or_fail("Failed to create language detector: ", [] { return std::make_unique<lxt::detector>(); });
+    detector = or_fail("Failed to create language detector: ",
+                       [] { return std::make_unique<lxt::detector>(); });
 
   std::array<std::uint64_t, lxt::detector::language_count> sums{};
   float divisor = 100.0f;
@@ -95,7 +96,8 @@ language_choice detect_language(check_request& q) {
   pool.push(pool_key, std::move(detector));
 
   std::vector<language_id> preferred;
-  for (language_id id : parse_language_list(q.decoded_list("preferredLanguages"))) preferred.push_back(primary_language(id));
+  for (language_id id : parse_language_list(q.decoded_list("preferredLanguages")))
+    preferred.push_back(primary_language(id));
   const bool forced = form_boolean(q.form.find("forcePreferredLanguages"));
 
   language_choice choice;
@@ -145,11 +147,12 @@ std::size_t text_length(const check_request& q) {
 }
 
 // The check of a text in a language the engine serves.
-std::string local_check(check_request& q, const lxt::language_entry& entry,
-                           std::ptrdiff_t index, const language_choice& choice, progress_t& progress) {
+std::string local_check(check_request& q, const lxt::language_entry& entry, std::ptrdiff_t index,
+                        const language_choice& choice, progress_t& progress) {
   const std::size_t length = text_length(q);
   if (length > max_text_length)
-    throw http::error(413, "Text exceeds the maximum length of " + std::to_string(max_text_length) + " characters");
+    throw http::error(413, "Text exceeds the maximum length of " + std::to_string(max_text_length) +
+                               " characters");
 
   const check_lane lane = lane_of(length);
   check_slot_guard slot(lane);
@@ -159,7 +162,8 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
   auto& checker_pool = get_component<gram_checker_pools>()->at(index);
   std::unique_ptr<lxt::gram_checker> checker = checker_pool.pop(key);
   if (!checker)
-    checker = or_fail("Failed to create grammar-checker: ", [&] { return std::make_unique<lxt::gram_checker>(entry); });
+    checker = or_fail("Failed to create grammar-checker: ",
+                      [&] { return std::make_unique<lxt::gram_checker>(entry); });
 
   vantil::pool<lxt::spell_checker>* speller_pool = nullptr;
   std::unique_ptr<lxt::spell_checker> speller;
@@ -167,7 +171,8 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
     speller_pool = &get_component<spell_checker_pools>()->at(index);
     speller = speller_pool->pop(key);
     if (!speller)
-      speller = or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(entry); });
+      speller =
+          or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(entry); });
   }
 
   if (q.grammar_pass) {
@@ -188,7 +193,8 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
   std::vector<lxt::check_job*> pass_jobs;
   const bool runs = q.html_runs();
   checker->chunk_mode = runs ? 2 : 1;
-  const char* failure_prefix = q.grammar_pass ? "Failed to check grammar: " : "Failed to tokenize text: ";
+  const char* failure_prefix =
+      q.grammar_pass ? "Failed to check grammar: " : "Failed to tokenize text: ";
   or_fail(failure_prefix, [&] {
     if (runs) {
       for (const text_run& run : q.runs) {
@@ -207,8 +213,8 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
       master.end = q.checked_text.size();
       master.paragraph = q.paragraph_id;
       const lxt::chunk_text source{master.text, 0, length_to_nul(q.checked_text), nullptr, 0};
-      for (const auto& [start, end] :
-           lxt::cut_document(source, checker->chunk_mode, checker->settings.locale, checker->slots() - 1)) {
+      for (const auto& [start, end] : lxt::cut_document(
+               source, checker->chunk_mode, checker->settings.locale, checker->slots() - 1)) {
         lxt::check_job& job = jobs.emplace_back();
         job.text = master.text;
         job.start = start;
@@ -243,7 +249,8 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
     if (runs) {
       const text_run& run = *run_it++;
       job.result.remap_offsets(run.compose_map.data(), run.compose_map.size());
-      if (q.format == input_format::editor) job.result.remap_offsets(run.brace_map.data(), run.brace_map.size());
+      if (q.format == input_format::editor)
+        job.result.remap_offsets(run.brace_map.data(), run.brace_map.size());
       job.result.remap_offsets(run.map->data(), run.map->size());
       out.sentence_text = q.caller_text;
     } else {
@@ -251,8 +258,9 @@ std::string local_check(check_request& q, const lxt::language_entry& entry,
     }
     for (const auto& t : job.result.tokens) {
       if (!runs && !q.offset_map.empty())
-        out.token_offsets.emplace_back(lxt::map_position(t.start, 1, q.offset_map.data(), q.offset_map.size()),
-                                       lxt::map_position(t.end, 0, q.offset_map.data(), q.offset_map.size()));
+        out.token_offsets.emplace_back(
+            lxt::map_position(t.start, 1, q.offset_map.data(), q.offset_map.size()),
+            lxt::map_position(t.end, 0, q.offset_map.data(), q.offset_map.size()));
       else
         out.token_offsets.emplace_back(t.start, t.end);
     }

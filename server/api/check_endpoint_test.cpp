@@ -16,8 +16,9 @@ using namespace VexStr::api_testing;
 namespace ht = vantil::http_test;
 using json = http::json;
 
-const std::vector<std::string> words = {"to", "je", "črkovalnik", "in", "miza", "lepa", "danes", "dan",
-                                        "hiša", "ki", "ta", "prva", "druga", "poved", "besedilo"};
+const std::vector<std::string> words = {"to",   "je",    "črkovalnik", "in",    "miza",
+                                        "lepa", "danes", "dan",        "hiša",  "ki",
+                                        "ta",   "prva",  "druga",      "poved", "besedilo"};
 
 class CheckEndpoint : public ::testing::Test {
  protected:
@@ -65,7 +66,8 @@ TEST_F(CheckEndpoint, MisspelledWordGivesASpellingMatchWithSuggestions) {
 }
 
 TEST_F(CheckEndpoint, GrammarOnlyModeHasNoSpellingMatches) {
-  const json answer = check("text=" + form_value("To je crkovalnik.") + "&language=sl-SI&mode=allButTextLevelOnly");
+  const json answer =
+      check("text=" + form_value("To je crkovalnik.") + "&language=sl-SI&mode=allButTextLevelOnly");
   EXPECT_TRUE(answer["matches"].empty()) << answer.dump();
   EXPECT_EQ(answer["language"]["code"], "sl-SI");
 }
@@ -101,7 +103,8 @@ TEST_F(CheckEndpoint, EditorMarkupIsNotChecked) {
 }
 
 TEST_F(CheckEndpoint, AnnotatedTextOffsetsPointIntoTheCallersText) {
-  const std::string data = R"({"annotation":[{"markup":"<p>"},{"text":"To je crkovalnik."},{"markup":"</p>"}]})";
+  const std::string data =
+      R"({"annotation":[{"markup":"<p>"},{"text":"To je crkovalnik."},{"markup":"</p>"}]})";
   const json answer = check("data=" + form_value(data) + "&language=sl");
   ASSERT_EQ(answer["matches"].size(), 1u) << answer.dump();
   EXPECT_EQ(answer["matches"][0]["offset"], 9);
@@ -109,7 +112,8 @@ TEST_F(CheckEndpoint, AnnotatedTextOffsetsPointIntoTheCallersText) {
 
 // UTF-16 units of a UTF-8 text of characters below U+10000: what the answer's offsets count.
 std::size_t utf16_units(std::string_view utf8) {
-  return static_cast<std::size_t>(std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
+  return static_cast<std::size_t>(
+      std::count_if(utf8.begin(), utf8.end(), [](char c) { return (c & 0xC0) != 0x80; }));
 }
 
 TEST_F(CheckEndpoint, DecomposedLettersAreCheckedComposedInEveryInput) {
@@ -135,7 +139,8 @@ TEST_F(CheckEndpoint, DecomposedLettersAreCheckedComposedInEveryInput) {
     const json answer = check(c.form + "&language=sl");
     ASSERT_EQ(answer["matches"].size(), 1u) << c.what << " " << answer.dump();
     const json& m = answer["matches"][0];
-    EXPECT_EQ(m["offset"], utf16_units(c.caller_text.substr(0, c.caller_text.find("crkovalnik.")))) << c.what;
+    EXPECT_EQ(m["offset"], utf16_units(c.caller_text.substr(0, c.caller_text.find("crkovalnik."))))
+        << c.what;
     EXPECT_EQ(m["length"], 10) << c.what;
   }
 }
@@ -143,19 +148,26 @@ TEST_F(CheckEndpoint, DecomposedLettersAreCheckedComposedInEveryInput) {
 TEST_F(CheckEndpoint, MarkerUnitsInTheHtmlSourceAreNoMarkers) {
   // A caller's U+0012 and U+0013, written or as references, whole markers in form or not:
   // the check answers and the misspelled word after them keeps its place.
-  for (const std::string forged : {"\x12" "1\x13", "\x12" "FF\x13", "&#18;2&#x13;", "\x12", "\x13", "\x12" "1"}) {
+  for (const std::string forged : {"\x12"
+                                   "1\x13",
+                                   "\x12"
+                                   "FF\x13",
+                                   "&#18;2&#x13;", "\x12", "\x13",
+                                   "\x12"
+                                   "1"}) {
     const std::string html = "<p>To je " + forged + " crkovalnik.</p>";
     const json answer = check("format=html&text=" + form_value(html) + "&language=sl");
-    const auto found = std::find_if(answer["matches"].begin(), answer["matches"].end(), [&](const json& m) {
-      return m["offset"] == html.find("crkovalnik") && m["length"] == 10;
-    });
+    const auto found = std::find_if(
+        answer["matches"].begin(), answer["matches"].end(),
+        [&](const json& m) { return m["offset"] == html.find("crkovalnik") && m["length"] == 10; });
     EXPECT_NE(found, answer["matches"].end()) << forged << " " << answer.dump();
   }
 }
 
 TEST_F(CheckEndpoint, AutoDetectsSlovenian) {
-  const json answer = check("text=" + form_value("Danes je lepa miza in to je druga poved, ki je tudi lepa.") +
-                            "&language=auto");
+  const json answer =
+      check("text=" + form_value("Danes je lepa miza in to je druga poved, ki je tudi lepa.") +
+            "&language=auto");
   EXPECT_EQ(answer["language"]["code"], "sl-SI");
   EXPECT_EQ(answer["language"]["detectedLanguage"]["code"], "sl-SI");
   EXPECT_GT(answer["language"]["detectedLanguage"]["confidence"].get<float>(), 0.0f);
@@ -184,8 +196,8 @@ TEST_F(CheckEndpoint, AutoDetectionReadsLettersComposed) {
   for (const char* format : {"plain", "html", "x-quillbox"}) {
     const auto detected = [&](const std::string& text) {
       const std::string body = std::string(format) == "plain" ? text : "<p>" + text + "</p>";
-      return check("format=" + std::string(format) + "&text=" + form_value(body) + "&language=auto")["language"]
-                  ["detectedLanguage"];
+      return check("format=" + std::string(format) + "&text=" + form_value(body) +
+                   "&language=auto")["language"]["detectedLanguage"];
     };
     const json expected = detected(composed);
     EXPECT_EQ(expected["code"], "sl-SI") << format;
@@ -207,17 +219,21 @@ TEST_F(CheckEndpoint, ValidationFailures) {
     int status;
     const char* message;
   } cases[] = {
-      {"text=a&language=sl", "application/json", 400, "Content-Type not application/x-www-form-urlencoded"},
-      {"format=xml&language=sl", "application/x-www-form-urlencoded", 400, "Unknown \"format\" parameter"},
-      {"language=sl", "application/x-www-form-urlencoded", 400, "Missing \"text\" or \"data\" parameter"},
+      {"text=a&language=sl", "application/json", 400,
+       "Content-Type not application/x-www-form-urlencoded"},
+      {"format=xml&language=sl", "application/x-www-form-urlencoded", 400,
+       "Unknown \"format\" parameter"},
+      {"language=sl", "application/x-www-form-urlencoded", 400,
+       "Missing \"text\" or \"data\" parameter"},
       {"text=a", "application/x-www-form-urlencoded", 400, "Missing \"language\" parameter"},
-      {"data=%7B%7D&language=sl", "application/x-www-form-urlencoded", 400, "Unknown annotation in \"data\" parameter"},
+      {"data=%7B%7D&language=sl", "application/x-www-form-urlencoded", 400,
+       "Unknown annotation in \"data\" parameter"},
       {"format=html&text=%3Cframeset%3E&language=sl", "application/x-www-form-urlencoded", 400,
        "Failed to parse HTML: <frameset> detected"},
       {"text=" + std::string(10001, 'a') + "&language=sl", "application/x-www-form-urlencoded", 413,
        "Text exceeds the maximum length of 10000 characters"},
-      {"text=" + std::string(RivivoroZodo::max_check_body, 'a') + "&language=sl", "application/x-www-form-urlencoded",
-       413, "Payload Too Large"},
+      {"text=" + std::string(RivivoroZodo::max_check_body, 'a') + "&language=sl",
+       "application/x-www-form-urlencoded", 413, "Payload Too Large"},
   };
   for (const auto& c : cases) {
     const VexStr::testing::reply r = server.post("api/v2/check", c.body, {}, c.content_type);
@@ -237,7 +253,8 @@ TEST_F(CheckEndpoint, AnUnservedLanguageIsForwardedAndItsAnswerRelayed) {
     return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, R"({"from":"upstream"})"};
   });
   upstream_scope upstream(mock);
-  const std::string body = "text=" + form_value("This is an English text.") + "&language=auto&enabledRules=X";
+  const std::string body =
+      "text=" + form_value("This is an English text.") + "&language=auto&enabledRules=X";
   const VexStr::testing::reply r = server.post("api/v2/check", body);
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, R"({"from":"upstream"})");
@@ -256,8 +273,11 @@ TEST_F(CheckEndpoint, AnUnservedLanguageIsForwardedAndItsAnswerRelayed) {
 
 TEST_F(CheckEndpoint, LanguagesListSlovenianLocalisedAndCached) {
   ht::server mock([](const ht::received&) {
-    return ht::reply{200, "OK", {{"Content-Type", "application/json"}},
-                     R"([{"name":"German","code":"de","longCode":"de-DE"},{"name":"Slovenian","code":"sl","longCode":"sl"}])"};
+    return ht::reply{
+        200,
+        "OK",
+        {{"Content-Type", "application/json"}},
+        R"([{"name":"German","code":"de","longCode":"de-DE"},{"name":"Slovenian","code":"sl","longCode":"sl"}])"};
   });
   upstream_scope upstream(mock);
   const VexStr::testing::reply r = server.get("api/v2/languages", "Accept-Language: sl\r\n");
@@ -276,7 +296,8 @@ TEST_F(CheckEndpoint, LanguagesListSlovenianLocalisedAndCached) {
 TEST_F(CheckEndpoint, LanguagesWithoutUpstreamServer) {
   const VexStr::testing::reply r = server.get("api/v2/languages", "Accept-Language: de-DE\r\n");
   ASSERT_EQ(r.status, 200) << r.body;
-  EXPECT_EQ(json::parse(r.body), json::parse(R"([{"name":"Slovenian","code":"sl","longCode":"sl-SI"}])"));
+  EXPECT_EQ(json::parse(r.body),
+            json::parse(R"([{"name":"Slovenian","code":"sl","longCode":"sl-SI"}])"));
 }
 
 TEST_F(CheckEndpoint, UpstreamListWithTheEnginesLanguageGetsNoSecondEntry) {
@@ -312,8 +333,10 @@ TEST_F(CheckEndpoint, AShortTextIsCheckedWhileLongChecksHoldEverySlot) {
 // bound); what one check did never shows in the next answer.
 TEST_F(CheckEndpoint, ALongCheckAfterAnotherAnswersAsTheFirstDid) {
   std::string other, text;
-  for (int i = 0; i < 40; ++i) other += "Danes je hi\u0161a lepa miza. Miza in hi\u0161a, ki je lepa.\n\n";
-  for (int i = 0; i < 40; ++i) text += "Lepa miza je danes in to je lep dan. Hi\u0161a je lepa poved.\n\n";
+  for (int i = 0; i < 40; ++i)
+    other += "Danes je hi\u0161a lepa miza. Miza in hi\u0161a, ki je lepa.\n\n";
+  for (int i = 0; i < 40; ++i)
+    text += "Lepa miza je danes in to je lep dan. Hi\u0161a je lepa poved.\n\n";
   ASSERT_EQ(lane_of(text.size()), check_lane::long_text);
   const std::string form = "text=" + form_value(text) + "&language=sl";
   const VexStr::testing::reply first = server.post("api/v2/check", form);

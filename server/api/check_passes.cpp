@@ -13,13 +13,15 @@ void run_check_workers(lxt::gram_checker& checker, lxt::check_job* const* jobs, 
   lxt::check_texts(checker, std::span<lxt::check_job* const>(jobs, count), progress);
 }
 
-void run_tokenize_workers(lxt::gram_checker& checker, lxt::check_job* const* jobs, std::size_t count,
-                          vantil::progress<unsigned long>* progress) {
+void run_tokenize_workers(lxt::gram_checker& checker, lxt::check_job* const* jobs,
+                          std::size_t count, vantil::progress<unsigned long>* progress) {
   lxt::tokenize_texts(checker, std::span<lxt::check_job* const>(jobs, count), progress);
 }
 
 spelling_pass::spelling_pass(lxt::spell_checker& speller, vantil::progress<unsigned long>* progress)
-    : speller_(speller), progress_(progress), buffer_(std::make_unique<char16_t[]>(suggestion_buffer_units)) {}
+    : speller_(speller),
+      progress_(progress),
+      buffer_(std::make_unique<char16_t[]>(suggestion_buffer_units)) {}
 
 const spelling_pass::verdict& spelling_pass::judge(const std::u16string& word) {
   if (auto found = seen_.find(word); found != seen_.end()) return found->second;

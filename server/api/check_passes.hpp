@@ -19,8 +19,8 @@ namespace VexStr {
 
 void run_check_workers(lxt::gram_checker& checker, lxt::check_job* const* jobs, std::size_t count,
                        vantil::progress<unsigned long>* progress);
-void run_tokenize_workers(lxt::gram_checker& checker, lxt::check_job* const* jobs, std::size_t count,
-                          vantil::progress<unsigned long>* progress);
+void run_tokenize_workers(lxt::gram_checker& checker, lxt::check_job* const* jobs,
+                          std::size_t count, vantil::progress<unsigned long>* progress);
 
 // Room for the suggestions of one word, in UTF-16 units.
 inline constexpr std::size_t suggestion_buffer_units = 0x10000;
@@ -35,12 +35,13 @@ inline constexpr std::uint8_t spelling_error_level = 50;
 // raises vantil::user_cancelled and leaves the errors recorded before.
 class spelling_pass {
  public:
-  explicit spelling_pass(lxt::spell_checker& speller, vantil::progress<unsigned long>* progress = nullptr);
+  explicit spelling_pass(lxt::spell_checker& speller,
+                         vantil::progress<unsigned long>* progress = nullptr);
   void check(lxt::check_result& result, const char16_t* text);
 
  private:
   struct verdict {
-    bool usable = false;    // the speller could judge the word
+    bool usable = false;  // the speller could judge the word
     bool accepted = false;
     std::u16string suggestions;  // each suggestion followed by a 0 unit; empty for none
   };

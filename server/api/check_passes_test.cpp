@@ -1,7 +1,6 @@
 // The spelling pass over a check result.
 #include <gtest/gtest.h>
 
-
 #include "server/api/api_test_support.hpp"
 #include "server/api/check_answer.hpp"
 #include "server/api/check_passes.hpp"
@@ -13,7 +12,9 @@ using namespace std::string_literals;
 
 class SpellingPass : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { engine = new api_testing::test_engine({"miza", "mize", "mizo", "mizi", "je", "lepa"}); }
+  static void SetUpTestSuite() {
+    engine = new api_testing::test_engine({"miza", "mize", "mizo", "mizi", "je", "lepa"});
+  }
   static void TearDownTestSuite() {
     delete engine;
     engine = nullptr;
@@ -21,11 +22,13 @@ class SpellingPass : public ::testing::Test {
   void SetUp() override {
     lxt::engine_handle engine = lxt::engine_handle::acquire();
     const std::string folder = lxt::dictionary_folder;
-    speller = std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair, std::move(engine), folder);
+    speller =
+        std::make_unique<lxt::spell_checker>(lxt::slovene_language_pair, std::move(engine), folder);
   }
 
   // A result whose tokens are the given ranges of the text.
-  static lxt::check_result tokens(std::initializer_list<std::pair<std::uint64_t, std::uint64_t>> ranges) {
+  static lxt::check_result tokens(
+      std::initializer_list<std::pair<std::uint64_t, std::uint64_t>> ranges) {
     lxt::check_result r;
     for (const auto& [start, end] : ranges) {
       lxt::check_result::token t;

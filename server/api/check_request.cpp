@@ -71,7 +71,8 @@ void check_request::read_paragraph_id() {
   if (!value) return;
   std::uint8_t flags = 0;
   const std::uint64_t n = vantil::strtoui64(value->c_str(), value->size(), nullptr, &flags);
-  paragraph_id = (flags & vantil::scan_overflow) || n > 0xffffffffu ? 0xffffffffu : static_cast<std::uint32_t>(n);
+  paragraph_id = (flags & vantil::scan_overflow) || n > 0xffffffffu ? 0xffffffffu
+                                                                    : static_cast<std::uint32_t>(n);
 }
 
 std::u16string check_request::decoded_text(const std::string& raw) {

@@ -34,7 +34,8 @@ void CheckOffsets(const VexStr::check_request& q) {
   // A run's composed letters: the map leads to the text before composing.
   for (const VexStr::text_run& run : q.runs) {
     if (run.compose_map.empty()) continue;
-    const std::size_t before = q.format == VexStr::input_format::editor ? run.cleaned_length : run.text->size();
+    const std::size_t before =
+        q.format == VexStr::input_format::editor ? run.cleaned_length : run.text->size();
     CheckMap(run.compose_map, before, q.engine_text(run).size());
   }
 }

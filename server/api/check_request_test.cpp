@@ -14,7 +14,8 @@ using namespace VexStr;
 using api_testing::form_value;
 
 struct form_request {
-  explicit form_request(std::string body, const char* content_type = "application/x-www-form-urlencoded") {
+  explicit form_request(std::string body,
+                        const char* content_type = "application/x-www-form-urlencoded") {
     r.method = "POST";
     r.body = std::move(body);
     if (content_type) r.headers.add("Content-Type", content_type);
@@ -49,8 +50,10 @@ TEST(CheckRequest, ValidationFailuresInOrder) {
   expect_error(form_request("format=xml"), 400, "Unknown \"format\" parameter");
   expect_error(form_request("format=x%2Dquillbox&text=a"), 400, "Unknown \"format\" parameter");
   expect_error(form_request("language=sl"), 400, "Missing \"text\" or \"data\" parameter");
-  expect_error(form_request("data=%7B%22x%22%3A1%7D&language=sl"), 400, "Unknown annotation in \"data\" parameter");
-  expect_error(form_request("format=html&text=%3Cframeset%3E"), 400, "Failed to parse HTML: <frameset> detected");
+  expect_error(form_request("data=%7B%22x%22%3A1%7D&language=sl"), 400,
+               "Unknown annotation in \"data\" parameter");
+  expect_error(form_request("format=html&text=%3Cframeset%3E"), 400,
+               "Failed to parse HTML: <frameset> detected");
   expect_error(form_request("text=a"), 400, "Missing \"language\" parameter");
 }
 
@@ -66,7 +69,8 @@ TEST(CheckRequest, TextIsDecodedInTheFormsCharsetUpToANul) {
   EXPECT_EQ(q->caller_text, u"To je črka.");
   EXPECT_EQ(q->checked_text, q->caller_text);
   EXPECT_TRUE(q->offset_map.empty());
-  auto w = read(form_request("text=%E8rka", "application/x-www-form-urlencoded; charset=windows-1250"));
+  auto w =
+      read(form_request("text=%E8rka", "application/x-www-form-urlencoded; charset=windows-1250"));
   EXPECT_EQ(w->caller_text, u"črka");
 }
 
@@ -131,7 +135,8 @@ TEST(CheckRequest, DecomposedLettersInHtmlAndEditorRuns) {
     const char* format;
     const char* html;
     std::size_t source_start, source_end;  // of "črka" in the source
-  } cases[] = {{"html", "<p>c\xCC\x8Crka</p>", 3, 8}, {"x-quillbox", "<p>{b}c\xCC\x8Crka</p>", 6, 11}};
+  } cases[] = {{"html", "<p>c\xCC\x8Crka</p>", 3, 8},
+               {"x-quillbox", "<p>{b}c\xCC\x8Crka</p>", 6, 11}};
   for (const auto& c : cases) {
     auto q = read(form_request(std::string("format=") + c.format + "&text=" + form_value(c.html)));
     ASSERT_EQ(q->runs.size(), 1u) << c.format;
@@ -153,10 +158,13 @@ TEST(CheckRequest, DecomposedLettersInHtmlAndEditorRuns) {
 }
 
 TEST(CheckRequest, TextCutInsideACharacterIsTheCallersMistake) {
-  expect_error(form_request("text=ab%C5&language=sl"), 400, "Text is not valid in the form's charset");
-  expect_error(form_request("data=ab%C5&language=sl"), 400, "Text is not valid in the form's charset");
-  expect_error(form_request("text=abc&language=sl", "application/x-www-form-urlencoded; charset=utf-16"), 400,
-               "Charset \"utf-16\" is not supported for forms");
+  expect_error(form_request("text=ab%C5&language=sl"), 400,
+               "Text is not valid in the form's charset");
+  expect_error(form_request("data=ab%C5&language=sl"), 400,
+               "Text is not valid in the form's charset");
+  expect_error(
+      form_request("text=abc&language=sl", "application/x-www-form-urlencoded; charset=utf-16"),
+      400, "Charset \"utf-16\" is not supported for forms");
 }
 
 TEST(CheckRequest, ParagraphIdSwitchesOnConsistency) {
@@ -189,7 +197,8 @@ TEST(CheckRequest, AnnotatedTextWithMarkup) {
 }
 
 TEST(CheckRequest, AnnotatedTextAlternatives) {
-  auto with_text = read(form_request("data=" + form_value(R"({"text":"Plain","annotation":[{"markup":"<x>"}]})")));
+  auto with_text = read(
+      form_request("data=" + form_value(R"({"text":"Plain","annotation":[{"markup":"<x>"}]})")));
   EXPECT_EQ(with_text->caller_text, u"Plain");
   EXPECT_TRUE(with_text->offset_map.empty());
   auto not_json = read(form_request("data=" + form_value("Just {text")));
@@ -213,7 +222,8 @@ TEST(CheckRequest, ModeChoosesThePasses) {
 }
 
 TEST(CheckRequest, HtmlRunsMapBackToTheSource) {
-  auto q = read(form_request("format=html&text=" + form_value("<p>To je <b>crkovalnik</b>.</p><p> </p>")));
+  auto q = read(
+      form_request("format=html&text=" + form_value("<p>To je <b>crkovalnik</b>.</p><p> </p>")));
   ASSERT_TRUE(q->html_runs());
   ASSERT_EQ(q->runs.size(), 1u);  // the blank paragraph holds nothing visible
   const text_run& run = q->runs[0];
@@ -226,12 +236,14 @@ TEST(CheckRequest, HtmlRunsMapBackToTheSource) {
 }
 
 TEST(CheckRequest, EditorMarkupIsRemovedFromTheRuns) {
-  auto q = read(form_request("format=x-quillbox&text=" + form_value("<p>{embed}397{/embed} Tukaj {x</p>")));
+  auto q = read(
+      form_request("format=x-quillbox&text=" + form_value("<p>{embed}397{/embed} Tukaj {x</p>")));
   ASSERT_EQ(q->runs.size(), 1u);
   const text_run& run = q->runs[0];
   EXPECT_EQ(q->cleaned.substr(run.cleaned_start, run.cleaned_length), u"397 Tukaj ");
   EXPECT_EQ(q->cleaned[run.cleaned_start + run.cleaned_length], u'\0');
-  const std::vector<lxt::offset_pair> braces = {{0, 0}, {7, 0}, {10, 3}, {18, 3}, {25, 10}, {28, 10}};
+  const std::vector<lxt::offset_pair> braces = {{0, 0},  {7, 0},   {10, 3},
+                                                {18, 3}, {25, 10}, {28, 10}};
   EXPECT_EQ(run.brace_map, braces);
   // "Tukaj" in the cleaned text is at 4; in the run at 19.
   EXPECT_EQ(lxt::map_position(4, 1, run.brace_map.data(), run.brace_map.size()), 19u);
@@ -257,7 +269,9 @@ TEST(CheckRequest, LanguageLists) {
   EXPECT_TRUE(parse_language_list("").empty());
 }
 
-kind_switches switches_of(const std::string& body) { return build_kind_switches(form_fields(body)); }
+kind_switches switches_of(const std::string& body) {
+  return build_kind_switches(form_fields(body));
+}
 
 TEST(KindSwitches, LevelsAndFilters) {
   const kind_switches defaults = switches_of("");
@@ -269,7 +283,8 @@ TEST(KindSwitches, LevelsAndFilters) {
     if (defaults[k] == 1 && picky[k] == 0) picky_adds.push_back(static_cast<int>(k));
   EXPECT_EQ(picky_adds, (std::vector<int>{3, 30, 31, 60, 72, 126, 127, 128, 159, 170}));
 
-  const kind_switches only = switches_of("enabledOnly=true&enabledRules=VESKAL_5&disabledRules=VESKAL_5");
+  const kind_switches only =
+      switches_of("enabledOnly=true&enabledRules=VESKAL_5&disabledRules=VESKAL_5");
   for (std::size_t k = 0; k < lxt::error_kind_count; ++k) EXPECT_EQ(only[k], k == 5 ? 0 : 1) << k;
 
   EXPECT_EQ(switches_of("enabledCategories=VESKAL_CAT_0"), defaults);
@@ -278,14 +293,15 @@ TEST(KindSwitches, LevelsAndFilters) {
 
   // Later steps win: a rule switched on, then its category off.
   const std::int32_t category = ErrorKindCategories[1];
-  const kind_switches off =
-      switches_of("enabledRules=VESKAL_1&disabledCategories=VESKAL_CAT_" + std::to_string(category));
+  const kind_switches off = switches_of("enabledRules=VESKAL_1&disabledCategories=VESKAL_CAT_" +
+                                        std::to_string(category));
   for (std::size_t k = 0; k < lxt::error_kind_count; ++k) {
     if (ErrorKindCategories[k] == category) {
       EXPECT_EQ(off[k], 1) << k;
     }
   }
-  const kind_switches category_on = switches_of("enabledCategories=VESKAL_CAT_" + std::to_string(category));
+  const kind_switches category_on =
+      switches_of("enabledCategories=VESKAL_CAT_" + std::to_string(category));
   for (std::size_t k = 0; k < lxt::error_kind_count; ++k) {
     if (ErrorKindCategories[k] == category) {
       EXPECT_EQ(category_on[k], 0) << k;

@@ -55,7 +55,9 @@ void release_check_slot(check_lane lane = check_lane::long_text);
 // Holds a slot from construction to destruction.
 class check_slot_guard {
  public:
-  explicit check_slot_guard(check_lane lane = check_lane::long_text) : lane_(lane) { acquire_check_slot(lane); }
+  explicit check_slot_guard(check_lane lane = check_lane::long_text) : lane_(lane) {
+    acquire_check_slot(lane);
+  }
   ~check_slot_guard() { release_check_slot(lane_); }
   check_slot_guard(const check_slot_guard&) = delete;
   check_slot_guard& operator=(const check_slot_guard&) = delete;

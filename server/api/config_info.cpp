@@ -24,7 +24,8 @@ expiring_cache<http::response>& config_info_cache() {
   return cache;
 }
 
-DTO::ConfigInfo local_config_info(language_id request_language, vantil::progress<unsigned long>& progress) {
+DTO::ConfigInfo local_config_info(language_id request_language,
+                                  vantil::progress<unsigned long>& progress) {
   DTO::ConfigInfo info;
   info.software = DTO::SoftwareInfo();
   info.parameter = DTO::ConfigInfoParameters{10000};
@@ -65,7 +66,8 @@ http::response ApiController::postConfigInfo(const http::request& r, http::excha
   const std::string* language = form.find("language");
   if (!language) throw http::error(400, "Missing \"language\" parameter");
   // The value keys the relay cache and goes upstream: only a tag is taken.
-  if (!well_formed_language_tag(*language)) throw http::error(400, "Invalid \"language\" parameter");
+  if (!well_formed_language_tag(*language))
+    throw http::error(400, "Invalid \"language\" parameter");
   const language_id id = language_of_tag(*language);
 
   HTTPProgress<unsigned long> progress(&process_progress(), processing_interval, r, x);
@@ -74,12 +76,13 @@ http::response ApiController::postConfigInfo(const http::request& r, http::excha
     if (!lxt::find_language(id, id)) {
       const std::int64_t now = system_now_us();
       if (auto cached = config_info_cache().find(*language, now)) return *cached;
-      auto relayed = std::make_shared<const http::response>(
-          forward_upstream_response(upstream_post("configinfo", r.body, &progress, *get_component<upstream_pool>())));
+      auto relayed = std::make_shared<const http::response>(forward_upstream_response(
+          upstream_post("configinfo", r.body, &progress, *get_component<upstream_pool>())));
       config_info_cache().store(*language, relayed, now);
       return *relayed;
     }
-    if (primary_language(id) != 0x24) throw std::invalid_argument("rule list not available for unknown language");
+    if (primary_language(id) != 0x24)
+      throw std::invalid_argument("rule list not available for unknown language");
     return json_answer(200, DTO::to_json(local_config_info(get_request_language(r), progress)));
   } catch (const vantil::user_cancelled&) {
     throw http::error(503, "Service Unavailable");

@@ -14,6 +14,7 @@ expiring_cache<http::response>& config_info_cache();
 
 // Every rule the Slovenian checker can report, then the spelling rule, with texts in the
 // request language. A cancel of the progress raises vantil::user_cancelled.
-RivivoroZodo::DTO::ConfigInfo local_config_info(language_id request_language, vantil::progress<unsigned long>& progress);
+RivivoroZodo::DTO::ConfigInfo local_config_info(language_id request_language,
+                                                vantil::progress<unsigned long>& progress);
 
 }  // namespace VexStr

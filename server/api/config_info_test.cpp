@@ -28,8 +28,10 @@ TEST_F(ConfigInfoEndpoint, LocalRuleListWithCategoryNamesInTheRequestLanguage) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.language) + " " + (c.accept_language ? c.accept_language : "-"));
-    const std::string headers = c.accept_language ? std::string("Accept-Language: ") + c.accept_language + "\r\n" : "";
-    const VexStr::testing::reply r = server.post("api/v2/configinfo", std::string("language=") + c.language, headers);
+    const std::string headers =
+        c.accept_language ? std::string("Accept-Language: ") + c.accept_language + "\r\n" : "";
+    const VexStr::testing::reply r =
+        server.post("api/v2/configinfo", std::string("language=") + c.language, headers);
     ASSERT_EQ(r.status, 200) << r.body;
     EXPECT_EQ(r.header("content-type"), "application/json");
     const json info = json::parse(r.body);
@@ -71,8 +73,10 @@ TEST_F(ConfigInfoEndpoint, BadRequests) {
   } cases[] = {
       {"level=picky", "application/x-www-form-urlencoded", "Missing \"language\" parameter"},
       {"language=sl", "text/plain", "Content-Type not application/x-www-form-urlencoded"},
-      {"language=" + form_value("de\"}"), "application/x-www-form-urlencoded", "Invalid \"language\" parameter"},
-      {"language=" + std::string(80, 'a'), "application/x-www-form-urlencoded", "Invalid \"language\" parameter"},
+      {"language=" + form_value("de\"}"), "application/x-www-form-urlencoded",
+       "Invalid \"language\" parameter"},
+      {"language=" + std::string(80, 'a'), "application/x-www-form-urlencoded",
+       "Invalid \"language\" parameter"},
       {"language=de--DE", "application/x-www-form-urlencoded", "Invalid \"language\" parameter"},
   };
   for (const auto& c : cases) {
@@ -93,7 +97,8 @@ TEST_F(ConfigInfoEndpoint, RelayedAnswersAreKeptPerLanguageValue) {
   ht::server mock([](const ht::received& q) {
     ht::reply a;
     a.status = q.body.find("de-DE") != std::string::npos ? 502 : 200;
-    a.headers = {{"Content-Type", q.body.find("html") != std::string::npos ? "text/html" : "application/json"}};
+    a.headers = {{"Content-Type",
+                  q.body.find("html") != std::string::npos ? "text/html" : "application/json"}};
     a.body = R"({"upstream":")" + q.body + "\"}";
     return a;
   });
@@ -107,7 +112,7 @@ TEST_F(ConfigInfoEndpoint, RelayedAnswersAreKeptPerLanguageValue) {
       {"language=de-DE", 502, "application/json", 1},
       {"language=de-DE&x=1", 502, "application/json", 1},  // from the cache, error status and all
       {"language=de", 200, "application/json", 2},
-      {"language=auto&html=1", 200, "text/plain", 3},      // only a JSON content type is relayed
+      {"language=auto&html=1", 200, "text/plain", 3},  // only a JSON content type is relayed
       {"language=de", 200, "application/json", 3},
   };
   for (const auto& s : steps) {
@@ -126,7 +131,7 @@ TEST(ExpiringCache, EntriesExpireAndTheSizeIsCapped) {
   cache.store("a", std::make_shared<int>(1), 0);
   cache.store("b", std::make_shared<int>(2), 10);
   EXPECT_EQ(*cache.find("a", 99), 1);
-  EXPECT_EQ(cache.find("a", 100), nullptr);  // expired
+  EXPECT_EQ(cache.find("a", 100), nullptr);        // expired
   cache.store("c", std::make_shared<int>(3), 20);  // full: "a", which expires first, goes
   EXPECT_EQ(cache.size(), 2u);
   EXPECT_EQ(cache.find("a", 20), nullptr);
@@ -141,7 +146,8 @@ TEST(ExpiringCache, EntriesExpireAndTheSizeIsCapped) {
 TEST(LanguageTag, WellFormedTags) {
   for (const char* tag : {"sl", "sl-SI", "SL_si", "auto", "zh-Hant-TW", "de-CH-1996", "x"})
     EXPECT_TRUE(well_formed_language_tag(tag)) << tag;
-  for (const char* tag : {"", "-sl", "sl-", "sl--SI", "1sl", "sl SI", "sl/../x", "toolongtag", "sl-%41", "sl?a=b"})
+  for (const char* tag :
+       {"", "-sl", "sl-", "sl--SI", "1sl", "sl SI", "sl/../x", "toolongtag", "sl-%41", "sl?a=b"})
     EXPECT_FALSE(well_formed_language_tag(tag)) << tag;
 }
 

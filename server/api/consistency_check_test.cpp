@@ -20,7 +20,8 @@ class ConsistencyCheck : public core_engine_suite {
  protected:
   // The raw body of the check answer.
   std::string check(const std::string& text, const std::string& more = {}) {
-    const VexStr::testing::reply r = server.post("api/v2/check", "text=" + form_value(text) + "&language=sl" + more);
+    const VexStr::testing::reply r =
+        server.post("api/v2/check", "text=" + form_value(text) + "&language=sl" + more);
     EXPECT_EQ(r.status, 200) << r.body;
     return r.body;
   }
@@ -88,7 +89,8 @@ TEST_F(ConsistencyCheck, KoliWordsBothWaysGiveAWarningWithTheOtherSpelling) {
 
 TEST_F(ConsistencyCheck, OneSpellingThroughoutGivesNoWarning) {
   const std::string data =
-      json::parse(check("Pridi kadarkoli. Odidi kadarkoli.", "&x-paragraphId=1")).at("x-consistencyData");
+      json::parse(check("Pridi kadarkoli. Odidi kadarkoli.", "&x-paragraphId=1"))
+          .at("x-consistencyData");
   const json r = report(data);
   const json* koli = block_of(r, "koli");
   ASSERT_NE(koli, nullptr) << r.dump();

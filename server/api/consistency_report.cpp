@@ -83,8 +83,10 @@ void write_names_block(std::string& out, const PrRazlikeBesedila& d) {
       add_sample(variants[word], static_cast<int>(p));
       // Each form with one character (a byte, or an entity reference with its marks) removed.
       for (std::size_t at = 0; at < word.size();) {
-        const std::size_t length = static_cast<std::size_t>(std::max(1, CharLength(word.c_str() + at)));
-        add_sample(variants[word.substr(0, at) + word.substr(std::min(word.size(), at + length))], static_cast<int>(p));
+        const std::size_t length =
+            static_cast<std::size_t>(std::max(1, CharLength(word.c_str() + at)));
+        add_sample(variants[word.substr(0, at) + word.substr(std::min(word.size(), at + length))],
+                   static_cast<int>(p));
         at += length;
       }
     }
@@ -102,7 +104,8 @@ void write_names_block(std::string& out, const PrRazlikeBesedila& d) {
         for (std::size_t b = a + 1; b < list.size(); ++b) {
           if (list[a] == list[b]) continue;
           const std::pair pair{std::min(list[a], list[b]), std::max(list[a], list[b])};
-          if (tested.insert(pair).second && PrRazlikeBesedila::SameVariant(group(pair.first), group(pair.second)))
+          if (tested.insert(pair).second &&
+              PrRazlikeBesedila::SameVariant(group(pair.first), group(pair.second)))
             kept.push_back(pair);
         }
   };
@@ -122,8 +125,8 @@ void write_names_block(std::string& out, const PrRazlikeBesedila& d) {
     for (std::size_t k = 0; k < persons[p].records.size(); ++k) {
       const int i = persons[p].records[k];
       if (k) out += ',';
-      out += R"({"paragraph":)" + std::to_string(d.paragraph(i)) + R"(,"word":)" + std::to_string(d.word(i)) +
-             R"(,"length":)" + std::to_string(d.length(i)) + '}';
+      out += R"({"paragraph":)" + std::to_string(d.paragraph(i)) + R"(,"word":)" +
+             std::to_string(d.word(i)) + R"(,"length":)" + std::to_string(d.length(i)) + '}';
     }
     out += "]}";
   }
@@ -143,16 +146,20 @@ void write_names_block(std::string& out, const PrRazlikeBesedila& d) {
 
 std::string consistency_report(std::string_view consistency_lines) {
   PrRazlikeBesedila d;
-  if (d.AddConsistencyText(consistency_lines) != 0) throw std::runtime_error("failed to decode consistency data");
+  if (d.AddConsistencyText(consistency_lines) != 0)
+    throw std::runtime_error("failed to decode consistency data");
 
   std::string report = R"({"block":[)";
-  d.WriteVariantsJson(report, "koli", "skupaj", variant_kind::koli_together, "narazen", variant_kind::koli_apart);
-  d.WriteVariantsJson(report, "druga mo&scaron;ka sklanjatev", "mo&scaron;ka", variant_kind::masculine_a,
-                      "&zcaron;enska", variant_kind::feminine_a);
-  d.WriteVariantsJson(report, "tikanje/vikanje", "tikanje", variant_kind::informal, "vikanje", variant_kind::formal);
-  d.WriteVariantsJson(report, "oseba", "prva", variant_kind::first_person, "druga", variant_kind::second_person,
-                      "tretja", variant_kind::third_person);
-  d.WriteVariantsJson(report, "rasel/rastel", "rasel", variant_kind::rasel, "rastel", variant_kind::rastel);
+  d.WriteVariantsJson(report, "koli", "skupaj", variant_kind::koli_together, "narazen",
+                      variant_kind::koli_apart);
+  d.WriteVariantsJson(report, "druga mo&scaron;ka sklanjatev", "mo&scaron;ka",
+                      variant_kind::masculine_a, "&zcaron;enska", variant_kind::feminine_a);
+  d.WriteVariantsJson(report, "tikanje/vikanje", "tikanje", variant_kind::informal, "vikanje",
+                      variant_kind::formal);
+  d.WriteVariantsJson(report, "oseba", "prva", variant_kind::first_person, "druga",
+                      variant_kind::second_person, "tretja", variant_kind::third_person);
+  d.WriteVariantsJson(report, "rasel/rastel", "rasel", variant_kind::rasel, "rastel",
+                      variant_kind::rastel);
   write_names_block(report, d);
   report += "]}";
 

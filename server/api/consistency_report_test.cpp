@@ -37,7 +37,7 @@ TEST(ConsistencyReport, EveryDimension) {
       {"1\t4\t0\t3\t\n1\t6\t10\t2\t\n", "oseba", true, {1, 0, 1}},
       {"1\t11\t0\t5\t\n1\t11\t10\t5\t\n", "rasel/rastel", false, {2, 0}},
       {"1\t1\t0\t4\tJaka\n1\t1\t10\t4\tJaka\n", "osebe", false, {2}},
-      {"1\t1\t0\t4\tJaka\n1\t1\t10\t4\tjaka\n", "osebe", true, {1, 1}},       // equal keys, other texts
+      {"1\t1\t0\t4\tJaka\n1\t1\t10\t4\tjaka\n", "osebe", true, {1, 1}},  // equal keys, other texts
       {"1\t1\t0\t6\tDomnik\n1\t1\t10\t7\tDominik\n", "osebe", true, {1, 1}},  // one letter more
       {"1\t1\t0\t4\tJaka\n1\t1\t10\t4\tLuka\n1\t1\t20\t4\tNina\n", "osebe", false, {1, 1, 1}},
   };
@@ -57,12 +57,13 @@ TEST(ConsistencyReport, SamplesAndNames) {
       "3\t7\t11\t8\tnekaj\r\n"
       "3\t1\t0\t6\tDomnik\n"
       "3\t1\t20\t7\tDominik\n");
-  EXPECT_EQ(report,
-            R"({"block":[{"type":"koli","warning":false,"variant":[{"name":"skupaj","samples":[)"
-            R"({"paragraph":3,"word":11,"length":8,"change":"nekaj"}]},{"name":"narazen","samples":[]}]},)"
-            R"({"type":"osebe","warning":true,"variant":[{"name":"Domnik","samples":[{"paragraph":3,"word":0,"length":6}]},)"
-            R"({"name":"Dominik","samples":[{"paragraph":3,"word":20,"length":7}]}],)"
-            R"("warnings":[{"name1":"Domnik","name2":"Dominik"}]}]})");
+  EXPECT_EQ(
+      report,
+      R"({"block":[{"type":"koli","warning":false,"variant":[{"name":"skupaj","samples":[)"
+      R"({"paragraph":3,"word":11,"length":8,"change":"nekaj"}]},{"name":"narazen","samples":[]}]},)"
+      R"({"type":"osebe","warning":true,"variant":[{"name":"Domnik","samples":[{"paragraph":3,"word":0,"length":6}]},)"
+      R"({"name":"Dominik","samples":[{"paragraph":3,"word":20,"length":7}]}],)"
+      R"("warnings":[{"name1":"Domnik","name2":"Dominik"}]}]})");
 }
 
 TEST(ConsistencyReport, CallerTextCannotBreakTheJson) {
@@ -99,7 +100,8 @@ TEST(ConsistencyReportEndpoint, AnswersJsonAndFailsOnMalformedLines) {
     const char* body_part;
   } cases[] = {
       {"", 200, R"({"block":[]})"},
-      {"123\t3\t0\t5\t\n", 200, R"({"name":"tikanje","samples":[{"paragraph":123,"word":0,"length":5}]})"},
+      {"123\t3\t0\t5\t\n", 200,
+       R"({"name":"tikanje","samples":[{"paragraph":123,"word":0,"length":5}]})"},
       {"123\t3\t0\n", 500, "failed to decode consistency data"},
   };
   for (const auto& c : cases) {

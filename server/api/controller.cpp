@@ -9,7 +9,8 @@
 
 namespace VexStr::RivivoroZodo {
 
-ApiController::ApiController(std::shared_ptr<http::object_mapper> mapper) : api_controller(std::move(mapper), "api/v2/") {
+ApiController::ApiController(std::shared_ptr<http::object_mapper> mapper)
+    : api_controller(std::move(mapper), "api/v2/") {
   using member = http::response (ApiController::*)(const http::request&, http::exchange&);
   const struct {
     const char* name;
@@ -20,12 +21,15 @@ ApiController::ApiController(std::shared_ptr<http::object_mapper> mapper) : api_
       {"getLanguages", "GET", "languages", &ApiController::getLanguages},
       {"postConfigInfo", "POST", "configinfo", &ApiController::postConfigInfo},
       {"postCheck", "POST", "check", &ApiController::postCheck},
-      {"postConsistencyReport", "POST", "x-consistencyReport", &ApiController::postConsistencyReport},
+      {"postConsistencyReport", "POST", "x-consistencyReport",
+       &ApiController::postConsistencyReport},
       {"getSynonyms", "GET", "synonyms/{language}/{term}", &ApiController::getSynonyms},
   };
   for (const auto& e : endpoints)
     add_endpoint(e.method, e.path, endpoint_description(e.name),
-                 [this, run = e.run](const http::request& r, http::exchange& x) { return (this->*run)(r, x); });
+                 [this, run = e.run](const http::request& r, http::exchange& x) {
+                   return (this->*run)(r, x);
+                 });
 }
 
 http::response ApiController::getLanguages(const http::request& r, http::exchange&) {

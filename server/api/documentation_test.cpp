@@ -18,9 +18,13 @@ using namespace VexStr::api_testing;
 using json = http::json;
 namespace fs = std::filesystem;
 
-const std::set<std::string> api_paths = {
-    "/api/v2/languages", "/api/v2/configinfo",  "/api/v2/check", "/api/v2/x-consistencyReport",
-    "/api/v2/synonyms/{language}/{term}", "/tinymce/v4/spell", "/flexer/v1/inflect"};
+const std::set<std::string> api_paths = {"/api/v2/languages",
+                                         "/api/v2/configinfo",
+                                         "/api/v2/check",
+                                         "/api/v2/x-consistencyReport",
+                                         "/api/v2/synonyms/{language}/{term}",
+                                         "/tinymce/v4/spell",
+                                         "/flexer/v1/inflect"};
 
 // The command's standard output and its exit status.
 std::pair<std::string, int> run(const std::string& command) {
@@ -63,18 +67,49 @@ TEST_F(Documentation, DocumentDescribesEveryEndpoint) {
     std::vector<std::string> examples;
     const char* answer_type;
   } cases[] = {
-      {"/api/v2/languages", "get", "Get a list of supported languages", nullptr, {}, "application/json"},
-      {"/api/v2/configinfo", "post", "Get language specific information", "application/x-www-form-urlencoded",
-       {"Example 1", "Example 2"}, "application/json"},
-      {"/api/v2/check", "post", "Check a text for possible grammar issues", "application/x-www-form-urlencoded",
-       {"Plain Text Example", "Plain Data Example", "Plain Data Example Upstream English", "HTML Text Example",
-        "Quillbox Text Example", "Consistency Checking Example"},
+      {"/api/v2/languages",
+       "get",
+       "Get a list of supported languages",
+       nullptr,
+       {},
        "application/json"},
-      {"/api/v2/x-consistencyReport", "post", "Get a consistency report", "text/plain", {"Example 1"}, "application/json"},
-      {"/api/v2/synonyms/{language}/{term}", "get", "Get a list of synonyms for a term", nullptr, {}, "application/json"},
-      {"/tinymce/v4/spell", "post", "Check a text for spelling", "application/json", {"Example 1"}, "application/json"},
-      {"/flexer/v1/inflect", "post", "Get word or phrase in all forms", "application/x-www-form-urlencoded",
-       {"Example 1", "Example 2"}, "application/xml"},
+      {"/api/v2/configinfo",
+       "post",
+       "Get language specific information",
+       "application/x-www-form-urlencoded",
+       {"Example 1", "Example 2"},
+       "application/json"},
+      {"/api/v2/check",
+       "post",
+       "Check a text for possible grammar issues",
+       "application/x-www-form-urlencoded",
+       {"Plain Text Example", "Plain Data Example", "Plain Data Example Upstream English",
+        "HTML Text Example", "Quillbox Text Example", "Consistency Checking Example"},
+       "application/json"},
+      {"/api/v2/x-consistencyReport",
+       "post",
+       "Get a consistency report",
+       "text/plain",
+       {"Example 1"},
+       "application/json"},
+      {"/api/v2/synonyms/{language}/{term}",
+       "get",
+       "Get a list of synonyms for a term",
+       nullptr,
+       {},
+       "application/json"},
+      {"/tinymce/v4/spell",
+       "post",
+       "Check a text for spelling",
+       "application/json",
+       {"Example 1"},
+       "application/json"},
+      {"/flexer/v1/inflect",
+       "post",
+       "Get word or phrase in all forms",
+       "application/x-www-form-urlencoded",
+       {"Example 1", "Example 2"},
+       "application/xml"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.path);
@@ -88,7 +123,8 @@ TEST_F(Documentation, DocumentDescribesEveryEndpoint) {
       continue;
     }
     std::vector<std::string> titles;
-    for (const auto& [title, example] : op["requestBody"]["content"][c.request_type]["examples"].items())
+    for (const auto& [title, example] :
+         op["requestBody"]["content"][c.request_type]["examples"].items())
       titles.push_back(title);
     EXPECT_EQ(titles, c.examples);
   }
@@ -101,31 +137,35 @@ TEST_F(Documentation, DocumentDescribesEveryEndpoint) {
 TEST_F(Documentation, ConsistencyExamplesAgree) {
   // The example data are what a check of the example text gives: every place names its word.
   const json& check = endpoint_description("postCheck");
-  const std::string text =
-      check["requestBody"]["content"]["application/x-www-form-urlencoded"]["examples"]["Consistency Checking Example"]
-           ["value"]["text"];
-  const std::u16string text16 =
-      vantil::charset_encoder<char, char16_t>(vantil::charset_id::utf8).convert(text.data(), text.size());
+  const std::string text = check["requestBody"]["content"]["application/x-www-form-urlencoded"]
+                                ["examples"]["Consistency Checking Example"]["value"]["text"];
+  const std::u16string text16 = vantil::charset_encoder<char, char16_t>(vantil::charset_id::utf8)
+                                    .convert(text.data(), text.size());
   EXPECT_EQ(text16.size(), 363u);
   const std::string data =
-      endpoint_description("postConsistencyReport")["requestBody"]["content"]["text/plain"]["examples"]["Example 1"]["value"];
+      endpoint_description("postConsistencyReport")["requestBody"]["content"]["text/plain"]
+                                                   ["examples"]["Example 1"]["value"];
   const std::regex line("123\t([0-9]+)\t([0-9]+)\t([0-9]+)\t([^\t\n]*)\n");
   std::size_t lines = 0;
-  for (auto it = std::sregex_iterator(data.begin(), data.end(), line); it != std::sregex_iterator(); ++it, ++lines) {
+  for (auto it = std::sregex_iterator(data.begin(), data.end(), line); it != std::sregex_iterator();
+       ++it, ++lines) {
     const std::size_t start = std::stoul((*it)[2]), end = std::stoul((*it)[3]);
     ASSERT_LE(end, text16.size());
     const std::u16string word = text16.substr(start, end - start);
     EXPECT_FALSE(word.empty());
-    EXPECT_EQ(word.find(u' ') == std::u16string::npos || (*it)[1] == "1" || (*it)[1] == "8", true) << it->str();
+    EXPECT_EQ(word.find(u' ') == std::u16string::npos || (*it)[1] == "1" || (*it)[1] == "8", true)
+        << it->str();
   }
   EXPECT_EQ(lines, 32u);
   // And the report endpoint reads them.
-  const VexStr::testing::reply r = server.post("api/v2/x-consistencyReport", data, {}, "text/plain");
+  const VexStr::testing::reply r =
+      server.post("api/v2/x-consistencyReport", data, {}, "text/plain");
   EXPECT_EQ(r.status, 200) << r.body;
 }
 
 TEST_F(Documentation, OpenApiValidatorAcceptsTheDocument) {
-  const fs::path validator = fs::path(VESKAL_NODE_MODULES) / "@seriousme/openapi-schema-validator/bin/validate-api-cli.js";
+  const fs::path validator =
+      fs::path(VESKAL_NODE_MODULES) / "@seriousme/openapi-schema-validator/bin/validate-api-cli.js";
   if (!fs::exists(validator)) GTEST_SKIP() << "npm's validator is not installed (scripts/setup)";
   const fs::path file = dir.path() / "oas-3.0.0.json";
   std::ofstream(file) << document().dump();
@@ -164,7 +204,8 @@ TEST(DocumentationFiles, MissingFileFailsTheStart) {
 
 // Chromium opens the UI page; the rendered page must show every operation of the document.
 TEST_F(Documentation, BrowserRendersEveryOperation) {
-  if (run("command -v chromium").second != 0) GTEST_SKIP() << "chromium is not installed (scripts/setup)";
+  if (run("command -v chromium").second != 0)
+    GTEST_SKIP() << "chromium is not installed (scripts/setup)";
   const std::string url = "http://127.0.0.1:" + std::to_string(server.port()) + "/swagger/ui";
   // Nothing may leave the machine: every host name but 127.0.0.1 fails, background traffic is off.
   const std::string browser =
@@ -173,18 +214,22 @@ TEST_F(Documentation, BrowserRendersEveryOperation) {
       "--host-resolver-rules='MAP * ~NOTFOUND, EXCLUDE 127.0.0.1' --user-data-dir=" +
       (dir.path() / "profile").string() + " ";
   // Virtual time runs only while the page is idle, so the page's fetch of the document ends first.
-  const auto [dom, status] = run(browser + "--virtual-time-budget=60000 --dump-dom " + url + " 2>/dev/null");
+  const auto [dom, status] =
+      run(browser + "--virtual-time-budget=60000 --dump-dom " + url + " 2>/dev/null");
   std::set<std::string> operations;
   const std::regex id("id=\"operations-(?!tag-)[^\"]*-([A-Za-z]+)\"");  // not the tag sections
-  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), id); it != std::sregex_iterator(); ++it)
+  for (auto it = std::sregex_iterator(dom.begin(), dom.end(), id); it != std::sregex_iterator();
+       ++it)
     operations.insert((*it)[1]);
-  const std::set<std::string> expected = {"getLanguages", "postConfigInfo", "postCheck", "postConsistencyReport",
-                                          "getSynonyms", "postSpell", "postInflect"};
+  const std::set<std::string> expected = {
+      "getLanguages", "postConfigInfo", "postCheck",  "postConsistencyReport",
+      "getSynonyms",  "postSpell",      "postInflect"};
   if (operations != expected) {
     const fs::path shot = fs::current_path() / "swagger_ui_failure.png";
-    run(browser + "--virtual-time-budget=60000 --window-size=1280,2400 --screenshot=" + shot.string() + " " + url +
-        " 2>/dev/null");
-    ADD_FAILURE() << "the page shows " << operations.size() << " operations; screenshot " << shot << "\n"
+    run(browser + "--virtual-time-budget=60000 --window-size=1280,2400 --screenshot=" +
+        shot.string() + " " + url + " 2>/dev/null");
+    ADD_FAILURE() << "the page shows " << operations.size() << " operations; screenshot " << shot
+                  << "\n"
                   << dom.substr(0, 2000);
   }
   EXPECT_EQ(status, 0);

@@ -131,7 +131,9 @@ void fields(const SynonymsResult& v, F&& f) {
 }
 
 template <class T>
-concept data_type = requires(const T& v) { fields(v, [](const char*, const auto&) {}); };
+concept data_type = requires(const T& v) {
+  fields(v, [](const char*, const auto&) {});
+};
 
 // The float as the shortest decimal that reads back as it (0.96, not 0.9599999785423279).
 double shortest(float v) {
@@ -148,7 +150,9 @@ template <class T>
 json value_of(const T& v) {
   if constexpr (data_type<T>) {
     json o = json::object();
-    fields(v, [&](const char* key, const auto& field) { o[key] = field ? value_of(*field) : json(nullptr); });
+    fields(v, [&](const char* key, const auto& field) {
+      o[key] = field ? value_of(*field) : json(nullptr);
+    });
     return o;
   } else if constexpr (std::is_same_v<T, float>) {
     return json(shortest(v));
@@ -178,15 +182,24 @@ bool is_utf8(std::string_view text) {
   while (p < end) {
     const unsigned char c = *p;
     bool ok = true;
-    if (c < 0x80) ++p;
-    else if (c >= 0xc2 && c <= 0xdf) ok = tail(1, 0x80, 0xbf);
-    else if (c == 0xe0) ok = tail(2, 0xa0, 0xbf);
-    else if (c == 0xed) ok = tail(2, 0x80, 0x9f);
-    else if (c >= 0xe1 && c <= 0xef) ok = tail(2, 0x80, 0xbf);
-    else if (c == 0xf0) ok = tail(3, 0x90, 0xbf);
-    else if (c >= 0xf1 && c <= 0xf3) ok = tail(3, 0x80, 0xbf);
-    else if (c == 0xf4) ok = tail(3, 0x80, 0x8f);
-    else ok = false;
+    if (c < 0x80)
+      ++p;
+    else if (c >= 0xc2 && c <= 0xdf)
+      ok = tail(1, 0x80, 0xbf);
+    else if (c == 0xe0)
+      ok = tail(2, 0xa0, 0xbf);
+    else if (c == 0xed)
+      ok = tail(2, 0x80, 0x9f);
+    else if (c >= 0xe1 && c <= 0xef)
+      ok = tail(2, 0x80, 0xbf);
+    else if (c == 0xf0)
+      ok = tail(3, 0x90, 0xbf);
+    else if (c >= 0xf1 && c <= 0xf3)
+      ok = tail(3, 0x80, 0xbf);
+    else if (c == 0xf4)
+      ok = tail(3, 0x80, 0x8f);
+    else
+      ok = false;
     if (!ok) return false;
   }
   return true;
@@ -277,7 +290,7 @@ void write_json(std::string& out, const Warnings& v) { write_object(out, v); }
 void write_json(std::string& out, const CheckResult& v) { write_object(out, v); }
 
 void write_json_string(std::string& out, std::string_view text) {
-// Only well-formed UTF-8 is written here; the library replaces what is not (U+FFFD), as
+  // Only well-formed UTF-8 is written here; the library replaces what is not (U+FFFD), as
   // the object mapper has it do.
   if (!is_utf8(text)) {
     out += json(std::string(text)).dump(-1, ' ', false, json::error_handler_t::replace);
@@ -293,13 +306,27 @@ void write_json_string(std::string& out, std::string_view text) {
     run = i + 1;
     out += '\\';
     switch (c) {
-      case '"': out += '"'; break;
-      case '\\': out += '\\'; break;
-      case '\b': out += 'b'; break;
-      case '\f': out += 'f'; break;
-      case '\n': out += 'n'; break;
-      case '\r': out += 'r'; break;
-      case '\t': out += 't'; break;
+      case '"':
+        out += '"';
+        break;
+      case '\\':
+        out += '\\';
+        break;
+      case '\b':
+        out += 'b';
+        break;
+      case '\f':
+        out += 'f';
+        break;
+      case '\n':
+        out += 'n';
+        break;
+      case '\r':
+        out += 'r';
+        break;
+      case '\t':
+        out += 't';
+        break;
       default:
         out += "u00";
         out += hex[c >> 4];
@@ -338,7 +365,8 @@ AnnotatedText annotated_text_from_json(const json& value) {
     t.annotation.emplace();
     for (const json& item : *it) {
       if (!item.is_object()) throw std::invalid_argument("Annotation: JSON object expected");
-      t.annotation->push_back({read_text(item, "text"), read_text(item, "markup"), read_text(item, "interpretAs")});
+      t.annotation->push_back(
+          {read_text(item, "text"), read_text(item, "markup"), read_text(item, "interpretAs")});
     }
   }
   return t;

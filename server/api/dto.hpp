@@ -16,10 +16,10 @@ namespace VexStr::RivivoroZodo::DTO {
 using http::json;
 
 struct Language {
-  std::optional<std::string> name;        // "Language name in English"
-  std::optional<std::string> code;        // "Short language code in ISO639[-ISO3166] format"
-  std::optional<std::string> longCode;    // "Language code in ISO639-ISO3166 format"
-  std::optional<float> confidence;        // "Confidence in detected language on 0.0 to 1.0 interval"
+  std::optional<std::string> name;      // "Language name in English"
+  std::optional<std::string> code;      // "Short language code in ISO639[-ISO3166] format"
+  std::optional<std::string> longCode;  // "Language code in ISO639-ISO3166 format"
+  std::optional<float> confidence;      // "Confidence in detected language on 0.0 to 1.0 interval"
   std::optional<std::string> source;
 };
 

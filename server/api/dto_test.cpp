@@ -15,7 +15,8 @@ TEST(DataTypes, SoftwareInfoDefaultsInKeyOrder) {
   std::vector<std::string> keys;
   for (auto it = j.begin(); it != j.end(); ++it)
     if (!it.value().is_null()) keys.push_back(it.key());
-  EXPECT_EQ(keys, (std::vector<std::string>{"name", "version", "buildDate", "apiVersion", "status", "premium"}));
+  EXPECT_EQ(keys, (std::vector<std::string>{"name", "version", "buildDate", "apiVersion", "status",
+                                            "premium"}));
   EXPECT_EQ(j["name"], "Morvik Veskal");
   EXPECT_EQ(j["version"], "5.14.0");
   EXPECT_EQ(j["apiVersion"], 1);
@@ -38,8 +39,9 @@ TEST(DataTypes, NullFieldsAreLeftOutAndBaseFieldsComeFirst) {
   detected.confidence = 0.96f;
   detected.source = "";
   l.detectedLanguage = detected;
-  EXPECT_EQ(write(to_json(l)),
-            R"({"name":"Slovenian","code":"sl","detectedLanguage":{"name":"Slovenian","code":"sl","confidence":0.96,"source":""}})");
+  EXPECT_EQ(
+      write(to_json(l)),
+      R"({"name":"Slovenian","code":"sl","detectedLanguage":{"name":"Slovenian","code":"sl","confidence":0.96,"source":""}})");
 
   Match m;
   m.rule = Rule{};
@@ -57,17 +59,27 @@ TEST(DataTypes, CheckResultKeys) {
   rule.x_message = "m";
   rule.x_enabledByDefault = true;
   EXPECT_EQ(write(to_json(rule)), R"({"x-message":"m","x-enabledByDefault":true})");
-  EXPECT_EQ(write(to_json(SynonymsResult{std::nullopt, DataSource{}})),
-            R"({"dataSource":{"licenseUrl":"https://www.morvik.si/veskal/","sourceName":"Morvik Veskal","sourceUrl":"https://www.morvik.si/veskal/"}})");
+  EXPECT_EQ(
+      write(to_json(SynonymsResult{std::nullopt, DataSource{}})),
+      R"({"dataSource":{"licenseUrl":"https://www.morvik.si/veskal/","sourceName":"Morvik Veskal","sourceUrl":"https://www.morvik.si/veskal/"}})");
 }
 
 // The direct writer gives the mapper's text: strings with escapes, UTF-8 kept and ill-formed
 // UTF-8 replaced, floats in the library's form, nested objects and lists, absent fields.
 TEST(DataTypes, DirectWriterWritesWhatTheMapperWrites) {
-  const std::vector<std::string> texts = {
-      "", "plain", "quote \" backslash \\ slash /", "\b\f\n\r\t", std::string("nul \0 and \x01\x1f\x7f", 13),
-      "črka šum žaba €", "\xf0\x9f\x98\x80 astral", "lone \xff byte", "overlong \xc0\x80", "surrogate \xed\xa0\x80",
-      "cut \xe2\x82", "past U+10FFFF \xf4\x90\x80\x80", "stray \x80 continuation"};
+  const std::vector<std::string> texts = {"",
+                                          "plain",
+                                          "quote \" backslash \\ slash /",
+                                          "\b\f\n\r\t",
+                                          std::string("nul \0 and \x01\x1f\x7f", 13),
+                                          "črka šum žaba €",
+                                          "\xf0\x9f\x98\x80 astral",
+                                          "lone \xff byte",
+                                          "overlong \xc0\x80",
+                                          "surrogate \xed\xa0\x80",
+                                          "cut \xe2\x82",
+                                          "past U+10FFFF \xf4\x90\x80\x80",
+                                          "stray \x80 continuation"};
   for (const std::string& t : texts) {
     Match m;
     m.message = t;
@@ -111,11 +123,14 @@ TEST(DataTypes, ReadingIgnoresUndeclaredKeys) {
   EXPECT_EQ((*t.annotation)[1].markup, "<br/>");
   EXPECT_EQ((*t.annotation)[1].interpretAs, "\n");
 
-  const auto list = language_list_from_json(object_mapper().read(R"([{"name":"German","code":"de","longCode":"de-DE","x":2}])"));
+  const auto list = language_list_from_json(
+      object_mapper().read(R"([{"name":"German","code":"de","longCode":"de-DE","x":2}])"));
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].longCode, "de-DE");
-  EXPECT_THROW(language_list_from_json(object_mapper().read(R"({"name":"x"})")), std::invalid_argument);
-  EXPECT_THROW(annotated_text_from_json(object_mapper().read(R"({"annotation":5})")), std::invalid_argument);
+  EXPECT_THROW(language_list_from_json(object_mapper().read(R"({"name":"x"})")),
+               std::invalid_argument);
+  EXPECT_THROW(annotated_text_from_json(object_mapper().read(R"({"annotation":5})")),
+               std::invalid_argument);
 }
 
 }  // namespace

@@ -14,7 +14,8 @@ namespace VexStr {
 template <class Value>
 class expiring_cache {
  public:
-  expiring_cache(std::size_t capacity, std::chrono::microseconds lifetime) : capacity_(capacity), lifetime_(lifetime) {}
+  expiring_cache(std::size_t capacity, std::chrono::microseconds lifetime)
+      : capacity_(capacity), lifetime_(lifetime) {}
 
   // The value of the key while it has not expired at now (system clock, microseconds).
   std::shared_ptr<const Value> find(const std::string& key, std::int64_t now_us) const {

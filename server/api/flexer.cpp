@@ -22,7 +22,12 @@ namespace {
 
 http::json describe() {
   const auto example = [](const char* output) {
-    return http::json{{"value", {{"language", "sl"}, {"form", "hi\xc5\xa1" "e"}, {"output", output}}}};
+    return http::json{{"value",
+                       {{"language", "sl"},
+                        {"form",
+                         "hi\xc5\xa1"
+                         "e"},
+                        {"output", output}}}};
   };
   return {{"summary", "Get word or phrase in all forms"},
           {"requestBody",
@@ -31,20 +36,30 @@ http::json describe() {
                {{"schema", {{"type", "string"}}},
                 {"examples", {{"Example 1", example("xml")}, {"Example 2", example("json")}}}}}}}}},
           {"responses",
-           {{"200", {{"description", "OK"}, {"content", {{"application/xml", {{"schema", {{"type", "string"}}}}}}}}}}}};
+           {{"200",
+             {{"description", "OK"},
+              {"content", {{"application/xml", {{"schema", {{"type", "string"}}}}}}}}}}}};
 }
 
 // The charset parameter of the answer's content type.
 const char* charset_label(vantil::charset_id id) {
   switch (id) {
-    case vantil::charset_id::ascii: return "us-ascii";
-    case vantil::charset_id::utf7: return "utf-7";
-    case vantil::charset_id::utf16le: return "utf-16le";
-    case vantil::charset_id::utf32le: return "utf-32le";
-    case vantil::charset_id::cp1250: return "windows-1250";
-    case vantil::charset_id::cp1251: return "windows-1251";
-    case vantil::charset_id::cp1252: return "windows-1252";
-    default: return "utf-8";
+    case vantil::charset_id::ascii:
+      return "us-ascii";
+    case vantil::charset_id::utf7:
+      return "utf-7";
+    case vantil::charset_id::utf16le:
+      return "utf-16le";
+    case vantil::charset_id::utf32le:
+      return "utf-32le";
+    case vantil::charset_id::cp1250:
+      return "windows-1250";
+    case vantil::charset_id::cp1251:
+      return "windows-1251";
+    case vantil::charset_id::cp1252:
+      return "windows-1252";
+    default:
+      return "utf-8";
   }
 }
 
@@ -59,28 +74,30 @@ std::vector<lemma_meanings> find_lemmas(PrZbirka0& collection, const std::u16str
   vantil::utf16_to_sgml_append(text, form.data(), form.size());
   std::vector<std::int32_t> entries(max_lemmas), offsets(max_lemmas), counts(max_lemmas);
   std::vector<std::uint32_t> codes(max_meaning_codes);
-  const int n = collection.PhraseEntries(text.c_str(), entries.data(), max_lemmas, offsets.data(), counts.data(),
-                                         codes.data(), max_meaning_codes);
+  const int n = collection.PhraseEntries(text.c_str(), entries.data(), max_lemmas, offsets.data(),
+                                         counts.data(), codes.data(), max_meaning_codes);
   if (n < 0) throw std::runtime_error("failed to get lemmas by form");
-  return kept_lemmas(entries.data(), offsets.data(), counts.data(), codes.data(), std::min(n, max_lemmas),
-                     max_meaning_codes);
+  return kept_lemmas(entries.data(), offsets.data(), counts.data(), codes.data(),
+                     std::min(n, max_lemmas), max_meaning_codes);
 }
 
 }  // namespace
 
 std::vector<lemma_meanings> kept_lemmas(const std::int32_t* entries, const std::int32_t* offsets,
-                                        const std::int32_t* counts, const std::uint32_t* codes, int count,
-                                        int code_count) {
+                                        const std::int32_t* counts, const std::uint32_t* codes,
+                                        int count, int code_count) {
   std::vector<lemma_meanings> kept;
   for (int i = 0; i < count; ++i) {
     // A lemma found again adds the meanings it did not have yet.
-    auto it = std::find_if(kept.begin(), kept.end(), [&](const lemma_meanings& l) { return l.code == entries[i]; });
+    auto it = std::find_if(kept.begin(), kept.end(),
+                           [&](const lemma_meanings& l) { return l.code == entries[i]; });
     lemma_meanings& l = it != kept.end() ? *it : kept.emplace_back();
     l.code = entries[i];
     const long start = std::max(0, offsets[i]);
     const long end = std::min<long>(start + std::max(0, counts[i]), code_count);
     for (long k = start; k < end; ++k)
-      if (std::find(l.meanings.begin(), l.meanings.end(), codes[k]) == l.meanings.end()) l.meanings.push_back(codes[k]);
+      if (std::find(l.meanings.begin(), l.meanings.end(), codes[k]) == l.meanings.end())
+        l.meanings.push_back(codes[k]);
   }
   return kept;
 }
@@ -117,16 +134,21 @@ http::response ApiController::postInflect(const http::request& r, http::exchange
     if (progress.cancel()) throw vantil::user_cancelled();
 
     // Never given back: the checker is only borrowed for its collection.
-    std::unique_ptr<lxt::gram_checker> checker = get_component<gram_checker_pools>()->at(index).pop(pool_key);
+    std::unique_ptr<lxt::gram_checker> checker =
+        get_component<gram_checker_pools>()->at(index).pop(pool_key);
     if (!checker)
-      checker = or_fail("Failed to create grammar-checker: ", [&] { return std::make_unique<lxt::gram_checker>(*entry); });
+      checker = or_fail("Failed to create grammar-checker: ",
+                        [&] { return std::make_unique<lxt::gram_checker>(*entry); });
     PrZbirka0& collection = *checker->collection(0);
     const std::vector<lemma_meanings> lemmas = find_lemmas(collection, word);
     // JSON is UTF-8 whatever the form's charset.
-    const vantil::charset_id answer_charset = format == paradigm_format::json ? vantil::charset_id::utf8 : charset;
+    const vantil::charset_id answer_charset =
+        format == paradigm_format::json ? vantil::charset_id::utf8 : charset;
     http::response answer;
-    answer.headers.add("Content-Type", std::string(format == paradigm_format::json ? "application/json" : "application/xml") +
-                                          "; charset=" + charset_label(answer_charset));
+    answer.headers.add(
+        "Content-Type",
+        std::string(format == paradigm_format::json ? "application/json" : "application/xml") +
+            "; charset=" + charset_label(answer_charset));
     answer.body = write_document(collection, format, lemmas, answer_charset);
     return answer;
   } catch (const vantil::user_cancelled&) {

@@ -19,8 +19,8 @@ inline constexpr int max_meaning_codes = 8192;
 // The lemmas of a lookup, each once, in first-seen order, with the union of their meanings in
 // first-seen order. Lemma i's meanings are codes[offsets[i] .. offsets[i] + counts[i]).
 std::vector<lemma_meanings> kept_lemmas(const std::int32_t* entries, const std::int32_t* offsets,
-                                        const std::int32_t* counts, const std::uint32_t* codes, int count,
-                                        int code_count);
+                                        const std::int32_t* counts, const std::uint32_t* codes,
+                                        int count, int code_count);
 
 class ApiController : public http::api_controller {
  public:

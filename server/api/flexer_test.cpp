@@ -19,7 +19,8 @@ using namespace VexStr;
 using namespace VexStr::api_testing;
 using json = http::json;
 
-const std::filesystem::path golden_dir = std::filesystem::path(VESKAL_SOURCE_DIR) / "server/api/golden";
+const std::filesystem::path golden_dir =
+    std::filesystem::path(VESKAL_SOURCE_DIR) / "server/api/golden";
 
 std::string read_file(const std::filesystem::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -55,7 +56,8 @@ class FlexerInflect : public core_engine_suite {
     const VexStr::testing::reply r = inflect(body);
     EXPECT_EQ(r.status, 200) << r.body;
     const bool xml = !output || std::string(output) == "xml";
-    EXPECT_EQ(r.header("content-type"), xml ? "application/xml; charset=utf-8" : "application/json; charset=utf-8");
+    EXPECT_EQ(r.header("content-type"),
+              xml ? "application/xml; charset=utf-8" : "application/json; charset=utf-8");
     if (xml) {
       EXPECT_EQ(xml_error(r.body), "") << r.body;
     }
@@ -74,24 +76,25 @@ TEST_F(FlexerInflect, CommonWordsMatchTheGoldenFiles) {
     const char* file;
   };
   const std::vector<golden_case> cases = {
-      {"mizo", nullptr, "noun_miza.xml"},   {"mizo", "JSON", "noun_miza.json"},
+      {"mizo", nullptr, "noun_miza.xml"},        {"mizo", "JSON", "noun_miza.json"},
       {"desnega", "xml", "adjective_desni.xml"}, {"desnega", "json", "adjective_desni.json"},
-      {"menim", "xml", "verb_meniti.xml"},  {"menim", "json", "verb_meniti.json"},
-      {"menoj", "xml", "pronoun_jaz.xml"},  {"menoj", "json", "pronoun_jaz.json"},
+      {"menim", "xml", "verb_meniti.xml"},       {"menim", "json", "verb_meniti.json"},
+      {"menoj", "xml", "pronoun_jaz.xml"},       {"menoj", "json", "pronoun_jaz.json"},
   };
   for (const golden_case& c : cases) {
     SCOPED_TRACE(c.file);
     const std::string got = answer(c.form, c.output);
     const std::string want = read_file(golden_dir / c.file);
     if (got == want) continue;
-    const std::filesystem::path actual = std::filesystem::current_path() / (std::string(c.file) + ".actual");
+    const std::filesystem::path actual =
+        std::filesystem::current_path() / (std::string(c.file) + ".actual");
     std::ofstream(actual, std::ios::binary) << got;
     std::istringstream g(got), w(want);
     std::string gl, wl;
     int line = 1;
     while (std::getline(g, gl) && std::getline(w, wl) && gl == wl) ++line;
-    ADD_FAILURE() << "differs from the golden file at line " << line << ":\n  want: " << wl << "\n  got:  " << gl
-                  << "\nthe answer is in " << actual;
+    ADD_FAILURE() << "differs from the golden file at line " << line << ":\n  want: " << wl
+                  << "\n  got:  " << gl << "\nthe answer is in " << actual;
   }
 }
 
@@ -109,7 +112,8 @@ TEST_F(FlexerInflect, FormInWindows1250) {
   EXPECT_NE(r.body.find(">hi\x9ao</oblika>"), std::string::npos) << r.body;
   EXPECT_EQ(xml_error(r.body, "windows-1250"), "");
   const VexStr::testing::reply j =
-      inflect("language=sl&form=hi%9Ao&output=json", "application/x-www-form-urlencoded; charset=windows-1250");
+      inflect("language=sl&form=hi%9Ao&output=json",
+              "application/x-www-form-urlencoded; charset=windows-1250");
   ASSERT_EQ(j.status, 200) << j.body;
   EXPECT_EQ(j.header("content-type"), "application/json; charset=utf-8");
   EXPECT_NE(j.body.find("\"form\":\"hi\xc5\xa1o\""), std::string::npos) << j.body;
@@ -124,7 +128,8 @@ TEST_F(FlexerInflect, BadRequests) {
   };
   const char* form = "application/x-www-form-urlencoded";
   const std::vector<bad_case> cases = {
-      {"language=sl&form=hisa", "application/json", 400, "Content-Type not application/x-www-form-urlencoded"},
+      {"language=sl&form=hisa", "application/json", 400,
+       "Content-Type not application/x-www-form-urlencoded"},
       {"form=hisa", form, 400, "Missing \"language\" parameter"},
       {"language=sl", form, 400, "Missing \"form\" parameter"},
       {"language=sl&form=hisa&output=XML", form, 400, "Invalid \"output\" parameter"},

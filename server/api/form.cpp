@@ -30,8 +30,9 @@ vantil::charset_id get_form_charset(const http::request& r) {
 
   for (const auto& parameter : media.params) {
     if (!http::iequals(part(parameter.name.interval), "charset")) continue;
-    const auto& value = parameter.value.quoted_string.matched() ? parameter.value.quoted_string.content
-                                                                : parameter.value.token.interval;
+    const auto& value = parameter.value.quoted_string.matched()
+                            ? parameter.value.quoted_string.content
+                            : parameter.value.token.interval;
     const std::string name(part(value));
     const vantil::charset_id id = find_charset(name.c_str());
     // Form fields and escapes are ASCII: a charset that spells them otherwise cannot be read.
@@ -96,7 +97,8 @@ form_fields::form_fields(std::string_view body) {
     if (!pair.empty()) {
       const std::size_t eq = pair.find('=');
       const std::string_view name = pair.substr(0, eq);
-      const std::string_view value = eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
+      const std::string_view value =
+          eq == std::string_view::npos ? std::string_view() : pair.substr(eq + 1);
       if (!name.empty()) fields_.emplace(std::string(name), std::string(value));
     }
     start = amp + 1;

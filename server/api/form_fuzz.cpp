@@ -48,7 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     require(decoded.size() <= value->size());
     // Only the CR of each CR LF pair goes ("\r\r\n" keeps one CR before the LF).
     std::size_t pairs = 0;
-    for (std::size_t at = decoded.find("\r\n"); at != std::string::npos; at = decoded.find("\r\n", at + 2)) ++pairs;
+    for (std::size_t at = decoded.find("\r\n"); at != std::string::npos;
+         at = decoded.find("\r\n", at + 2))
+      ++pairs;
     const std::size_t before = decoded.size();
     VexStr::normalize_crlf(decoded);
     require(decoded.size() == before - pairs);

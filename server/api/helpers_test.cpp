@@ -33,7 +33,8 @@ TEST(FormCharset, FromTheContentType) {
       {"application/x-www-form-urlencoded; charset=\"CP1252\"", charset_id::cp1252},
       {"application/x-www-form-urlencoded; charset=nope; charset=US-ASCII", charset_id::ascii},
   };
-  for (const auto& c : cases) EXPECT_EQ(get_form_charset(form_request(c.content_type)), c.charset) << c.content_type;
+  for (const auto& c : cases)
+    EXPECT_EQ(get_form_charset(form_request(c.content_type)), c.charset) << c.content_type;
 }
 
 TEST(FormCharset, CharsetsThatAreNotAsciiAreRefused) {
@@ -44,13 +45,15 @@ TEST(FormCharset, CharsetsThatAreNotAsciiAreRefused) {
       ADD_FAILURE() << type;
     } catch (const http::error& e) {
       EXPECT_EQ(e.status(), 400);
-      EXPECT_EQ(std::string(e.what()), std::string("Charset \"") + name + "\" is not supported for forms");
+      EXPECT_EQ(std::string(e.what()),
+                std::string("Charset \"") + name + "\" is not supported for forms");
     }
   }
 }
 
 TEST(FormCharset, OtherContentTypesAreRefused) {
-  for (const char* type : {"application/json", "text/plain", "", "application", "x-www-form-urlencoded/application"}) {
+  for (const char* type :
+       {"application/json", "text/plain", "", "application", "x-www-form-urlencoded/application"}) {
     try {
       get_form_charset(form_request(type));
       ADD_FAILURE() << type;
@@ -96,7 +99,8 @@ TEST(FormFields, RawValuesFirstOneWins) {
 TEST(FormFields, BooleansAndKeywords) {
   const std::string values[] = {"true", "TRUE", "1", "12", "false", "0", "", "yes"};
   const bool expected[] = {true, true, true, true, false, false, false, false};
-  for (std::size_t i = 0; i < std::size(values); ++i) EXPECT_EQ(form_boolean(&values[i]), expected[i]) << values[i];
+  for (std::size_t i = 0; i < std::size(values); ++i)
+    EXPECT_EQ(form_boolean(&values[i]), expected[i]) << values[i];
   EXPECT_FALSE(form_boolean(nullptr));
   const std::string html = "HTML";
   EXPECT_TRUE(keyword_equals(&html, "html"));
@@ -157,14 +161,16 @@ TEST(RequestLanguage, AcceptLanguageHeader) {
 }
 
 TEST(LocalisedTexts, FallbackChain) {
-  const localised_table<std::string> names = {{1033, {{4, "Slovenian"}}}, {1060, {{4, "slovenščina"}}}, {1052, {{4, "sllovenisht"}}}};
+  const localised_table<std::string> names = {
+      {1033, {{4, "Slovenian"}}}, {1060, {{4, "slovenščina"}}}, {1052, {{4, "sllovenisht"}}}};
   EXPECT_EQ(find_localised(names, 0x0424, 4), "slovenščina");
   EXPECT_EQ(find_localised(names, 0x0024, 4), "slovenščina");  // primary language + 0x400
   EXPECT_EQ(find_localised(names, 0x0407, 4), "Slovenian");    // German: English (US)
   EXPECT_EQ(find_localised(names, no_language, 4), "Slovenian");
   EXPECT_EQ(find_localised(names, 0x001c, 4), "sllovenisht");
 
-  const localised_table<std::string> by_primary = {{9, {{1, "en"}}}, {0x24, {{1, "sl"}}}, {0x7c, {{1, "moh"}}}};
+  const localised_table<std::string> by_primary = {
+      {9, {{1, "en"}}}, {0x24, {{1, "sl"}}}, {0x7c, {{1, "moh"}}}};
   EXPECT_EQ(find_localised(by_primary, 0x0424, 1), "sl");  // its primary language
   EXPECT_EQ(find_localised(by_primary, 0x0809, 1), "en");
   EXPECT_EQ(find_localised(by_primary, 0x0407, 1), "en");
@@ -193,7 +199,9 @@ TEST(RuleIdentifiers, FormsAndParsers) {
 
   rule_id_parser kinds(rule_prefix);
   category_id_parser categories(category_prefix);
-  auto kind = [&](const std::string& text) { return kinds.match(text.c_str(), 0, text.size(), 0) ? int(kinds.value) : -1; };
+  auto kind = [&](const std::string& text) {
+    return kinds.match(text.c_str(), 0, text.size(), 0) ? int(kinds.value) : -1;
+  };
   auto category = [&](const std::string& text) {
     return categories.match(text.c_str(), 0, text.size(), 0) ? int(categories.value) : -1;
   };

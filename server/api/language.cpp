@@ -13,7 +13,8 @@ namespace VexStr {
 namespace {
 
 bool is_punctuation(unsigned char c) {
-  return (c >= 0x21 && c <= 0x2f) || (c >= 0x3a && c <= 0x40) || (c >= 0x5b && c <= 0x60) || (c >= 0x7b && c <= 0x7e);
+  return (c >= 0x21 && c <= 0x2f) || (c >= 0x3a && c <= 0x40) || (c >= 0x5b && c <= 0x60) ||
+         (c >= 0x7b && c <= 0x7e);
 }
 
 // Punctuation sorts as one character below every other.
@@ -103,7 +104,8 @@ language_id parse_accept_language(std::string_view header) {
   std::replace(text.begin(), text.end(), '_', '-');
 
   std::vector<weighted_tag> items;
-  vantil::parser::http_weighted_value<vantil::parser::http_language, vantil::parser::http_asterisk> item;
+  vantil::parser::http_weighted_value<vantil::parser::http_language, vantil::parser::http_asterisk>
+      item;
   std::size_t pos = 0;
   for (;;) {
     while (pos < text.size() && is_header_space(text[pos])) ++pos;
@@ -112,10 +114,13 @@ language_id parse_accept_language(std::string_view header) {
       continue;
     }
     if (pos >= text.size() || !item.match(text.c_str(), pos, text.size(), 0)) break;
-    weighted_tag t{item.value.matched() ? text.substr(item.value.interval.start, item.value.interval.length()) : "",
+    weighted_tag t{item.value.matched()
+                       ? text.substr(item.value.interval.start, item.value.interval.length())
+                       : "",
                    item.weight.value};
     // After every item of greater or equal weight.
-    const auto at = std::find_if(items.begin(), items.end(), [&](const weighted_tag& x) { return x.weight < t.weight; });
+    const auto at = std::find_if(items.begin(), items.end(),
+                                 [&](const weighted_tag& x) { return x.weight < t.weight; });
     items.insert(at, std::move(t));
     pos = item.interval.end;
   }
@@ -134,7 +139,8 @@ const std::wstring& find_message_text(language_id language, std::int32_t key) {
       {1060,
        {{spelling_rule_text, L"Črkovanje"},
         {spelling_message_text,
-         L"Ta beseda bi lahko bila zatipkana. Možno pa je tudi, da je črkovalnik le še ne pozna in zato predlaga "
+         L"Ta beseda bi lahko bila zatipkana. Možno pa je tudi, da je črkovalnik le še ne pozna in "
+         L"zato predlaga "
          L"podobno besedo."},
         {spelling_category_text, L"Mogoče zatipkana"}}},
   };

@@ -23,7 +23,9 @@ inline constexpr language_id no_language = 2048;
 inline constexpr language_id english_us = 1033;
 inline constexpr language_id english = 9;
 
-inline constexpr language_id primary_language(language_id id) { return static_cast<language_id>(id & 0x3ff); }
+inline constexpr language_id primary_language(language_id id) {
+  return static_cast<language_id>(id & 0x3ff);
+}
 
 struct language_tag_pair {
   const char* tag;
@@ -70,7 +72,8 @@ using localised_table = std::map<language_id, std::map<std::int32_t, Text>>;
 // sublanguage, English (US), English, the smallest identifier. Raises std::out_of_range
 // "resources is empty" for an empty table.
 template <class Text>
-const std::map<std::int32_t, Text>& localised_language(const localised_table<Text>& table, language_id language) {
+const std::map<std::int32_t, Text>& localised_language(const localised_table<Text>& table,
+                                                       language_id language) {
   if (table.size() == 1) return table.begin()->second;
   if (table.empty()) throw std::out_of_range("resources is empty");
   const unsigned l = language;
@@ -88,7 +91,8 @@ const std::map<std::int32_t, Text>& localised_language(const localised_table<Tex
 // The text of the key in the language that answers the request language; a key missing
 // there raises std::out_of_range "map::at:  key not found" (no other language is tried).
 template <class Text>
-const Text& find_localised(const localised_table<Text>& table, language_id language, std::int32_t key) {
+const Text& find_localised(const localised_table<Text>& table, language_id language,
+                           std::int32_t key) {
   const auto& texts = localised_language(table, language);
   const auto it = texts.find(key);
   if (it == texts.end()) throw std::out_of_range("map::at:  key not found");

@@ -22,7 +22,8 @@ void add_engine_languages(language_list& list, language_id request_language) {
   std::vector<language_id> engine_languages;
   {
     std::shared_lock lock(lxt::engine_mutex);
-    for (const lxt::language_entry& e : lxt::loaded_languages) engine_languages.push_back(e.language1);
+    for (const lxt::language_entry& e : lxt::loaded_languages)
+      engine_languages.push_back(e.language1);
   }
   for (const language_id id : engine_languages) {
     bool listed = false;
@@ -43,7 +44,8 @@ void add_engine_languages(language_list& list, language_id request_language) {
 std::shared_ptr<const language_list> current_languages(const http::request& r) {
   using namespace std::chrono;
   languages_cache& cache = the_languages_cache();
-  const std::int64_t now = duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
+  const std::int64_t now =
+      duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
   {
     std::lock_guard lock(cache.mutex);
     if (cache.list && now < cache.expiry_us) return cache.list;

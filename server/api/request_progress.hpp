@@ -20,8 +20,8 @@ class HTTPProgress : public vantil::progress<T> {
   using clock = Clock;
 
   // parent may be null; the request and the exchange must outlive the progress.
-  HTTPProgress(vantil::progress<T>* parent, typename clock::duration interval, const http::request& request,
-               http::exchange& exchange)
+  HTTPProgress(vantil::progress<T>* parent, typename clock::duration interval,
+               const http::request& request, http::exchange& exchange)
       : parent_(parent),
         interval_(interval),
         next_deadline_((clock::now() + interval).time_since_epoch().count()),

@@ -24,10 +24,10 @@ namespace DTO = RivivoroZodo::DTO;
 
 const char16_t* synonym_category_name(std::uint32_t category) {
   static const std::pair<std::uint32_t, const char16_t*> names[] = {
-      {0, u"samostalnik"}, {1, u"pridevnik"},  {2, u"glagol"},       {3, u"drugo"},
+      {0, u"samostalnik"},   {1, u"pridevnik"},       {2, u"glagol"},          {3, u"drugo"},
       {64, u"Protipomenka"}, {65, u"Sorodne besede"}, {66, u"Podobni izrazi"}, {128, u"sopomenka"},
-      {129, u"Sopomenka"}, {130, u"protipomenka"}, {131, u"Sopomenka"}, {132, u"Sopomenka"},
-      {133, u"Sopomenka"}, {134, u"Sopomenka"},  {135, u"Sopomenka"},  {136, u"Sopomenka"},
+      {129, u"Sopomenka"},   {130, u"protipomenka"},  {131, u"Sopomenka"},     {132, u"Sopomenka"},
+      {133, u"Sopomenka"},   {134, u"Sopomenka"},     {135, u"Sopomenka"},     {136, u"Sopomenka"},
       {137, u"Sopomenka"}};
   for (const auto& [code, name] : names)
     if (code == category) return name;
@@ -63,7 +63,8 @@ namespace RivivoroZodo {
 
 http::response ApiController::getSynonyms(const http::request& r, http::exchange& x) {
   const auto language_at = r.path_parameters.find("language");
-  if (language_at == r.path_parameters.end()) throw http::error(400, "Missing PATH parameter 'language'");
+  if (language_at == r.path_parameters.end())
+    throw http::error(400, "Missing PATH parameter 'language'");
   const auto term_at = r.path_parameters.find("term");
   if (term_at == r.path_parameters.end()) throw http::error(400, "Missing PATH parameter 'term'");
   const std::string& language = language_at->second;
@@ -79,12 +80,14 @@ http::response ApiController::getSynonyms(const http::request& r, http::exchange
     const lxt::language_entry* entry = lxt::find_language(id, id);
     const std::ptrdiff_t index = loaded_language_index(entry);
     if (index < 0) {
-      std::string path = "synonyms/" + upstream_component(language) + "/" + upstream_component(term);
+      std::string path =
+          "synonyms/" + upstream_component(language) + "/" + upstream_component(term);
       const auto before = query_value(r.query(), "before");
       const auto after = query_value(r.query(), "after");
       if (before) path += "?before=" + upstream_component(*before);
       if (after) path += (before ? "&after=" : "?after=") + upstream_component(*after);
-      return forward_upstream_response(upstream_get(path, &progress, *get_component<upstream_pool>()));
+      return forward_upstream_response(
+          upstream_get(path, &progress, *get_component<upstream_pool>()));
     }
 
     auto& pool = get_component<thesaurus_pools>()->at(index);
@@ -102,7 +105,8 @@ http::response ApiController::getSynonyms(const http::request& r, http::exchange
       }
     }
     const std::string word = url_decode(term);
-    std::u16string word16 = vantil::charset_encoder<char, char16_t>(vantil::charset_id::utf8).convert(word.data(), word.size());
+    std::u16string word16 = vantil::charset_encoder<char, char16_t>(vantil::charset_id::utf8)
+                                .convert(word.data(), word.size());
     thesaurus->word = word16.substr(0, word16.find(u'\0'));
     thesaurus->get_synonyms();
     const std::vector<lxt::synonym_meaning> meanings = std::move(thesaurus->meanings);

@@ -30,15 +30,15 @@ bool has_term(const std::vector<std::vector<std::string>>& sets, const std::stri
 
 TEST_F(SynonymsEndpoint, SynonymSetsOfWords) {
   const struct {
-    const char* path;           // after "api/v2/synonyms/"
-    const char* category;       // the first term of the first synset; null: no synsets
-    const char* headword;       // the meaning's first word
-    const char* term;           // one of its terms
+    const char* path;      // after "api/v2/synonyms/"
+    const char* category;  // the first term of the first synset; null: no synsets
+    const char* headword;  // the meaning's first word
+    const char* term;      // one of its terms
   } cases[] = {
       {"sl/lep", "(pridevnik)", "brhek", "čeden"},
-      {"sl-SI/lepega", "(pridevnik)", "brhek", "čeden"},   // an inflected form
-      {"sl/Lep", "(pridevnik)", "Brhek", "Čeden"},         // the word's capital is kept
-      {"sl/hi%C5%A1a", "(glagol)", "dom", "domačija (starinsko)"},       // percent-encoded UTF-8
+      {"sl-SI/lepega", "(pridevnik)", "brhek", "čeden"},            // an inflected form
+      {"sl/Lep", "(pridevnik)", "Brhek", "Čeden"},                  // the word's capital is kept
+      {"sl/hi%C5%A1a", "(glagol)", "dom", "domačija (starinsko)"},  // percent-encoded UTF-8
       {"sl/hi%C5%A1e", "(glagol)", "dom", "domačija (starinsko)"},
       {"sl/%E2%80%9Elep", "(pridevnik)", "brhek", "čeden"},  // a leading quotation mark
       {"sl/1234", nullptr, nullptr, nullptr},
@@ -75,7 +75,9 @@ TEST_F(SynonymsEndpoint, RequestsShareOnePooledThesaurus) {
 }
 
 TEST_F(SynonymsEndpoint, OtherLanguagesAreForwardedWithEncodedComponents) {
-  ht::server mock([](const ht::received&) { return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, R"({"synsets":[]})"}; });
+  ht::server mock([](const ht::received&) {
+    return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, R"({"synsets":[]})"};
+  });
   upstream_scope upstream(mock);
   const struct {
     const char* path;
@@ -111,13 +113,18 @@ TEST(SynonymsWithoutThesaurus, AnswerTheCreationFailure) {
   test_server server;
   const VexStr::testing::reply r = server.get("api/v2/synonyms/sl/lep");
   EXPECT_EQ(r.status, 500);
-  EXPECT_NE(r.body.find("Failed to create thesaurus: failed to create thesaurus"), std::string::npos) << r.body;
+  EXPECT_NE(r.body.find("Failed to create thesaurus: failed to create thesaurus"),
+            std::string::npos)
+      << r.body;
 }
 
 TEST(SynonymCategories, NamesByCode) {
   const std::pair<std::uint32_t, std::u16string> cases[] = {
-      {0, u"samostalnik"}, {1, u"pridevnik"}, {3, u"drugo"}, {4, u""},   {64, u"Protipomenka"},
-      {66, u"Podobni izrazi"}, {128, u"sopomenka"}, {130, u"protipomenka"}, {137, u"Sopomenka"}, {138, u""}};
+      {0, u"samostalnik"},   {1, u"pridevnik"},
+      {3, u"drugo"},         {4, u""},
+      {64, u"Protipomenka"}, {66, u"Podobni izrazi"},
+      {128, u"sopomenka"},   {130, u"protipomenka"},
+      {137, u"Sopomenka"},   {138, u""}};
   for (const auto& [code, name] : cases) EXPECT_EQ(synonym_category_name(code), name) << code;
 }
 

@@ -24,17 +24,20 @@ http::json describe() {
   const auto schema = [](const char* name) {
     return http::json{{"$ref", std::string("#/components/schemas/") + name}};
   };
-  http::json example = {{"id", "c0"},
-                        {"method", "spellcheck"},
-                        {"params", {{"lang", "sl"}, {"words", {"To", "je", "preizkus", "crkovalnika", "poravite"}}}}};
+  http::json example = {
+      {"id", "c0"},
+      {"method", "spellcheck"},
+      {"params", {{"lang", "sl"}, {"words", {"To", "je", "preizkus", "crkovalnika", "poravite"}}}}};
   return {{"summary", "Check a text for spelling"},
           {"requestBody",
            {{"content",
              {{"application/json",
-               {{"schema", schema("SpellCheckRequest")}, {"examples", {{"Example 1", {{"value", example}}}}}}}}}}},
+               {{"schema", schema("SpellCheckRequest")},
+                {"examples", {{"Example 1", {{"value", example}}}}}}}}}}},
           {"responses",
            {{"200",
-             {{"description", "OK"}, {"content", {{"application/json", {{"schema", schema("SpellCheckResponse")}}}}}}}}}};
+             {{"description", "OK"},
+              {"content", {{"application/json", {{"schema", schema("SpellCheckResponse")}}}}}}}}}};
 }
 
 struct spell_request {
@@ -65,7 +68,8 @@ spell_request read_request(const http::object_mapper& mapper, const std::string&
     if (!words) throw http::error(400, "Missing \"params.words\" parameter");
     if (!words->is_array()) throw std::invalid_argument("invalid value of field \"words\"");
     if (words->size() > max_spell_words)
-      throw http::error(413, "Too many words: at most " + std::to_string(max_spell_words) + " in one request");
+      throw http::error(
+          413, "Too many words: at most " + std::to_string(max_spell_words) + " in one request");
     out.id = http::get_field<std::string>(q, "id");
     out.words = std::move(*words);
     out.language = language_of_tag(*lang);
@@ -105,7 +109,8 @@ std::string write_spell_response(const std::string* id, const spell_result& resu
 
 ApiController::ApiController(std::shared_ptr<http::object_mapper> mapper)
     : api_controller(std::move(mapper), "tinymce/v4/") {
-  add_endpoint("POST", "spell", describe(), [this](const http::request& r, http::exchange& x) { return postSpell(r, x); });
+  add_endpoint("POST", "spell", describe(),
+               [this](const http::request& r, http::exchange& x) { return postSpell(r, x); });
 }
 
 http::response ApiController::postSpell(const http::request& r, http::exchange&) {
@@ -119,7 +124,9 @@ http::response ApiController::postSpell(const http::request& r, http::exchange&)
 
   auto& pool = get_component<spell_checker_pools>()->at(index);
   std::unique_ptr<lxt::spell_checker> speller = pool.pop(pool_key);
-  if (!speller) speller = or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(*entry); });
+  if (!speller)
+    speller =
+        or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(*entry); });
   // The checker goes back to its pool on every way out.
   struct give_back {
     vantil::pool<lxt::spell_checker>& pool;

@@ -60,7 +60,8 @@ class page_server {
 
   // The page, checking by itself and reporting, with the spell server on spell_port.
   std::string url(std::uint16_t spell_port) const {
-    return http_.base_url() + page_path + "?report=1&server=http://127.0.0.1:" + std::to_string(spell_port);
+    return http_.base_url() + page_path +
+           "?report=1&server=http://127.0.0.1:" + std::to_string(spell_port);
   }
 
   // Waits for the page's report or for the browser's end.
@@ -91,7 +92,8 @@ class page_server {
     // Only the page and TinyMCE's own files are served.
     const std::string path = r.target.substr(0, r.target.find('?'));
     const fs::path file = source_dir / fs::path(path).relative_path();
-    const bool allowed = path == page_path || (path.starts_with("/node_modules/tinymce/") && path.find("..") == std::string::npos);
+    const bool allowed = path == page_path || (path.starts_with("/node_modules/tinymce/") &&
+                                               path.find("..") == std::string::npos);
     if (!allowed || !fs::is_regular_file(file)) {
       out.status = 404;
       out.reason = "Not Found";
@@ -118,9 +120,10 @@ class browser {
  public:
   browser(const fs::path& program, std::vector<std::string> args, std::function<void()> ended)
       : profile_(make_profile()) {
-    args.insert(args.begin(), {program.string(), "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
-                               "--disable-extensions", "--disable-background-networking", "--window-size=1024,768",
-                               "--user-data-dir=" + profile_.string()});
+    args.insert(args.begin(),
+                {program.string(), "--headless", "--no-sandbox", "--disable-gpu", "--no-first-run",
+                 "--disable-extensions", "--disable-background-networking",
+                 "--window-size=1024,768", "--user-data-dir=" + profile_.string()});
     std::vector<char*> argv;
     for (std::string& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -128,7 +131,8 @@ class browser {
     posix_spawn_file_actions_t files;
     posix_spawn_file_actions_init(&files);
     posix_spawn_file_actions_addopen(&files, 1, "/dev/null", O_WRONLY, 0);
-    posix_spawn_file_actions_addopen(&files, 2, "chromium.log", O_WRONLY | O_CREAT | O_APPEND, 0644);
+    posix_spawn_file_actions_addopen(&files, 2, "chromium.log", O_WRONLY | O_CREAT | O_APPEND,
+                                     0644);
     const int spawned = posix_spawn(&pid_, program.c_str(), &files, nullptr, argv.data(), environ);
     posix_spawn_file_actions_destroy(&files);
     if (spawned != 0) {
@@ -174,7 +178,8 @@ class TinyMCEBrowser : public core_engine_suite {
     if (IsSkipped()) return;
     chromium = find_chromium();
     if (!chromium) GTEST_SKIP() << "no Chromium (scripts/setup installs it)";
-    if (!fs::exists(tinymce_dir / "tinymce.min.js")) GTEST_SKIP() << "no TinyMCE (scripts/setup installs it)";
+    if (!fs::exists(tinymce_dir / "tinymce.min.js"))
+      GTEST_SKIP() << "no TinyMCE (scripts/setup installs it)";
   }
 
   std::optional<fs::path> chromium;
@@ -185,23 +190,28 @@ TEST_F(TinyMCEBrowser, SpellcheckerMarksTheMisspelledWordWithSuggestions) {
   page_server pages;
   std::optional<std::string> report;
   {
-    browser b(*chromium, {"--remote-debugging-port=0", pages.url(server.port())}, [&] { pages.browser_gone(); });
+    browser b(*chromium, {"--remote-debugging-port=0", pages.url(server.port())},
+              [&] { pages.browser_gone(); });
     ASSERT_TRUE(b.started());
     report = pages.wait_report();
   }
   json result;
   if (report) result = json::parse(*report, nullptr, false);
-  const bool marked = result.is_object() && result.value("marked", json::array()) == json::array({"hisa"});
-  const json shown = result.is_object() ? result.value("suggestions", json::array()) : json::array();
+  const bool marked =
+      result.is_object() && result.value("marked", json::array()) == json::array({"hisa"});
+  const json shown =
+      result.is_object() ? result.value("suggestions", json::array()) : json::array();
   const bool suggested = std::find(shown.begin(), shown.end(), "hi\u0161a") != shown.end();
   if (!marked || !suggested) {
     // What the page looked like, for the failure.
     const fs::path shot = fs::current_path() / "tinymce_spell_failure.png";
     page_server again;
-    browser b(*chromium, {"--screenshot=" + shot.string(), again.url(server.port())}, [&] { again.browser_gone(); });
+    browser b(*chromium, {"--screenshot=" + shot.string(), again.url(server.port())},
+              [&] { again.browser_gone(); });
     again.wait_browser_gone();
-    ADD_FAILURE() << "the page reported " << (report ? *report : std::string("nothing")) << "; screenshot " << shot
-                  << "; Chromium's messages in " << fs::current_path() / "chromium.log";
+    ADD_FAILURE() << "the page reported " << (report ? *report : std::string("nothing"))
+                  << "; screenshot " << shot << "; Chromium's messages in "
+                  << fs::current_path() / "chromium.log";
   }
 }
 

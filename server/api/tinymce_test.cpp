@@ -37,7 +37,8 @@ TEST_F(TinyMCESpell, MisspelledWordsWithSuggestionsInRequestOrder) {
   const json words = {"To", "je", "preizkos", "hisa", "", nullptr, 7, "hiša", "hisa"};
   const std::string body = answer(words);
   // Duplicate keys stay: the text is checked as written, and then parsed member by member.
-  EXPECT_EQ(body.find("{\"id\":\"c0\",\"result\":{\"preizkos\":[\"preizkus\"],\"hisa\":["), 0u) << body;
+  EXPECT_EQ(body.find("{\"id\":\"c0\",\"result\":{\"preizkos\":[\"preizkus\"],\"hisa\":["), 0u)
+      << body;
   std::vector<std::string> keys;
   std::vector<json> lists;
   json::parser_callback_t collect = [&](int depth, json::parse_event_t event, json& parsed) {
@@ -56,8 +57,8 @@ TEST_F(TinyMCESpell, CorrectWordsGiveAnEmptyResult) {
   EXPECT_EQ(answer({"To", "je", "hiša"}), "{\"id\":\"c0\",\"result\":{}}");
   EXPECT_EQ(answer(json::array(), nullptr), "{\"result\":{}}");
   // The method is a keyword in any letter case.
-  const VexStr::testing::reply r =
-      spell(R"({"id":"x","method":"SpellCheck","params":{"lang":"sl-SI","words":["je"]},"other":1})");
+  const VexStr::testing::reply r = spell(
+      R"({"id":"x","method":"SpellCheck","params":{"lang":"sl-SI","words":["je"]},"other":1})");
   EXPECT_EQ(r.status, 200);
   EXPECT_EQ(r.body, "{\"id\":\"x\",\"result\":{}}");
 }
@@ -71,14 +72,19 @@ TEST_F(TinyMCESpell, BadRequests) {
   std::vector<bad_case> cases = {
       {"", 400, "Missing valid body parameter 'requestBody'"},
       {"null", 400, "Missing valid body parameter 'requestBody'"},
-      {R"({"params":{"lang":"sl","words":[]}})", 400, "Unsupported \"method\" parameter. Must be \"spellcheck\""},
+      {R"({"params":{"lang":"sl","words":[]}})", 400,
+       "Unsupported \"method\" parameter. Must be \"spellcheck\""},
       {R"({"method":"check","params":{"lang":"sl","words":[]}})", 400,
        "Unsupported \"method\" parameter. Must be \"spellcheck\""},
       {R"({"method":"spellcheck"})", 400, "Missing \"params\" parameter"},
-      {R"({"method":"spellcheck","params":{"words":[]}})", 400, "Missing \"params.lang\" parameter"},
-      {R"({"method":"spellcheck","params":{"lang":"sl"}})", 400, "Missing \"params.words\" parameter"},
-      {R"({"method":"spellcheck","params":{"lang":"en","words":[]}})", 400, "Unsupported or unknown language"},
-      {R"({"method":"spellcheck","params":{"lang":"xx","words":[]}})", 400, "Unsupported or unknown language"},
+      {R"({"method":"spellcheck","params":{"words":[]}})", 400,
+       "Missing \"params.lang\" parameter"},
+      {R"({"method":"spellcheck","params":{"lang":"sl"}})", 400,
+       "Missing \"params.words\" parameter"},
+      {R"({"method":"spellcheck","params":{"lang":"en","words":[]}})", 400,
+       "Unsupported or unknown language"},
+      {R"({"method":"spellcheck","params":{"lang":"xx","words":[]}})", 400,
+       "Unsupported or unknown language"},
       {R"({"method":"spellcheck","params":{"lang":"sl","words":"hisa"}})", 400, nullptr},
       {R"({"method":"spellcheck","params":{"lang":"sl","words":[)", 400, nullptr},
       {"{\"method\":\"spellcheck\",\"params\":{\"lang\":\"sl\",\"words\":[\"" +
@@ -87,8 +93,9 @@ TEST_F(TinyMCESpell, BadRequests) {
   };
   json many = json::array();
   for (std::size_t i = 0; i <= TinyMCE::max_spell_words; ++i) many.push_back("je");
-  cases.push_back({json{{"method", "spellcheck"}, {"params", {{"lang", "sl"}, {"words", many}}}}.dump(), 413,
-                   "Too many words: at most 10000 in one request"});
+  cases.push_back(
+      {json{{"method", "spellcheck"}, {"params", {{"lang", "sl"}, {"words", many}}}}.dump(), 413,
+       "Too many words: at most 10000 in one request"});
   for (const bad_case& c : cases) {
     SCOPED_TRACE(c.body.substr(0, 80));
     const VexStr::testing::reply r = spell(c.body);

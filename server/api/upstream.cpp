@@ -18,7 +18,8 @@ using vantil::set_option;
 
 // Headers of interim and redirect answers are not the final answer's: a new status line
 // starts the collection again.
-std::size_t header_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
+std::size_t header_callback(char* data, std::size_t size, std::size_t count,
+                            void* transfer) noexcept {
   auto& t = *static_cast<upstream_transfer*>(transfer);
   const std::size_t length = size * count;
   if (length >= 5 && std::memcmp(data, "HTTP/", 5) == 0) {
@@ -38,8 +39,10 @@ int poll_callback(void* transfer, curl_off_t, curl_off_t, curl_off_t, curl_off_t
   }
 }
 
-std::shared_ptr<upstream_response> upstream_request(const std::string& path, const std::string* form_body,
-                                                    vantil::progress<unsigned long>* progress, upstream_pool& pool) {
+std::shared_ptr<upstream_response> upstream_request(const std::string& path,
+                                                    const std::string* form_body,
+                                                    vantil::progress<unsigned long>* progress,
+                                                    upstream_pool& pool) {
   if (upstream_server.scheme == scheme_none) return nullptr;
   std::unique_ptr<http_connection> connection = http_connection::acquire(pool);
   if (!connection) return nullptr;
@@ -54,13 +57,15 @@ std::shared_ptr<upstream_response> upstream_request(const std::string& path, con
   set_option(handle, CURLOPT_MAXREDIRS, upstream_request_limits.redirects, "CURLOPT_MAXREDIRS");
   set_option(handle, CURLOPT_PROTOCOLS_STR, "http,https", "CURLOPT_PROTOCOLS_STR");
   set_option(handle, CURLOPT_REDIR_PROTOCOLS_STR, "http,https", "CURLOPT_REDIR_PROTOCOLS_STR");
-  set_option(handle, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(upstream_request_limits.connect.count() * 1000),
+  set_option(handle, CURLOPT_CONNECTTIMEOUT_MS,
+             static_cast<long>(upstream_request_limits.connect.count() * 1000),
              "CURLOPT_CONNECTTIMEOUT_MS");
-  set_option(handle, CURLOPT_TIMEOUT_MS, static_cast<long>(upstream_request_limits.total.count() * 1000),
-             "CURLOPT_TIMEOUT_MS");
+  set_option(handle, CURLOPT_TIMEOUT_MS,
+             static_cast<long>(upstream_request_limits.total.count() * 1000), "CURLOPT_TIMEOUT_MS");
   // Timeouts by signal are not thread-safe.
   set_option(handle, CURLOPT_NOSIGNAL, 1L, "CURLOPT_NOSIGNAL");
-  set_option(handle, CURLOPT_PROXYUSERPWD, proxy_credentials.size() >= 2 ? proxy_credentials.c_str() : nullptr,
+  set_option(handle, CURLOPT_PROXYUSERPWD,
+             proxy_credentials.size() >= 2 ? proxy_credentials.c_str() : nullptr,
              "CURLOPT_PROXYUSERPWD");
 
   vantil::curl_slist_holder headers;
@@ -110,14 +115,17 @@ std::shared_ptr<upstream_response> upstream_request(const std::string& path, con
 
     const CURLcode code = curl_easy_perform(handle);
     if (code != CURLE_OK) {
-      if ((code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK) && progress && progress->cancel())
+      if ((code == CURLE_WRITE_ERROR || code == CURLE_ABORTED_BY_CALLBACK) && progress &&
+          progress->cancel())
         throw vantil::user_cancelled();
       throw vantil::curl_runtime_error(code, "Request failed");
     }
     long status = 0;
     const CURLcode info = curl_easy_getinfo(handle, CURLINFO_RESPONSE_CODE, &status);
-    if (info != CURLE_OK) throw vantil::curl_runtime_error(info, "curl_easy_getinfo(CURLINFO_RESPONSE_CODE) failed");
-    answer = make_response(static_cast<int>(status), copy_headers(transfer.headers.data(), transfer.headers.size()),
+    if (info != CURLE_OK)
+      throw vantil::curl_runtime_error(info, "curl_easy_getinfo(CURLINFO_RESPONSE_CODE) failed");
+    answer = make_response(static_cast<int>(status),
+                           copy_headers(transfer.headers.data(), transfer.headers.size()),
                            make_body_stream(std::move(transfer.body)));
   }
   http_connection::release(pool, std::move(connection));
@@ -126,13 +134,16 @@ std::shared_ptr<upstream_response> upstream_request(const std::string& path, con
 
 }  // namespace
 
-std::shared_ptr<upstream_response> upstream_get(const std::string& path, vantil::progress<unsigned long>* progress,
+std::shared_ptr<upstream_response> upstream_get(const std::string& path,
+                                                vantil::progress<unsigned long>* progress,
                                                 upstream_pool& pool) {
   return upstream_request(path, nullptr, progress, pool);
 }
 
-std::shared_ptr<upstream_response> upstream_post(const std::string& path, const std::string& form_body,
-                                                 vantil::progress<unsigned long>* progress, upstream_pool& pool) {
+std::shared_ptr<upstream_response> upstream_post(const std::string& path,
+                                                 const std::string& form_body,
+                                                 vantil::progress<unsigned long>* progress,
+                                                 upstream_pool& pool) {
   return upstream_request(path, &form_body, progress, pool);
 }
 

@@ -25,11 +25,14 @@ extern upstream_limits upstream_request_limits;
 // Null when no upstream server is configured. The progress (may be null) can stop the
 // transfer; then vantil::user_cancelled. A failed transfer raises
 // vantil::curl_runtime_error "Request failed: ..." and its connection is dropped.
-std::shared_ptr<upstream_response> upstream_get(const std::string& path, vantil::progress<unsigned long>* progress,
+std::shared_ptr<upstream_response> upstream_get(const std::string& path,
+                                                vantil::progress<unsigned long>* progress,
                                                 upstream_pool& pool);
 // The form body is sent as it is (already percent-encoded).
-std::shared_ptr<upstream_response> upstream_post(const std::string& path, const std::string& form_body,
-                                                 vantil::progress<unsigned long>* progress, upstream_pool& pool);
+std::shared_ptr<upstream_response> upstream_post(const std::string& path,
+                                                 const std::string& form_body,
+                                                 vantil::progress<unsigned long>* progress,
+                                                 upstream_pool& pool);
 
 // The upstream answer as the client's: its status, its body and its Content-Type when that is
 // a JSON type (else "text/plain"), no other header. std::invalid_argument "No upstream

@@ -20,7 +20,8 @@ namespace ht = vantil::http_test;
 struct upstream_fixture : ::testing::Test {
   void use(const ht::server& mock) {
     upstream_server = url(scheme_http, mock.port(), "127.0.0.1", "", "", "/v2/");
-    auto connection = std::make_unique<http_connection>(&vantil::global_curl_runtime(), upstream_user_agent);
+    auto connection =
+        std::make_unique<http_connection>(&vantil::global_curl_runtime(), upstream_user_agent);
     ht::restrict_to_loopback(connection->handle());
     connection->bind(upstream_server);
     pool.push(0, std::move(connection));
@@ -48,7 +49,9 @@ TEST_F(upstream_fixture, NothingHappensWithoutAnUpstreamServer) {
 }
 
 TEST_F(upstream_fixture, GetAndPostSendTheirHeadersAndTheBodyUnchanged) {
-  ht::server mock([](const ht::received&) { return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, "[]"}; });
+  ht::server mock([](const ht::received&) {
+    return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, "[]"};
+  });
   use(mock);
   ASSERT_NE(upstream_get("languages", nullptr, pool), nullptr);
   const std::string body = "text=Hello%20world&language=en-US&x=%26";
@@ -78,10 +81,15 @@ TEST_F(upstream_fixture, RelayKeepsStatusBodyAndContentTypeOnly) {
     ht::reply answer;
     const char* content_type;
   } cases[] = {
-      {404, {404, "Not Found", {{"Content-Type", "application/json"}, {"X-Other", "1"}}, R"({"e":1})"}, "application/json"},
+      {404,
+       {404, "Not Found", {{"Content-Type", "application/json"}, {"X-Other", "1"}}, R"({"e":1})"},
+       "application/json"},
       {299, {299, "Whatever", {}, "odd"}, "text/plain"},
-      {500, {500, "Internal Server Error", {{"content-type", "text/html"}}, "<p>x</p>"}, "text/plain"},
-      {400, {400, "Bad Request", {{"Content-Type", "application/problem+json; charset=utf-8"}}, "{}"},
+      {500,
+       {500, "Internal Server Error", {{"content-type", "text/html"}}, "<p>x</p>"},
+       "text/plain"},
+      {400,
+       {400, "Bad Request", {{"Content-Type", "application/problem+json; charset=utf-8"}}, "{}"},
        "application/problem+json; charset=utf-8"},
   };
   for (const auto& c : cases) {
@@ -99,8 +107,12 @@ TEST_F(upstream_fixture, RelayKeepsStatusBodyAndContentTypeOnly) {
 TEST_F(upstream_fixture, RedirectsAreFollowedOverHttpOnly) {
   ht::server mock([](const ht::received& r) {
     if (r.target == "/v2/check")
-      return ht::reply{307, "Temporary Redirect", {{"Location", "/v2/final"}, {"Content-Type", "text/html"}}, "moved"};
-    if (r.target == "/v2/ftp") return ht::reply{302, "Found", {{"Location", "ftp://127.0.0.1/x"}}, ""};
+      return ht::reply{307,
+                       "Temporary Redirect",
+                       {{"Location", "/v2/final"}, {"Content-Type", "text/html"}},
+                       "moved"};
+    if (r.target == "/v2/ftp")
+      return ht::reply{302, "Found", {{"Location", "ftp://127.0.0.1/x"}}, ""};
     return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, R"({"final":true})"};
   });
   use(mock);
@@ -119,7 +131,9 @@ TEST_F(upstream_fixture, RedirectsAreFollowedOverHttpOnly) {
 }
 
 TEST_F(upstream_fixture, EndlessRedirectsStop) {
-  ht::server mock([](const ht::received&) { return ht::reply{302, "Found", {{"Location", "/v2/again"}}, ""}; });
+  ht::server mock([](const ht::received&) {
+    return ht::reply{302, "Found", {{"Location", "/v2/again"}}, ""};
+  });
   use(mock);
   EXPECT_THROW(upstream_get("again", nullptr, pool), vantil::curl_runtime_error);
   EXPECT_LE(mock.request_count(), 1u + static_cast<std::size_t>(upstream_limits{}.redirects));

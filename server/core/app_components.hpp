@@ -32,9 +32,10 @@ using controller_factory = std::function<api_controllers(std::shared_ptr<http::o
 class AppComponents {
  public:
   // documentation_files: the folder of the documentation UI's files; empty: no UI.
-  explicit AppComponents(const controller_factory& make_controllers = {},
-                         std::chrono::nanoseconds idle_interval = garbage_collector::server_idle_interval,
-                         const std::filesystem::path& documentation_files = {});
+  explicit AppComponents(
+      const controller_factory& make_controllers = {},
+      std::chrono::nanoseconds idle_interval = garbage_collector::server_idle_interval,
+      const std::filesystem::path& documentation_files = {});
   ~AppComponents();
   AppComponents(const AppComponents&) = delete;
   AppComponents& operator=(const AppComponents&) = delete;

@@ -20,7 +20,8 @@ std::shared_ptr<void> find_component(std::type_index type);
 template <class T>
 std::shared_ptr<T> get_component() {
   std::shared_ptr<void> found = detail::find_component(typeid(T));
-  if (!found) throw std::runtime_error(std::string("component not registered: ") + typeid(T).name());
+  if (!found)
+    throw std::runtime_error(std::string("component not registered: ") + typeid(T).name());
   return std::static_pointer_cast<T>(found);
 }
 
@@ -32,10 +33,11 @@ class component {
     detail::register_component(type_, object_);
   }
   // Registers a polymorphic object under its own dynamic type.
-  component(std::shared_ptr<T> object, std::type_index dynamic_type)
-    requires std::is_polymorphic_v<T>
+  component(std::shared_ptr<T> object,
+            std::type_index dynamic_type) requires std::is_polymorphic_v<T>
       : object_(std::move(object)), type_(dynamic_type) {
-    detail::register_component(type_, std::shared_ptr<void>(object_, dynamic_cast<void*>(object_.get())));
+    detail::register_component(type_,
+                               std::shared_ptr<void>(object_, dynamic_cast<void*>(object_.get())));
   }
   ~component() { detail::withdraw_component(type_); }
   component(const component&) = delete;

@@ -105,7 +105,9 @@ TEST(GarbageCollector, ReleasesWhenIdleAndAgainAfterARequest) {
 
 TEST(GarbageCollector, StoppingWhileCountingReleasesNothing) {
   release_counter releases;
-  { garbage_collector gc([&] { releases.add(); }, 1h); }
+  {
+    garbage_collector gc([&] { releases.add(); }, 1h);
+  }
   EXPECT_EQ(releases.value(), 0);
 }
 
@@ -146,7 +148,8 @@ TEST(AppComponents, RegistersEverythingAndReleaseEmptiesEveryPool) {
 
     detectors->push(pool_key, std::make_unique<detector_object>());
     get_component<upstream_pool>()->push(
-        pool_key, std::make_unique<http_connection_object>(&vantil::global_curl_runtime(), upstream_user_agent));
+        pool_key, std::make_unique<http_connection_object>(&vantil::global_curl_runtime(),
+                                                           upstream_user_agent));
 
     garbage_collector::release_all();
     EXPECT_EQ(detectors->pop(pool_key), nullptr);
@@ -161,11 +164,14 @@ TEST(AppComponents, RegistersEverythingAndReleaseEmptiesEveryPool) {
 }
 
 struct check_controller : h::api_controller {
-  explicit check_controller(std::shared_ptr<h::object_mapper> m) : api_controller(std::move(m), "api/v2/") {
+  explicit check_controller(std::shared_ptr<h::object_mapper> m)
+      : api_controller(std::move(m), "api/v2/") {
     add_endpoint("POST", "check", h::json{{"summary", "Check a text"}},
                  [](const h::request&, h::exchange&) { return h::text_response(200, "checked"); });
     add_endpoint("GET", "synonyms/{language}/{term}", h::json{{"summary", "Synonyms"}},
-                 [](const h::request& r, h::exchange&) { return h::text_response(200, r.path_parameters.at("term")); });
+                 [](const h::request& r, h::exchange&) {
+                   return h::text_response(200, r.path_parameters.at("term"));
+                 });
   }
 };
 
@@ -203,9 +209,12 @@ TEST(AppComponents, RoutesTheControllersAndDescribesThemInTheApiDocument) {
 
 TEST(JsonMapping, LeavesNullFieldsOutAndReadsUnknownFields) {
   h::object_mapper mapper;
-  h::json value = {{"a", nullptr}, {"b", {{"c", nullptr}, {"d", 1}}}, {"e", h::json::array({nullptr, {{"f", nullptr}}})}};
+  h::json value = {{"a", nullptr},
+                   {"b", {{"c", nullptr}, {"d", 1}}},
+                   {"e", h::json::array({nullptr, {{"f", nullptr}}})}};
   EXPECT_EQ(mapper.write(value), R"({"b":{"d":1},"e":[null,{}]})");
-  EXPECT_EQ(h::object_mapper(h::object_mapper::serializer_config{true}).write({{"a", nullptr}}), R"({"a":null})");
+  EXPECT_EQ(h::object_mapper(h::object_mapper::serializer_config{true}).write({{"a", nullptr}}),
+            R"({"a":null})");
 
   const h::json body = mapper.read(R"({"language":"sl","unknownField":[1,2],"level":null})");
   EXPECT_EQ(h::get_field<std::string>(body, "language"), "sl");
@@ -219,16 +228,20 @@ TEST(LogBridge, MapsTheLayersPrioritiesToLogLevels) {
   struct row {
     int priority;
     platx::log_level level;
-  } rows[] = {{h::priority_verbose, platx::log_level::debug}, {h::priority_debug, platx::log_level::debug},
-              {h::priority_info, platx::log_level::info},     {h::priority_warning, platx::log_level::error},
-              {h::priority_error, platx::log_level::fault},   {7, platx::log_level::fault}};
+  } rows[] = {{h::priority_verbose, platx::log_level::debug},
+              {h::priority_debug, platx::log_level::debug},
+              {h::priority_info, platx::log_level::info},
+              {h::priority_warning, platx::log_level::error},
+              {h::priority_error, platx::log_level::fault},
+              {7, platx::log_level::fault}};
   for (const row& r : rows) EXPECT_EQ(Logger::level_of(r.priority), r.level) << r.priority;
 }
 
 TEST(LogBridge, MessagesGoToTheInstalledLoggerOnly) {
   struct recorder : h::logger {
     void log(int priority, std::string_view tag, std::string_view message) override {
-      seen += std::to_string(priority) + " " + std::string(tag) + ": " + std::string(message) + "\n";
+      seen +=
+          std::to_string(priority) + " " + std::string(tag) + ": " + std::string(message) + "\n";
     }
     bool is_enabled(int priority) const override { return priority >= h::priority_info; }
     std::string seen;
@@ -249,14 +262,16 @@ TEST(EngineStartup, RunsTheBodyWithTheSettingsAndKeepsItsFailure) {
   std::string seen;
   bool stopped = false;
   {
-    engine_startup engine(settings, {[&](const proofing_settings& s) { seen = s.collection_path; }, [&] { stopped = true; }});
+    engine_startup engine(settings, {[&](const proofing_settings& s) { seen = s.collection_path; },
+                                     [&] { stopped = true; }});
     engine.wait_ready();
     EXPECT_EQ(seen, "/Zbirke/");
     EXPECT_FALSE(stopped);
   }
   EXPECT_TRUE(stopped);
 
-  engine_startup failing(settings, {[](const proofing_settings&) { throw std::runtime_error("failed to load"); }, {}});
+  engine_startup failing(
+      settings, {[](const proofing_settings&) { throw std::runtime_error("failed to load"); }, {}});
   failing.wait_done();
   EXPECT_THROW(failing.wait_ready(), std::runtime_error);
 }

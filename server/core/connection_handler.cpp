@@ -5,7 +5,8 @@
 
 namespace VexStr::http {
 
-connection_handler::connection_handler(std::shared_ptr<router> r, limits l) : router_(std::move(r)), limits_(l) {}
+connection_handler::connection_handler(std::shared_ptr<router> r, limits l)
+    : router_(std::move(r)), limits_(l) {}
 
 void connection_handler::add_request_interceptor(std::shared_ptr<request_interceptor> i) {
   request_interceptors_.push_back(std::move(i));
@@ -49,10 +50,12 @@ response connection_handler::run(const endpoint& e, const request& r, exchange& 
   } catch (const std::exception& failure) {
     std::string text;
     vantil::get_exception_text(text, failure);
-    log(priority_error, "[VexStr::http::connection_handler]", e.method + " /" + e.path + ": " + text);
+    log(priority_error, "[VexStr::http::connection_handler]",
+        e.method + " /" + e.path + ": " + text);
     return error_answer(500, text);
   } catch (...) {
-    log(priority_error, "[VexStr::http::connection_handler]", e.method + " /" + e.path + ": unknown exception");
+    log(priority_error, "[VexStr::http::connection_handler]",
+        e.method + " /" + e.path + ": unknown exception");
     return error_answer(500, "Internal Server Error");
   }
 }

@@ -48,7 +48,9 @@ constexpr const char* ui_page = R"html(<!DOCTYPE html>
 )html";
 
 std::string_view content_type_of(std::string_view name) {
-  auto ends = [&](std::string_view end) { return name.size() >= end.size() && name.substr(name.size() - end.size()) == end; };
+  auto ends = [&](std::string_view end) {
+    return name.size() >= end.size() && name.substr(name.size() - end.size()) == end;
+  };
   if (ends(".png")) return "image/png";
   if (ends(".html")) return "text/html; charset=utf-8";
   if (ends(".js")) return "application/javascript";
@@ -66,34 +68,49 @@ response file_response(std::string_view content_type, std::string body) {
 
 }  // namespace
 
-json openapi_document(const std::vector<std::shared_ptr<api_controller>>& controllers, const document_info& info,
-                      const json& described) {
+json openapi_document(const std::vector<std::shared_ptr<api_controller>>& controllers,
+                      const document_info& info, const json& described) {
   json doc = json::object();
   doc["openapi"] = "3.0.0";
-  doc["info"] = {{"title", info.title}, {"description", info.description}, {"version", info.version}};
-  if (!info.contact_name.empty()) doc["info"]["contact"] = {{"name", info.contact_name}, {"url", info.contact_url}};
+  doc["info"] = {
+      {"title", info.title}, {"description", info.description}, {"version", info.version}};
+  if (!info.contact_name.empty())
+    doc["info"]["contact"] = {{"name", info.contact_name}, {"url", info.contact_url}};
   json paths = json::object();
   for (const auto& c : controllers) {
     if (!c) continue;
     for (const endpoint& e : c->endpoints())
-      paths["/" + e.path][lower_method(e.method)] = e.description.is_null() ? json::object() : e.description;
+      paths["/" + e.path][lower_method(e.method)] =
+          e.description.is_null() ? json::object() : e.description;
   }
   if (described.is_object()) {
     for (const json& e : described.value("endpoints", json::array()))
-      paths["/" + e.at("path").get<std::string>()][lower_method(e.at("method").get<std::string>())] = e.at("operation");
+      paths["/" + e.at("path").get<std::string>()]
+           [lower_method(e.at("method").get<std::string>())] = e.at("operation");
   }
   doc["paths"] = std::move(paths);
-  if (described.is_object() && described.contains("schemas")) doc["components"] = {{"schemas", described["schemas"]}};
+  if (described.is_object() && described.contains("schemas"))
+    doc["components"] = {{"schemas", described["schemas"]}};
   return doc;
 }
 
 const std::vector<std::string>& documentation_resources::file_names() {
-  static const std::vector<std::string> names = {
-      "favicon-16x16.png", "favicon-32x32.png", "index.html", "oauth2-redirect.html",
-      "swagger-ui-bundle.js", "swagger-ui-bundle.js.map", "swagger-ui-es-bundle-core.js",
-      "swagger-ui-es-bundle-core.js.map", "swagger-ui-es-bundle.js", "swagger-ui-es-bundle.js.map",
-      "swagger-ui-standalone-preset.js", "swagger-ui-standalone-preset.js.map", "swagger-ui.css",
-      "swagger-ui.css.map", "swagger-ui.js", "swagger-ui.js.map"};
+  static const std::vector<std::string> names = {"favicon-16x16.png",
+                                                 "favicon-32x32.png",
+                                                 "index.html",
+                                                 "oauth2-redirect.html",
+                                                 "swagger-ui-bundle.js",
+                                                 "swagger-ui-bundle.js.map",
+                                                 "swagger-ui-es-bundle-core.js",
+                                                 "swagger-ui-es-bundle-core.js.map",
+                                                 "swagger-ui-es-bundle.js",
+                                                 "swagger-ui-es-bundle.js.map",
+                                                 "swagger-ui-standalone-preset.js",
+                                                 "swagger-ui-standalone-preset.js.map",
+                                                 "swagger-ui.css",
+                                                 "swagger-ui.css.map",
+                                                 "swagger-ui.js",
+                                                 "swagger-ui.js.map"};
   return names;
 }
 
@@ -114,21 +131,23 @@ const std::string* documentation_resources::find(std::string_view name) const {
   return it == files_.end() ? nullptr : &it->second;
 }
 
-std::filesystem::path documentation_folder() { return platx::paths::resources_dir("VexStr") / "oatpp-swagger" / "res"; }
+std::filesystem::path documentation_folder() {
+  return platx::paths::resources_dir("VexStr") / "oatpp-swagger" / "res";
+}
 
-documentation_controller::documentation_controller(std::shared_ptr<object_mapper> mapper,
-                                                   const std::vector<std::shared_ptr<api_controller>>& controllers,
-                                                   const document_info& info,
-                                                   std::shared_ptr<const documentation_resources> resources,
-                                                   const json& described)
+documentation_controller::documentation_controller(
+    std::shared_ptr<object_mapper> mapper,
+    const std::vector<std::shared_ptr<api_controller>>& controllers, const document_info& info,
+    std::shared_ptr<const documentation_resources> resources, const json& described)
     : api_controller(std::move(mapper), ""),
       document_(openapi_document(controllers, info, described)),
       resources_(std::move(resources)) {
   add_endpoint("GET", "api-docs/oas-3.0.0.json", json(),
                [this](const request&, exchange&) { return json_answer(200, document_); });
   if (!resources_ || resources_->empty()) return;
-  add_endpoint("GET", "swagger/ui", json(),
-               [](const request&, exchange&) { return file_response("text/html; charset=utf-8", ui_page); });
+  add_endpoint("GET", "swagger/ui", json(), [](const request&, exchange&) {
+    return file_response("text/html; charset=utf-8", ui_page);
+  });
   add_endpoint("GET", "swagger/{filename}", json(), [this](const request& r, exchange&) {
     const std::string& name = r.path_parameters.at("filename");
     const std::string* file = resources_->find(name);

@@ -24,8 +24,8 @@ struct document_info {
 // The paths of the controllers' endpoints, then those of `described` ({"endpoints":
 // [{"method", "path", "operation"}...], "schemas": {...}}, may be null), whose schemas become
 // the document's components.
-json openapi_document(const std::vector<std::shared_ptr<api_controller>>& controllers, const document_info& info,
-                      const json& described = json());
+json openapi_document(const std::vector<std::shared_ptr<api_controller>>& controllers,
+                      const document_info& info, const json& described = json());
 
 // The documentation UI's files, read into memory when made.
 class documentation_resources {
@@ -53,7 +53,8 @@ std::filesystem::path documentation_folder();
 class documentation_controller : public api_controller {
  public:
   documentation_controller(std::shared_ptr<object_mapper> mapper,
-                           const std::vector<std::shared_ptr<api_controller>>& controllers, const document_info& info,
+                           const std::vector<std::shared_ptr<api_controller>>& controllers,
+                           const document_info& info,
                            std::shared_ptr<const documentation_resources> resources = nullptr,
                            const json& described = json());
 

@@ -33,12 +33,14 @@ inline constexpr std::int32_t short_text_pool_key = 1;
 template <class T>
 class pool_array {
  public:
-  explicit pool_array(std::size_t count) : count_(count), pools_(std::make_unique<vantil::pool<T>[]>(count)) {}
+  explicit pool_array(std::size_t count)
+      : count_(count), pools_(std::make_unique<vantil::pool<T>[]>(count)) {}
 
   std::size_t size() const noexcept { return count_; }
   // Raises std::out_of_range for a position the engine does not have.
   vantil::pool<T>& at(std::ptrdiff_t index) {
-    if (index < 0 || static_cast<std::size_t>(index) >= count_) throw std::out_of_range("no pool for this language");
+    if (index < 0 || static_cast<std::size_t>(index) >= count_)
+      throw std::out_of_range("no pool for this language");
     return pools_[static_cast<std::size_t>(index)];
   }
   void clear() {

@@ -16,7 +16,8 @@ class idle_count {
  public:
   using clock = std::chrono::steady_clock;
 
-  idle_count(std::chrono::nanoseconds interval, clock::time_point now) : interval_(interval), deadline_(now + interval) {}
+  idle_count(std::chrono::nanoseconds interval, clock::time_point now)
+      : interval_(interval), deadline_(now + interval) {}
 
   // A request starts the count afresh.
   void request(clock::time_point now) {

@@ -20,7 +20,9 @@ class header_list {
 
   const std::string* find(std::string_view name) const;
   bool contains(std::string_view name) const { return find(name) != nullptr; }
-  void add(std::string name, std::string value) { fields_.emplace_back(std::move(name), std::move(value)); }
+  void add(std::string name, std::string value) {
+    fields_.emplace_back(std::move(name), std::move(value));
+  }
   // Replaces every field of that name by one.
   void set(std::string_view name, std::string value);
   // Adds the field unless one of that name exists; true when added.

@@ -23,9 +23,11 @@ namespace h = VexStr::http;
 
 class test_controller : public h::api_controller {
  public:
-  explicit test_controller(std::shared_ptr<h::object_mapper> m) : api_controller(std::move(m), "test/") {
+  explicit test_controller(std::shared_ptr<h::object_mapper> m)
+      : api_controller(std::move(m), "test/") {
     add_endpoint("GET", "json", h::json(), [this](const h::request&, h::exchange&) {
-      h::json body = {{"kept", "da"}, {"dropped", nullptr}, {"inner", {{"gone", nullptr}, {"n", 1}}}};
+      h::json body = {
+          {"kept", "da"}, {"dropped", nullptr}, {"inner", {{"gone", nullptr}, {"n", 1}}}};
       return json_answer(200, body);
     });
     add_endpoint("POST", "echo", h::json(), [](const h::request& r, h::exchange&) {
@@ -108,7 +110,8 @@ void expect_cors(const reply& r) {
   EXPECT_EQ(r.header("access-control-allow-origin"), "*");
   EXPECT_EQ(r.header("access-control-allow-methods"), "GET, POST, OPTIONS");
   EXPECT_EQ(r.header("access-control-allow-headers"),
-            "DNT, User-Agent, X-Requested-With, If-Modified-Since, Cache-Control, Content-Type, Range, Authorization");
+            "DNT, User-Agent, X-Requested-With, If-Modified-Since, Cache-Control, Content-Type, "
+            "Range, Authorization");
   EXPECT_EQ(r.header("access-control-max-age"), "1728000");
 }
 
@@ -119,7 +122,9 @@ void expect_no_cors(const reply& r) {
 TEST(HttpServer, OptionsOnAnyPathIsAnsweredAtOnceWithCrossOriginHeaders) {
   test_server s;
   for (const char* target : {"/", "/test/json", "/no/such/path?x=1", "/test/bad"}) {
-    const std::string raw = raw_exchange(s.port, std::string("OPTIONS ") + target + " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+    const std::string raw =
+        raw_exchange(s.port, std::string("OPTIONS ") + target +
+                                 " HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
     const reply r = single_reply(raw);
     EXPECT_EQ(r.status, 204) << target;
     EXPECT_TRUE(r.body.empty());
@@ -161,9 +166,11 @@ TEST(HttpServer, AnEndpointKeepsACrossOriginHeaderItSetItself) {
 TEST(HttpServer, KeepsTheConnectionForTheNextRequestAndReadsBodies) {
   test_server s;
   socket_fd c = connect_to(s.port);
-  send_all(c.get(), "POST /test/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde"
-                    "POST /test/echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"
-                    "GET /test/json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
+  send_all(c.get(),
+           "POST /test/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 5\r\n\r\nabcde"
+           "POST /test/echo HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: "
+           "chunked\r\n\r\n3\r\nabc\r\n0\r\n\r\n"
+           "GET /test/json HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n");
   const auto replies = parse_replies(receive_all(c.get()));
   ASSERT_EQ(replies.size(), 3u);
   EXPECT_EQ(replies[0].body, "got 5");
@@ -173,8 +180,10 @@ TEST(HttpServer, KeepsTheConnectionForTheNextRequestAndReadsBodies) {
 
 TEST(HttpServer, ContinuesAfterExpect100) {
   test_server s;
-  const std::string raw = raw_exchange(
-      s.port, "POST /test/echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: 2\r\nConnection: close\r\n\r\nok");
+  const std::string raw =
+      raw_exchange(s.port,
+                   "POST /test/echo HTTP/1.1\r\nHost: x\r\nExpect: 100-continue\r\nContent-Length: "
+                   "2\r\nConnection: close\r\n\r\nok");
   const auto replies = parse_replies(raw);
   ASSERT_EQ(replies.size(), 2u);
   EXPECT_EQ(replies[0].status, 100);
@@ -224,8 +233,10 @@ TEST(HttpServer, ALimitedBodyIsEnforcedWhileReadingAChunkedBody) {
   h::limits small;
   small.body_bytes = 8;
   test_server s(nullptr, {}, small);
-  const reply r = single_reply(raw_exchange(
-      s.port, "POST /test/echo HTTP/1.1\r\nTransfer-Encoding: chunked\r\n\r\n5\r\nabcde\r\n5\r\nfghij\r\n0\r\n\r\n"));
+  const reply r =
+      single_reply(raw_exchange(s.port,
+                                "POST /test/echo HTTP/1.1\r\nTransfer-Encoding: "
+                                "chunked\r\n\r\n5\r\nabcde\r\n5\r\nfghij\r\n0\r\n\r\n"));
   EXPECT_EQ(r.status, 413);
 }
 
@@ -268,7 +279,9 @@ TEST(HttpServer, AStatusWithoutAKnownReasonIsCalledUnknown) {
   const struct {
     const char* code;
     const char* status_line;
-  } cases[] = {{"299", "HTTP/1.1 299 Unknown"}, {"532", "HTTP/1.1 532 Unknown"}, {"404", "HTTP/1.1 404 Not Found"}};
+  } cases[] = {{"299", "HTTP/1.1 299 Unknown"},
+               {"532", "HTTP/1.1 532 Unknown"},
+               {"404", "HTTP/1.1 404 Not Found"}};
   test_server s;
   for (const auto& c : cases) {
     const std::string raw = raw_exchange(s.port, get(std::string("/test/status/") + c.code));
@@ -278,7 +291,8 @@ TEST(HttpServer, AStatusWithoutAKnownReasonIsCalledUnknown) {
 
 TEST(HttpServer, AnEndpointThatWaitsBlocksNoOtherRequest) {
   test_server s;
-  auto waiting = std::async(std::launch::async, [&] { return single_reply(raw_exchange(s.port, get("/test/wait"))); });
+  auto waiting = std::async(std::launch::async,
+                            [&] { return single_reply(raw_exchange(s.port, get("/test/wait"))); });
   s.controller->entered.get_future().wait();
   EXPECT_EQ(single_reply(raw_exchange(s.port, get("/test/json"))).status, 200);
   s.controller->release.set_value();
@@ -292,15 +306,17 @@ TEST(HttpServer, LargeRequestsHoldingEveryThreadKeepNoSmallOneWaiting) {
   std::vector<socket_fd> holders;
   for (std::size_t i = 0; i < threads; ++i) {
     holders.push_back(connect_to(s.port));
-    send_all(holders.back().get(), "POST /test/hold HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
-                                       std::to_string(large.size()) + "\r\n\r\n" + large);
+    send_all(holders.back().get(),
+             "POST /test/hold HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: " +
+                 std::to_string(large.size()) + "\r\n\r\n" + large);
   }
   {
     std::unique_lock lock(s.controller->hold_mutex);
     s.controller->hold_changed.wait(lock, [&] { return s.controller->held == threads; });
   }
   EXPECT_EQ(single_reply(raw_exchange(s.port, get("/test/json"))).status, 200);
-  const std::string small = "POST /test/echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello";
+  const std::string small =
+      "POST /test/echo HTTP/1.1\r\nHost: x\r\nConnection: close\r\nContent-Length: 5\r\n\r\nhello";
   EXPECT_EQ(single_reply(raw_exchange(s.port, small)).body, "got 5");
   {
     std::lock_guard lock(s.controller->hold_mutex);
@@ -312,7 +328,8 @@ TEST(HttpServer, LargeRequestsHoldingEveryThreadKeepNoSmallOneWaiting) {
 
 TEST(HttpServer, StopFinishesTheAnswerInProgressAndEndsRun) {
   auto s = std::make_unique<test_server>();
-  auto waiting = std::async(std::launch::async, [&] { return single_reply(raw_exchange(s->port, get("/test/wait"))); });
+  auto waiting = std::async(std::launch::async,
+                            [&] { return single_reply(raw_exchange(s->port, get("/test/wait"))); });
   s->controller->entered.get_future().wait();
   socket_fd idle = connect_to(s->port);
   s->server->stop();
@@ -371,7 +388,9 @@ TEST(HttpServer, AdoptsAnInheritedListeningSocket) {
   auto server = h::network_server::adopt(listening.release(), nullptr, handler);
   EXPECT_EQ(server->port(), port);
   std::thread runner([&] { server->run(); });
-  EXPECT_EQ(single_reply(raw_exchange(port, "OPTIONS /x HTTP/1.1\r\nConnection: close\r\n\r\n")).status, 204);
+  EXPECT_EQ(
+      single_reply(raw_exchange(port, "OPTIONS /x HTTP/1.1\r\nConnection: close\r\n\r\n")).status,
+      204);
   server->stop();
   runner.join();
   server.reset();
@@ -386,13 +405,15 @@ TEST(HttpServer, RefusesADescriptorThatIsNoListeningSocket) {
   ::close(pipe_ends[1]);
   EXPECT_THROW(h::network_server::adopt(pipe_ends[0], nullptr, handler), std::invalid_argument);
   socket_fd unbound(::socket(AF_INET, SOCK_STREAM, 0));
-  EXPECT_THROW(h::network_server::adopt(unbound.release(), nullptr, handler), std::invalid_argument);
+  EXPECT_THROW(h::network_server::adopt(unbound.release(), nullptr, handler),
+               std::invalid_argument);
 }
 
 TEST(HttpServer, AListenerOnAPortInUseFails) {
   socket_fd taken = listening_socket();
   auto handler = std::make_shared<h::connection_handler>(std::make_shared<h::router>());
-  EXPECT_THROW(h::network_server::listen("127.0.0.1", port_of(taken.get()), nullptr, handler), std::exception);
+  EXPECT_THROW(h::network_server::listen("127.0.0.1", port_of(taken.get()), nullptr, handler),
+               std::exception);
 }
 
 }  // namespace

@@ -9,8 +9,12 @@ std::optional<response> allow_options_global::intercept(const request& r) {
   return answer;
 }
 
-allow_cors_global::allow_cors_global(std::string origin, std::string methods, std::string headers, std::string max_age)
-    : origin_(std::move(origin)), methods_(std::move(methods)), headers_(std::move(headers)), max_age_(std::move(max_age)) {}
+allow_cors_global::allow_cors_global(std::string origin, std::string methods, std::string headers,
+                                     std::string max_age)
+    : origin_(std::move(origin)),
+      methods_(std::move(methods)),
+      headers_(std::move(headers)),
+      max_age_(std::move(max_age)) {}
 
 void allow_cors_global::intercept(const request&, response& answer) {
   answer.headers.put_if_absent("Access-Control-Allow-Origin", origin_);
@@ -24,10 +28,11 @@ void allow_cors_global::intercept(const request&, response& answer) {
 namespace VexStr {
 
 ResponseInterceptor::ResponseInterceptor()
-    : http::allow_cors_global("*", "GET, POST, OPTIONS",
-                              "DNT, User-Agent, X-Requested-With, If-Modified-Since, Cache-Control, Content-Type, "
-                              "Range, Authorization",
-                              "1728000") {}
+    : http::allow_cors_global(
+          "*", "GET, POST, OPTIONS",
+          "DNT, User-Agent, X-Requested-With, If-Modified-Since, Cache-Control, Content-Type, "
+          "Range, Authorization",
+          "1728000") {}
 
 void ResponseInterceptor::intercept(const http::request& r, http::response& answer) {
   answer.headers.put_if_absent("Access-Control-Allow-Private-Network", "true");

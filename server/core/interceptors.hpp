@@ -30,7 +30,8 @@ class allow_options_global : public request_interceptor {
 // Puts the four cross-origin headers on an answer, each only when it has none of that name.
 class allow_cors_global : public response_interceptor {
  public:
-  allow_cors_global(std::string origin, std::string methods, std::string headers, std::string max_age);
+  allow_cors_global(std::string origin, std::string methods, std::string headers,
+                    std::string max_age);
   void intercept(const request& r, response& answer) override;
 
  private:

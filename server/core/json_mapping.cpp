@@ -19,7 +19,8 @@ json without_null_fields(const json& value) {
 
 std::string object_mapper::write(const json& value) const {
   // Invalid UTF-8 in a text becomes U+FFFD rather than failing the whole answer.
-  if (config_.include_null_fields) return value.dump(-1, ' ', false, json::error_handler_t::replace);
+  if (config_.include_null_fields)
+    return value.dump(-1, ' ', false, json::error_handler_t::replace);
   return without_null_fields(value).dump(-1, ' ', false, json::error_handler_t::replace);
 }
 

@@ -58,9 +58,7 @@ addrinfo* lookup(const char* host, const char* service, const addrinfo* hints) {
 
 }  // namespace
 
-Server::~Server() {
-  join();
-}
+Server::~Server() { join(); }
 
 void Server::start() {
   try {
@@ -96,9 +94,13 @@ void resolve_listener(std::vector<listener>& list, plist_t entry, bool https) {
   addrinfo hints{};
   hints.ai_flags = AI_ADDRCONFIG | AI_V4MAPPED;
   const std::string family = plist_text(plist_item(entry, "SockFamily")).value_or("");
-  hints.ai_family = iequals_ascii(family, "IPv4") ? AF_INET : iequals_ascii(family, "IPv6") ? AF_INET6 : AF_UNSPEC;
+  hints.ai_family = iequals_ascii(family, "IPv4")   ? AF_INET
+                    : iequals_ascii(family, "IPv6") ? AF_INET6
+                                                    : AF_UNSPEC;
   const std::string type = plist_text(plist_item(entry, "SockType")).value_or("");
-  hints.ai_socktype = iequals_ascii(type, "dgram") ? SOCK_DGRAM : iequals_ascii(type, "seqpacket") ? SOCK_SEQPACKET : SOCK_STREAM;
+  hints.ai_socktype = iequals_ascii(type, "dgram")       ? SOCK_DGRAM
+                      : iequals_ascii(type, "seqpacket") ? SOCK_SEQPACKET
+                                                         : SOCK_STREAM;
   const std::string protocol = plist_text(plist_item(entry, "SockProtocol")).value_or("");
   hints.ai_protocol = iequals_ascii(protocol, "UDP") ? IPPROTO_UDP : IPPROTO_TCP;
 
@@ -109,7 +111,8 @@ void resolve_listener(std::vector<listener>& list, plist_t entry, bool https) {
 void add_default_listener(std::vector<listener>& list, bool https) {
   const char* service = https ? "4225" : "225";
   if (addrinfo* found = lookup("localhost", service, nullptr))
-    list.push_back({-1, "localhost", service, https, std::unique_ptr<addrinfo, addrinfo_deleter>(found)});
+    list.push_back(
+        {-1, "localhost", service, https, std::unique_ptr<addrinfo, addrinfo_deleter>(found)});
 }
 
 namespace {
@@ -128,7 +131,11 @@ std::vector<listener_address> listener_addresses(const std::vector<listener>& ca
   for (const listener& c : candidates) {
     const char* scheme = c.https ? "https" : "http";
     if (c.descriptor >= 0) {
-      out.push_back({std::string(scheme) + "://socket(" + std::to_string(c.descriptor) + ")", {}, 0, c.descriptor, c.https});
+      out.push_back({std::string(scheme) + "://socket(" + std::to_string(c.descriptor) + ")",
+                     {},
+                     0,
+                     c.descriptor,
+                     c.https});
       continue;
     }
     for (const addrinfo* a = c.addresses.get(); a; a = a->ai_next) {
@@ -158,20 +165,24 @@ std::vector<listener_address> listener_addresses(const std::vector<listener>& ca
 
 // Opens the listeners and starts their threads; answers the ready list.
 std::string open_listeners(const std::vector<listener>& candidates) {
-  const http::tls_files tls{platx::paths::support_dir() / "VexStr.cer", platx::paths::support_dir() / "VexStr.key"};
+  const http::tls_files tls{platx::paths::support_dir() / "VexStr.cer",
+                            platx::paths::support_dir() / "VexStr.key"};
   const auto handler = get_component<http::connection_handler>();
   std::string ready;
   for (const listener_address& l : listener_addresses(candidates)) {
     try {
-      auto network = l.descriptor >= 0 ? http::network_server::adopt(l.descriptor, l.https ? &tls : nullptr, handler)
-                                       : http::network_server::listen(l.host, l.port, l.https ? &tls : nullptr, handler);
+      auto network =
+          l.descriptor >= 0
+              ? http::network_server::adopt(l.descriptor, l.https ? &tls : nullptr, handler)
+              : http::network_server::listen(l.host, l.port, l.https ? &tls : nullptr, handler);
       auto server = std::make_unique<Server>(std::move(network));
       server->start();
       append_server(std::move(server));
       if (!ready.empty()) ready += ", ";
       ready += l.text;
     } catch (const std::exception& e) {
-      log_message(platx::log_level::error, "VEXSTR_DOG_POZOR_SPREJEMNIK2", {l.text, exception_text(e)});
+      log_message(platx::log_level::error, "VEXSTR_DOG_POZOR_SPREJEMNIK2",
+                  {l.text, exception_text(e)});
     }
   }
   return ready;
@@ -204,8 +215,10 @@ void start_servers(const controller_factory& controllers) {
       configured = true;
     }
     if (plist_t parameters = plist_item(job.get(), "Parametri")) {
-      if (auto text = plist_text(plist_item(parameters, "RivivoroZodoStreznik"))) upstream_text = *text;
-      if (auto text = plist_text(plist_item(parameters, "DatotekaDnevnika"))) request_log_path = *text;
+      if (auto text = plist_text(plist_item(parameters, "RivivoroZodoStreznik")))
+        upstream_text = *text;
+      if (auto text = plist_text(plist_item(parameters, "DatotekaDnevnika")))
+        request_log_path = *text;
     }
   }
   if (!configured) {
@@ -218,19 +231,21 @@ void start_servers(const controller_factory& controllers) {
   try {
     parse_url(upstream, upstream_text);
   } catch (const std::exception&) {
-    log_message(platx::log_level::error, "VEXSTR_DOG_POZOR_LT_NEVELJAVEN_URL",
-                {redact_url_password(upstream_text), job_reference("Parametri/RivivoroZodoStreznik")});
+    log_message(
+        platx::log_level::error, "VEXSTR_DOG_POZOR_LT_NEVELJAVEN_URL",
+        {redact_url_password(upstream_text), job_reference("Parametri/RivivoroZodoStreznik")});
   }
 
   if (!request_log_path.empty()) {
     if (int error = the_request_log().open_file(request_log_path))
-      log_message(platx::log_level::error, "VEXSTR_DOG_POZOR_DNEVNIK_NEVELJAVNA_POT",
-                  {request_log_path, std::strerror(error), job_reference("Parametri/DatotekaDnevnika")});
+      log_message(
+          platx::log_level::error, "VEXSTR_DOG_POZOR_DNEVNIK_NEVELJAVNA_POT",
+          {request_log_path, std::strerror(error), job_reference("Parametri/DatotekaDnevnika")});
   }
 
   try {
-    set_app_components(
-        std::make_shared<AppComponents>(controllers, garbage_collector::server_idle_interval, http::documentation_folder()));
+    set_app_components(std::make_shared<AppComponents>(
+        controllers, garbage_collector::server_idle_interval, http::documentation_folder()));
     upstream_server = std::move(upstream);
   } catch (const std::exception&) {
     std::throw_with_nested(std::runtime_error("Failed to initialize servers"));
@@ -242,7 +257,8 @@ void start_servers(const controller_factory& controllers) {
       std::lock_guard lock(servers_mutex);
       if (servers.empty()) throw std::runtime_error("Failed to initialize any servers");
     }
-    log_message(platx::log_level::info, "VEXSTR_DOG_SP_PRIPRAVLJEN", {bundle_identifier_text, ready});
+    log_message(platx::log_level::info, "VEXSTR_DOG_SP_PRIPRAVLJEN",
+                {bundle_identifier_text, ready});
   } catch (...) {
     stop_servers();
     join_servers();

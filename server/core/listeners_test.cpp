@@ -23,7 +23,11 @@ std::vector<int> families(const listener& l) {
 
 TEST(ResolveListener, ReadsTheEntryLikeTheServiceManager) {
   std::vector<listener> list;
-  resolve_listener(list, entry({{"SockNodeName", plist_new_string("127.0.0.1")}, {"SockServiceName", plist_new_uint(8080)}}).get(), false);
+  resolve_listener(list,
+                   entry({{"SockNodeName", plist_new_string("127.0.0.1")},
+                          {"SockServiceName", plist_new_uint(8080)}})
+                       .get(),
+                   false);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(list[0].host, "127.0.0.1");
   EXPECT_EQ(list[0].service, "8080");
@@ -44,14 +48,27 @@ TEST(ResolveListener, ReadsTheEntryLikeTheServiceManager) {
 
 TEST(ResolveListener, TheFamilyNarrowsTheAddresses) {
   std::vector<listener> list;
-  resolve_listener(list, entry({{"SockNodeName", plist_new_string("::1")}, {"SockFamily", plist_new_string("ipv6")}}).get(), false);
+  resolve_listener(
+      list,
+      entry({{"SockNodeName", plist_new_string("::1")}, {"SockFamily", plist_new_string("ipv6")}})
+          .get(),
+      false);
   ASSERT_EQ(list.size(), 1u);
   EXPECT_EQ(families(list[0]), std::vector<int>{AF_INET6});
-  resolve_listener(list, entry({{"SockNodeName", plist_new_string("::1")}, {"SockFamily", plist_new_string("IPv4")}}).get(), false);
+  resolve_listener(
+      list,
+      entry({{"SockNodeName", plist_new_string("::1")}, {"SockFamily", plist_new_string("IPv4")}})
+          .get(),
+      false);
   EXPECT_EQ(list.size(), 1u);  // an IPv6 address is no IPv4 address
-  resolve_listener(list, entry({{"SockNodeName", plist_new_string("127.0.0.1")}, {"SockFamily", plist_new_string("IPv5")}}).get(), false);
+  resolve_listener(list,
+                   entry({{"SockNodeName", plist_new_string("127.0.0.1")},
+                          {"SockFamily", plist_new_string("IPv5")}})
+                       .get(),
+                   false);
   ASSERT_EQ(list.size(), 2u);
-  for (const addrinfo* a = list[1].addresses.get(); a; a = a->ai_next) EXPECT_EQ(a->ai_protocol, IPPROTO_TCP);
+  for (const addrinfo* a = list[1].addresses.get(); a; a = a->ai_next)
+    EXPECT_EQ(a->ai_protocol, IPPROTO_TCP);
 }
 
 TEST(ProcessProgress, CancelAnswersTheStopFlag) {

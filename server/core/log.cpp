@@ -16,7 +16,8 @@ std::string localized_message(std::string_view key, const std::vector<std::strin
   return platx::format_localized(table.lookup(key), arguments);
 }
 
-void log_message(platx::log_level level, std::string_view key, const std::vector<std::string>& arguments) {
+void log_message(platx::log_level level, std::string_view key,
+                 const std::vector<std::string>& arguments) {
   log_handle().write(level, localized_message(key, arguments));
 }
 

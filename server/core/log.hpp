@@ -20,7 +20,8 @@ extern std::string bundle_identifier_text;
 
 // The localised text of a "VexStrSp" key with its arguments.
 std::string localized_message(std::string_view key, const std::vector<std::string>& arguments);
-void log_message(platx::log_level level, std::string_view key, const std::vector<std::string>& arguments);
+void log_message(platx::log_level level, std::string_view key,
+                 const std::vector<std::string>& arguments);
 
 // Writes the HTTP layer's messages: verbose and debug at debug level, info at info, warning
 // at error, error and above at fault, as "tag: message".

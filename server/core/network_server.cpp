@@ -62,7 +62,8 @@ class connection_provider {
 // Binds and listens on an address of its own.
 class tcp_connection_provider : public connection_provider {
  public:
-  tcp_connection_provider(asio::io_context& io, const std::string& host, std::uint16_t port) : connection_provider(io) {
+  tcp_connection_provider(asio::io_context& io, const std::string& host, std::uint16_t port)
+      : connection_provider(io) {
     const tcp::endpoint at(asio::ip::make_address(host), port);
     acceptor_.open(at.protocol());
     acceptor_.set_option(asio::socket_base::reuse_address(true));
@@ -86,9 +87,11 @@ class SocketConnectionProvider : public connection_provider {
     if (::getsockname(descriptor, reinterpret_cast<sockaddr*>(&address), &length) != 0 ||
         ::getsockopt(descriptor, SOL_SOCKET, SO_TYPE, &type, &type_length) != 0 ||
         ::getsockopt(descriptor, SOL_SOCKET, SO_ACCEPTCONN, &listening, &listening_length) != 0 ||
-        (address.ss_family != AF_INET && address.ss_family != AF_INET6) || type != SOCK_STREAM || !listening) {
+        (address.ss_family != AF_INET && address.ss_family != AF_INET6) || type != SOCK_STREAM ||
+        !listening) {
       ::close(descriptor);
-      throw std::invalid_argument("socket(" + std::to_string(descriptor) + ") is not a listening TCP socket");
+      throw std::invalid_argument("socket(" + std::to_string(descriptor) +
+                                  ") is not a listening TCP socket");
     }
     // The family decides how the acceptor treats the socket; assign does not check it.
     error_code ec;
@@ -113,8 +116,9 @@ bool is_pem(const std::filesystem::path& file) {
 
 ssl::context make_tls_context(const tls_files& files) {
   ssl::context ctx(ssl::context::tls_server);
-  ctx.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 | ssl::context::no_sslv3 |
-                  ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 | ssl::context::single_dh_use);
+  ctx.set_options(ssl::context::default_workarounds | ssl::context::no_sslv2 |
+                  ssl::context::no_sslv3 | ssl::context::no_tlsv1 | ssl::context::no_tlsv1_1 |
+                  ssl::context::single_dh_use);
   SSL_CTX_set_min_proto_version(ctx.native_handle(), TLS1_2_VERSION);
   const bool pem_certificate = is_pem(files.certificate);
   const bool pem_key = is_pem(files.key);
@@ -145,8 +149,8 @@ struct interim_state {
 };
 
 bool is_fatal_accept_error(const error_code& ec) {
-  return ec == asio::error::bad_descriptor || ec == asio::error::invalid_argument || ec == asio::error::not_socket ||
-         ec == asio::error::operation_not_supported;
+  return ec == asio::error::bad_descriptor || ec == asio::error::invalid_argument ||
+         ec == asio::error::not_socket || ec == asio::error::operation_not_supported;
 }
 
 // Errors of a request the parser could not make sense of (as opposed to a client that left).
@@ -157,7 +161,8 @@ bool is_malformed(const error_code& ec) {
 }
 
 bool safe_field_text(std::string_view s) {
-  return std::none_of(s.begin(), s.end(), [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
+  return std::none_of(s.begin(), s.end(),
+                      [](char c) { return c == '\r' || c == '\n' || c == '\0'; });
 }
 
 class server_impl final : public network_server {
@@ -214,7 +219,8 @@ class server_impl final : public network_server {
     return asio::async_initiate<Token, void(response)>(
         [this, &e, &r, &x](auto completion) {
           auto io_work = asio::make_work_guard(io_);
-          asio::post(workers_for(r), [this, &e, &r, &x, completion = std::move(completion), io_work = std::move(io_work)]() mutable {
+          asio::post(workers_for(r), [this, &e, &r, &x, completion = std::move(completion),
+                                      io_work = std::move(io_work)]() mutable {
             const bool large = r.body.size() > small_request_body;
             if (large) {
               // These threads serve large requests only.
@@ -231,10 +237,12 @@ class server_impl final : public network_server {
             // a busy spell gives them back to the system. (Trimming while others run would only
             // make them fault the pages in again.)
             const bool last = large ? --large_requests_ == 0 : large_requests_ == 0;
-            if (last && (large || answer.body.size() > large_answer_body)) platx::give_back_free_memory();
-            asio::post(io_work.get_executor(), [completion = std::move(completion), answer = std::move(answer)]() mutable {
-              completion(std::move(answer));
-            });
+            if (last && (large || answer.body.size() > large_answer_body))
+              platx::give_back_free_memory();
+            asio::post(io_work.get_executor(),
+                       [completion = std::move(completion), answer = std::move(answer)]() mutable {
+                         completion(std::move(answer));
+                       });
           });
         },
         token);
@@ -251,7 +259,8 @@ class server_impl final : public network_server {
       auto done = std::make_shared<std::promise<bool>>();
       std::future<bool> result = done->get_future();
       asio::post(server_.io_, [this, done] { start_write(done); });
-      const auto deadline = std::chrono::steady_clock::now() + server_.timeouts_.interim + std::chrono::seconds(1);
+      const auto deadline =
+          std::chrono::steady_clock::now() + server_.timeouts_.interim + std::chrono::seconds(1);
       while (result.wait_for(std::chrono::milliseconds(50)) != std::future_status::ready) {
         // A stopped I/O loop never runs the write.
         if (server_.io_.stopped() || std::chrono::steady_clock::now() > deadline) return false;
@@ -307,7 +316,9 @@ class server_impl final : public network_server {
       }
       socket.set_option(tcp::no_delay(true), ec);
       if (tls_)
-        asio::co_spawn(io_, session(beast::ssl_stream<beast::tcp_stream>(beast::tcp_stream(std::move(socket)), *tls_)),
+        asio::co_spawn(io_,
+                       session(beast::ssl_stream<beast::tcp_stream>(
+                           beast::tcp_stream(std::move(socket)), *tls_)),
                        asio::detached);
       else
         asio::co_spawn(io_, session(beast::tcp_stream(std::move(socket))), asio::detached);
@@ -336,7 +347,8 @@ class server_impl final : public network_server {
       error_code ec;
       if constexpr (is_tls<Stream>) {
         beast::get_lowest_layer(stream).expires_after(timeouts_.handshake);
-        co_await stream.async_handshake(ssl::stream_base::server, asio::redirect_error(use_awaitable, ec));
+        co_await stream.async_handshake(ssl::stream_base::server,
+                                        asio::redirect_error(use_awaitable, ec));
         if (ec) {
           log(priority_debug, tag, "TLS handshake failed: " + ec.message());
           co_return;
@@ -365,25 +377,31 @@ class server_impl final : public network_server {
       parser.body_limit(std::numeric_limits<std::uint64_t>::max());
       error_code ec;
       lowest.expires_after(timeouts_.idle);
-      co_await bhttp::async_read_header(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
+      co_await bhttp::async_read_header(stream, buffer, parser,
+                                        asio::redirect_error(use_awaitable, ec));
       if (ec) {
         // Nothing of the head could be used: the answer goes out without interceptors.
         if (ec == bhttp::error::header_limit)
-          co_await write_answer(stream, nullptr, connection_handler::error_answer(431, "Request Header Fields Too Large"), 11, false);
+          co_await write_answer(
+              stream, nullptr,
+              connection_handler::error_answer(431, "Request Header Fields Too Large"), 11, false);
         else if (is_malformed(ec))
-          co_await write_answer(stream, nullptr, connection_handler::error_answer(400, "Bad Request"), 11, false);
+          co_await write_answer(stream, nullptr,
+                                connection_handler::error_answer(400, "Bad Request"), 11, false);
         co_return;
       }
 
       request req = to_request(parser.get());
       const auto& head = parser.get();
       if (auto length = parser.content_length(); length && *length > l.body_bytes) {
-        co_await finish_and_write(stream, req, connection_handler::error_answer(413, "Payload Too Large"), false);
+        co_await finish_and_write(
+            stream, req, connection_handler::error_answer(413, "Payload Too Large"), false);
         co_return;
       }
       parser.body_limit(l.body_bytes);
       if (head.version() >= 11) {
-        if (const std::string* expect = req.headers.find("Expect"); expect && iequals(*expect, "100-continue")) {
+        if (const std::string* expect = req.headers.find("Expect");
+            expect && iequals(*expect, "100-continue")) {
           bhttp::response<bhttp::empty_body> go_on{bhttp::status::continue_, 11};
           co_await bhttp::async_write(stream, go_on, asio::redirect_error(use_awaitable, ec));
           if (ec) co_return;
@@ -395,9 +413,11 @@ class server_impl final : public network_server {
         co_await bhttp::async_read(stream, buffer, parser, asio::redirect_error(use_awaitable, ec));
         if (ec) {
           if (ec == bhttp::error::body_limit)
-            co_await finish_and_write(stream, req, connection_handler::error_answer(413, "Payload Too Large"), false);
+            co_await finish_and_write(
+                stream, req, connection_handler::error_answer(413, "Payload Too Large"), false);
           else if (is_malformed(ec))
-            co_await finish_and_write(stream, req, connection_handler::error_answer(400, "Bad Request"), false);
+            co_await finish_and_write(stream, req,
+                                      connection_handler::error_answer(400, "Bad Request"), false);
           co_return;
         }
       }
@@ -428,8 +448,10 @@ class server_impl final : public network_server {
     r.method = std::string(head.method_string());
     r.target = std::string(head.target());
     r.version_number = head.version();
-    r.version = "HTTP/" + std::to_string(head.version() / 10) + "." + std::to_string(head.version() % 10);
-    for (const auto& field : head) r.headers.add(std::string(field.name_string()), std::string(field.value()));
+    r.version =
+        "HTTP/" + std::to_string(head.version() / 10) + "." + std::to_string(head.version() % 10);
+    for (const auto& field : head)
+      r.headers.add(std::string(field.name_string()), std::string(field.value()));
     return r;
   }
 
@@ -440,13 +462,15 @@ class server_impl final : public network_server {
   }
 
   template <class Stream>
-  awaitable<bool> write_answer(Stream& stream, const request* req, response answer, unsigned version, bool keep) {
+  awaitable<bool> write_answer(Stream& stream, const request* req, response answer,
+                               unsigned version, bool keep) {
     bhttp::response<bhttp::string_body> out;
     out.version(version >= 11 ? 11 : 10);
     out.result(static_cast<unsigned>(answer.status));
     // A status without a known reason (one relayed from upstream) gets a plain word rather
     // than the library's "<unknown-status>".
-    if (bhttp::int_to_status(static_cast<unsigned>(answer.status)) == bhttp::status::unknown) out.reason("Unknown");
+    if (bhttp::int_to_status(static_cast<unsigned>(answer.status)) == bhttp::status::unknown)
+      out.reason("Unknown");
     for (const auto& [name, value] : answer.headers.fields()) {
       // An endpoint or a relayed answer must not be able to split the answer.
       if (name.empty() || !safe_field_text(name) || !safe_field_text(value)) continue;
@@ -504,15 +528,18 @@ class server_impl final : public network_server {
 
 unsigned endpoint_threads() { return std::max(8u, 2 * std::thread::hardware_concurrency()); }
 
-std::unique_ptr<network_server> network_server::listen(const std::string& host, std::uint16_t port, const tls_files* tls,
-                                                       std::shared_ptr<connection_handler> handler, timeouts t) {
+std::unique_ptr<network_server> network_server::listen(const std::string& host, std::uint16_t port,
+                                                       const tls_files* tls,
+                                                       std::shared_ptr<connection_handler> handler,
+                                                       timeouts t) {
   auto server = std::make_unique<server_impl>(std::move(handler), t);
   server->open<tcp_connection_provider>(tls, host, port);
   return server;
 }
 
 std::unique_ptr<network_server> network_server::adopt(int descriptor, const tls_files* tls,
-                                                      std::shared_ptr<connection_handler> handler, timeouts t) {
+                                                      std::shared_ptr<connection_handler> handler,
+                                                      timeouts t) {
   std::unique_ptr<server_impl> server;
   try {
     server = std::make_unique<server_impl>(std::move(handler), t);

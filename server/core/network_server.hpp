@@ -42,12 +42,15 @@ class network_server {
 
   // Binds the numeric host address and port and listens (IPv6 addresses only for IPv6).
   // Raises std::system_error (or std::exception for unreadable TLS files) on failure.
-  static std::unique_ptr<network_server> listen(const std::string& host, std::uint16_t port, const tls_files* tls,
-                                                std::shared_ptr<connection_handler> handler, timeouts t = {});
+  static std::unique_ptr<network_server> listen(const std::string& host, std::uint16_t port,
+                                                const tls_files* tls,
+                                                std::shared_ptr<connection_handler> handler,
+                                                timeouts t = {});
   // Serves an inherited listening TCP socket; the server owns the descriptor from this call
   // on, also when the call fails, and closes it when stopped.
   static std::unique_ptr<network_server> adopt(int descriptor, const tls_files* tls,
-                                               std::shared_ptr<connection_handler> handler, timeouts t = {});
+                                               std::shared_ptr<connection_handler> handler,
+                                               timeouts t = {});
 
   // Serves until stopped; answers in progress at the stop are finished first (at most the
   // drain time), idle connections are closed.

@@ -41,8 +41,9 @@ std::string request_log::banner(std::int64_t julian_ms) {
   std::int32_t y = 0;
   vantil::date_from_julian_day(static_cast<std::uint32_t>(day), d, m, y);
   char text[256];
-  std::snprintf(text, sizeof text, "\r\n---=== %04" PRId32 "-%02u-%02u %02u:%02u:%02u ===---\r\n", y, unsigned{m},
-                unsigned{d}, static_cast<unsigned>(in_day / 3600000), static_cast<unsigned>(in_day / 60000 % 60),
+  std::snprintf(text, sizeof text, "\r\n---=== %04" PRId32 "-%02u-%02u %02u:%02u:%02u ===---\r\n",
+                y, unsigned{m}, unsigned{d}, static_cast<unsigned>(in_day / 3600000),
+                static_cast<unsigned>(in_day / 60000 % 60),
                 static_cast<unsigned>(in_day / 1000 % 60));
   return text;
 }
@@ -50,8 +51,8 @@ std::string request_log::banner(std::int64_t julian_ms) {
 std::string request_log::head_lines(const http::request& r) {
   std::string out = r.method + " " + r.target + " " + r.version + "\r\n";
   for (const auto& [name, value] : r.headers.fields()) {
-    const bool secret = http::iequals(name, "Authorization") || http::iequals(name, "Proxy-Authorization") ||
-                        http::iequals(name, "Cookie");
+    const bool secret = http::iequals(name, "Authorization") ||
+                        http::iequals(name, "Proxy-Authorization") || http::iequals(name, "Cookie");
     out += name + ": " + (secret ? std::string("<redacted>") : value) + "\r\n";
   }
   return out;
@@ -63,7 +64,8 @@ void request_log::log(const http::request& r) {
   const std::string entry = banner(vantil::time_now_ms()) + head_lines(r);
   if (console_) std::fwrite(entry.data(), 1, entry.size(), console_);
   // After a failed write the file gets nothing more.
-  if (file_ && file_->state() == vantil::stream::state_t::ok) file_->write(entry.data(), entry.size());
+  if (file_ && file_->state() == vantil::stream::state_t::ok)
+    file_->write(entry.data(), entry.size());
 }
 
 request_log& the_request_log() {

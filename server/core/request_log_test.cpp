@@ -43,8 +43,10 @@ std::string file_text(std::FILE* f) {
 
 TEST(RequestLog, TheBannerIsTheUtcDateAndTime) {
   // 2025-12-31 23:59:59.999 UTC.
-  EXPECT_EQ(request_log::banner(vantil::unix_epoch_ms + 1767225599999), "\r\n---=== 2025-12-31 23:59:59 ===---\r\n");
-  EXPECT_EQ(request_log::banner(vantil::unix_epoch_ms), "\r\n---=== 1970-01-01 00:00:00 ===---\r\n");
+  EXPECT_EQ(request_log::banner(vantil::unix_epoch_ms + 1767225599999),
+            "\r\n---=== 2025-12-31 23:59:59 ===---\r\n");
+  EXPECT_EQ(request_log::banner(vantil::unix_epoch_ms),
+            "\r\n---=== 1970-01-01 00:00:00 ===---\r\n");
 }
 
 TEST(RequestLog, WritesTheHeadWithoutBodyOrCredentials) {
@@ -124,7 +126,8 @@ TEST(RequestLog, TheFileIsCreatedPrivateTruncatedAndFilled) {
   std::stringstream text;
   text << std::ifstream(path).rdbuf();
   EXPECT_EQ(text.str().find("old contents"), std::string::npos);
-  EXPECT_NE(text.str().find("\r\nPOST /api/v2/check?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8225\r\n"), std::string::npos);
+  EXPECT_NE(text.str().find("\r\nPOST /api/v2/check?x=1 HTTP/1.1\r\nHost: 127.0.0.1:8225\r\n"),
+            std::string::npos);
   EXPECT_EQ(text.str().find("Skrivnost"), std::string::npos);
   EXPECT_EQ(text.str().find("YW5h"), std::string::npos);
 }
@@ -145,7 +148,9 @@ TEST(RequestLog, AfterAFailedFileWriteTheConsoleGoesOn) {
   const std::string text = file_text(console);
   std::fclose(console);
   std::size_t entries = 0;
-  for (std::size_t pos = 0; (pos = text.find("POST /api/v2/check", pos)) != std::string::npos; ++pos) ++entries;
+  for (std::size_t pos = 0; (pos = text.find("POST /api/v2/check", pos)) != std::string::npos;
+       ++pos)
+    ++entries;
   EXPECT_EQ(entries, 2u);
 }
 

@@ -9,22 +9,27 @@ std::vector<std::string_view> segments(std::string_view path) {
   std::size_t start = 0;
   while (true) {
     std::size_t slash = path.find('/', start);
-    out.push_back(path.substr(start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
+    out.push_back(path.substr(
+        start, slash == std::string_view::npos ? std::string_view::npos : slash - start));
     if (slash == std::string_view::npos) break;
     start = slash + 1;
   }
   return out;
 }
 
-bool is_parameter(std::string_view s) { return s.size() > 2 && s.front() == '{' && s.back() == '}'; }
+bool is_parameter(std::string_view s) {
+  return s.size() > 2 && s.front() == '{' && s.back() == '}';
+}
 
 }  // namespace
 
 api_controller::api_controller(std::shared_ptr<object_mapper> mapper, std::string prefix)
     : mapper_(std::move(mapper)), prefix_(std::move(prefix)) {}
 
-void api_controller::add_endpoint(std::string method, std::string_view path, json description, handler run) {
-  endpoints_.push_back({std::move(method), prefix_ + std::string(path), std::move(description), std::move(run)});
+void api_controller::add_endpoint(std::string method, std::string_view path, json description,
+                                  handler run) {
+  endpoints_.push_back(
+      {std::move(method), prefix_ + std::string(path), std::move(description), std::move(run)});
 }
 
 response api_controller::json_answer(int status, const json& body) const {

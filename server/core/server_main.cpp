@@ -100,7 +100,8 @@ bool activate_socket(const char* name, std::vector<int>& descriptors) {
     return false;
   }
   for (int i = 0; i < fds.count; ++i)
-    if (static_cast<std::size_t>(i) < fds.names.size() && fds.names[i] == name) descriptors.push_back(SD_LISTEN_FDS_START + i);
+    if (static_cast<std::size_t>(i) < fds.names.size() && fds.names[i] == name)
+      descriptors.push_back(SD_LISTEN_FDS_START + i);
   if (descriptors.empty()) {
     log_handle().error(std::string("launch_activate_socket failed: ") + std::strerror(ESRCH));
     return false;
@@ -121,8 +122,7 @@ void stop_all() { stop_servers(); }
 void destroy_environment() {
   try {
     http::environment_destroy();
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 void stop_engine() {
@@ -139,7 +139,8 @@ int server_main(const server_options& options) {
     sigset_t set;
     sigemptyset(&set);
     sigaddset(&set, SIGTERM);
-    if (int e = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); e != 0) throw std::system_error(e, std::generic_category(), "sigaction failed");
+    if (int e = ::pthread_sigmask(SIG_BLOCK, &set, nullptr); e != 0)
+      throw std::system_error(e, std::generic_category(), "sigaction failed");
     bool launched = activate_socket("http", activated.http);
     launched = activate_socket("https", activated.https) || launched;
     activated.launched = launched;

@@ -125,7 +125,8 @@ void read_proofing_settings(proofing_settings& s, const std::filesystem::path& s
 }
 
 void read_proofing_settings(proofing_settings& s) {
-  read_proofing_settings(s, platx::paths::system_settings(settings_domain), platx::paths::user_settings(settings_domain));
+  read_proofing_settings(s, platx::paths::system_settings(settings_domain),
+                         platx::paths::user_settings(settings_domain));
 }
 
 void read_rule_description_prefix(const std::filesystem::path& system_file) {
@@ -133,6 +134,8 @@ void read_rule_description_prefix(const std::filesystem::path& system_file) {
   read_bool_preference(rule_description_prefix, system.get(), "PredponaOpisaPravila");
 }
 
-void read_rule_description_prefix() { read_rule_description_prefix(platx::paths::system_settings(settings_domain)); }
+void read_rule_description_prefix() {
+  read_rule_description_prefix(platx::paths::system_settings(settings_domain));
+}
 
 }  // namespace VexStr

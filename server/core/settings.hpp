@@ -21,7 +21,8 @@ struct proofing_settings {
   std::string user_dictionary_path;
   bool dictionary_in_memory = false;
   bool additional_dictionary = false;
-  std::uint32_t ai_provider = 0;  // 0 none, 1 OpenAI, 2 Gemini, 3 Mistral, 4 Anthropic, 5 OpenRouter
+  std::uint32_t ai_provider =
+      0;  // 0 none, 1 OpenAI, 2 Gemini, 3 Mistral, 4 Anthropic, 5 OpenRouter
   std::string ai_model;
   std::string ai_key;
 };

@@ -13,14 +13,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (size < 2 || size > 1 << 16) return 0;
   const std::size_t system_size = std::min<std::size_t>(data[0] | data[1] << 8, size - 2);
   const auto system = fuzz_input::scratch_file("system.plist", data + 2, system_size);
-  const auto user = fuzz_input::scratch_file("user.plist", data + 2 + system_size, size - 2 - system_size);
+  const auto user =
+      fuzz_input::scratch_file("user.plist", data + 2 + system_size, size - 2 - system_size);
   VexStr::proofing_settings settings;
   VexStr::read_proofing_settings(settings, system, user);
-  for (const std::string* folder : {&settings.collection_path, &settings.dictionary_path,
-                                    &settings.shared_dictionary_path, &settings.user_dictionary_path})
+  for (const std::string* folder :
+       {&settings.collection_path, &settings.dictionary_path, &settings.shared_dictionary_path,
+        &settings.user_dictionary_path})
     fuzz_input::require(folder->empty() || folder->back() == '/');
   fuzz_input::require(settings.ai_provider <= 5);
   VexStr::read_rule_description_prefix(system);
-  if (auto root = VexStr::read_plist_dictionary(user)) VexStr::plist_text(VexStr::plist_item(root.get(), "PotZbirke"));
+  if (auto root = VexStr::read_plist_dictionary(user))
+    VexStr::plist_text(VexStr::plist_item(root.get(), "PotZbirke"));
   return 0;
 }

@@ -51,10 +51,10 @@ struct settings_files : ::testing::Test {
 };
 
 TEST_F(settings_files, FolderPathsComeFromTheirOwnFileAndEndInASlash) {
-  const proofing_settings s =
-      read(text("PotZbirke", "/Data/Zbirke") + text("PotSlovarja", "/Data/Slovar/") + text("PotSkupnegaSlovarja", "") +
-               text("PotUporabnikovegaSlovarja", "/ignored"),
-           text("PotZbirke", "/user/ignored") + text("PotUporabnikovegaSlovarja", "/home/ana/Slovarji"));
+  const proofing_settings s = read(
+      text("PotZbirke", "/Data/Zbirke") + text("PotSlovarja", "/Data/Slovar/") +
+          text("PotSkupnegaSlovarja", "") + text("PotUporabnikovegaSlovarja", "/ignored"),
+      text("PotZbirke", "/user/ignored") + text("PotUporabnikovegaSlovarja", "/home/ana/Slovarji"));
   EXPECT_EQ(s.collection_path, "/Data/Zbirke/");
   EXPECT_EQ(s.dictionary_path, "/Data/Slovar/");
   EXPECT_EQ(s.shared_dictionary_path, "");
@@ -82,14 +82,17 @@ TEST_F(settings_files, SwitchesPreferTheUserFile) {
     const proofing_settings s = read(r.system, r.user);
     EXPECT_EQ(s.dictionary_in_memory, r.in_memory) << r.system << " | " << r.user;
   }
-  EXPECT_TRUE(read(boolean("DodatniSlovar", true), boolean("SlovarVPomnilniku", true)).additional_dictionary);
+  EXPECT_TRUE(read(boolean("DodatniSlovar", true), boolean("SlovarVPomnilniku", true))
+                  .additional_dictionary);
 }
 
 TEST_F(settings_files, TheSystemFilesProviderWinsAndModelAndKeyAreNeverReset) {
-  const std::string user = number("AIProvider", "2") + text("GeminiModel", "gemini-x") + text("GeminiAPIKey", "g-key");
+  const std::string user =
+      number("AIProvider", "2") + text("GeminiModel", "gemini-x") + text("GeminiAPIKey", "g-key");
   // The system file names Anthropic with its own texts.
-  proofing_settings s =
-      read(number("AIProvider", "4") + text("AnthropicModel", "claude-x") + text("AnthropicAPIKey", "a-key"), user);
+  proofing_settings s = read(number("AIProvider", "4") + text("AnthropicModel", "claude-x") +
+                                 text("AnthropicAPIKey", "a-key"),
+                             user);
   EXPECT_EQ(s.ai_provider, 4u);
   EXPECT_EQ(s.ai_model, "claude-x");
   EXPECT_EQ(s.ai_key, "a-key");
@@ -99,7 +102,8 @@ TEST_F(settings_files, TheSystemFilesProviderWinsAndModelAndKeyAreNeverReset) {
   EXPECT_EQ(s.ai_model, "gemini-x");
   EXPECT_EQ(s.ai_key, "g-key");
   // 0 in the system file keeps the texts read from the user file.
-  s = read(number("AIProvider", "0"), number("AIProvider", "1") + text("OpenAIModel", "gpt") + text("OpenAIAPIKey", "o"));
+  s = read(number("AIProvider", "0"),
+           number("AIProvider", "1") + text("OpenAIModel", "gpt") + text("OpenAIAPIKey", "o"));
   EXPECT_EQ(s.ai_provider, 0u);
   EXPECT_EQ(s.ai_model, "gpt");
   EXPECT_EQ(s.ai_key, "o");
@@ -109,12 +113,16 @@ TEST_F(settings_files, AnUnknownProviderIsNone) {
   struct row {
     const char* value;
     std::uint32_t provider;
-  } rows[] = {{"<integer>7</integer>", 0}, {"<integer>-1</integer>", 0}, {"<integer>4294967301</integer>", 0},
-              {"<integer>5</integer>", 5}, {"<string>3</string>", 0}};
+  } rows[] = {{"<integer>7</integer>", 0},
+              {"<integer>-1</integer>", 0},
+              {"<integer>4294967301</integer>", 0},
+              {"<integer>5</integer>", 5},
+              {"<string>3</string>", 0}};
   for (const row& r : rows) {
     fs::remove(system_file);
-    const proofing_settings s =
-        read(std::string("<key>AIProvider</key>") + r.value + text("OpenRouterModel", "m") + text("MistralModel", "x"), "");
+    const proofing_settings s = read(std::string("<key>AIProvider</key>") + r.value +
+                                         text("OpenRouterModel", "m") + text("MistralModel", "x"),
+                                     "");
     EXPECT_EQ(s.ai_provider, r.provider) << r.value;
     EXPECT_EQ(s.ai_model, r.provider == 5 ? "m" : "") << r.value;
   }
@@ -122,7 +130,8 @@ TEST_F(settings_files, AnUnknownProviderIsNone) {
 
 TEST_F(settings_files, MissingBrokenAndNonDictionaryFilesLeaveTheDefaults) {
   std::ofstream(system_file) << "not a property list";
-  std::ofstream(user_file) << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>";
+  std::ofstream(user_file)
+      << "<?xml version=\"1.0\"?><plist version=\"1.0\"><array><string>x</string></array></plist>";
   proofing_settings s;
   read_proofing_settings(s, system_file, user_file);
   EXPECT_EQ(s.collection_path, "");
@@ -159,7 +168,8 @@ TEST_F(settings_files, TheRuleDescriptionPrefixComesFromTheSystemFileOnly) {
 TEST(SettingsPaths, FilesOfTheDomainLieUnderTheRootAndTheUsersConfigFolder) {
   scratch_dir dir;
   write_plist(dir.path() / "etc/veskal/si.morvik.Veskal.LXTOdj.plist", text("PotZbirke", "/sys"));
-  write_plist(dir.path() / "cfg/veskal/si.morvik.Veskal.LXTOdj.plist", text("PotUporabnikovegaSlovarja", "/usr"));
+  write_plist(dir.path() / "cfg/veskal/si.morvik.Veskal.LXTOdj.plist",
+              text("PotUporabnikovegaSlovarja", "/usr"));
   ::setenv("VESKAL_ROOT", dir.path().c_str(), 1);
   ::setenv("XDG_CONFIG_HOME", (dir.path() / "cfg").c_str(), 1);
   proofing_settings s;

@@ -76,7 +76,8 @@ inline std::uint16_t free_port() { return port_of(listening_socket().get()); }
 // A connection to 127.0.0.1:port. Reads on it wait as long as the server takes: a test waits
 // on the server's answer or close, and a hang is ended by the test runner's own time-out.
 // A receive timeout is set only when a test asks for one.
-inline socket_fd connect_to(std::uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::milliseconds(0)) {
+inline socket_fd connect_to(
+    std::uint16_t port, std::chrono::milliseconds receive_timeout = std::chrono::milliseconds(0)) {
   socket_fd s(::socket(AF_INET, SOCK_STREAM, 0));
   sockaddr_in a{};
   a.sin_family = AF_INET;
@@ -147,7 +148,8 @@ inline std::vector<reply> parse_replies(const std::string& raw) {
     if (status_line.size() >= 12) r.status = std::stoi(status_line.substr(9, 3));
     while (line_end != std::string::npos) {
       const std::size_t next = head.find("\r\n", line_end + 2);
-      const std::string line = head.substr(line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
+      const std::string line = head.substr(
+          line_end + 2, next == std::string::npos ? std::string::npos : next - line_end - 2);
       const std::size_t colon = line.find(':');
       if (colon != std::string::npos) {
         std::string name = line.substr(0, colon);
@@ -175,16 +177,19 @@ inline reply single_reply(const std::string& raw) {
 }
 
 inline const char* const cors_headers[] = {
-    "access-control-allow-private-network", "access-control-allow-origin", "access-control-allow-methods",
-    "access-control-allow-headers", "access-control-max-age"};
+    "access-control-allow-private-network", "access-control-allow-origin",
+    "access-control-allow-methods", "access-control-allow-headers", "access-control-max-age"};
 
 using vantil::http_test::certificate;
 
 // A self-signed certificate for localhost and 127.0.0.1.
-inline certificate make_test_certificate() { return vantil::http_test::make_certificate({"localhost"}); }
+inline certificate make_test_certificate() {
+  return vantil::http_test::make_certificate({"localhost"});
+}
 
 // Writes the certificate and its key in DER, as the server's own files are.
-inline void write_der(const certificate& c, const fs::path& certificate_file, const fs::path& key_file) {
+inline void write_der(const certificate& c, const fs::path& certificate_file,
+                      const fs::path& key_file) {
   vantil::stream::testing::put_file(certificate_file, c.cert_der);
   vantil::stream::testing::put_file(key_file, c.key_der);
 }
@@ -201,7 +206,8 @@ inline tls_result tls_exchange(std::uint16_t port, const std::string& request) {
   tls_result out;
   socket_fd s = connect_to(port);
   if (s.get() < 0) return out;
-  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()), SSL_CTX_free);
+  std::unique_ptr<SSL_CTX, decltype(&SSL_CTX_free)> ctx(SSL_CTX_new(TLS_client_method()),
+                                                        SSL_CTX_free);
   SSL_CTX_set_verify(ctx.get(), SSL_VERIFY_NONE, nullptr);
   std::unique_ptr<SSL, decltype(&SSL_free)> ssl(SSL_new(ctx.get()), SSL_free);
   SSL_set_fd(ssl.get(), s.get());
@@ -212,7 +218,8 @@ inline tls_result tls_exchange(std::uint16_t port, const std::string& request) {
   if (X509* peer = SSL_get1_peer_certificate(ssl.get())) {
     unsigned char* bytes = nullptr;
     const int n = i2d_X509(peer, &bytes);
-    if (n > 0) out.peer_certificate_der.assign(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(n));
+    if (n > 0)
+      out.peer_certificate_der.assign(reinterpret_cast<char*>(bytes), static_cast<std::size_t>(n));
     OPENSSL_free(bytes);
     X509_free(peer);
   }

@@ -49,21 +49,23 @@ struct url_graph {
     for (int i = 0; i < 6; ++i) hex[10 + i] = make<vp::basic_cu_set<char>>(letters[i]);
     auto dot = character('.');
     auto colon = character(':');
-    scheme = std::make_shared<vp::basic_string_branch<char, vp::basic_string<char>>>("https\0http\0wss\0ws\0");
-    auto username =
-        std::make_shared<vp::basic_iterations<char>>(make<vp::basic_url_username_char<char>>(), 1, vp::no_hit, true);
-    auto password =
-        std::make_shared<vp::basic_iterations<char>>(make<vp::basic_url_password_char<char>>(), 1, vp::no_hit, true);
+    scheme = std::make_shared<vp::basic_string_branch<char, vp::basic_string<char>>>(
+        "https\0http\0wss\0ws\0");
+    auto username = std::make_shared<vp::basic_iterations<char>>(
+        make<vp::basic_url_username_char<char>>(), 1, vp::no_hit, true);
+    auto password = std::make_shared<vp::basic_iterations<char>>(
+        make<vp::basic_url_password_char<char>>(), 1, vp::no_hit, true);
     ipv4 = std::make_shared<vp::basic_ipv4_address<char>>(decimal, dot);
     ipv6 = std::make_shared<vp::basic_ipv6_address<char>>(hex, colon, nullptr, nullptr);
-    dns = std::make_shared<vp::basic_dns_name<char>>(0, std::make_shared<vp::basic_dns_domain_char<char>>(false), dot);
+    dns = std::make_shared<vp::basic_dns_name<char>>(
+        0, std::make_shared<vp::basic_dns_domain_char<char>>(false), dot);
     port = std::make_shared<vp::basic_integer10<char>>(decimal);
-    path = std::make_shared<vp::basic_url_path<char>>(make<vp::basic_url_path_char<char>>(), character('?'),
-                                                      character('#'));
+    path = std::make_shared<vp::basic_url_path<char>>(make<vp::basic_url_path_char<char>>(),
+                                                      character('?'), character('#'));
     parser = std::make_shared<vp::basic_url<char>>(
         scheme, make<vp::basic_string<char>>("ftp"), make<vp::basic_string<char>>("mailto"),
-        make<vp::basic_string<char>>("file"), colon, character('/'), username, password, character('@'),
-        character('['), character(']'), ipv4, ipv6, dns, port, path);
+        make<vp::basic_string<char>>("file"), colon, character('/'), username, password,
+        character('@'), character('['), character(']'), ipv4, ipv6, dns, port, path);
   }
 
   std::shared_ptr<vp::basic_string_branch<char, vp::basic_string<char>>> scheme;
@@ -98,13 +100,15 @@ void parse_url(url& record, std::string_view text) {
   const bool any_scheme = g.scheme->matched() || g.parser->ftp_scheme->matched() ||
                           g.parser->mailto_scheme->matched() || g.parser->file_scheme->matched();
   if (!matched || !any_scheme) throw std::runtime_error("Failed to parse URL");
-  if (!g.scheme->matched() || g.scheme->hit >= schemes.size()) throw std::invalid_argument("Unrecognized scheme");
+  if (!g.scheme->matched() || g.scheme->hit >= schemes.size())
+    throw std::invalid_argument("Unrecognized scheme");
 
   url parsed;
   parsed.scheme = schemes[g.scheme->hit].kind;
   const std::string port_digits = slice(copy, g.port->interval);
-  parsed.port = g.port->matched() && port_in_range(port_digits, g.port->value) ? static_cast<std::uint16_t>(g.port->value)
-                                                                              : default_port(parsed.scheme);
+  parsed.port = g.port->matched() && port_in_range(port_digits, g.port->value)
+                    ? static_cast<std::uint16_t>(g.port->value)
+                    : default_port(parsed.scheme);
   if (g.ipv4->matched())
     parsed.host = slice(copy, g.ipv4->interval);
   else if (g.ipv6->matched())

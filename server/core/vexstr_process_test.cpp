@@ -32,9 +32,11 @@ class vexstr : public ::testing::Test {
     fs::create_directories(root() / "etc/veskal/jobs");
     fs::create_directories(root() / "opt/morvik/veskal");
     fs::create_directories(root() / "usr/share/veskal");
-    fs::copy(fs::path(VESKAL_SOURCE_DIR) / "data/VexStr", root() / "usr/share/veskal/VexStr", fs::copy_options::recursive);
+    fs::copy(fs::path(VESKAL_SOURCE_DIR) / "data/VexStr", root() / "usr/share/veskal/VexStr",
+             fs::copy_options::recursive);
     fs::create_directories(root() / "usr/share/veskal/VexStr/oatpp-swagger");
-    fs::copy(VEXSTR_DOCUMENTATION_FILES, root() / "usr/share/veskal/VexStr/oatpp-swagger/res", fs::copy_options::recursive);
+    fs::copy(VEXSTR_DOCUMENTATION_FILES, root() / "usr/share/veskal/VexStr/oatpp-swagger/res",
+             fs::copy_options::recursive);
   }
 
   void TearDown() override {
@@ -50,25 +52,32 @@ class vexstr : public ::testing::Test {
 
   void write_certificate() {
     certificate_ = make_test_certificate();
-    write_der(certificate_, root() / "opt/morvik/veskal/VexStr.cer", root() / "opt/morvik/veskal/VexStr.key");
+    write_der(certificate_, root() / "opt/morvik/veskal/VexStr.cer",
+              root() / "opt/morvik/veskal/VexStr.key");
   }
 
   void write_job(const std::string& items) {
     std::ofstream(root() / "etc/veskal/jobs/si.morvik.Veskal.VexStr.plist")
-        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << items << "</dict></plist>\n";
+        << "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>" << items
+        << "</dict></plist>\n";
   }
 
   static std::string socket_entry(std::uint16_t port) {
-    return "<dict><key>SockNodeName</key><string>127.0.0.1</string><key>SockServiceName</key><string>" +
+    return "<dict><key>SockNodeName</key><string>127.0.0.1</string><key>SockServiceName</"
+           "key><string>" +
            std::to_string(port) + "</string></dict>";
   }
 
   // Starts the program; the descriptors become 3, 4, ... with the given LISTEN_FDNAMES.
   void start(const std::vector<int>& sockets = {}, const std::string& names = {}) {
-    std::vector<std::string> env = {"VESKAL_ROOT=" + root().string(), "VESKAL_LOG=file:" + log_file().string(),
-                                    "HOME=" + dir_.path().string(), "XDG_CONFIG_HOME=" + (dir_.path() / "cfg").string(),
-                                    "LANG=C", "PATH=/usr/bin:/bin"};
-    if (const char* asan = std::getenv("ASAN_OPTIONS")) env.push_back(std::string("ASAN_OPTIONS=") + asan);
+    std::vector<std::string> env = {"VESKAL_ROOT=" + root().string(),
+                                    "VESKAL_LOG=file:" + log_file().string(),
+                                    "HOME=" + dir_.path().string(),
+                                    "XDG_CONFIG_HOME=" + (dir_.path() / "cfg").string(),
+                                    "LANG=C",
+                                    "PATH=/usr/bin:/bin"};
+    if (const char* asan = std::getenv("ASAN_OPTIONS"))
+      env.push_back(std::string("ASAN_OPTIONS=") + asan);
     if (!sockets.empty()) {
       env.push_back("LISTEN_FDS=" + std::to_string(sockets.size()));
       env.push_back("LISTEN_FDNAMES=" + names);
@@ -127,7 +136,8 @@ class vexstr : public ::testing::Test {
   // comes after the listeners open.
   bool log_shows(const std::string& text) {
     socket_fd changes(::inotify_init1(IN_CLOEXEC));
-    if (changes.get() < 0 || ::inotify_add_watch(changes.get(), dir_.path().c_str(), IN_CREATE | IN_MODIFY) < 0)
+    if (changes.get() < 0 ||
+        ::inotify_add_watch(changes.get(), dir_.path().c_str(), IN_CREATE | IN_MODIFY) < 0)
       throw std::runtime_error("inotify failed");
     // Through syscall: Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.
     socket_fd ended(static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0)));
@@ -154,14 +164,15 @@ class vexstr : public ::testing::Test {
 TEST_F(vexstr, ConsoleModeServesTheJobDescriptionsSocketsAndStopsOnSigterm) {
   write_certificate();
   const std::uint16_t http = free_port(), https = free_port();
-  write_job("<key>Sockets</key><dict><key>http</key>" + socket_entry(http) + "<key>https</key><array>" +
-            socket_entry(https) + "</array></dict>");
+  write_job("<key>Sockets</key><dict><key>http</key>" + socket_entry(http) +
+            "<key>https</key><array>" + socket_entry(https) + "</array></dict>");
   start();
-  ASSERT_TRUE(log_shows("is ready: http://127.0.0.1:" + std::to_string(http) + ", https://127.0.0.1:" +
-                        std::to_string(https)))
+  ASSERT_TRUE(log_shows("is ready: http://127.0.0.1:" + std::to_string(http) +
+                        ", https://127.0.0.1:" + std::to_string(https)))
       << read_text(log_file());
 
-  reply r = single_reply(raw_exchange(http, "OPTIONS /api/v2/check HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  reply r = single_reply(
+      raw_exchange(http, "OPTIONS /api/v2/check HTTP/1.1\r\nConnection: close\r\n\r\n"));
   EXPECT_EQ(r.status, 204);
   expect_cors(r);
   r = single_reply(raw_exchange(http, "GET /nothing HTTP/1.1\r\nConnection: close\r\n\r\n"));
@@ -196,7 +207,8 @@ TEST_F(vexstr, ServesTheSocketsTheServiceManagerHandsOver) {
   https.reset();
   ASSERT_TRUE(log_shows("is ready: http://socket(3), https://socket(4)")) << read_text(log_file());
 
-  const reply r = single_reply(raw_exchange(http_port, "OPTIONS /x HTTP/1.1\r\nConnection: close\r\n\r\n"));
+  const reply r =
+      single_reply(raw_exchange(http_port, "OPTIONS /x HTTP/1.1\r\nConnection: close\r\n\r\n"));
   EXPECT_EQ(r.status, 204);
   expect_cors(r);
   const tls_result t = tls_exchange(https_port, "GET /x HTTP/1.1\r\nConnection: close\r\n\r\n");
@@ -217,7 +229,8 @@ TEST_F(vexstr, OnlyAnHttpSocketHandedOverGivesOnlyHttp) {
   ASSERT_TRUE(log_shows("is ready: http://socket(3)")) << read_text(log_file());
   EXPECT_NE(read_text(log_file()).find("launch_activate_socket failed"), std::string::npos);
   EXPECT_EQ(read_text(log_file()).find("https://"), std::string::npos);
-  EXPECT_EQ(single_reply(raw_exchange(port, "GET /x HTTP/1.1\r\nConnection: close\r\n\r\n")).status, 404);
+  EXPECT_EQ(single_reply(raw_exchange(port, "GET /x HTTP/1.1\r\nConnection: close\r\n\r\n")).status,
+            404);
   EXPECT_EQ(stop_with(SIGTERM), 0);
 }
 
@@ -225,7 +238,8 @@ TEST_F(vexstr, NoListenerAtAllIsAStartUpFailure) {
   write_job("<key>Sockets</key><dict/>");
   start();
   EXPECT_EQ(wait_exit(), 1);
-  EXPECT_NE(read_text(log_file()).find("could not start: Failed to initialize any servers"), std::string::npos)
+  EXPECT_NE(read_text(log_file()).find("could not start: Failed to initialize any servers"),
+            std::string::npos)
       << read_text(log_file());
 }
 
@@ -234,15 +248,21 @@ TEST_F(vexstr, AFailingListenerIsSkippedAndSettingsProblemsAreLogged) {
   socket_fd taken = listening_socket();
   const std::uint16_t http = port_of(taken.get()), https = free_port();
   const fs::path request_log = dir_.path() / "zahteve.log";
-  write_job("<key>Sockets</key><dict><key>http</key>" + socket_entry(http) + "<key>https</key>" + socket_entry(https) +
-            "</dict><key>Parametri</key><dict><key>RivivoroZodoStreznik</key><string>ftp://ana:geslo@h.si</string>"
+  write_job("<key>Sockets</key><dict><key>http</key>" + socket_entry(http) + "<key>https</key>" +
+            socket_entry(https) +
+            "</dict><key>Parametri</key><dict><key>RivivoroZodoStreznik</key><string>ftp://"
+            "ana:geslo@h.si</string>"
             "<key>DatotekaDnevnika</key><string>" +
             request_log.string() + "</string></dict>");
   start();
-  ASSERT_TRUE(log_shows("is ready: https://127.0.0.1:" + std::to_string(https))) << read_text(log_file());
+  ASSERT_TRUE(log_shows("is ready: https://127.0.0.1:" + std::to_string(https)))
+      << read_text(log_file());
   const std::string log = read_text(log_file());
-  EXPECT_NE(log.find("Listener http://127.0.0.1:" + std::to_string(http) + " could not start"), std::string::npos) << log;
-  EXPECT_NE(log.find("Invalid upstream server URL \"ftp://ana:***@h.si/\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Listener http://127.0.0.1:" + std::to_string(http) + " could not start"),
+            std::string::npos)
+      << log;
+  EXPECT_NE(log.find("Invalid upstream server URL \"ftp://ana:***@h.si/\""), std::string::npos)
+      << log;
   EXPECT_EQ(log.find("geslo"), std::string::npos);
   struct stat st {};
   ASSERT_EQ(::stat(request_log.c_str(), &st), 0);
@@ -252,15 +272,20 @@ TEST_F(vexstr, AFailingListenerIsSkippedAndSettingsProblemsAreLogged) {
 
 TEST_F(vexstr, WithoutCertificateOnlyHttpRuns) {
   const std::uint16_t http = free_port(), https = free_port();
-  write_job("<key>Sockets</key><dict><key>http</key>" + socket_entry(http) + "<key>https</key>" + socket_entry(https) +
-            "</dict><key>Parametri</key><dict><key>DatotekaDnevnika</key><string>/no/such/folder/x.log</string></dict>");
+  write_job("<key>Sockets</key><dict><key>http</key>" + socket_entry(http) + "<key>https</key>" +
+            socket_entry(https) +
+            "</dict><key>Parametri</key><dict><key>DatotekaDnevnika</key><string>/no/such/folder/"
+            "x.log</string></dict>");
   start();
-  ASSERT_TRUE(log_shows("is ready: http://127.0.0.1:" + std::to_string(http) + "\n")) << read_text(log_file());
+  ASSERT_TRUE(log_shows("is ready: http://127.0.0.1:" + std::to_string(http) + "\n"))
+      << read_text(log_file());
   const std::string log = read_text(log_file());
-  EXPECT_NE(log.find("Listener https://127.0.0.1:" + std::to_string(https) + " could not start: cannot read"),
+  EXPECT_NE(log.find("Listener https://127.0.0.1:" + std::to_string(https) +
+                     " could not start: cannot read"),
             std::string::npos)
       << log;
-  EXPECT_NE(log.find("Cannot open the request log \"/no/such/folder/x.log\""), std::string::npos) << log;
+  EXPECT_NE(log.find("Cannot open the request log \"/no/such/folder/x.log\""), std::string::npos)
+      << log;
   EXPECT_EQ(stop_with(SIGTERM), 0);
 }
 

@@ -95,7 +95,8 @@ lxt::check_result check_document(lxt::gram_checker& checker, const std::u16strin
   return merged;
 }
 
-std::string result_json(const lxt::check_result& r, const std::u16string& text, PrZbirka0& collection) {
+std::string result_json(const lxt::check_result& r, const std::u16string& text,
+                        PrZbirka0& collection) {
   std::string out = "{";
   add_array(out, "paragraphs", r.paragraphs.size(), [&](std::size_t i) {
     add_numbers(out, {r.paragraphs[i].first_sentence, r.paragraphs[i].end_sentence});
@@ -118,7 +119,8 @@ std::string result_json(const lxt::check_result& r, const std::u16string& text, 
     add_field(out, "end", static_cast<std::int64_t>(t.end));
     out += ", \"text\": ";
     const bool inside = t.start <= t.end && t.end <= text.size();
-    add_string(out, inside ? to_utf8(std::u16string_view(text).substr(t.start, t.end - t.start)) : "");
+    add_string(out,
+               inside ? to_utf8(std::u16string_view(text).substr(t.start, t.end - t.start)) : "");
     out += ", \"readings\": ";
     add_numbers(out, {t.first_reading, t.end_reading});
     add_field(out, "class", t.token_class);

@@ -25,7 +25,8 @@ lxt::check_result check_document(lxt::gram_checker& checker, const std::u16strin
                                  vantil::progress<unsigned long>* progress = nullptr);
 
 // The result as one JSON object; the tokens carry their text, the readings their MSD string.
-std::string result_json(const lxt::check_result& result, const std::u16string& text, PrZbirka0& collection);
+std::string result_json(const lxt::check_result& result, const std::u16string& text,
+                        PrZbirka0& collection);
 
 std::u16string from_utf8(const std::string& text);
 std::string to_utf8(std::u16string_view text);

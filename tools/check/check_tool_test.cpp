@@ -40,9 +40,12 @@ TEST_F(CheckToolTest, SplitsAtEmptyLines) {
 
 TEST_F(CheckToolTest, PrintsTheResultAsJson) {
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
-  const std::u16string text = check_tool::from_utf8("Miza je lepa.\n\nDanes je \xc4\x8d" "aj \xf0\x9f\x98\x80.");
+  const std::u16string text = check_tool::from_utf8(
+      "Miza je lepa.\n\nDanes je \xc4\x8d"
+      "aj \xf0\x9f\x98\x80.");
   const lxt::check_result result = check_tool::check_document(checker, text);
-  const auto json = nlohmann::json::parse(check_tool::result_json(result, text, *checker.collection(0)));
+  const auto json =
+      nlohmann::json::parse(check_tool::result_json(result, text, *checker.collection(0)));
   ASSERT_EQ(json["tokens"].size(), result.tokens.size());
   EXPECT_EQ(json["tokens"][0]["text"], "Miza");
   EXPECT_EQ(json["tokens"][0]["start"], 0);
@@ -54,7 +57,8 @@ TEST_F(CheckToolTest, PrintsTheResultAsJson) {
   EXPECT_TRUE(emoji);
   EXPECT_EQ(json["paragraphs"].size(), result.paragraphs.size());
   ASSERT_EQ(json["errors"].size(), result.errors.size());
-  for (std::size_t i = 0; i < result.errors.size(); ++i) EXPECT_EQ(json["errors"][i]["kind"], result.errors[i].kind);
+  for (std::size_t i = 0; i < result.errors.size(); ++i)
+    EXPECT_EQ(json["errors"][i]["kind"], result.errors[i].kind);
   EXPECT_EQ(json["suppressed"].size(), 7u);
 }
 

@@ -22,11 +22,18 @@ constexpr const char* core_dir = nullptr;
 #endif
 
 const char* const slovenian =
-    "Danes je lep son\xc4\x8d" "en dan, zato smo se odlo\xc4\x8d" "ili, da gremo na izlet.\r\n"
-    "Cena kosila je bila 12,50 \xe2\x82\xac na osebo &amp; \xc5\xa1" "e kar sprejemljivo \xf0\x9f\x98\x80.\r\n\r\n"
-    "\xc2\xbbKdaj se vrnemo?\xc2\xab je vpra\xc5\xa1" "al Janez, ko se je za\xc4\x8d" "elo temniti.\r\n\r\n"
+    "Danes je lep son\xc4\x8d"
+    "en dan, zato smo se odlo\xc4\x8d"
+    "ili, da gremo na izlet.\r\n"
+    "Cena kosila je bila 12,50 \xe2\x82\xac na osebo &amp; \xc5\xa1"
+    "e kar sprejemljivo \xf0\x9f\x98\x80.\r\n\r\n"
+    "\xc2\xbbKdaj se vrnemo?\xc2\xab je vpra\xc5\xa1"
+    "al Janez, ko se je za\xc4\x8d"
+    "elo temniti.\r\n\r\n"
     "Dne 12. 5. 2024 ob 10.30 smo se zbrali pred \xc5\xa1olo v Ljubljani. U\xc4\x8diteljica je "
-    "u\xc4\x8d" "encem razlo\xc5\xbeila, kako se pi\xc5\xa1" "e vejica.\r\n\r\n";
+    "u\xc4\x8d"
+    "encem razlo\xc5\xbeila, kako se pi\xc5\xa1"
+    "e vejica.\r\n\r\n";
 
 struct CoreDataTest : testing::Test {
   static inline std::unique_ptr<engine_test::started_engine> engine;
@@ -36,7 +43,8 @@ struct CoreDataTest : testing::Test {
   static void TearDownTestSuite() { engine.reset(); }
   void SetUp() override {
     if (!engine) GTEST_SKIP() << "no compiled core data";
-    ASSERT_EQ(engine->handle().language_index(lxt::slovene_language_pair), 0) << engine->handle().warning;
+    ASSERT_EQ(engine->handle().language_index(lxt::slovene_language_pair), 0)
+        << engine->handle().warning;
   }
   void TearDown() override { lxt::slot_count = saved_slots; }
 
@@ -68,14 +76,16 @@ TEST_F(CoreDataTest, LongTextGivesTheStoredResult) {
   lxt::slot_count = 3;
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
   checker.consistency_requested = true;
-  const std::string json =
-      check_tool::result_json(check_tool::check_document(checker, text), text, *checker.collection(0));
+  const std::string json = check_tool::result_json(check_tool::check_document(checker, text), text,
+                                                   *checker.collection(0));
   if (json == expected) return;
   const auto at = static_cast<std::size_t>(
-      std::mismatch(json.begin(), json.end(), expected.begin(), expected.end()).first - json.begin());
+      std::mismatch(json.begin(), json.end(), expected.begin(), expected.end()).first -
+      json.begin());
   const std::size_t from = at < 200 ? 0 : at - 200;
   ADD_FAILURE() << "the result differs from byte " << at << " on; stored:\n"
-                << expected.substr(from, 400) << "\n\ngiven:\n" << json.substr(from, 400);
+                << expected.substr(from, 400) << "\n\ngiven:\n"
+                << json.substr(from, 400);
 }
 
 TEST_F(CoreDataTest, OneWorkerAndEightGiveTheSameResult) {

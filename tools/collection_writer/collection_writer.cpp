@@ -278,7 +278,8 @@ class tree_writer {
   void entry(std::string_view label, const std::vector<const reading*>& rs) {
     put8(out_, label.size(), "label length");
     for (char c : label) {
-      out_.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + fmt::kLabelBias) ^ fmt::kMaskA);
+      out_.push_back(static_cast<std::uint8_t>(static_cast<std::uint8_t>(c) + fmt::kLabelBias) ^
+                     fmt::kMaskA);
     }
     const bool with_codes =
         std::any_of(rs.begin(), rs.end(), [](const reading* r) { return !r->codes.empty(); });
@@ -315,8 +316,10 @@ class tree_writer {
     const bool has_end = w[lo].codes.size() == depth;
     const std::size_t first = has_end ? lo + 1 : lo;
     bool wide = false;
-    for (std::size_t i = first; i < hi; ++i) wide |= static_cast<std::uint8_t>(w[i].codes[depth]) > fmt::kNarrowChildren;
-    out_.push_back(fmt::kNodeBranch | (wide ? fmt::kNodeWide : 0) | (has_end ? fmt::kNodeHasEntry : 0));
+    for (std::size_t i = first; i < hi; ++i)
+      wide |= static_cast<std::uint8_t>(w[i].codes[depth]) > fmt::kNarrowChildren;
+    out_.push_back(fmt::kNodeBranch | (wide ? fmt::kNodeWide : 0) |
+                   (has_end ? fmt::kNodeHasEntry : 0));
     const std::size_t table = out_.size();
     out_.resize(table + 4 * (wide ? fmt::kWideChildren : fmt::kNarrowChildren), 0);
     if (has_end) entry({}, w[lo].readings);
@@ -551,7 +554,8 @@ std::vector<std::uint8_t> build(const collection& d) {
 void write_file(const collection& description, const std::string& path) {
   const auto image = build(description);
   std::ofstream file(path, std::ios::binary | std::ios::trunc);
-  file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+  file.write(reinterpret_cast<const char*>(image.data()),
+             static_cast<std::streamsize>(image.size()));
   file.close();
   if (!file) throw std::runtime_error("collection writer: cannot write " + path);
 }

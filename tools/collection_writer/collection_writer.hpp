@@ -103,8 +103,8 @@ struct unit {
 };
 
 struct entry {
-  std::string text;             // lemma, "+" and further data
-  std::uint8_t class_bits = 0;  // flag bits 0-4
+  std::string text;                                    // lemma, "+" and further data
+  std::uint8_t class_bits = 0;                         // flag bits 0-4
   std::optional<std::pair<std::uint8_t, code>> extra;  // flag bit 7
   code lemma;                                          // written with the header flag 0x04
   std::optional<frame> frame_part;                     // flag bit 5
@@ -118,7 +118,7 @@ struct lexeme {
   char letter = '-';
   code second;
   code third;
-  code fourth;  // written with the header flag 0x08
+  code fourth;                                    // written with the header flag 0x08
   std::vector<code> lemmas;                       // list 0
   std::vector<std::pair<code, code>> relations;   // lists 1 and 2: type, lexeme
   std::string name;                               // written with the header flag 0x02
@@ -141,12 +141,12 @@ struct collection {
   std::vector<lemma> lemmas;
   std::vector<entry> entries;
   std::vector<lexeme> lexemes;
-  std::optional<std::vector<code>> fixed_codes;                // section 8
-  std::optional<std::vector<std::uint8_t>> user_dictionary;    // section 1, as its writer made it
-  bool trigram_filter = true;        // section 10 from the tree's words (needs flag 0x40)
+  std::optional<std::vector<code>> fixed_codes;              // section 8
+  std::optional<std::vector<std::uint8_t>> user_dictionary;  // section 1, as its writer made it
+  bool trigram_filter = true;              // section 10 from the tree's words (needs flag 0x40)
   std::vector<std::string> trigram_words;  // further words the filter lets pass
-  bool meaning_hash = true;          // section 9 (needs meaning names)
-  std::size_t leaf_limit = 4;        // a tree node holding at most this many words is a leaf list
+  bool meaning_hash = true;                // section 9 (needs meaning names)
+  std::size_t leaf_limit = 4;  // a tree node holding at most this many words is a leaf list
 };
 
 // Builds the file image; throws std::invalid_argument when the description cannot be written

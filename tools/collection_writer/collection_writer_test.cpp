@@ -42,8 +42,10 @@ TEST(CollectionWriter, WritesTheHeaderAndTheScrambledMsdTable) {
   ASSERT_EQ(length, 3 * 20 + 1u);
   std::string table(image.begin() + section0 + 4, image.begin() + section0 + 4 + length);
   fmt::ApplyKeyStream(fmt::kKeyStream0, table.data(), table.size());
-  EXPECT_EQ(table, std::string("-------------------\0Gp-----------------\0Sozei---e----------\0\0", 61));
-  for (std::size_t s : {2, 3, 4, 5, 6, 9, 10}) EXPECT_NE(At(image, fmt::kSectionTableOffset + 4 * s), 0u) << s;
+  EXPECT_EQ(table,
+            std::string("-------------------\0Gp-----------------\0Sozei---e----------\0\0", 61));
+  for (std::size_t s : {2, 3, 4, 5, 6, 9, 10})
+    EXPECT_NE(At(image, fmt::kSectionTableOffset + 4 * s), 0u) << s;
   EXPECT_EQ(At(image, fmt::kSectionTableOffset + 4), 0u);      // no user dictionary
   EXPECT_EQ(At(image, fmt::kSectionTableOffset + 4 * 8), 0u);  // no fixed codes
 }
@@ -60,17 +62,23 @@ TEST(CollectionWriter, RefusesDescriptionsItCannotWrite) {
   const std::vector<std::pair<const char*, std::function<void(cw::collection&)>>> cases = {
       {"missing entry", [](auto& d) { d.words[0].readings[0].entry = cw::code::entry(5); }},
       {"missing lemma", [](auto& d) { d.entries[0].lemma = cw::code::lemma(0); }},
-      {"missing lexeme", [](auto& d) { d.fixed_codes = std::vector<cw::code>{cw::code::lexeme(0)}; }},
+      {"missing lexeme",
+       [](auto& d) { d.fixed_codes = std::vector<cw::code>{cw::code::lexeme(0)}; }},
       {"MSD of 20 letters", [](auto& d) { d.words[0].readings[0].msd = std::string(20, 'S'); }},
       {"empty word", [](auto& d) { d.words[0].word.clear(); }},
       {"word without letter codes", [](auto& d) { d.words[0].word = "mi!a"; }},
       {"entry text of 256 bytes", [](auto& d) { d.entries[0].text.assign(256, 'a'); }},
-      {"frame and units", [](auto& d) {
+      {"frame and units",
+       [](auto& d) {
          d.entries[0].frame_part = cw::frame{};
          d.entries[0].units.resize(1);
        }},
-      {"form without MSDs", [](auto& d) { d.lemmas.push_back({0, "x", 0, {{"x", {}}}, {}, {}, {}, {}, {}}); }},
-      {"more MSDs than the table holds", [](auto& d) {
+      {"form without MSDs",
+       [](auto& d) {
+         d.lemmas.push_back({0, "x", 0, {{"x", {}}}, {}, {}, {}, {}, {}});
+       }},
+      {"more MSDs than the table holds",
+       [](auto& d) {
          for (int i = 0; i < 21000; ++i) d.msds.push_back("S" + std::to_string(i));
        }},
   };
@@ -104,12 +112,16 @@ TEST(CollectionWriter, TrigramFilterTakesWordsAsOneByteSmallLetters) {
     int expected;
   };
   const probe probes[] = {
-      {"hi\x9a" "a", 1},     // hiša
-      {"\x9amarje", 1},      // šmarje, as the search lowers it
-      {"\x8amarje", 1},      // Šmarje as written
-      {"\xe8" "aj", 1},      // čaj
-      {"hi&scaron;a", 0},    // entity text is not what the filter holds
-      {"hi\x9a", 0},         // may not end there
+      {"hi\x9a"
+       "a",
+       1},               // hiša
+      {"\x9amarje", 1},  // šmarje, as the search lowers it
+      {"\x8amarje", 1},  // Šmarje as written
+      {"\xe8"
+       "aj",
+       1},                 // čaj
+      {"hi&scaron;a", 0},  // entity text is not what the filter holds
+      {"hi\x9a", 0},       // may not end there
   };
   for (const auto& p : probes) EXPECT_EQ(c->MayBeWord(p.word), p.expected) << p.word;
 }

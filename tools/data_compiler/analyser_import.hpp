@@ -14,16 +14,16 @@
 namespace data_compiler {
 
 struct import_result {
-  std::size_t analyses = 0;   // paths read
-  std::size_t dropped = 0;    // by the tag table or a lemma change
-  std::size_t readings = 0;   // readings added
+  std::size_t analyses = 0;  // paths read
+  std::size_t dropped = 0;   // by the tag table or a lemma change
+  std::size_t readings = 0;  // readings added
   // Tag strings no table row fits, with an example analysis each; the build fails on any.
   std::map<std::string, std::string> unmapped;
   std::vector<std::string> malformed;  // analyses that cannot be parsed
 };
 
 struct import_tables {
-  tag_map& tags;  // remembers what it mapped
+  tag_map& tags;               // remembers what it mapped
   const lemma_rules& classes;  // lexical letters
   const lemma_rules& changes;  // renames, drops, entry texts
 };

@@ -29,7 +29,8 @@ TEST(Att, PathsOfAcyclicSections) {
   EXPECT_EQ(r.sections, 3);
   EXPECT_EQ(r.skipped_sections, std::vector<int>{1});
   std::vector<std::string> got;
-  for (const auto& p : r.paths) got.push_back(std::to_string(p.section) + " " + p.form + " " + p.analysis);
+  for (const auto& p : r.paths)
+    got.push_back(std::to_string(p.section) + " " + p.form + " " + p.analysis);
   std::sort(got.begin(), got.end());
   EXPECT_EQ(got, (std::vector<std::string>{"0 ab a<n>", "0 ac a<v>", "2 x x"}));
 }

@@ -50,7 +50,8 @@ cw::collection build_collection(const lexicon& lex, std::uint32_t date) {
     c.lemmas.push_back(std::move(rec));
 
     cw::entry e;
-    e.text = to_entity(l.entry) + "+" + (l.forms.empty() ? std::string(1, l.pos) : l.forms[0].msd.substr(0, 2));
+    e.text = to_entity(l.entry) + "+" +
+             (l.forms.empty() ? std::string(1, l.pos) : l.forms[0].msd.substr(0, 2));
     if (l.induced) e.text += kInducedMark;
     e.class_bits = case_class(l.lemma);
     e.lemma = cw::code::lemma(i);

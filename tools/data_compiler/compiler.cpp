@@ -70,8 +70,8 @@ void add_word_groups(const fs::path& file, std::vector<std::uint8_t>& image, std
   }
   const auto compiled = compile_word_groups(text, *reopened->collection);
   if (compiled.groups != checked.groups) {
-    throw std::runtime_error("the dictionary reader kept " + std::to_string(compiled.groups) + " of " +
-                             std::to_string(checked.groups) + " word groups");
+    throw std::runtime_error("the dictionary reader kept " + std::to_string(compiled.groups) +
+                             " of " + std::to_string(checked.groups) + " word groups");
   }
   append_section_1(image, compiled.section);
   log << "word groups: " << compiled.groups << " (";
@@ -101,14 +101,16 @@ int compile(const options& o, std::ostream& log) {
   for (const auto& p : units.problems) log << "  warning: " << p << "\n";
   log << "multi-word units: " << units.units << " units of " << units.lemmas << " lemmas\n";
   const auto lexemes = attach_lexemes(o.mythes, lex, description);
-  log << "lexemes: " << description.lexemes.size() - lexemes.own_lexemes << " of " << lexemes.meanings << " thesaurus meanings, on the readings of "
-      << lexemes.lemmas_with_codes << " lemmas; " << lexemes.own_lexemes << " lemmas with a lexeme of their own\n";
+  log << "lexemes: " << description.lexemes.size() - lexemes.own_lexemes << " of "
+      << lexemes.meanings << " thesaurus meanings, on the readings of " << lexemes.lemmas_with_codes
+      << " lemmas; " << lexemes.own_lexemes << " lemmas with a lexeme of their own\n";
   auto image = collection_writer::build(description);
   add_word_groups(o.data / "word_groups.an", image, log);
   const fs::path collection_file = o.out / "PRSLSL.MPZ";
   {
     std::ofstream file(collection_file, std::ios::binary | std::ios::trunc);
-    file.write(reinterpret_cast<const char*>(image.data()), static_cast<std::streamsize>(image.size()));
+    file.write(reinterpret_cast<const char*>(image.data()),
+               static_cast<std::streamsize>(image.size()));
     if (!file) throw std::runtime_error("cannot write " + collection_file.string());
   }
   log << "[" << since(started) << " s] collection written\n";
@@ -123,13 +125,16 @@ int compile(const options& o, std::ostream& log) {
     ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
     const auto prepass = verify_prepass_words(*reopened->collection, o.data / "prepass_words.tsv");
     ok &= passed("pre-pass words", prepass, log);
-    log << "pre-pass words: " << prepass.patterns_resolved << " of " << prepass.patterns_total << " have readings\n";
+    log << "pre-pass words: " << prepass.patterns_resolved << " of " << prepass.patterns_total
+        << " have readings\n";
   }
-  log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms << " word forms, " << checked.readings
-      << " readings, " << checked.msd_strings << " MSD strings (";
-  for (const auto& [pos, n] : checked.msds_by_pos) log << pos << " " << n << (pos == checked.msds_by_pos.rbegin()->first ? "" : ", ");
-  log << "), " << checked.patterns_resolved << " of " << checked.patterns_total << " entry patterns resolved, "
-      << image.size() << " bytes\n";
+  log << "[" << since(started) << " s] collection: " << lex.size() << " lemmas, " << checked.forms
+      << " word forms, " << checked.readings << " readings, " << checked.msd_strings
+      << " MSD strings (";
+  for (const auto& [pos, n] : checked.msds_by_pos)
+    log << pos << " " << n << (pos == checked.msds_by_pos.rbegin()->first ? "" : ", ");
+  log << "), " << checked.patterns_resolved << " of " << checked.patterns_total
+      << " entry patterns resolved, " << image.size() << " bytes\n";
 
   // Word list.
   for (const auto& l : lex.lemmas()) {
@@ -138,28 +143,34 @@ int compile(const options& o, std::ostream& log) {
   std::vector<std::string> abbreviations;
   for (const auto& a : data_compiler::abbreviations(o.data)) abbreviations.push_back(a.first);
   std::size_t names = 0;
-  for (const auto& row : read_rows(o.data / "word_list_names.tsv")) names += speller_words.insert(row[0]).second;
-  log << "word list sources: " << abbreviations.size() << " abbreviations, " << names << " names, acronyms and letters not in the lexicon\n";
+  for (const auto& row : read_rows(o.data / "word_list_names.tsv"))
+    names += speller_words.insert(row[0]).second;
+  log << "word list sources: " << abbreviations.size() << " abbreviations, " << names
+      << " names, acronyms and letters not in the lexicon\n";
   word_list_counts wl;
   const auto list = word_list_content(speller_words, abbreviations, wl);
   const fs::path list_file = o.out / "uVXl.lex";
   const auto list_image = lxt::writer::write_word_list(list_file, list);
   ok &= passed("word list", verify_word_list(list_file, list), log);
-  log << "[" << since(started) << " s] word list: " << wl.primary << " primary, " << wl.secondary << " secondary, " << wl.supplementary
-      << " supplementary words, " << size_of(list_file) << " bytes\n";
+  log << "[" << since(started) << " s] word list: " << wl.primary << " primary, " << wl.secondary
+      << " secondary, " << wl.supplementary << " supplementary words, " << size_of(list_file)
+      << " bytes\n";
 
   // Thesaurus.
   const auto thesaurus = thesaurus_from_mythes(o.mythes, lex, full ? &speller_words : nullptr);
   const fs::path thesaurus_file = o.out / "MSTH3SL.LEX";
   const auto thesaurus_image = lxt::writer::write_thesaurus(thesaurus_file, thesaurus.source);
-  ok &= passed("thesaurus", verify_thesaurus(thesaurus_file, thesaurus.source, thesaurus.inflected), log);
-  log << "[" << since(started) << " s] thesaurus: " << thesaurus.counts.headwords << " headwords, " << thesaurus.counts.meanings << " meanings, "
-      << thesaurus.counts.groups << " ending groups with " << thesaurus.counts.rules << " rules ("
+  ok &= passed("thesaurus", verify_thesaurus(thesaurus_file, thesaurus.source, thesaurus.inflected),
+               log);
+  log << "[" << since(started) << " s] thesaurus: " << thesaurus.counts.headwords << " headwords, "
+      << thesaurus.counts.meanings << " meanings, " << thesaurus.counts.groups
+      << " ending groups with " << thesaurus.counts.rules << " rules ("
       << thesaurus.counts.with_group << " headwords in a group), " << thesaurus.inflected.size()
       << " inflected queries checked, " << size_of(thesaurus_file) << " bytes\n";
   const auto& tc = thesaurus.counts;
-  log << "thesaurus groups: " << tc.by_lemma << " by lemma, " << tc.by_dictionary << " by dictionary lemma, " << tc.by_ending
-      << " by ending (" << tc.phrases << " phrases by their first word); without: " << tc.uninflected << " uninflected, "
+  log << "thesaurus groups: " << tc.by_lemma << " by lemma, " << tc.by_dictionary
+      << " by dictionary lemma, " << tc.by_ending << " by ending (" << tc.phrases
+      << " phrases by their first word); without: " << tc.uninflected << " uninflected, "
       << tc.other_phrases << " other phrases, " << tc.unknown << " unknown\n";
 
   const auto seconds = since(started);

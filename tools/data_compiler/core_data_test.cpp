@@ -32,7 +32,9 @@ class CoreData : public core_data_test::CoreData {
     for (int i = 0; i < n; ++i) {
       std::string msd = Collection().MsdString(found[static_cast<std::size_t>(i)].msd);
       while (!msd.empty() && msd.back() == '-') msd.pop_back();
-      out.insert(std::string(Collection().LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0)) + " " + msd);
+      out.insert(std::string(Collection().LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr,
+                                                  0, 0)) +
+                 " " + msd);
     }
     return out;
   }
@@ -44,60 +46,62 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
     const char* reading;  // lemma and MSD the word must have among its readings
   };
   const row cases[] = {
-      {"hiša", "hi&scaron;a Sozei---e"},             // noun
+      {"hiša", "hi&scaron;a Sozei---e"},  // noun
       {"knjige", "knjiga Sozer---e"},
-      {"fanta", "fant Somet--de"},                   // animate accusative
+      {"fanta", "fant Somet--de"},  // animate accusative
       {"leta", "leto Sosmi---m"},
-      {"Ljubljani", "Ljubljana Snzem---e"},           // settlement
-      {"lepega", "lep Pkomet--d"},                    // adjective
+      {"Ljubljani", "Ljubljana Snzem---e"},  // settlement
+      {"lepega", "lep Pkomet--d"},           // adjective
       {"lep", "lep Pkomein"},
       {"najlepši", "lep Pksmein"},
-      {"slovenski", "slovenski Pvomeid"},             // relational adjective
-      {"delam", "delati Gppspe--n-----n"},            // verb
+      {"slovenski", "slovenski Pvomeid"},   // relational adjective
+      {"delam", "delati Gppspe--n-----n"},  // verb
       {"naredil", "narediti Gpdr-emt------d"},
-      {"nimam", "imeti Gppspe--d-----n"},             // negated present
-      {"ni", "biti Gvpste--d"},                       // auxiliary
-      {"bo", "biti Gpppte--n"},                       // full verb "biti"
-      {"ga", "on Zotmet--d-s------e"},                // clitic
+      {"nimam", "imeti Gppspe--d-----n"},  // negated present
+      {"ni", "biti Gvpste--d"},            // auxiliary
+      {"bo", "biti Gpppte--n"},            // full verb "biti"
+      {"ga", "on Zotmet--d-s------e"},     // clitic
       {"njega", "on Zotmet--n-s------e"},
       {"se", "se Zp---t--dos"},
-      {"mojega", "moj Zspmete---p-d----e"},           // possessive pronoun
-      {"ta", "ta (s) Zk-mei----p------e"},           // demonstrative
+      {"mojega", "moj Zspmete---p-d----e"},  // possessive pronoun
+      {"ta", "ta (s) Zk-mei----p------e"},   // demonstrative
       {"kdo", "kdo Zv-mei----s------e"},
-      {"pet", "pet'5 Kgmeib----mr"},                  // numeral
+      {"pet", "pet'5 Kgmeib----mr"},  // numeral
       {"prvi", "prvi'1 Kvmeibd"},
       {"12", "12'12 K----a"},
-      {"zelo", "zelo Rmo--o"},                        // adverb
-      {"lepo", "lepo;6lep Rno"},                      // the entry names its adjective
-      {"v", "v (m) Dpem"},                            // preposition
+      {"zelo", "zelo Rmo--o"},    // adverb
+      {"lepo", "lepo;6lep Rno"},  // the entry names its adjective
+      {"v", "v (m) Dpem"},        // preposition
       {"z", "z (o) Dpeo-z"},
-      {"in", "in Vpevnn"},                            // conjunction
+      {"in", "in Vpevnn"},  // conjunction
       {"da", "da Vdednd"},
       {"kot", "kot Vdednn------------v"},
-      {"tudi", "tudi La"},                            // particle
+      {"tudi", "tudi La"},  // particle
       {"ne", "ne Ln"},
       {"več", "ve&ccaron; Rkp"},
-      {"ah", "ah M"},                                 // interjection
-      {"npr.", "npr. Ok"},                            // abbreviation
-      {"angl.", "angl. Ok"},                          // the tokenizer's abbreviation
-      {"itn.", "itn. Ok"},                            // sentence-final abbreviation
+      {"ah", "ah M"},         // interjection
+      {"npr.", "npr. Ok"},    // abbreviation
+      {"angl.", "angl. Ok"},  // the tokenizer's abbreviation
+      {"itn.", "itn. Ok"},    // sentence-final abbreviation
       {"EU", "EU Sa-ei---e"},
-      {"gdč.", "gd&ccaron;. Ok"},                     // from the tokenizer's list
-      {"USB", "USB Samer---e"},                       // acronyms and names of the hand list
+      {"gdč.", "gd&ccaron;. Ok"},  // from the tokenizer's list
+      {"USB", "USB Samer---e"},    // acronyms and names of the hand list
       {"ZDA", "ZDA Sazmm---m"},
       {"MP3", "MP3 Samei---e"},
       {"Linux", "Linux Semet---e"},
-      {"GB", "GB Sqmmr---m"},                         // unit symbol
-      {"$vejica", "$vejica Iv"},                      // punctuation
+      {"GB", "GB Sqmmr---m"},     // unit symbol
+      {"$vejica", "$vejica Iv"},  // punctuation
       {"angleški jezik", "angle&scaron;ki jezik Somei---e"},
   };
-  for (const auto& c : cases) EXPECT_TRUE(readings(c.word).count(c.reading)) << c.word << " lacks " << c.reading;
+  for (const auto& c : cases)
+    EXPECT_TRUE(readings(c.word).count(c.reading)) << c.word << " lacks " << c.reading;
   EXPECT_TRUE(readings("xyzzy").empty());
   EXPECT_TRUE(readings("d.").empty());  // a tokenizer's abbreviation the hand table leaves out
 }
 
 TEST_F(CoreData, BuiltInPatternsResolve) {
-  const auto patterns = load_builtin_patterns(std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/builtin_patterns.txt");
+  const auto patterns = load_builtin_patterns(std::filesystem::path(VESKAL_SOURCE_DIR) /
+                                              "data/slovenian/builtin_patterns.txt");
   ASSERT_GT(patterns.required.size(), 150u);
   for (const auto& s : patterns.required) {
     std::int32_t entry = 0, msd = 0;
@@ -114,7 +118,8 @@ TEST_F(CoreData, FormsRegenerate) {
   ASSERT_NE(hisa, 0);
   char buffer[4096];
   lxt::msd_code codes[100];
-  ASSERT_EQ(Collection().LemmaForms(hisa, "Soz-o--------------", buffer, sizeof buffer, codes, 100), 0);
+  ASSERT_EQ(Collection().LemmaForms(hisa, "Soz-o--------------", buffer, sizeof buffer, codes, 100),
+            0);
   std::set<std::string> forms;
   for (const char* p = buffer; *p; p += std::strlen(p) + 1) forms.insert(p);
   EXPECT_EQ(forms, (std::set<std::string>{"hi&scaron;o", "hi&scaron;ama", "hi&scaron;ami"}));
@@ -130,12 +135,14 @@ TEST_F(CoreData, SimilarWordsReachLettersWithCarons) {
     const char* word;
     const char* lemma;
   };
-  const row cases[] = {{"hisa", "hi&scaron;a"}, {"zaba", "&zcaron;aba"}, {"casopis", "&ccaron;asopis"}};
+  const row cases[] = {
+      {"hisa", "hi&scaron;a"}, {"zaba", "&zcaron;aba"}, {"casopis", "&ccaron;asopis"}};
   for (const auto& c : cases) {
     std::vector<PrReading> found(200);
     const int n = Collection().FindSimilarWords(c.word, found.data(), 200, 1, 0, 0);
     std::set<std::string> lemmas;
-    for (int i = 0; i < n; ++i) lemmas.insert(Collection().LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0));
+    for (int i = 0; i < n; ++i)
+      lemmas.insert(Collection().LemmaOf(found[static_cast<std::size_t>(i)].entry, nullptr, 0, 0));
     EXPECT_TRUE(lemmas.count(c.lemma)) << c.word << " lacks " << c.lemma;
   }
 }
@@ -152,11 +159,12 @@ TEST_F(CoreData, WordListAndThesaurus) {
     const char* word;
     lxt::listed list;
   };
-  const listed_word words[] = {{"npr", lxt::listed::primary},   {"angl", lxt::listed::primary},
-                               {"itn", lxt::listed::primary},   {"e", lxt::listed::primary},
-                               {"x", lxt::listed::primary},     {"sms", lxt::listed::secondary},
-                               {"tv", lxt::listed::secondary},  {"ubuntu", lxt::listed::secondary}};
-  for (const auto& w : words) EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit(w.word)), w.list) << w.word;
+  const listed_word words[] = {{"npr", lxt::listed::primary},  {"angl", lxt::listed::primary},
+                               {"itn", lxt::listed::primary},  {"e", lxt::listed::primary},
+                               {"x", lxt::listed::primary},    {"sms", lxt::listed::secondary},
+                               {"tv", lxt::listed::secondary}, {"ubuntu", lxt::listed::secondary}};
+  for (const auto& w : words)
+    EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit(w.word)), w.list) << w.word;
   EXPECT_EQ(list.lookup(lxt::writer::to_seven_bit("hšia")), lxt::listed::absent);
 
   auto lock = lxt::lock_thesaurus();
@@ -182,16 +190,17 @@ TEST_F(CoreData, WordListAndThesaurus) {
     const char* headword;
   };
   const query queries[] = {
-      {"hiše", "hiša"},           {"lepega", "lep"},           {"delamo", "delati"},
-      {"promenado", "promenada"}, {"meridianom", "meridian"},  {"abonentke", "abonentka"},
-      {"šalimo", "šaliti se"},    {"šaliti", "šaliti se"},     {"ponavljajoči", "ponavljajoč se"},
+      {"hiše", "hiša"},           {"lepega", "lep"},          {"delamo", "delati"},
+      {"promenado", "promenada"}, {"meridianom", "meridian"}, {"abonentke", "abonentka"},
+      {"šalimo", "šaliti se"},    {"šaliti", "šaliti se"},    {"ponavljajoči", "ponavljajoč se"},
       {"Hiše", "hiša"},
   };
   for (const auto& q : queries) {
     const long at = find(q.headword);
     ASSERT_GE(at, 0) << q.headword;
     const auto found = lxt::thesaurus_lookup(rules, lxt::writer::utf8_to_cp1250(q.word));
-    EXPECT_NE(std::find(found.begin(), found.end(), at), found.end()) << q.word << " does not find " << q.headword;
+    EXPECT_NE(std::find(found.begin(), found.end(), at), found.end())
+        << q.word << " does not find " << q.headword;
   }
   EXPECT_TRUE(lxt::thesaurus_lookup(rules, "xyzzy").empty());
   lxt::thes_close();
@@ -204,7 +213,8 @@ namespace data_compiler {
 namespace {
 
 TEST_F(CoreData, PrepassWordsWithoutReadingsAreReported) {
-  const auto lists = verify_prepass_words(Collection(), std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/prepass_words.tsv");
+  const auto lists = verify_prepass_words(
+      Collection(), std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/prepass_words.tsv");
   EXPECT_TRUE(lists.errors.empty()) << lists.errors.front();
   EXPECT_GT(lists.patterns_total, 1000u);
   EXPECT_GT(lists.patterns_resolved, lists.patterns_total / 2);

@@ -41,7 +41,9 @@ TEST_F(CoreUnits, ExpressionsGetTheirUnitReadingsBeforeTheWords) {
       {9, "Na", {"na žalost+Lb Lb@2"}},
       {11, "s", {"s tem+Rp Rpo@2"}},
       {13, "ne", {"ne glede na (t)+Dp Dpet@3"}},
-      {14, "glede", {"glede na+Rp Rpo@2", "glede na (t)+Dp Dpet@2"}},  // the analyser has it as an adverb
+      {14,
+       "glede",
+       {"glede na+Rp Rpo@2", "glede na (t)+Dp Dpet@2"}},  // the analyser has it as an adverb
   };
   for (const auto& c : cases) {
     ASSERT_LT(c.token, t.size());
@@ -60,7 +62,8 @@ TEST_F(CoreUnits, OtherFormsOfTheWordsAreNotTheUnit) {
 
 TEST_F(CoreUnits, NounPhrasesAgreeInCase) {
   const auto t = Tag("angleški jezik angleškega jezika angleškem jezik");
-  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"angleški jezik+So Somei---e@2", "angleški jezik+So Somet--ne@2"}));
+  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"angleški jezik+So Somei---e@2",
+                                                   "angleški jezik+So Somet--ne@2"}));
   EXPECT_EQ(Units(t[2]), (std::vector<std::string>{"angleški jezik+So Somer---e@2"}));
   EXPECT_TRUE(Units(t[4]).empty());
 }
@@ -68,7 +71,8 @@ TEST_F(CoreUnits, NounPhrasesAgreeInCase) {
 TEST_F(CoreUnits, ConjunctionUnitsGiveTheirCommaVariant) {
   // "medtem ko" as a subordinating conjunction, and the marker rule's reading without the comma.
   const auto t = Tag("medtem ko");
-  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"medtem ko+Vd Vdednd@2", "medtem ko+Vd Vdednn------------k@2"}));
+  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"medtem ko+Vd Vdednd@2",
+                                                   "medtem ko+Vd Vdednn------------k@2"}));
 }
 
 TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
@@ -82,7 +86,8 @@ TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
   std::uint32_t lemmas[255];
   const int n = c.LexemeCodes(code, lemmas, 255);
   std::vector<std::string> texts;
-  for (int i = 0; i < n; ++i) texts.emplace_back(c.LemmaForm(static_cast<std::int32_t>(lemmas[i]), nullptr, nullptr, 0));
+  for (int i = 0; i < n; ++i)
+    texts.emplace_back(c.LemmaForm(static_cast<std::int32_t>(lemmas[i]), nullptr, nullptr, 0));
   ASSERT_FALSE(texts.empty());
   EXPECT_EQ(texts.front(), "lep");
   EXPECT_NE(std::find(texts.begin(), texts.end(), "ljubek"), texts.end());

@@ -27,7 +27,8 @@ std::string lemma_of_entry(const std::string& entry) {
   std::size_t end = entry.size();
   for (std::size_t i = 0; i + 1 < entry.size(); ++i) {
     const bool digit = entry[i + 1] >= '0' && entry[i + 1] <= '9';
-    if ((entry[i] == ' ' && entry[i + 1] == '(') || ((entry[i] == '\'' || entry[i] == '/') && digit && i > 0)) {
+    if ((entry[i] == ' ' && entry[i + 1] == '(') ||
+        ((entry[i] == '\'' || entry[i] == '/') && digit && i > 0)) {
       end = i;
       break;
     }
@@ -84,10 +85,17 @@ struct agreement {
 
 bool agreement_of(char pos, agreement& a) {
   switch (pos) {
-    case 'P': a = {3, 4, 5, 8}; return true;
-    case 'Z': a = {3, 4, 5, 12}; return true;
-    case 'K': a = {2, 3, 4, 9}; return true;
-    default: return false;
+    case 'P':
+      a = {3, 4, 5, 8};
+      return true;
+    case 'Z':
+      a = {3, 4, 5, 12};
+      return true;
+    case 'K':
+      a = {2, 3, 4, 9};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -102,7 +110,9 @@ bool add_noun_phrase(lexicon& lex, const form_index& index, const std::string& p
       if (lex.lemmas()[li].pos != 'S') continue;
       const std::vector<form_msd> head_forms = lex.lemmas()[li].forms;
       const std::string hm = head_forms[fi].msd;
-      if (hm[4] != 'i' || hm.compare(0, std::min(prefix.size(), std::size_t{3}), prefix, 0, std::min(prefix.size(), std::size_t{3})) != 0) continue;
+      if (hm[4] != 'i' || hm.compare(0, std::min(prefix.size(), std::size_t{3}), prefix, 0,
+                                     std::min(prefix.size(), std::size_t{3})) != 0)
+        continue;
       // The modifiers: lemmas with a nominative form of the head's gender and number, and
       // the definiteness they are written with.
       std::vector<std::size_t> modifiers;
@@ -143,12 +153,17 @@ bool add_noun_phrase(lexicon& lex, const form_index& index, const std::string& p
           std::size_t kept = 0;
           for (const auto& mf : m.forms) {
             const auto& x = mf.msd;
-            if (x[a.gender] != hf.msd[2] || x[a.number] != hf.msd[3] || x[a.kase] != hf.msd[4]) continue;
-            if (m.pos == 'P' && (x[2] != 'o' || (x[6] != '-' && definite[k] != '-' && x[6] != definite[k]))) continue;
+            if (x[a.gender] != hf.msd[2] || x[a.number] != hf.msd[3] || x[a.kase] != hf.msd[4])
+              continue;
+            if (m.pos == 'P' &&
+                (x[2] != 'o' || (x[6] != '-' && definite[k] != '-' && x[6] != definite[k])))
+              continue;
             if (x[a.animacy] != '-' && hf.msd[7] != '-' && x[a.animacy] != hf.msd[7]) continue;
             const std::string& written = words[k];
             std::size_t common = 0;
-            while (common < written.size() && common < mf.form.size() && written[common] == mf.form[common]) ++common;
+            while (common < written.size() && common < mf.form.size() &&
+                   written[common] == mf.form[common])
+              ++common;
             if (!form || common > kept) {
               form = &mf.form;
               kept = common;
@@ -191,10 +206,12 @@ std::vector<std::pair<std::string, std::string>> abbreviations(const fs::path& f
   for (const auto* list : {lxt::tokenizer_abbreviations, lxt::tokenizer_final_abbreviations}) {
     for (; *list != nullptr; ++list) {
       std::string_view entry(*list);
-      while (!entry.empty() && (entry[0] == '!' || entry[0] == '#' || entry[0] == '=')) entry.remove_prefix(1);
+      while (!entry.empty() && (entry[0] == '!' || entry[0] == '#' || entry[0] == '='))
+        entry.remove_prefix(1);
       const auto units = vantil::sgml_to_utf16(entry.data(), entry.size());
       const std::string form = to_utf8(std::u32string(units.begin(), units.end())) + ".";
-      const bool listed = std::any_of(out.begin(), out.end(), [&](const auto& a) { return a.first == form; });
+      const bool listed =
+          std::any_of(out.begin(), out.end(), [&](const auto& a) { return a.first == form; });
       if (!listed) out.emplace_back(form, "Ok");
     }
   }
@@ -202,7 +219,8 @@ std::vector<std::pair<std::string, std::string>> abbreviations(const fs::path& f
   for (const auto& row : read_rows(file)) {
     require(row.size() == 2 && valid_msd(row[1]) && ends_with(row[0], "."), file, row,
             "a row needs the abbreviation with its full stop and its MSD or \"-\"");
-    const auto it = std::find_if(out.begin(), out.end(), [&](const auto& a) { return a.first == row[0]; });
+    const auto it =
+        std::find_if(out.begin(), out.end(), [&](const auto& a) { return a.first == row[0]; });
     if (row[1] == "-") {
       require(it != out.end(), file, row, "\"-\" leaves out one of the tokenizer's abbreviations");
       out.erase(it);
@@ -218,7 +236,8 @@ std::vector<std::pair<std::string, std::string>> abbreviations(const fs::path& f
 std::vector<std::string> acronym_readings(const std::string& noun) {
   const char number = noun.size() > 3 ? noun[3] : 'e';
   std::vector<std::string> out;
-  for (char kase : std::string("irdtmo")) out.push_back(padded(noun.substr(0, 3) + number + kase + "---" + number));
+  for (char kase : std::string("irdtmo"))
+    out.push_back(padded(noun.substr(0, 3) + number + kase + "---" + number));
   return out;
 }
 
@@ -241,9 +260,10 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
     const auto file = folder / "word_list_names.tsv";
     for (const auto& row : read_rows(file)) {
       if (row.size() == 1) continue;
-      require(row.size() == 2 && (row[1].size() == 3 || row[1].size() == 4) && row[1][0] == 'S', file, row,
-              "a row needs the word and optionally three or four noun letters");
-      for (const auto& m : acronym_readings(row[1])) r.readings += lex.add(hand_lemma(lex, row[0], 'S'), row[0], m);
+      require(row.size() == 2 && (row[1].size() == 3 || row[1].size() == 4) && row[1][0] == 'S',
+              file, row, "a row needs the word and optionally three or four noun letters");
+      for (const auto& m : acronym_readings(row[1]))
+        r.readings += lex.add(hand_lemma(lex, row[0], 'S'), row[0], m);
     }
   }
   {
@@ -251,7 +271,8 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
     for (const auto& row : read_rows(file)) {
       require(row.size() == 3 && row[2].size() == 3 && row[2][0] == 'S', file, row,
               "a row needs form, entry and three noun letters");
-      for (const auto& m : unit_readings(row[2])) r.readings += lex.add(hand_lemma(lex, row[1], 'S'), row[0], m);
+      for (const auto& m : unit_readings(row[2]))
+        r.readings += lex.add(hand_lemma(lex, row[1], 'S'), row[0], m);
     }
   }
   {
@@ -276,7 +297,8 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
     const auto file = folder / "phrases.tsv";
     const form_index index(lex);
     for (const auto& row : read_rows(file)) {
-      require(row.size() >= 2 && valid_msd(row[1]), file, row, "a row needs the phrase and its MSD");
+      require(row.size() >= 2 && valid_msd(row[1]), file, row,
+              "a row needs the phrase and its MSD");
       const std::string entry = row.size() > 2 ? row[2] : row[0];
       if (row[1][0] == 'S') {
         std::size_t added = 0;
@@ -292,8 +314,8 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
   {
     const auto file = folder / "entries.tsv";
     for (const auto& row : read_rows(file)) {
-      require((row.size() == 3 || row.size() == 4) && row[1].size() == 1 && row[2].size() > 1, file, row,
-              "a row needs lemma, part of speech, =text or +text and optionally letters");
+      require((row.size() == 3 || row.size() == 4) && row[1].size() == 1 && row[2].size() > 1, file,
+              row, "a row needs lemma, part of speech, =text or +text and optionally letters");
       const std::size_t l = lex.find_lemma(row[0], row[1][0]);
       if (l == lexicon::npos) {
         r.problems.push_back("entries.tsv: no lemma " + row[0] + " " + row[1]);
@@ -317,10 +339,9 @@ hand_result add_hand_data(const fs::path& folder, lexicon& lex) {
 namespace {
 
 std::string roman(int v) {
-  static const std::pair<int, const char*> kParts[] = {{1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"},
-                                                       {100, "C"},  {90, "XC"},  {50, "L"},  {40, "XL"},
-                                                       {10, "X"},   {9, "IX"},   {5, "V"},   {4, "IV"},
-                                                       {1, "I"}};
+  static const std::pair<int, const char*> kParts[] = {
+      {1000, "M"}, {900, "CM"}, {500, "D"}, {400, "CD"}, {100, "C"}, {90, "XC"}, {50, "L"},
+      {40, "XL"},  {10, "X"},   {9, "IX"},  {5, "V"},    {4, "IV"},  {1, "I"}};
   std::string s;
   for (const auto& [value, text] : kParts) {
     while (v >= value) {
@@ -338,7 +359,11 @@ std::vector<std::string> figure_readings(int value, char notation) {
   const std::string genders = "zms", cases = "irdtmo";
   const int last = value % 10;
   const bool teen = value % 100 >= 10 && value % 100 < 20;
-  const char number = teen ? 0 : last == 1 ? 'e' : last == 2 ? 'd' : (last == 3 || last == 4) ? 'm' : 0;
+  const char number = teen                       ? 0
+                      : last == 1                ? 'e'
+                      : last == 2                ? 'd'
+                      : (last == 3 || last == 4) ? 'm'
+                                                 : 0;
   for (char g : genders) {
     for (char c : cases) {
       std::string m = "Kg";
@@ -390,7 +415,8 @@ std::size_t add_number_words(lexicon& lex, const numeral_values&) {
   }
   for (int v = 1; v <= 100; ++v) {
     const std::string w = std::to_string(v) + ".";
-    added += lex.add(lex.lemma_of(w, 'K', w + "'" + std::to_string(v), "rule"), w, padded("Kv---a"));
+    added +=
+        lex.add(lex.lemma_of(w, 'K', w + "'" + std::to_string(v), "rule"), w, padded("Kv---a"));
   }
   // Forms already in the lexicon, as the letter tree folds case.
   std::unordered_map<std::string, bool> words;

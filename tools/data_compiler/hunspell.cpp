@@ -65,13 +65,16 @@ bool condition_fits(const std::vector<atom>& cond, const std::u32string& word, b
   return true;
 }
 
-bool apply(const affix_class& k, const affix_rule& r, const std::u32string& word, std::u32string& out) {
+bool apply(const affix_class& k, const affix_rule& r, const std::u32string& word,
+           std::u32string& out) {
   if (!condition_fits(r.condition, word, k.prefix)) return false;
   if (k.prefix) {
     if (word.compare(0, r.strip.size(), r.strip) != 0) return false;
     out = r.add + word.substr(r.strip.size());
   } else {
-    if (word.size() < r.strip.size() || word.compare(word.size() - r.strip.size(), r.strip.size(), r.strip) != 0) return false;
+    if (word.size() < r.strip.size() ||
+        word.compare(word.size() - r.strip.size(), r.strip.size(), r.strip) != 0)
+      return false;
     out = word.substr(0, word.size() - r.strip.size()) + r.add;
   }
   return !out.empty();
@@ -108,7 +111,8 @@ hunspell_dictionary read_hunspell(std::istream& aff, std::istream& dic) {
     affix_rule r;
     r.strip = a == "0" ? std::u32string() : decode(a);
     const auto slash = b.find('/');
-    if (slash != std::string::npos) throw std::runtime_error("hunspell: continuation classes are not supported");
+    if (slash != std::string::npos)
+      throw std::runtime_error("hunspell: continuation classes are not supported");
     r.add = b == "0" ? std::u32string() : decode(b);
     r.condition = parse_condition(decode(c));
     k.rules.push_back(std::move(r));
@@ -122,7 +126,8 @@ hunspell_dictionary read_hunspell(std::istream& aff, std::istream& dic) {
     if (line.empty()) continue;
     const auto slash = line.find('/');
     const auto stem = decode(line.substr(0, slash));
-    const auto flags = slash == std::string::npos ? std::u32string() : decode(line.substr(slash + 1));
+    const auto flags =
+        slash == std::string::npos ? std::u32string() : decode(line.substr(slash + 1));
     std::vector<std::u32string> forms{stem}, suffixed, prefixed, crossing;
     std::u32string out;
     for (char32_t f : flags) {
@@ -160,7 +165,8 @@ hunspell_dictionary read_hunspell(std::istream& aff, std::istream& dic) {
   return d;
 }
 
-hunspell_dictionary read_hunspell(const std::filesystem::path& aff, const std::filesystem::path& dic) {
+hunspell_dictionary read_hunspell(const std::filesystem::path& aff,
+                                  const std::filesystem::path& dic) {
   std::ifstream a(aff, std::ios::binary), d(dic, std::ios::binary);
   if (!a || !d) throw std::runtime_error("cannot read " + aff.string() + " or " + dic.string());
   return read_hunspell(a, d);

@@ -22,15 +22,20 @@ TEST(Hunspell, ExpandsSuffixesPrefixesAndCrossProducts) {
   const auto d = read_hunspell(aff, dic);
   ASSERT_EQ(d.entries.size(), 3u);
   EXPECT_EQ(d.entries[0].stem, "kos");
-  EXPECT_EQ(d.entries[0].forms, (std::vector<std::string>{"kos", "kosa", "kosom", "pokos", "pokosa", "pokosom"}));
+  EXPECT_EQ(d.entries[0].forms,
+            (std::vector<std::string>{"kos", "kosa", "kosom", "pokos", "pokosa", "pokosom"}));
   EXPECT_EQ(d.entries[1].forms, (std::vector<std::string>{"riba", "ribe"}));
   EXPECT_EQ(d.entries[2].forms, std::vector<std::string>{"sam"});
   EXPECT_EQ(d.forms.size(), 9u);
 }
 
 TEST(Hunspell, ReadsLatin2) {
-  std::istringstream aff("SET ISO8859-2\nSFX A Y 1\nSFX A   0   \xb9" "a   .\n");  // "ša"
-  std::istringstream dic("1\n\xe8" "a/A\n");  // "ča"
+  std::istringstream aff(
+      "SET ISO8859-2\nSFX A Y 1\nSFX A   0   \xb9"
+      "a   .\n");  // "ša"
+  std::istringstream dic(
+      "1\n\xe8"
+      "a/A\n");  // "ča"
   const auto d = read_hunspell(aff, dic);
   ASSERT_EQ(d.entries.size(), 1u);
   EXPECT_EQ(d.entries[0].forms, (std::vector<std::string>{"ča", "čaša"}));

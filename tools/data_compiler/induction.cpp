@@ -23,7 +23,8 @@ struct model {
 
 std::string signature_of(char pos, bool capital, const std::vector<paradigm_rule>& rules) {
   std::vector<std::string> parts;
-  for (const auto& r : rules) parts.push_back(std::to_string(r.strip) + to_utf8(r.add) + "/" + r.msd);
+  for (const auto& r : rules)
+    parts.push_back(std::to_string(r.strip) + to_utf8(r.add) + "/" + r.msd);
   std::sort(parts.begin(), parts.end());
   std::string s(1, pos);
   s += capital ? 'C' : 'c';
@@ -74,7 +75,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
       m.capital = capital;
       for (const auto& r : rules) {
         const std::pair<std::size_t, std::u32string> shape{r.strip, r.add};
-        if (std::find(m.shapes.begin(), m.shapes.end(), shape) == m.shapes.end()) m.shapes.push_back(shape);
+        if (std::find(m.shapes.begin(), m.shapes.end(), shape) == m.shapes.end())
+          m.shapes.push_back(shape);
       }
       m.rules = std::move(rules);
       models.push_back(std::move(m));
@@ -98,13 +100,15 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     const auto stem = lemma.substr(0, lemma.size() - 1);
     const auto before = lemma.substr(0, lemma.size() - 2);
     const char32_t last = lemma[lemma.size() - 2];
-    return has(stem + U"ega") || has(stem + U"emu") || has(stem + U"ih") || (last == U't' && has(before + U"l")) ||
-           (last == U'l' && has(before + U"ti"));
+    return has(stem + U"ega") || has(stem + U"emu") || has(stem + U"ih") ||
+           (last == U't' && has(before + U"l")) || (last == U'l' && has(before + U"ti"));
   };
   auto shows_plural_case = [&](const model& m, const std::u32string& stem) {
     if (m.pos != 'S' || m.capital || !looks_like_other_words(stem)) return true;
     for (const auto& r : m.rules) {
-      if ((r.msd[3] != 'm' && r.msd[3] != 'd') || (r.msd[4] != 'd' && r.msd[4] != 'm' && r.msd[4] != 'o')) continue;
+      if ((r.msd[3] != 'm' && r.msd[3] != 'd') ||
+          (r.msd[4] != 'd' && r.msd[4] != 'm' && r.msd[4] != 'o'))
+        continue;
       const auto form = apply_rule(stem, r);
       if (!form.empty() && has(form)) return true;
     }
@@ -124,7 +128,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
         const model& m = models[id];
         if (m.capital != capital) continue;
         std::size_t found = 0, missing = 0;
-        const auto allowed = static_cast<std::size_t>(static_cast<double>(m.shapes.size()) * (1 - settings.share));
+        const auto allowed =
+            static_cast<std::size_t>(static_cast<double>(m.shapes.size()) * (1 - settings.share));
         for (const auto& [strip, add] : m.shapes) {
           const auto form = apply_rule(stem, {strip, add, {}});
           if (!form.empty() && attested.count(to_utf8(form))) {
@@ -136,9 +141,10 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
         if (missing > allowed || found < std::min(settings.min_found, m.shapes.size())) continue;
         if (!shows_plural_case(m, stem)) continue;
         const double share = static_cast<double>(found) / static_cast<double>(m.shapes.size());
-        const bool better = best == models.size() || k > best_ending ||
-                            (k == best_ending && (share > best_share ||
-                                                  (share == best_share && m.support > models[best].support)));
+        const bool better =
+            best == models.size() || k > best_ending ||
+            (k == best_ending &&
+             (share > best_share || (share == best_share && m.support > models[best].support)));
         if (better) {
           best = id;
           best_share = share;
@@ -167,9 +173,11 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
       if (k > 0 && best != models.size()) {
         const auto stem = to_u32(entry.stem);
         const auto& rules = models[best].rules;
-        const bool genitive_plural = std::any_of(rules.begin(), rules.end(), [&](const paradigm_rule& r) {
-          return r.msd[0] == 'S' && r.msd[3] == 'm' && r.msd[4] == 'r' && apply_rule(lemma, r) == stem;
-        });
+        const bool genitive_plural =
+            std::any_of(rules.begin(), rules.end(), [&](const paradigm_rule& r) {
+              return r.msd[0] == 'S' && r.msd[3] == 'm' && r.msd[4] == 'r' &&
+                     apply_rule(lemma, r) == stem;
+            });
         if (!genitive_plural) best = models.size();
       }
     }
@@ -193,7 +201,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
   return n;
 }
 
-hunspell_dictionary read_word_list(const std::filesystem::path& file, const hunspell_dictionary& known) {
+hunspell_dictionary read_word_list(const std::filesystem::path& file,
+                                   const hunspell_dictionary& known) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   hunspell_dictionary d;
@@ -216,7 +225,9 @@ hunspell_dictionary read_word_list(const std::filesystem::path& file, const huns
   const std::unordered_set<std::string> listed(words.begin(), words.end());
   std::unordered_set<std::string> taken;
   for (const auto& w : words) {
-    if (is_upper(to_u32(w)[0]) && (listed.count(lowercase(w)) || std::binary_search(known.forms.begin(), known.forms.end(), lowercase(w)))) {
+    if (is_upper(to_u32(w)[0]) &&
+        (listed.count(lowercase(w)) ||
+         std::binary_search(known.forms.begin(), known.forms.end(), lowercase(w)))) {
       continue;
     }
     if (!taken.insert(w).second) continue;
@@ -244,7 +255,8 @@ std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* diction
     if (l.pos != 'P' || l.forms.empty() || (dictionary && !l.induced)) continue;
     source s{i, {}};
     for (const auto& f : l.forms) {
-      if ((f.msd[1] == 'k' || f.msd[1] == 'v') && f.msd.compare(3, 3, "sei") == 0 && !s.degrees.count(f.msd[2])) {
+      if ((f.msd[1] == 'k' || f.msd[1] == 'v') && f.msd.compare(3, 3, "sei") == 0 &&
+          !s.degrees.count(f.msd[2])) {
         s.degrees[f.msd[2]] = f.form;
       }
     }
@@ -256,7 +268,8 @@ std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* diction
   for (std::size_t i = 0; i < lex.size(); ++i) {
     auto& l = lex.at(i);
     if (l.pos != 'R' || l.entry != l.lemma) continue;
-    if (const auto it = adjective_of.find(l.lemma); it != adjective_of.end()) l.entry = l.lemma + "/6" + it->second;
+    if (const auto it = adjective_of.find(l.lemma); it != adjective_of.end())
+      l.entry = l.lemma + "/6" + it->second;
   }
   for (const auto& s : adjectives) {
     const std::string adverb = s.degrees.at('o');

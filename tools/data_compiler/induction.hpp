@@ -26,7 +26,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
 // an entry of its own (so forms of `known` whose entry found no paradigm get another try),
 // attested together with the forms of `known`. Lines with anything but letters are left out;
 // words in capitals are taken in small letters, capitalised words only as names.
-hunspell_dictionary read_word_list(const std::filesystem::path& file, const hunspell_dictionary& known);
+hunspell_dictionary read_word_list(const std::filesystem::path& file,
+                                   const hunspell_dictionary& known);
 
 // Adverbs of qualitative and relational adjectives: the neuter singular nominative in each
 // degree ("lepo", "lepše", "najlepše"; "slovensko"), named after the adjective

@@ -21,9 +21,13 @@ std::string pad(std::string m) {
 lexicon small_lexicon() {
   lexicon lex;
   const auto riba = lex.lemma_of("riba", 'S', "riba", "n");
-  for (const auto& [form, msd] : std::vector<std::pair<const char*, const char*>>{
-           {"riba", "Sozei---e"}, {"ribe", "Sozer---e"}, {"ribi", "Sozed---e"}, {"ribo", "Sozet---e"}, {"rib", "Sozmr---m"},
-           {"ribah", "Sozmm---m"}}) {
+  for (const auto& [form, msd] :
+       std::vector<std::pair<const char*, const char*>>{{"riba", "Sozei---e"},
+                                                        {"ribe", "Sozer---e"},
+                                                        {"ribi", "Sozed---e"},
+                                                        {"ribo", "Sozet---e"},
+                                                        {"rib", "Sozmr---m"},
+                                                        {"ribah", "Sozmm---m"}}) {
     lex.add(riba, form, pad(msd));
   }
   const auto lep = lex.lemma_of("lep", 'P', "lep", "adj");
@@ -47,9 +51,10 @@ TEST(Induction, DictionaryWordsTakeTheParadigmTheirFormsShow) {
   // "vrba" has five of the six forms, "koba" only two; "kova" has five, but no plural
   // dative, locative or instrumental, and "kovega" shows they are an adjective's; "soba"
   // has no such look-alike and needs no plural; "riba" is known.
-  const auto d = dictionary({"vrba", "koba", "kova", "soba", "riba"},
-                            {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "koba", "kobe", "kova", "kove", "kovi", "kovo", "kov",
-                             "kovega", "soba", "sobe", "sobi", "sobo", "sob", "riba"});
+  const auto d =
+      dictionary({"vrba", "koba", "kova", "soba", "riba"},
+                 {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "koba", "kobe", "kova", "kove", "kovi",
+                  "kovo", "kov", "kovega", "soba", "sobe", "sobi", "sobo", "sob", "riba"});
   const auto n = induce_lemmas(d, lex);
   EXPECT_EQ(n.lemmas, 2u);
   EXPECT_EQ(n.unmatched, 2u);
@@ -60,7 +65,8 @@ TEST(Induction, DictionaryWordsTakeTheParadigmTheirFormsShow) {
   // Only the forms the dictionary has.
   std::vector<std::string> forms;
   for (const auto& f : lex.lemmas()[vrba].forms) forms.push_back(f.form + " " + f.msd.substr(0, 5));
-  EXPECT_EQ(forms, (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbo Sozet", "vrbah Sozmm"}));
+  EXPECT_EQ(forms, (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbo Sozet",
+                                             "vrbah Sozmm"}));
   EXPECT_EQ(lex.find_lemma("koba", 'S'), lexicon::npos);
 
   // The entry text of an induced lemma carries the mark.
@@ -76,7 +82,8 @@ TEST(Induction, AFormTakenAsTheLemmaHasTheStemAsItsGenitivePlural) {
   hunspell_dictionary d;
   d.entries.push_back({"grb", {"grba", "grbe", "grbi", "grbo"}});
   d.entries.push_back({"grebi", {"greba", "grebe", "grebo"}});
-  d.forms = {"grb", "grba", "grbe", "grbi", "grbo", "grbah", "greba", "grebe", "grebi", "grebo", "grebah"};
+  d.forms = {"grb",   "grba",  "grbe",  "grbi",  "grbo",  "grbah",
+             "greba", "grebe", "grebi", "grebo", "grebah"};
   std::sort(d.forms.begin(), d.forms.end());
   const auto n = induce_lemmas(d, lex);
   EXPECT_EQ(n.lemmas, 1u);
@@ -99,7 +106,8 @@ TEST(Induction, WordListWordsEnterOnlyWhereAParadigmPlacesThem) {
   }
   const auto listed = read_word_list(file, d);
   std::filesystem::remove(file);
-  EXPECT_EQ(listed.forms, (std::vector<std::string>{"Metka", "ribba", "vrba", "vrbah", "vrbe", "vrbi", "vrbo"}));
+  EXPECT_EQ(listed.forms,
+            (std::vector<std::string>{"Metka", "ribba", "vrba", "vrbah", "vrbe", "vrbi", "vrbo"}));
   EXPECT_EQ(listed.entries.size(), 4u);
   const auto n = induce_lemmas(listed, lex);
   EXPECT_EQ(n.lemmas, 1u);

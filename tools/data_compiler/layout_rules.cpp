@@ -12,7 +12,8 @@ numeral_values numeral_values::load(std::istream& in, const std::string& name) {
   numeral_values v;
   for_each_row(in, [&](const std::vector<std::string>& f, int number) {
     if (f.size() != 2 || std::atoi(f[1].c_str()) <= 0) {
-      throw std::runtime_error(name + ":" + std::to_string(number) + ": a row needs a word and its value");
+      throw std::runtime_error(name + ":" + std::to_string(number) +
+                               ": a row needs a word and its value");
     }
     v.words_[f[0]] = std::atoi(f[1].c_str());
   });
@@ -21,7 +22,8 @@ numeral_values numeral_values::load(std::istream& in, const std::string& name) {
 
 int numeral_values::value(std::string_view word) const {
   if (auto it = words_.find(std::string(word)); it != words_.end()) return it->second;
-  for (std::size_t at = word.find("in"); at != std::string_view::npos; at = word.find("in", at + 1)) {
+  for (std::size_t at = word.find("in"); at != std::string_view::npos;
+       at = word.find("in", at + 1)) {
     const int left = value(word.substr(0, at));
     const int right = value(word.substr(at + 2));
     if (left > 0 && left < 10 && right >= 20) return left + right;
@@ -39,11 +41,20 @@ struct animacy_layout {
 
 bool layout_of(char pos, animacy_layout& l) {
   switch (pos) {
-    case 'P': l = {3, 4, 5, 8}; return true;
-    case 'Z': l = {3, 4, 5, 12}; return true;
-    case 'K': l = {2, 3, 4, 9}; return true;
-    case 'S': l = {2, 3, 4, 7}; return true;
-    default: return false;
+    case 'P':
+      l = {3, 4, 5, 8};
+      return true;
+    case 'Z':
+      l = {3, 4, 5, 12};
+      return true;
+    case 'K':
+      l = {2, 3, 4, 9};
+      return true;
+    case 'S':
+      l = {2, 3, 4, 7};
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -87,7 +98,8 @@ std::size_t settle_animacy(lemma_entry& l) {
     const bool inanimate = l.pos != 'S' && has('i');
     if (animate) out.push_back({f.form, f.msd.substr(0, q) + 'd' + f.msd.substr(q + 1)});
     if (inanimate) out.push_back({f.form, f.msd.substr(0, q) + 'n' + f.msd.substr(q + 1)});
-    if (!animate && !inanimate) out.push_back({f.form, f.msd.substr(0, q) + '-' + f.msd.substr(q + 1)});
+    if (!animate && !inanimate)
+      out.push_back({f.form, f.msd.substr(0, q) + '-' + f.msd.substr(q + 1)});
   }
   l.forms = std::move(out);
   return settled;
@@ -100,7 +112,8 @@ std::size_t respell_soft_neuters(lexicon& lex, std::size_t i) {
   if (l.pos != 'P' || !l.lemma.ends_with("ji")) return 0;
   std::size_t respelled = 0;
   for (auto& f : l.forms) {
-    if (f.msd[3] == 's' && f.msd[4] == 'e' && (f.msd[5] == 'i' || f.msd[5] == 't') && f.form.ends_with("jo")) {
+    if (f.msd[3] == 's' && f.msd[4] == 'e' && (f.msd[5] == 'i' || f.msd[5] == 't') &&
+        f.form.ends_with("jo")) {
       f.form.back() = 'e';
       ++respelled;
     }
@@ -120,7 +133,8 @@ layout_counts settle_letters(lexicon& lex, const numeral_values& numerals) {
   for (const auto& l : lex.lemmas()) {
     if (l.pos != 'P') continue;
     for (const auto& f : l.forms) {
-      if ((f.msd[1] == 'k' || f.msd[1] == 'v') && f.msd.compare(2, 4, "osei") == 0) neuter.insert(f.form);
+      if ((f.msd[1] == 'k' || f.msd[1] == 'v') && f.msd.compare(2, 4, "osei") == 0)
+        neuter.insert(f.form);
     }
   }
   const std::size_t count = lex.size();
@@ -142,7 +156,8 @@ layout_counts settle_letters(lexicon& lex, const numeral_values& numerals) {
         ++n.numerals;
         l.entry += "'" + std::to_string(v);
         for (auto& f : l.forms) {
-          if (f.msd[1] == 'g' && v >= 5 && (f.msd[4] == 'i' || f.msd[4] == 't') && f.msd[3] == 'm') {
+          if (f.msd[1] == 'g' && v >= 5 && (f.msd[4] == 'i' || f.msd[4] == 't') &&
+              f.msd[3] == 'm') {
             ++n.governing;
             f.msd[3] = 'e';
             f.msd[10] = 'm';

@@ -24,8 +24,8 @@ class numeral_values {
 };
 
 struct layout_counts {
-  std::size_t animacy = 0, plural_only = 0, governing = 0, manner = 0, auxiliary = 0,
-              numerals = 0, soft_neuters = 0;
+  std::size_t animacy = 0, plural_only = 0, governing = 0, manner = 0, auxiliary = 0, numerals = 0,
+              soft_neuters = 0;
 };
 
 layout_counts settle_letters(lexicon& lex, const numeral_values& numerals);

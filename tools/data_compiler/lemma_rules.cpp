@@ -10,7 +10,8 @@ lemma_rules lemma_rules::load(std::istream& in, const std::string& name) {
   lemma_rules r;
   for_each_row(in, [&](const std::vector<std::string>& fields, int number) {
     if (fields.size() != 3 || fields[1].empty() || fields[2].empty()) {
-      throw std::runtime_error(name + ":" + std::to_string(number) + ": a row needs class, lemma, value");
+      throw std::runtime_error(name + ":" + std::to_string(number) +
+                               ": a row needs class, lemma, value");
     }
     row x;
     if (fields[0] != "*") x.prefix = split(fields[0], ' ');
@@ -22,7 +23,8 @@ lemma_rules lemma_rules::load(std::istream& in, const std::string& name) {
   return r;
 }
 
-const std::string* lemma_rules::find(const std::vector<std::string>& tags, std::string_view lemma) const {
+const std::string* lemma_rules::find(const std::vector<std::string>& tags,
+                                     std::string_view lemma) const {
   static const std::vector<std::size_t> kNone;
   const auto it = tags.empty() ? by_first_.end() : by_first_.find(tags[0]);
   const auto& classed = it == by_first_.end() ? kNone : it->second;
@@ -63,7 +65,8 @@ void apply_letters(std::string& msd, std::string_view letters) {
       throw std::runtime_error("bad letters \"" + std::string(letters) + "\"");
     }
     msd.resize(19, '-');
-    for (std::size_t k = eq + 1; k < part.size(); ++k) msd[static_cast<std::size_t>(at) - 1 + k - eq - 1] = part[k];
+    for (std::size_t k = eq + 1; k < part.size(); ++k)
+      msd[static_cast<std::size_t>(at) - 1 + k - eq - 1] = part[k];
   }
 }
 

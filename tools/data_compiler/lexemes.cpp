@@ -17,8 +17,8 @@ namespace {
 // The part of speech of a meaning's label; 0 for labels no lemma class answers.
 char part_of_speech(const std::string& label) {
   static const std::pair<const char*, char> kLabels[] = {
-      {"(sam.)", 'S'}, {"(prid.)", 'P'}, {"(gl.)", 'G'}, {"(prisl.)", 'R'},
-      {"(zaim.)", 'Z'}, {"(vez.)", 'V'}, {"(predl.)", 'D'}};
+      {"(sam.)", 'S'},  {"(prid.)", 'P'}, {"(gl.)", 'G'},   {"(prisl.)", 'R'},
+      {"(zaim.)", 'Z'}, {"(vez.)", 'V'},  {"(predl.)", 'D'}};
   for (const auto& [text, pos] : kLabels) {
     if (label == text) return pos;
   }
@@ -38,8 +38,8 @@ bool other_meaning(const std::string& term) {
 
 // A lexeme of the lemma alone: no name (so no entry in the meaning-name hash), its part of
 // speech as type and its property letter.
-void add_own_lexeme(const lemma_entry& lemma, std::size_t l, cw::collection& c, std::vector<cw::code>& codes,
-                    lexeme_result& r) {
+void add_own_lexeme(const lemma_entry& lemma, std::size_t l, cw::collection& c,
+                    std::vector<cw::code>& codes, lexeme_result& r) {
   if (lemma.forms.empty()) return;
   cw::lexeme rec;
   rec.type = static_cast<std::uint8_t>(lemma.pos);
@@ -50,25 +50,29 @@ void add_own_lexeme(const lemma_entry& lemma, std::size_t l, cw::collection& c, 
   c.lexemes.push_back(std::move(rec));
   ++r.own_lexemes;
   // One sample of each part of speech and adverb class for the read-back check.
-  const bool sampled = std::any_of(r.own_samples.begin(), r.own_samples.end(), [&](const lexeme_result::own_sample& s) {
-    return s.pos == lemma.pos && s.letter == rec_letter;
-  });
+  const bool sampled = std::any_of(r.own_samples.begin(), r.own_samples.end(),
+                                   [&](const lexeme_result::own_sample& s) {
+                                     return s.pos == lemma.pos && s.letter == rec_letter;
+                                   });
   if (!sampled) {
     // The collection names a derived lemma "abramsko;6abramski".
     std::string entry = to_entity(lemma.entry);
     std::replace(entry.begin(), entry.end(), '/', ';');
-    r.own_samples.push_back({lemma.forms.front().form, to_entity(lemma.lemma), entry, lemma.pos, rec_letter});
+    r.own_samples.push_back(
+        {lemma.forms.front().form, to_entity(lemma.lemma), entry, lemma.pos, rec_letter});
   }
 }
 
 }  // namespace
 
 char own_lexeme_letter(const lemma_entry& lemma) {
-  if (lemma.pos == 'R' && !lemma.forms.empty() && lemma.forms[0].msd.size() > 1) return lemma.forms[0].msd[1];
+  if (lemma.pos == 'R' && !lemma.forms.empty() && lemma.forms[0].msd.size() > 1)
+    return lemma.forms[0].msd[1];
   return '-';
 }
 
-lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex, cw::collection& c) {
+lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex,
+                             cw::collection& c) {
   std::ifstream in(mythes);
   if (!in) throw std::runtime_error("cannot read " + mythes.string());
   lexeme_result r;
@@ -91,9 +95,11 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
       for (std::size_t f = 0; f < fields.size(); ++f) {
         if (f > 0 && other_meaning(fields[f])) continue;
         const std::size_t l = lex.find_lemma(f == 0 ? head[0] : without_note(fields[f]), pos);
-        if (l != lexicon::npos && std::find(lemmas.begin(), lemmas.end(), l) == lemmas.end()) lemmas.push_back(l);
+        if (l != lexicon::npos && std::find(lemmas.begin(), lemmas.end(), l) == lemmas.end())
+          lemmas.push_back(l);
       }
-      if (lemmas.size() < 2 || lemmas.size() > 255) continue;  // a meaning with no synonym in the lexicon
+      if (lemmas.size() < 2 || lemmas.size() > 255)
+        continue;  // a meaning with no synonym in the lexicon
       const std::size_t x = c.lexemes.size();
       cw::lexeme rec;
       rec.type = static_cast<std::uint8_t>(pos);
@@ -120,7 +126,8 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
     if (codes[l].empty()) {
       // A multi-word unit outside the thesaurus stays without a lexeme: the analysis keeps a
       // multi-token reading only when the lexicon gives the unit a meaning.
-      if (lex.lemmas()[l].lemma.find(' ') == std::string::npos) add_own_lexeme(lex.lemmas()[l], l, c, codes[l], r);
+      if (lex.lemmas()[l].lemma.find(' ') == std::string::npos)
+        add_own_lexeme(lex.lemmas()[l], l, c, codes[l], r);
       continue;
     }
     ++r.lemmas_with_codes;
@@ -130,7 +137,8 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
     }
   }
   auto codes_of = [&](const cw::code& entry) -> const std::vector<cw::code>* {
-    return entry.of == cw::code::kind::entry && entry.value < codes.size() ? &codes[entry.value] : nullptr;
+    return entry.of == cw::code::kind::entry && entry.value < codes.size() ? &codes[entry.value]
+                                                                           : nullptr;
   };
   for (auto& w : c.words) {
     for (auto& reading : w.readings) {
@@ -156,13 +164,15 @@ check_report verify_lexemes(PrZbirka0& c, const lexeme_result& lexemes) {
       continue;
     }
     std::uint8_t type = 0;
-    if (c.LexemeInfo(code, nullptr, &type, nullptr, nullptr, nullptr, nullptr) != 0 || type != x.type) {
+    if (c.LexemeInfo(code, nullptr, &type, nullptr, nullptr, nullptr, nullptr) != 0 ||
+        type != x.type) {
       r.errors.push_back("meaning \"" + x.name + "\": wrong type");
     }
     const int n = c.LexemeCodes(code, lemmas.data(), static_cast<int>(lemmas.size()));
     std::vector<std::string> texts;
     for (int i = 0; i < n; ++i) {
-      const char* text = c.LemmaForm(static_cast<std::int32_t>(lemmas[static_cast<std::size_t>(i)]), nullptr, nullptr, 0);
+      const char* text = c.LemmaForm(static_cast<std::int32_t>(lemmas[static_cast<std::size_t>(i)]),
+                                     nullptr, nullptr, 0);
       texts.emplace_back(text ? text : "");
     }
     if (texts != x.lemmas) r.errors.push_back("meaning \"" + x.name + "\": other lemmas");
@@ -172,27 +182,33 @@ check_report verify_lexemes(PrZbirka0& c, const lexeme_result& lexemes) {
   std::vector<PrReading> found(400);
   for (const auto& [word, name] : lexemes.samples) {
     const std::uint32_t code = c.FindMeaning(name.c_str());
-    const int n = c.LookupWord(to_entity(word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
+    const int n =
+        c.LookupWord(to_entity(word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
     bool listed = false;
-    for (int i = 0; i < n && !listed; ++i) listed = found[static_cast<std::size_t>(i)].codes[0] == code;
-    if (!listed) r.errors.push_back("the word " + word + " has no reading with the meaning \"" + name + "\"");
+    for (int i = 0; i < n && !listed; ++i)
+      listed = found[static_cast<std::size_t>(i)].codes[0] == code;
+    if (!listed)
+      r.errors.push_back("the word " + word + " has no reading with the meaning \"" + name + "\"");
   }
   // A lemma outside the thesaurus: its readings carry its own lexeme with its letter.
   for (const auto& s : lexemes.own_samples) {
-    const int n = c.LookupWord(to_entity(s.word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
+    const int n =
+        c.LookupWord(to_entity(s.word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
     bool listed = false;
     for (int i = 0; i < n && !listed; ++i) {
       const PrReading& reading = found[static_cast<std::size_t>(i)];
       const char* lemma = c.LemmaOf(reading.entry, nullptr, 0, 0);
-      if (lemma == nullptr || (s.lemma != lemma && s.entry != lemma) || reading.codes[0] == 0) continue;
+      if (lemma == nullptr || (s.lemma != lemma && s.entry != lemma) || reading.codes[0] == 0)
+        continue;
       std::uint8_t type = 0;
       char letter = 0;
-      listed = c.LexemeInfo(reading.codes[0], nullptr, &type, &letter, nullptr, nullptr, nullptr) == 0 &&
-               type == static_cast<std::uint8_t>(s.pos) && letter == s.letter;
+      listed =
+          c.LexemeInfo(reading.codes[0], nullptr, &type, &letter, nullptr, nullptr, nullptr) == 0 &&
+          type == static_cast<std::uint8_t>(s.pos) && letter == s.letter;
     }
     if (!listed) {
-      r.errors.push_back("the word " + s.word + " has no reading with the own lexeme of " + s.lemma + " (letter " +
-                         std::string(1, s.letter) + ")");
+      r.errors.push_back("the word " + s.word + " has no reading with the own lexeme of " +
+                         s.lemma + " (letter " + std::string(1, s.letter) + ")");
     }
   }
   return r;

@@ -51,7 +51,8 @@ inline constexpr std::size_t kMeaningsPerReading = 5;
 // A lemma no meaning names gets a lexeme of its own without a name, so that every reading
 // carries a code (the parser stores a phrase through the codes of its words). Throws
 // std::runtime_error when the file cannot be read.
-lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex, collection_writer::collection& c);
+lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon& lex,
+                             collection_writer::collection& c);
 
 // Through the engine's readers: every lexeme found by its name (FindMeaning, MeaningName),
 // its type and its lemmas (LexemeInfo, LexemeCodes, LemmaForm); the samples' first code.

@@ -9,7 +9,8 @@
 namespace data_compiler {
 namespace {
 
-void add_forms(lexicon& lex, const char* lemma, char pos, std::initializer_list<std::pair<const char*, const char*>> forms) {
+void add_forms(lexicon& lex, const char* lemma, char pos,
+               std::initializer_list<std::pair<const char*, const char*>> forms) {
   const auto l = lex.lemma_of(lemma, pos, lemma, "test");
   for (const auto& [form, msd] : forms) {
     std::string m = msd;
@@ -33,7 +34,8 @@ class Lexemes : public ::testing::Test {
     {
       std::ofstream out(file);
       out << "ISO8859-2\n"
-          << "hiter|3\n(prid.)|nagel|brz|grd (protipomenka)\n(prid.)|spreten (ekspresivno)\n(prid.)|jadrn\n"
+          << "hiter|3\n(prid.)|nagel|brz|grd (protipomenka)\n(prid.)|spreten "
+             "(ekspresivno)\n(prid.)|jadrn\n"
           << "hitro|1\n(prisl.)|urno|nagel\n"
           << "spreten|1\n(prid.)|hiter\n"
           << "kmalu|1\n(neznano)|hitro\n";
@@ -61,7 +63,7 @@ TEST_F(Lexemes, MeaningsWithSynonymsInTheLexiconBecomeLexemes) {
   const row cases[] = {
       {"hiter (1)", 'P', {"hiter", "nagel"}},  // the antonym is another meaning
       {"hiter (2)", 'P', {"hiter", "spreten"}},
-      {"hitro (1)", 'R', {"hitro", "urno"}},    // "nagel" is no adverb
+      {"hitro (1)", 'R', {"hitro", "urno"}},  // "nagel" is no adverb
       {"spreten (1)", 'P', {"spreten", "hiter"}},
   };
   for (std::size_t i = 0; i < std::size(cases); ++i) {
@@ -128,7 +130,9 @@ TEST_F(Lexemes, ALemmaOutsideTheThesaurusHasALexemeOfItsOwn) {
   std::vector<PrReading> found(10);
   ASSERT_EQ(o->collection->LookupWord("danes", found.data(), 10, 0, 0), 1);
   char letter = 0;
-  ASSERT_EQ(o->collection->LexemeInfo(found[0].codes[0], nullptr, nullptr, &letter, nullptr, nullptr, nullptr), 0);
+  ASSERT_EQ(o->collection->LexemeInfo(found[0].codes[0], nullptr, nullptr, &letter, nullptr,
+                                      nullptr, nullptr),
+            0);
   EXPECT_EQ(letter, 'c');
   EXPECT_STREQ(o->collection->MeaningName(found[0].codes[0]), "");
 }

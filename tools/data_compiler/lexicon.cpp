@@ -15,7 +15,9 @@ std::string key(const std::string& lemma, char pos, const std::string& entry = {
   return k;
 }
 
-std::string reading_key(const std::string& form, const std::string& msd) { return form + '\t' + msd; }
+std::string reading_key(const std::string& form, const std::string& msd) {
+  return form + '\t' + msd;
+}
 
 }  // namespace
 

@@ -54,10 +54,10 @@ class lexicon {
  private:
   void rebuild_keys();
   std::vector<lemma_entry> lemmas_;
-  std::unordered_map<std::string, std::size_t> by_key_;     // lemma, pos, entry, source
-  std::unordered_map<std::string, std::size_t> by_entry_;   // lemma, pos, entry
-  std::unordered_map<std::string, std::size_t> by_lemma_;   // lemma, pos
-  std::vector<std::unordered_set<std::string>> readings_;   // per lemma: form and MSD
+  std::unordered_map<std::string, std::size_t> by_key_;    // lemma, pos, entry, source
+  std::unordered_map<std::string, std::size_t> by_entry_;  // lemma, pos, entry
+  std::unordered_map<std::string, std::size_t> by_lemma_;  // lemma, pos
+  std::vector<std::unordered_set<std::string>> readings_;  // per lemma: form and MSD
 };
 
 template <typename Pred>

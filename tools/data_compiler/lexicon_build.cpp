@@ -28,7 +28,9 @@ Table load_table(const fs::path& file) {
 
 built_lexicon build_lexicon(const options& o, std::ostream& log) {
   const auto started = std::chrono::steady_clock::now();
-  const auto since = [&] { return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count(); };
+  const auto since = [&] {
+    return std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
+  };
   const bool full = o.profile == "full";
   if (!full && o.profile != "core") throw std::runtime_error("unknown profile " + o.profile);
 
@@ -44,20 +46,22 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
     if (!in) throw std::runtime_error("cannot read " + o.att.string());
     att = read_att_paths(in);
   }
-  log << "[" << since() << " s] analyser: " << att.paths.size() << " paths in " << att.sections << " sections, "
-      << att.skipped_sections.size() << " cyclic sections skipped\n";
+  log << "[" << since() << " s] analyser: " << att.paths.size() << " paths in " << att.sections
+      << " sections, " << att.skipped_sections.size() << " cyclic sections skipped\n";
 
   built_lexicon out;
   auto& lex = out.lex;
   const auto imported = import_analyses(att.paths, {tags, classes, changes}, lex);
   att = {};
-  for (const auto& [shape, example] : imported.unmapped) log << "  error: unmapped tag string \"" << shape << "\" (" << example << ")\n";
+  for (const auto& [shape, example] : imported.unmapped)
+    log << "  error: unmapped tag string \"" << shape << "\" (" << example << ")\n";
   for (const auto& m : imported.malformed) log << "  error: malformed analysis " << m << "\n";
   if (!imported.unmapped.empty() || !imported.malformed.empty()) {
     log << "analyser: FAILED\n";
     throw std::runtime_error("the analyser has analyses the tag table cannot map");
   }
-  log << "[" << since() << " s] analyser: " << imported.readings << " readings, " << imported.dropped << " analyses dropped\n";
+  log << "[" << since() << " s] analyser: " << imported.readings << " readings, "
+      << imported.dropped << " analyses dropped\n";
   const auto settled = settle_letters(lex, numerals);
   log << "layout: " << settled.animacy << " accusatives by form, " << settled.plural_only
       << " plural-only nouns, " << settled.numerals << " numeral values, " << settled.manner
@@ -70,16 +74,20 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
   log << "[" << since() << " s] hand data: " << hand.readings << " readings\n";
   std::size_t unit_readings = 0;
   out.unit_prefixes = add_unit_expressions(o.data / "multiword_units.tsv", lex, unit_readings);
-  log << "multi-word expressions: " << out.unit_prefixes.size() << " with " << unit_readings << " readings\n";
+  log << "multi-word expressions: " << out.unit_prefixes.size() << " with " << unit_readings
+      << " readings\n";
   log << "number words: " << add_number_words(lex, numerals) << " readings\n";
 
   if (full) {
-    const auto dictionary = read_hunspell(fs::path(o.hunspell.string() + ".aff"), fs::path(o.hunspell.string() + ".dic"));
-    log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size() << " forms\n";
+    const auto dictionary = read_hunspell(fs::path(o.hunspell.string() + ".aff"),
+                                          fs::path(o.hunspell.string() + ".dic"));
+    log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size()
+        << " forms\n";
     const auto induced = induce_lemmas(dictionary, lex);
     const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
-        << adverbs << " adverbs of their adjectives, " << induced.unmatched << " dictionary words without a paradigm\n";
+        << adverbs << " adverbs of their adjectives, " << induced.unmatched
+        << " dictionary words without a paradigm\n";
     out.speller_words.insert(dictionary.forms.begin(), dictionary.forms.end());
     for (const auto& path : o.word_lists) {
       const auto listed = read_word_list(path, dictionary);

@@ -12,14 +12,18 @@ namespace data_compiler {
 
 namespace cw = collection_writer;
 
-unit_word_prefixes add_unit_expressions(const std::filesystem::path& file, lexicon& lex, std::size_t& readings) {
+unit_word_prefixes add_unit_expressions(const std::filesystem::path& file, lexicon& lex,
+                                        std::size_t& readings) {
   unit_word_prefixes prefixes;
   for (const auto& row : read_rows(file)) {
     const auto words = row.empty() ? std::vector<std::string>{} : split(row[0], ' ');
-    if (words.size() < 2 || row.size() != words.size() + 2 || row[1].empty() || row[1].size() > 19) {
+    if (words.size() < 2 || row.size() != words.size() + 2 || row[1].empty() ||
+        row[1].size() > 19) {
       std::string text;
       for (const auto& f : row) text += (text.empty() ? "" : "\t") + f;
-      throw std::runtime_error(file.filename().string() + ": a row needs the expression, its MSD and a prefix per word: " + text);
+      throw std::runtime_error(
+          file.filename().string() +
+          ": a row needs the expression, its MSD and a prefix per word: " + text);
     }
     std::string msd = row[1];
     msd.resize(19, '-');
@@ -137,7 +141,8 @@ struct form_group {
 
 class unit_builder {
  public:
-  unit_builder(const lexicon& lex, const unit_word_prefixes& prefixes) : lex_(lex), prefixes_(prefixes) {
+  unit_builder(const lexicon& lex, const unit_word_prefixes& prefixes)
+      : lex_(lex), prefixes_(prefixes) {
     for (std::size_t i = 0; i < lex.size(); ++i) {
       for (const auto& f : lex.lemmas()[i].forms) {
         if (f.form.find(' ') == std::string::npos) by_form_[f.form].push_back({i, &f.msd});
@@ -156,9 +161,11 @@ class unit_builder {
       if (f.form.find(' ') == std::string::npos) continue;
       const agreement a = agreement_of(f.msd[0]);
       std::string mask(1, f.msd[0]);
-      for (std::size_t p : {a.gender, a.number, a.kase}) mask += p != kNone && f.msd[p] != '-' ? 'x' : '-';
+      for (std::size_t p : {a.gender, a.number, a.kase})
+        mask += p != kNone && f.msd[p] != '-' ? 'x' : '-';
       for (auto* groups : {&classes[mask], &all}) {
-        auto g = std::find_if(groups->begin(), groups->end(), [&](const form_group& x) { return x.form == f.form; });
+        auto g = std::find_if(groups->begin(), groups->end(),
+                              [&](const form_group& x) { return x.form == f.form; });
         if (g == groups->end()) g = groups->insert(groups->end(), {f.form, {}, split(f.form, ' ')});
         g->msds.push_back(f.msd);
       }
@@ -191,7 +198,8 @@ class unit_builder {
                        std::vector<cw::unit>& units) const {
     const std::size_t n = groups[0].words.size();
     const auto prefix_it = prefixes_.find(l.lemma);
-    const std::vector<std::string>* prefixes = prefix_it == prefixes_.end() ? nullptr : &prefix_it->second;
+    const std::vector<std::string>* prefixes =
+        prefix_it == prefixes_.end() ? nullptr : &prefix_it->second;
     std::vector<std::size_t> entries(n);
     std::vector<std::string> templates(n);
     variables vars(groups[0].msds[0][0]);
@@ -231,7 +239,8 @@ class unit_builder {
       u.msd = whole;
       for (std::size_t k = 0; k < n; ++k) {
         const auto first = to_u32(groups[0].words[k]);
-        u.words.push_back({cw::code::entry(entries[k]), is_upper(first[0]) ? 1u : 0u, templates[k]});
+        u.words.push_back(
+            {cw::code::entry(entries[k]), is_upper(first[0]) ? 1u : 0u, templates[k]});
       }
       units.push_back(std::move(u));
     }
@@ -265,7 +274,8 @@ class unit_builder {
     }
   }
 
-  const std::vector<std::pair<std::size_t, const std::string*>>& readings_of(const std::string& form) const {
+  const std::vector<std::pair<std::size_t, const std::string*>>& readings_of(
+      const std::string& form) const {
     static const std::vector<std::pair<std::size_t, const std::string*>> none;
     auto it = by_form_.find(form);
     if (it == by_form_.end()) it = by_form_.find(lowercase(form));
@@ -275,15 +285,17 @@ class unit_builder {
   // The first lemma that has word k of every form with a reading that fits the prefix and
   // (for a word that inflects with the phrase) agrees with the form's MSDs; `kept` gets those
   // readings, those of the first form first.
-  std::size_t word_lemma(const std::vector<form_group>& groups, std::size_t k, const std::string& prefix,
-                         bool agreeing, std::vector<std::string>& kept) const {
+  std::size_t word_lemma(const std::vector<form_group>& groups, std::size_t k,
+                         const std::string& prefix, bool agreeing,
+                         std::vector<std::string>& kept) const {
     for (const auto& [candidate, unused] : readings_of(groups[0].words[k])) {
       kept.clear();
       bool all = true;
       for (const auto& g : groups) {
         bool found = false;
         for (const auto& [li, msd] : readings_of(g.words[k])) {
-          if (li != candidate || !has_prefix(*msd, prefix) || (agreeing && !agrees(*msd, g.msds))) continue;
+          if (li != candidate || !has_prefix(*msd, prefix) || (agreeing && !agrees(*msd, g.msds)))
+            continue;
           kept.push_back(*msd);
           found = true;
         }
@@ -302,7 +314,8 @@ class unit_builder {
 
 }  // namespace
 
-unit_result attach_units(const lexicon& lex, const unit_word_prefixes& prefixes, cw::collection& c) {
+unit_result attach_units(const lexicon& lex, const unit_word_prefixes& prefixes,
+                         cw::collection& c) {
   unit_result r;
   unit_builder b(lex, prefixes);
   for (std::size_t i = 0; i < lex.size(); ++i) b.add(i, c, r);

@@ -19,7 +19,8 @@ using unit_word_prefixes = std::map<std::string, std::vector<std::string>>;
 
 // Reads multiword_units.tsv and adds each expression to the lexicon as a lemma with the
 // expression as its one form. Throws std::runtime_error for malformed rows.
-unit_word_prefixes add_unit_expressions(const std::filesystem::path& file, lexicon& lex, std::size_t& readings);
+unit_word_prefixes add_unit_expressions(const std::filesystem::path& file, lexicon& lex,
+                                        std::size_t& readings);
 
 // One form of a unit lemma, for the read-back check: the form, its words' count and the
 // MSDs the tagger must give it as a unit.
@@ -40,7 +41,8 @@ struct unit_result {
 
 // Gives every lemma whose forms have blanks its units, in the entry of its first word (entry
 // i of the description belongs to lemma i of the lexicon).
-unit_result attach_units(const lexicon& lex, const unit_word_prefixes& prefixes, collection_writer::collection& c);
+unit_result attach_units(const lexicon& lex, const unit_word_prefixes& prefixes,
+                         collection_writer::collection& c);
 
 // The readings of the units that start at the first word of a text of words separated by
 // blanks (UTF-8), each word with all its readings.

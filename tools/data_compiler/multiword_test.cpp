@@ -29,14 +29,25 @@ lexicon small_lexicon() {
   add_forms(lex, "na", 'D', "na (m)", {{"na", "Dpem"}});
   add_forms(lex, "na", 'D', "na (t)", {{"na", "Dpet"}});
   add_forms(lex, "primer", 'S', "primer",
-            {{"primer", "Somei---e"}, {"primer", "Somet--ne"}, {"primera", "Somer---e"}, {"primeru", "Somem---e"}});
+            {{"primer", "Somei---e"},
+             {"primer", "Somet--ne"},
+             {"primera", "Somer---e"},
+             {"primeru", "Somem---e"}});
   add_forms(lex, "angleški", 'P', "angleški",
-            {{"angleški", "Pvomei"}, {"angleški", "Pvomet--n"}, {"angleškega", "Pvomer"}, {"angleškega", "Pvoser"},
+            {{"angleški", "Pvomei"},
+             {"angleški", "Pvomet--n"},
+             {"angleškega", "Pvomer"},
+             {"angleškega", "Pvoser"},
              {"angleškem", "Pvomem"}});
   add_forms(lex, "jezik", 'S', "jezik",
-            {{"jezik", "Somei---e"}, {"jezik", "Somet--ne"}, {"jezika", "Somer---e"}, {"jeziku", "Somem---e"}});
+            {{"jezik", "Somei---e"},
+             {"jezik", "Somet--ne"},
+             {"jezika", "Somer---e"},
+             {"jeziku", "Somem---e"}});
   add_forms(lex, "angleški jezik", 'S', "angleški jezik",
-            {{"angleški jezik", "Somei---e"}, {"angleški jezik", "Somet--ne"}, {"angleškega jezika", "Somer---e"},
+            {{"angleški jezik", "Somei---e"},
+             {"angleški jezik", "Somet--ne"},
+             {"angleškega jezika", "Somer---e"},
              {"angleškem jeziku", "Somem---e"}});
   return lex;
 }
@@ -97,7 +108,8 @@ TEST_F(Units, WordsMustAgreeAndStayTheFormTheUnitNames) {
   const row cases[] = {
       {"na primer", {"na primer+Rp Rpo@2"}},
       {"na primeru", {}},  // another form of the noun
-      {"angleški jezik", {"angle&scaron;ki jezik+So Somei---e@2", "angle&scaron;ki jezik+So Somet--ne@2"}},
+      {"angleški jezik",
+       {"angle&scaron;ki jezik+So Somei---e@2", "angle&scaron;ki jezik+So Somet--ne@2"}},
       {"angleškem jeziku", {"angle&scaron;ki jezik+So Somem---e@2"}},
       {"angleškega jezik", {}},   // the cases differ
       {"angleškem primeru", {}},  // not the phrase's noun

@@ -50,8 +50,8 @@ std::vector<PrReading> readings_of_units(PrZbirka0& c, const std::string& text) 
   tokens.first_reading = first.data();
   tokens.readings = readings.data();
   std::vector<PrReading> out(kReadingsPerWord);
-  const int n = c.MultiWordUnits(tokens.count, readings.data(), first.data(), count.data(), out.data(),
-                                 kReadingsPerWord, 0, tokens, entity.c_str());
+  const int n = c.MultiWordUnits(tokens.count, readings.data(), first.data(), count.data(),
+                                 out.data(), kReadingsPerWord, 0, tokens, entity.c_str());
   out.resize(static_cast<std::size_t>(std::max(n, 0)));
   return out;
 }
@@ -66,7 +66,8 @@ check_report verify_units(PrZbirka0& c, const unit_result& units) {
     std::int32_t code = 0;
     const int whole_count = c.LookupWord(whole.c_str(), found.data(), kReadingsPerWord, 1, 0);
     for (int i = 0; i < whole_count && code == 0; ++i) {
-      if (entry_text_of(c, found[static_cast<std::size_t>(i)].entry) == f.entry) code = found[static_cast<std::size_t>(i)].entry;
+      if (entry_text_of(c, found[static_cast<std::size_t>(i)].entry) == f.entry)
+        code = found[static_cast<std::size_t>(i)].entry;
     }
     if (code == 0) {
       r.errors.push_back(where + ": not a word of the collection");
@@ -84,7 +85,9 @@ check_report verify_units(PrZbirka0& c, const unit_result& units) {
     }
     if (repeated) r.warnings.push_back(where + ": a reading comes more than once");
     const std::set<std::string> wanted(f.msds.begin(), f.msds.end());
-    if (got != wanted) (f.strict ? r.errors : r.warnings).push_back(where + ": readings " + joined(got) + ", wanted " + joined(wanted));
+    if (got != wanted)
+      (f.strict ? r.errors : r.warnings)
+          .push_back(where + ": readings " + joined(got) + ", wanted " + joined(wanted));
     ++r.forms;
   }
   return r;

@@ -97,15 +97,20 @@ TEST(LayoutRules, LettersThatDependOnTheWholeLemma) {
     for (const auto& f : lex.lemmas()[l].forms) out.push_back(f.form + " " + f.msd);
     return out;
   };
-  EXPECT_EQ(msds(lep), (std::vector<std::string>{"lep " + pad("Pkomein"), "lepega " + pad("Pkomer"),
-                                                 "lep " + pad("Pkomet--n"), "lepega " + pad("Pkomet--d")}));
-  EXPECT_EQ(msds(vrata), (std::vector<std::string>{"vrata " + pad("Sosmi---e"), "vrat " + pad("Sosmr---e")}));
-  EXPECT_EQ(msds(pet), (std::vector<std::string>{"pet " + pad("Kgmeib----mr"), "petih " + pad("Kgmmrb")}));
+  EXPECT_EQ(msds(lep),
+            (std::vector<std::string>{"lep " + pad("Pkomein"), "lepega " + pad("Pkomer"),
+                                      "lep " + pad("Pkomet--n"), "lepega " + pad("Pkomet--d")}));
+  EXPECT_EQ(msds(vrata),
+            (std::vector<std::string>{"vrata " + pad("Sosmi---e"), "vrat " + pad("Sosmr---e")}));
+  EXPECT_EQ(msds(pet),
+            (std::vector<std::string>{"pet " + pad("Kgmeib----mr"), "petih " + pad("Kgmmrb")}));
   EXPECT_EQ(lex.lemmas()[pet].entry, "pet'5");
-  EXPECT_EQ(msds(biti), (std::vector<std::string>{"bo " + pad("Gvppte--n"), "bo " + pad("Gpppte--n")}));
+  EXPECT_EQ(msds(biti),
+            (std::vector<std::string>{"bo " + pad("Gvppte--n"), "bo " + pad("Gpppte--n")}));
   EXPECT_EQ(msds(z), std::vector<std::string>{"s " + pad("Dper-s")});
-  EXPECT_EQ(msds(zadnji), (std::vector<std::string>{"zadnje " + pad("Pvosei"), "zadnje " + pad("Pvoset"),
-                                                    "zadnjo " + pad("Pvozet")}));
+  EXPECT_EQ(msds(zadnji),
+            (std::vector<std::string>{"zadnje " + pad("Pvosei"), "zadnje " + pad("Pvoset"),
+                                      "zadnjo " + pad("Pvozet")}));
   EXPECT_EQ(msds(visok), std::vector<std::string>{"visoko " + pad("Pkosei")});
 }
 
@@ -128,26 +133,29 @@ class Abbreviations : public ::testing::Test {
     std::ofstream(folder_ / "abbreviations.tsv") << table;
     return abbreviations(folder_);
   }
-  const std::filesystem::path folder_ = std::filesystem::temp_directory_path() / "veskal-abbreviations-test";
+  const std::filesystem::path folder_ =
+      std::filesystem::temp_directory_path() / "veskal-abbreviations-test";
 };
 
 TEST_F(Abbreviations, TheTokenizersListsAndTheHandTable) {
   const auto all = read("# comment\nnpr.\tOz\nd.\t-\nstol.\tOk\n");
   auto msd_of = [&](const std::string& form) {
-    const auto it = std::find_if(all.begin(), all.end(), [&](const auto& a) { return a.first == form; });
+    const auto it =
+        std::find_if(all.begin(), all.end(), [&](const auto& a) { return a.first == form; });
     return it == all.end() ? std::string("absent") : it->second;
   };
-  EXPECT_EQ(msd_of("dipl."), "Ok");     // first entry
-  EXPECT_EQ(msd_of("gdč."), "Ok");      // entity text in UTF-8
-  EXPECT_EQ(msd_of("mag."), "Ok");      // without its marker
+  EXPECT_EQ(msd_of("dipl."), "Ok");  // first entry
+  EXPECT_EQ(msd_of("gdč."), "Ok");   // entity text in UTF-8
+  EXPECT_EQ(msd_of("mag."), "Ok");   // without its marker
   EXPECT_EQ(msd_of("kal."), "Ok");
-  EXPECT_EQ(msd_of("d.o.o."), "Ok");    // inner full stops
-  EXPECT_EQ(msd_of("itn."), "Ok");      // sentence-final list
-  EXPECT_EQ(msd_of("npr."), "Oz");      // the table's MSD
-  EXPECT_EQ(msd_of("d."), "absent");    // left out
-  EXPECT_EQ(msd_of("stol."), "Ok");     // the table's own
+  EXPECT_EQ(msd_of("d.o.o."), "Ok");  // inner full stops
+  EXPECT_EQ(msd_of("itn."), "Ok");    // sentence-final list
+  EXPECT_EQ(msd_of("npr."), "Oz");    // the table's MSD
+  EXPECT_EQ(msd_of("d."), "absent");  // left out
+  EXPECT_EQ(msd_of("stol."), "Ok");   // the table's own
   // "čl." is twice in the tokenizer's list, once here.
-  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& a) { return a.first == "čl."; }), 1);
+  EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const auto& a) { return a.first == "čl."; }),
+            1);
 }
 
 TEST_F(Abbreviations, MalformedRowsAreRefused) {

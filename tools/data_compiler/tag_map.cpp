@@ -25,7 +25,8 @@ std::optional<analysis> parse_analysis(std::string_view text) {
     }
     if (i < text.size() && text[i] == '#') {
       const auto plus = text.find('+', i);
-      lemma.append(text.substr(i + 1, plus == std::string_view::npos ? std::string_view::npos : plus - i - 1));
+      lemma.append(text.substr(
+          i + 1, plus == std::string_view::npos ? std::string_view::npos : plus - i - 1));
       i = plus == std::string_view::npos ? text.size() : plus;
     }
     (first ? a.lemma : a.second_lemma) = lemma;
@@ -59,7 +60,8 @@ tag_map tag_map::load(std::istream& in, const std::string& name) {
   while (std::getline(in, line)) {
     ++number;
     const auto text = trimmed(line);
-    if (text.starts_with("# version ")) m.version_ = std::atoi(std::string(text.substr(10)).c_str());
+    if (text.starts_with("# version "))
+      m.version_ = std::atoi(std::string(text.substr(10)).c_str());
     if (text.empty() || text[0] == '#') continue;
     if (text == "[values]" || text == "[shapes]") {
       part = text;
@@ -67,7 +69,8 @@ tag_map tag_map::load(std::istream& in, const std::string& name) {
     }
     const auto fields = split(text, '\t');
     if (part == "[values]") {
-      if (fields.size() != 3 || fields[0].size() != 1 || fields[2].empty()) fail("a value row needs variable, tag, letters");
+      if (fields.size() != 3 || fields[0].size() != 1 || fields[2].empty())
+        fail("a value row needs variable, tag, letters");
       const char v = fields[0][0];
       m.values_[v][fields[1]] = fields[2];
       for (char c : fields[2]) {
@@ -83,7 +86,8 @@ tag_map tag_map::load(std::istream& in, const std::string& name) {
         r.msd = fields[1];
       }
       for (const auto& p : r.pattern) {
-        if (p.size() == 2 && p[0] == '$' && p[1] != '_' && !m.values_.count(p[1])) fail("unknown variable " + p);
+        if (p.size() == 2 && p[0] == '$' && p[1] != '_' && !m.values_.count(p[1]))
+          fail("unknown variable " + p);
       }
       m.rows_.push_back(std::move(r));
     } else {
@@ -94,7 +98,8 @@ tag_map tag_map::load(std::istream& in, const std::string& name) {
   return m;
 }
 
-const std::optional<std::vector<std::string>>& tag_map::map_cached(const std::vector<std::string>& tags) {
+const std::optional<std::vector<std::string>>& tag_map::map_cached(
+    const std::vector<std::string>& tags) {
   const auto key = tag_string(tags);
   if (auto it = cache_.find(key); it != cache_.end()) return it->second;
   return cache_.emplace(key, map(tags)).first->second;
@@ -135,7 +140,8 @@ std::optional<std::vector<std::string>> tag_map::map(const std::vector<std::stri
     std::vector<std::size_t> pick(choices.size(), 0);
     while (true) {
       std::map<char, char> letter;
-      for (std::size_t k = 0; k < choices.size(); ++k) letter[choices[k].first] = choices[k].second[pick[k]];
+      for (std::size_t k = 0; k < choices.size(); ++k)
+        letter[choices[k].first] = choices[k].second[pick[k]];
       auto get = [&](char v) { return letter.count(v) ? letter[v] : '-'; };
       const char g = get('G'), n = get('N'), c = get('C');
       const bool msg = g == 'm' && n == 'e';

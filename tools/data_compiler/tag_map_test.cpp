@@ -115,7 +115,8 @@ TEST(Analysis, PartsTagsAndTails) {
   ASSERT_TRUE(a);
   EXPECT_EQ(a->lemma, "km/h");
 
-  for (const char* bad : {"", "lemma", "<n>", "a<n>+b<n>+c<n>", "a<n"}) EXPECT_FALSE(parse_analysis(bad)) << bad;
+  for (const char* bad : {"", "lemma", "<n>", "a<n>+b<n>+c<n>", "a<n"})
+    EXPECT_FALSE(parse_analysis(bad)) << bad;
 }
 
 }  // namespace

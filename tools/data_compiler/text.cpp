@@ -143,7 +143,9 @@ std::string to_entity(std::string_view utf8) {
         continue;
       }
       auto it = references.find(c);
-      if (it == references.end()) it = references.emplace(c, entity_of_units(std::u16string(1, static_cast<char16_t>(c)))).first;
+      if (it == references.end())
+        it = references.emplace(c, entity_of_units(std::u16string(1, static_cast<char16_t>(c))))
+                 .first;
       out += it->second;
     }
     return out;
@@ -187,7 +189,8 @@ std::vector<std::string> split(std::string_view text, char separator) {
   std::size_t start = 0;
   while (true) {
     const auto at = text.find(separator, start);
-    out.emplace_back(text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
+    out.emplace_back(
+        text.substr(start, at == std::string_view::npos ? std::string_view::npos : at - start));
     if (at == std::string_view::npos) break;
     start = at + 1;
   }
@@ -205,7 +208,8 @@ bool ends_with(std::string_view text, std::string_view end) {
   return text.size() >= end.size() && text.substr(text.size() - end.size()) == end;
 }
 
-void for_each_row(std::istream& in, const std::function<void(const std::vector<std::string>&, int)>& row) {
+void for_each_row(std::istream& in,
+                  const std::function<void(const std::vector<std::string>&, int)>& row) {
   std::string line;
   for (int number = 1; std::getline(in, line); ++number) {
     const auto text = trimmed(line);

@@ -40,6 +40,7 @@ bool ends_with(std::string_view text, std::string_view end);
 
 // Calls `row` with the tab-separated cells and the line number of every line of a table that is
 // neither empty nor a "#" comment; blanks at both ends of a line are dropped.
-void for_each_row(std::istream& in, const std::function<void(const std::vector<std::string>&, int)>& row);
+void for_each_row(std::istream& in,
+                  const std::function<void(const std::vector<std::string>&, int)>& row);
 
 }  // namespace data_compiler

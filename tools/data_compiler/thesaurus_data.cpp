@@ -71,7 +71,9 @@ std::pair<std::string, std::string> halves(const std::string& rule) {
 bool fits(const rule_set& rules, const std::u32string& word) {
   for (const auto& rule : rules) {
     const auto ending = to_u32(halves(rule).second);
-    if (ending.size() >= word.size() || word.compare(word.size() - ending.size(), ending.size(), ending) != 0) return false;
+    if (ending.size() >= word.size() ||
+        word.compare(word.size() - ending.size(), ending.size(), ending) != 0)
+      return false;
   }
   return true;
 }
@@ -100,7 +102,8 @@ class paradigm_finder {
   // Asks for the endings of a word that may need them.
   void want(char pos, const std::string& word) {
     const auto w = to_u32(word);
-    for (std::size_t k = kShortestEnding; k <= kLongestEnding && k < w.size(); ++k) wanted_[ending_key(pos, w, k)];
+    for (std::size_t k = kShortestEnding; k <= kLongestEnding && k < w.size(); ++k)
+      wanted_[ending_key(pos, w, k)];
   }
 
   void count() {
@@ -110,7 +113,8 @@ class paradigm_finder {
       const auto w = to_u32(l.lemma);
       std::vector<std::map<int, int>*> slots;
       for (std::size_t k = kShortestEnding; k <= kLongestEnding && k < w.size(); ++k) {
-        if (auto it = wanted_.find(ending_key(l.pos, w, k)); it != wanted_.end()) slots.push_back(&it->second);
+        if (auto it = wanted_.find(ending_key(l.pos, w, k)); it != wanted_.end())
+          slots.push_back(&it->second);
       }
       if (slots.empty()) continue;
       auto rules = rules_of(l);
@@ -125,7 +129,8 @@ class paradigm_finder {
 
   // The paradigm of the lemmas that share the longest ending with the word and whose rules
   // fit it: the one whose forms `forms` knows most of, then the most common one.
-  const rule_set* find(char pos, const std::string& word, const std::set<std::string>* forms) const {
+  const rule_set* find(char pos, const std::string& word,
+                       const std::set<std::string>* forms) const {
     const auto w = to_u32(word);
     if (w.size() < kShortestWord) return nullptr;
     for (std::size_t k = std::min(kLongestEnding, w.size() - 1); k >= kShortestEnding; --k) {
@@ -193,7 +198,8 @@ thesaurus_content thesaurus_from_mythes(const std::filesystem::path& dat, const 
       const auto fields = split(latin2_to_utf8(line), '|');
       if (fields.size() < 2) continue;
       const auto c = category_of(fields[0]);
-      if (c.pos && std::find(p.pos.begin(), p.pos.end(), c.pos) == p.pos.end()) p.pos.push_back(c.pos);
+      if (c.pos && std::find(p.pos.begin(), p.pos.end(), c.pos) == p.pos.end())
+        p.pos.push_back(c.pos);
       lxt::writer::thesaurus_meaning m;
       m.category = c.category;
       for (std::size_t f = 1; f < fields.size(); ++f) {
@@ -252,10 +258,13 @@ thesaurus_content thesaurus_from_mythes(const std::filesystem::path& dat, const 
       rules[i] = rules_of(lex.lemmas()[l]);
       // A dictionary lemma with its lemma form only says little: try the endings.
       if (rules[i].empty() && lex.lemmas()[l].induced) continue;
-      how[i] = rules[i].empty() ? source::uninflected : lex.lemmas()[l].induced ? source::dictionary : source::lemma;
+      how[i] = rules[i].empty()          ? source::uninflected
+               : lex.lemmas()[l].induced ? source::dictionary
+                                         : source::lemma;
       break;
     }
-    if (how[i] == source::none && !parsed[i].pos.empty()) finder.want(parsed[i].pos.front(), stem_word[i]);
+    if (how[i] == source::none && !parsed[i].pos.empty())
+      finder.want(parsed[i].pos.front(), stem_word[i]);
   }
   finder.count();
   for (std::size_t i = 0; i < n; ++i) {
@@ -279,7 +288,8 @@ thesaurus_content thesaurus_from_mythes(const std::filesystem::path& dat, const 
   }
   std::vector<std::pair<std::size_t, std::string>> by_use;
   for (const auto& [sig, k] : uses) by_use.emplace_back(k, sig);
-  std::stable_sort(by_use.begin(), by_use.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  std::stable_sort(by_use.begin(), by_use.end(),
+                   [](const auto& a, const auto& b) { return a.first > b.first; });
   std::map<std::string, int> group;
   std::string text;
   for (const auto& [k, sig] : by_use) {
@@ -327,7 +337,8 @@ std::string thesaurus_rule_text(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);
   unsigned char at[4] = {};
   if (!in.seekg(64) || !in.read(reinterpret_cast<char*>(at), 4)) return {};
-  const std::streamoff offset = at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::streamoff>(at[3]) << 24;
+  const std::streamoff offset =
+      at[0] | at[1] << 8 | at[2] << 16 | static_cast<std::streamoff>(at[3]) << 24;
   std::string text;
   if (!in.seekg(offset) || !std::getline(in, text, '$')) return {};
   return text + '$';

@@ -56,22 +56,19 @@ std::map<std::string, int> groups_of(const thesaurus_content& c) {
 }
 
 const std::vector<lemma_forms> kLemmas = {
-    {"miza", 'S', {"mize", "mizi", "mizo", "miz"}},
-    {"gost", 'S', {"gosta", "gostu", "gostom"}},
-    {"most", 'S', {"mosta", "mostu", "mostom"}},
-    {"kost", 'S', {"kosti", "kostjo"}},
-    {"hoditi", 'G', {"hodim", "hodiš", "hodi"}},
-    {"zelo", 'R', {}},
+    {"miza", 'S', {"mize", "mizi", "mizo", "miz"}}, {"gost", 'S', {"gosta", "gostu", "gostom"}},
+    {"most", 'S', {"mosta", "mostu", "mostom"}},    {"kost", 'S', {"kosti", "kostjo"}},
+    {"hoditi", 'G', {"hodim", "hodiš", "hodi"}},    {"zelo", 'R', {}},
 };
 
 TEST(ThesaurusData, HeadwordsTakeTheInflectionOfTheirLemmaOrOfLemmasThatEndAlike) {
   const mythes_file dat({{"miza", "(sam.)"},
-                         {"\xb9iza", "(sam.)"},          // šiza: unknown, ends like "miza"
-                         {"radost", "(sam.)"},           // most lemmas in "-ost" are masculine
-                         {"goditi se", "(gl.)"},         // reflexive: by its first word
+                         {"\xb9iza", "(sam.)"},   // šiza: unknown, ends like "miza"
+                         {"radost", "(sam.)"},    // most lemmas in "-ost" are masculine
+                         {"goditi se", "(gl.)"},  // reflexive: by its first word
                          {"elektronski naslov", "(sam.)"},
                          {"zelo", "(prisl.)"},
-                         {"hoditi", "(sam.)"}});         // a wrong label: the lemma still counts
+                         {"hoditi", "(sam.)"}});  // a wrong label: the lemma still counts
   const auto lex = small_lexicon(kLemmas);
   const auto c = thesaurus_from_mythes(dat.path(), lex);
   auto g = groups_of(c);
@@ -110,9 +107,11 @@ TEST(ThesaurusData, DictionaryFormsChooseAmongParadigmsThatEndAlike) {
 
 // The file the writer makes answers inflected queries through the ending rules.
 TEST(ThesaurusData, InflectedQueriesFindTheirHeadwordInTheWrittenFile) {
-  const mythes_file dat({{"\xb9iza", "(sam.)"}, {"goditi se", "(gl.)"}, {"goditi", "(gl.)"}, {"miza", "(sam.)"}});
+  const mythes_file dat(
+      {{"\xb9iza", "(sam.)"}, {"goditi se", "(gl.)"}, {"goditi", "(gl.)"}, {"miza", "(sam.)"}});
   const auto c = thesaurus_from_mythes(dat.path(), small_lexicon(kLemmas));
-  const fs::path file = fs::temp_directory_path() / ("thesaurus-data-" + std::to_string(getpid()) + ".lex");
+  const fs::path file =
+      fs::temp_directory_path() / ("thesaurus-data-" + std::to_string(getpid()) + ".lex");
   lxt::writer::write_thesaurus(file, c.source);
 
   auto lock = lxt::lock_thesaurus();

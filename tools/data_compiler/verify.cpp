@@ -46,7 +46,8 @@ std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image) {
   o->settings.option_bits = lxt::front_option_bits;
   vantil::stream::memory_file file(const_cast<std::uint8_t*>(image.data()), image.size());
   if (lxt::collection::LoadMsdSection(file, o->msds) != 0) return nullptr;
-  o->collection = std::make_unique<PrZbirka2SLSL>(&o->settings, image.data(), image.size(), nullptr, nullptr);
+  o->collection =
+      std::make_unique<PrZbirka2SLSL>(&o->settings, image.data(), image.size(), nullptr, nullptr);
   o->collection->AttachMsdTable(&o->msds);
   if (o->collection->state() != 0) return nullptr;
   return o;
@@ -80,24 +81,31 @@ void check_msd(const std::string& msd, check_report& r) {
     }
   }
   static const std::string kParts = "SGPRZDVLMKOEI";
-  if (kParts.find(msd[0]) == std::string::npos) r.errors.push_back("MSD with an unknown part of speech: " + msd);
+  if (kParts.find(msd[0]) == std::string::npos)
+    r.errors.push_back("MSD with an unknown part of speech: " + msd);
   // The layout's agreement letters (printed, not fatal: hand data may mark readings).
   const auto at = [&](int letter) { return msd[static_cast<std::size_t>(letter - 1)]; };
-  const bool masculine_singular = at(msd[0] == 'S' || msd[0] == 'K' ? 3 : 4) == 'm' && at(msd[0] == 'S' || msd[0] == 'K' ? 4 : 5) == 'e';
+  const bool masculine_singular = at(msd[0] == 'S' || msd[0] == 'K' ? 3 : 4) == 'm' &&
+                                  at(msd[0] == 'S' || msd[0] == 'K' ? 4 : 5) == 'e';
   const char kase = at(msd[0] == 'S' || msd[0] == 'K' ? 5 : 6);
   std::string odd;
   if (at(19) != '-') odd = "a marker at letter 19";
-  if (msd[0] == 'S' && at(8) != '-' && !(masculine_singular && kase == 't')) odd = "noun animacy outside the masculine singular accusative";
-  if (msd[0] == 'S' && at(9) != at(4) && at(9) != 'e') odd = "noun agreement number unlike its number";
-  if (msd[0] == 'P' && at(7) != '-' && !(masculine_singular && kase == 'i')) odd = "definiteness outside the masculine singular nominative";
-  if (msd[0] == 'P' && at(9) != '-' && !(masculine_singular && kase == 't')) odd = "adjective animacy outside the masculine singular accusative";
+  if (msd[0] == 'S' && at(8) != '-' && !(masculine_singular && kase == 't'))
+    odd = "noun animacy outside the masculine singular accusative";
+  if (msd[0] == 'S' && at(9) != at(4) && at(9) != 'e')
+    odd = "noun agreement number unlike its number";
+  if (msd[0] == 'P' && at(7) != '-' && !(masculine_singular && kase == 'i'))
+    odd = "definiteness outside the masculine singular nominative";
+  if (msd[0] == 'P' && at(9) != '-' && !(masculine_singular && kase == 't'))
+    odd = "adjective animacy outside the masculine singular accusative";
   if (msd[0] == 'Z' && at(5) != '-' && at(18) != at(5)) odd = "pronoun number missing at letter 18";
   if (!odd.empty()) r.warnings.push_back("MSD with " + odd + ": " + msd);
 }
 
 }  // namespace
 
-check_report verify_collection(const std::vector<std::uint8_t>& image, const collection_writer::collection& d,
+check_report verify_collection(const std::vector<std::uint8_t>& image,
+                               const collection_writer::collection& d,
                                const builtin_patterns& patterns) {
   check_report r;
   auto o = open_image(image);
@@ -116,7 +124,9 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
     if (forms.empty()) continue;
     std::int32_t best = 0;
     for (const auto& rd : lookup(c, forms[0].form)) {
-      if (rd.entry > last && (best == 0 || rd.entry < best) && entry_text(c, rd.entry) == d.entries[i].text) best = rd.entry;
+      if (rd.entry > last && (best == 0 || rd.entry < best) &&
+          entry_text(c, rd.entry) == d.entries[i].text)
+        best = rd.entry;
     }
     if (best == 0) {
       r.errors.push_back("no entry \"" + d.entries[i].text + "\" for the form " + forms[0].form);
@@ -168,11 +178,14 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
       }
     }
     for (const auto& g : l.forms) {
-      for (const auto& m : g.msds) want.emplace(std::string(lxt::collection::LemmaSpelling(g.form)), m);
+      for (const auto& m : g.msds)
+        want.emplace(std::string(lxt::collection::LemmaSpelling(g.form)), m);
     }
     if (have != want) r.errors.push_back("the lemma " + l.text + " does not regenerate its forms");
-    if (lxt::collection::PartOfSpeechCode(l.index_letter) && c.FindLemma(l.text.c_str(), l.index_letter) == 0) {
-      r.errors.push_back("the lemma " + l.text + " " + l.index_letter + " is not found by its text");
+    if (lxt::collection::PartOfSpeechCode(l.index_letter) &&
+        c.FindLemma(l.text.c_str(), l.index_letter) == 0) {
+      r.errors.push_back("the lemma " + l.text + " " + l.index_letter +
+                         " is not found by its text");
     }
     if (r.errors.size() > 50) return r;
   }
@@ -180,7 +193,8 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
   // The auxiliary's future.
   const std::int32_t biti = c.FindLemma("biti", 'G');
   const char* bo = biti ? c.LemmaForm(biti, "Gpppte-------------", nullptr, 0) : nullptr;
-  if (!bo || std::strcmp(bo, "bo") != 0) r.errors.push_back("biti+G does not give \"bo\" for Gpppte");
+  if (!bo || std::strcmp(bo, "bo") != 0)
+    r.errors.push_back("biti+G does not give \"bo\" for Gpppte");
 
   // Built-in entry patterns.
   auto resolve = [&](const std::string& pattern, bool required) {
@@ -196,7 +210,9 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
   for (const auto& s : patterns.reported) resolve(s, false);
   for (const auto& [word, msd] : patterns.readings) {
     bool found = false;
-    for (const auto& rd : lookup(c, to_entity(word))) found |= c.MsdString(rd.msd) == std::string(msd).append(19 - std::min<std::size_t>(19, msd.size()), '-');
+    for (const auto& rd : lookup(c, to_entity(word)))
+      found |= c.MsdString(rd.msd) ==
+               std::string(msd).append(19 - std::min<std::size_t>(19, msd.size()), '-');
     if (!found) r.warnings.push_back("the word " + word + " has no reading " + msd);
   }
 
@@ -204,7 +220,9 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
   PrPreloadCache cache;
   if (c.PreloadWords(&cache) != 0) r.errors.push_back("the preloaded words do not fit their cache");
   for (std::size_t i = 0; i < PrPreloadCache::kWords; ++i) {
-    if (cache.counts[i] <= 0) r.errors.push_back(std::string("the preloaded word ") + lxt::collection::kPreloadedWords[i] + " has no readings");
+    if (cache.counts[i] <= 0)
+      r.errors.push_back(std::string("the preloaded word ") + lxt::collection::kPreloadedWords[i] +
+                         " has no readings");
   }
   return r;
 }
@@ -240,7 +258,8 @@ check_report verify_prepass_words(PrZbirka0& c, const std::filesystem::path& fil
   return r;
 }
 
-check_report verify_word_list(const std::filesystem::path& file, const lxt::writer::word_list_source& source) {
+check_report verify_word_list(const std::filesystem::path& file,
+                              const lxt::writer::word_list_source& source) {
   check_report r;
   lxt::word_list list;
   if (list.open_file(file) != 0 || list.read_header() != 0) {
@@ -253,15 +272,18 @@ check_report verify_word_list(const std::filesystem::path& file, const lxt::writ
     if (seven.empty()) continue;
     primary.insert(seven);
     ++r.forms;
-    if (list.lookup(seven) != lxt::listed::primary) r.errors.push_back("the word list lacks the word " + w);
+    if (list.lookup(seven) != lxt::listed::primary)
+      r.errors.push_back("the word list lacks the word " + w);
     if (r.errors.size() > 50) return r;
   }
   for (const auto& w : source.secondary) {
     const auto seven = lxt::writer::to_seven_bit(w);
     if (seven.empty()) continue;
     ++r.forms;
-    const lxt::listed expected = primary.count(seven) ? lxt::listed::primary : lxt::listed::secondary;
-    if (list.lookup(seven) != expected) r.errors.push_back("the word list lacks the capitalised word " + w);
+    const lxt::listed expected =
+        primary.count(seven) ? lxt::listed::primary : lxt::listed::secondary;
+    if (list.lookup(seven) != expected)
+      r.errors.push_back("the word list lacks the capitalised word " + w);
     if (r.errors.size() > 50) return r;
   }
   std::uint32_t offset = 0;
@@ -293,7 +315,8 @@ int group_of(long offset) {
 
 }  // namespace
 
-check_report verify_thesaurus(const std::filesystem::path& file, const lxt::writer::thesaurus_source& source,
+check_report verify_thesaurus(const std::filesystem::path& file,
+                              const lxt::writer::thesaurus_source& source,
                               const std::vector<std::pair<std::string, std::string>>& inflected) {
   check_report r;
   auto lock = lxt::lock_thesaurus();

@@ -48,7 +48,8 @@ struct opened {
 std::unique_ptr<opened> open_image(const std::vector<std::uint8_t>& image);
 
 // Checks the image against the description it was built from.
-check_report verify_collection(const std::vector<std::uint8_t>& image, const collection_writer::collection& description,
+check_report verify_collection(const std::vector<std::uint8_t>& image,
+                               const collection_writer::collection& description,
                                const builtin_patterns& patterns);
 
 // The words of the first pre-pass's lists (prepass_words.tsv: list, then one to three
@@ -56,10 +57,12 @@ check_report verify_collection(const std::vector<std::uint8_t>& image, const col
 // Those that have none are reported; a row of an unknown list or without a word is an error.
 check_report verify_prepass_words(PrZbirka0& collection, const std::filesystem::path& file);
 
-check_report verify_word_list(const std::filesystem::path& file, const lxt::writer::word_list_source& source);
+check_report verify_word_list(const std::filesystem::path& file,
+                              const lxt::writer::word_list_source& source);
 
 // Headwords and a sample of inflected forms (form, headword) that must find their headword.
-check_report verify_thesaurus(const std::filesystem::path& file, const lxt::writer::thesaurus_source& source,
+check_report verify_thesaurus(const std::filesystem::path& file,
+                              const lxt::writer::thesaurus_source& source,
                               const std::vector<std::pair<std::string, std::string>>& inflected);
 
 }  // namespace data_compiler

@@ -93,7 +93,8 @@ class checker {
     if (result_.groups == 0) problem(number, "no groups");
     if (result_.groups > PrUporabniskiSlovar::kGroupCapacity) {
       problem(number, std::to_string(result_.groups) + " groups, more than the " +
-                          std::to_string(PrUporabniskiSlovar::kGroupCapacity) + " the reader keeps");
+                          std::to_string(PrUporabniskiSlovar::kGroupCapacity) +
+                          " the reader keeps");
     }
     return std::move(result_);
   }
@@ -112,7 +113,9 @@ class checker {
     return s;
   }
 
-  void problem(std::size_t line, std::string reason) { result_.problems.push_back({line, std::move(reason)}); }
+  void problem(std::size_t line, std::string reason) {
+    result_.problems.push_back({line, std::move(reason)});
+  }
 
   // The file is in the engine's entity form: letters beyond ASCII are written as entities.
   bool bytes_ok(std::size_t number, std::string_view line) {
@@ -138,7 +141,8 @@ class checker {
     have_group_ = true;
     if (name.size() != kNameLength) {
       problem(number, "a group name of " + std::to_string(name.size()) + " characters; it has " +
-                          std::to_string(kNameLength) + ": label, 12 agreement and 8 descriptor letters");
+                          std::to_string(kNameLength) +
+                          ": label, 12 agreement and 8 descriptor letters");
       return;
     }
     const std::string_view label = name.substr(0, kLabelLength);
@@ -208,7 +212,8 @@ class checker {
     }
     for (const char c : pattern) {
       if (!pattern_character(c)) {
-        problem(number, std::string("\"") + c + "\" in a pattern: MSD letters, \"?\" and digits only");
+        problem(number,
+                std::string("\"") + c + "\" in a pattern: MSD letters, \"?\" and digits only");
         return;
       }
       if (is_digit(c)) group_.bound[static_cast<std::size_t>(c - '0')] = true;
@@ -256,7 +261,8 @@ compiled_groups compile_word_groups(std::string_view text, PrZbirka0& collection
   settings.shared_dictionary_folder = folder.c_str();
   PrUporabniskiSlovar dictionary;
   dictionary.Load(&settings, &collection, PrUporabniskiSlovar::kReadOnly);
-  if (dictionary.state() != 0) throw std::runtime_error("the dictionary reader failed on the group file");
+  if (dictionary.state() != 0)
+    throw std::runtime_error("the dictionary reader failed on the group file");
   compiled_groups out;
   out.groups = dictionary.Sizes().groups;
   vantil::stream::memory_file m;
@@ -271,12 +277,15 @@ void append_section_1(std::vector<std::uint8_t>& image, const std::vector<std::u
   const std::size_t at = fmt::kSectionTableOffset + 4 * fmt::kSectionUserDictionary;
   if (image.size() < at + 4) throw std::runtime_error("not a collection image");
   std::uint32_t present = 0;
-  for (int i = 0; i < 4; ++i) present |= static_cast<std::uint32_t>(image[at + static_cast<std::size_t>(i)]) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    present |= static_cast<std::uint32_t>(image[at + static_cast<std::size_t>(i)]) << (8 * i);
   if (present != 0) throw std::runtime_error("the collection has a section 1 already");
-  if (image.size() + section.size() > UINT32_MAX) throw std::runtime_error("the collection grows beyond 4 GB");
+  if (image.size() + section.size() > UINT32_MAX)
+    throw std::runtime_error("the collection grows beyond 4 GB");
   const auto offset = static_cast<std::uint32_t>(image.size());
   image.insert(image.end(), section.begin(), section.end());
-  for (int i = 0; i < 4; ++i) image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
+  for (int i = 0; i < 4; ++i)
+    image[at + static_cast<std::size_t>(i)] = static_cast<std::uint8_t>(offset >> (8 * i));
 }
 
 }  // namespace data_compiler

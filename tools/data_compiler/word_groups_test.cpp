@@ -63,20 +63,26 @@ TEST(WordGroupCheck, RefusesEachBadLineWithItsReason) {
       {"item outside", "So012\n" + std::string(kNoun) + "So012\n", 1, "an item outside a group"},
       {"six items", std::string(kNoun) + "So\nSo\nSo\nSo\nSo\nSo\n", 7, "a sixth item"},
       {"empty exact word", std::string(kNoun) + "!\n", 2, "an exact word without text"},
-      {"long exact word", std::string(kNoun) + "!&bdquo;&bdquo;&bdqu\n", 2, "an exact word of 19 bytes"},
+      {"long exact word", std::string(kNoun) + "!&bdquo;&bdquo;&bdqu\n", 2,
+       "an exact word of 19 bytes"},
       {"long pattern", std::string(kNoun) + "So012???????????????\n", 2, "a pattern of 20 bytes"},
-      {"long text of an entry item", std::string(kNoun) + "*ki+Z*:" + std::string(20, '?') + "\n", 2,
-       "a pattern of 20 bytes"},
+      {"long text of an entry item", std::string(kNoun) + "*ki+Z*:" + std::string(20, '?') + "\n",
+       2, "a pattern of 20 bytes"},
       {"unresolved entry", std::string(kNoun) + "*kdorkoli+Z*\n", 2,
        "the entry pattern \"kdorkoli+Z*\" names no entry"},
       {"entry without part of speech", std::string(kNoun) + "*ki\n", 2, "names no part of speech"},
-      {"unbound digit", "#JED012t-3--------------\nSo012\n", 1, "the binding digit 3 is bound by no item"},
+      {"unbound digit", "#JED012t-3--------------\nSo012\n", 1,
+       "the binding digit 3 is bound by no item"},
       {"exact words bind nothing", "#LOC0-----------k------p\n!0\n", 1, "the binding digit 0"},
-      {"letter beyond ASCII", std::string(kNoun) + "*\xc4\x8d" "e+V*\n", 2, "a byte beyond ASCII"},
+      {"letter beyond ASCII",
+       std::string(kNoun) + "*\xc4\x8d"
+                            "e+V*\n",
+       2, "a byte beyond ASCII"},
       {"control character", std::string(kNoun) + "So\t\n", 2, "a control character"},
       {"bad pattern letter", std::string(kNoun) + "So.12\n", 2, "\".\" in a pattern"},
       {"no final LF", std::string(kNoun) + "So012", 2, "the last line has no LF"},
-      {"text after the end", std::string(kNoun) + "So012\n$\n#JED\n", 4, "text after the \"$\" line"},
+      {"text after the end", std::string(kNoun) + "So012\n$\n#JED\n", 4,
+       "text after the \"$\" line"},
       {"no groups", "// nothing\n$\n", 2, "no groups"},
   };
   for (const auto& c : cases) {
@@ -88,13 +94,17 @@ TEST(WordGroupCheck, RefusesEachBadLineWithItsReason) {
 }
 
 TEST(WordGroupCheck, CommentsMayHoldAnyLetter) {
-  const auto c = check_word_groups(std::string("// hi\xc5\xa1" "a\n") + kNoun + "So012\r\n", Known);
+  const auto c = check_word_groups(std::string("// hi\xc5\xa1"
+                                               "a\n") +
+                                       kNoun + "So012\r\n",
+                                   Known);
   EXPECT_TRUE(c.problems.empty()) << Problems(c);
 }
 
 TEST(WordGroupCheck, MoreGroupsThanTheReaderKeepsAreRefused) {
   std::string text;
-  for (std::size_t i = 0; i <= PrUporabniskiSlovar::kGroupCapacity; ++i) text += std::string(kNoun) + "So012\n";
+  for (std::size_t i = 0; i <= PrUporabniskiSlovar::kGroupCapacity; ++i)
+    text += std::string(kNoun) + "So012\n";
   const auto c = check_word_groups(text, Known);
   ASSERT_EQ(c.problems.size(), 1u);
   EXPECT_THAT(c.problems[0].reason, HasSubstr("1001 groups"));
@@ -113,7 +123,8 @@ TEST(SectionOne, IsAppendedOnceAndNamedInTheSectionTable) {
 class CoreGroups : public core_data_test::CoreData {
  protected:
   static std::string GroupFile() {
-    std::ifstream in(std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/word_groups.an", std::ios::binary);
+    std::ifstream in(std::filesystem::path(VESKAL_SOURCE_DIR) / "data/slovenian/word_groups.an",
+                     std::ios::binary);
     return {std::istreambuf_iterator<char>(in), {}};
   }
 };
@@ -148,7 +159,8 @@ TEST_F(CoreGroups, TheCompiledCollectionHoldsTheGroups) {
   std::vector<std::uint8_t> image{std::istreambuf_iterator<char>(in), {}};
   ASSERT_GT(image.size(), 156u);
   std::uint32_t offset = 0;
-  for (int i = 0; i < 4; ++i) offset |= static_cast<std::uint32_t>(image[152 + static_cast<std::size_t>(i)]) << (8 * i);
+  for (int i = 0; i < 4; ++i)
+    offset |= static_cast<std::uint32_t>(image[152 + static_cast<std::size_t>(i)]) << (8 * i);
   ASSERT_NE(offset, 0u);
   vantil::stream::memory_file m(image.data() + offset, image.size() - offset);
   ASSERT_EQ(d.ReadSection(m), 0);

@@ -15,8 +15,10 @@ namespace {
 using lxt::detector;
 
 struct tables {
-  std::vector<std::uint8_t> trigrams = std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
-  std::vector<std::uint8_t> short_words = std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
+  std::vector<std::uint8_t> trigrams =
+      std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
+  std::vector<std::uint8_t> short_words =
+      std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
 };
 
 void set_bit(std::uint8_t* table, std::uint8_t a, std::uint8_t b, std::uint8_t c) {
@@ -37,7 +39,9 @@ std::size_t add_words(std::istream& in, std::size_t index, tables& out) {
     std::size_t pos = 0;
     std::string_view word;
     while (detector::next_word(line, pos, word)) {
-      detector::for_each_triple(word, [&](std::uint8_t a, std::uint8_t b, std::uint8_t c) { set_bit(trigrams, a, b, c); });
+      detector::for_each_triple(word, [&](std::uint8_t a, std::uint8_t b, std::uint8_t c) {
+        set_bit(trigrams, a, b, c);
+      });
       if (word.size() <= 3) {
         const auto [a, b, c] = detector::short_word_triple(word);
         set_bit(short_words, a, b, c);
@@ -61,7 +65,8 @@ void write_table(std::ostream& out, const char* name, const std::vector<std::uin
 
 int main(int argc, char** argv) {
   if (argc != 2 + static_cast<int>(detector::table_count)) {
-    std::cerr << "usage: detector_tables_gen OUT.cpp " << detector::table_count << " word lists in table order\n";
+    std::cerr << "usage: detector_tables_gen OUT.cpp " << detector::table_count
+              << " word lists in table order\n";
     return 2;
   }
   tables t;

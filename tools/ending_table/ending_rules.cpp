@@ -35,7 +35,9 @@ struct node {
   std::unordered_map<std::size_t, std::size_t> fits;  // rule -> words with it
   std::vector<std::size_t> children;                  // learnt nodes one letter longer
   std::vector<std::size_t> guessed;                   // rules, sorted
-  bool guesses(std::size_t r) const { return std::binary_search(guessed.begin(), guessed.end(), r); }
+  bool guesses(std::size_t r) const {
+    return std::binary_search(guessed.begin(), guessed.end(), r);
+  }
 };
 
 class learner {
@@ -46,7 +48,8 @@ class learner {
     for (auto& n : nodes_) {
       if (!learnt(n)) continue;
       for (const auto& [r, fit] : n.fits) {
-        if (static_cast<double>(fit) >= s_.threshold * static_cast<double>(n.words)) n.guessed.push_back(r);
+        if (static_cast<double>(fit) >= s_.threshold * static_cast<double>(n.words))
+          n.guessed.push_back(r);
       }
       std::sort(n.guessed.begin(), n.guessed.end());
     }
@@ -57,7 +60,8 @@ class learner {
       const node& n = nodes_[i];
       if (!learnt(n)) continue;
       for (const std::size_t r : n.guessed) {
-        if ((n.parent == none || !nodes_[n.parent].guesses(r)) && !accepted_above(i, r)) write(i, r);
+        if ((n.parent == none || !nodes_[n.parent].guesses(r)) && !accepted_above(i, r))
+          write(i, r);
       }
     }
     std::stable_sort(rows_.begin(), rows_.end(), [](const ending_row& a, const ending_row& b) {
@@ -159,7 +163,9 @@ class learner {
   void write(std::size_t i, std::size_t r) {
     std::vector<std::size_t> holes;
     exceptions(i, r, holes);
-    const auto heavier = [this](std::size_t a, std::size_t b) { return nodes_[a].words > nodes_[b].words; };
+    const auto heavier = [this](std::size_t a, std::size_t b) {
+      return nodes_[a].words > nodes_[b].words;
+    };
     std::sort(holes.begin(), holes.end(), heavier);
     if (holes.size() <= s_.max_excluded) {
       add_row(i, r, holes);
@@ -170,13 +176,16 @@ class learner {
     std::map<std::size_t, std::size_t> groups;  // child -> words in its exceptions
     for (const std::size_t h : holes) groups[child_towards(i, h)] += nodes_[h].words;
     std::vector<std::pair<std::size_t, std::size_t>> by_weight(groups.begin(), groups.end());
-    std::stable_sort(by_weight.begin(), by_weight.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+    std::stable_sort(by_weight.begin(), by_weight.end(),
+                     [](const auto& a, const auto& b) { return a.second > b.second; });
     std::size_t saved_by_groups = 0, saved_by_holes = 0;
-    for (std::size_t k = 0; k < s_.max_excluded && k < by_weight.size(); ++k) saved_by_groups += by_weight[k].second;
+    for (std::size_t k = 0; k < s_.max_excluded && k < by_weight.size(); ++k)
+      saved_by_groups += by_weight[k].second;
     for (std::size_t k = 0; k < s_.max_excluded; ++k) saved_by_holes += nodes_[holes[k]].words;
     if (saved_by_groups > saved_by_holes) {
       std::vector<std::size_t> excluded;
-      for (std::size_t k = 0; k < s_.max_excluded && k < by_weight.size(); ++k) excluded.push_back(by_weight[k].first);
+      for (std::size_t k = 0; k < s_.max_excluded && k < by_weight.size(); ++k)
+        excluded.push_back(by_weight[k].first);
       add_row(i, r, excluded);
       for (const std::size_t c : excluded) {
         if (nodes_[c].guesses(r)) write(c, r);
@@ -201,9 +210,11 @@ class learner {
     const rule& x = rules_[r];
     ending_row row;
     row.ending = dc::to_entity(dc::to_utf8(n.ending));
-    row.lemma_ending = dc::to_entity(dc::to_utf8(n.ending.substr(0, n.ending.size() - x.strip) + x.add));
+    row.lemma_ending =
+        dc::to_entity(dc::to_utf8(n.ending.substr(0, n.ending.size() - x.strip) + x.add));
     row.msd = x.msd;
-    for (const std::size_t e : excluded) row.excluded.push_back(dc::to_entity(dc::to_utf8(nodes_[e].ending)));
+    for (const std::size_t e : excluded)
+      row.excluded.push_back(dc::to_entity(dc::to_utf8(nodes_[e].ending)));
     row.share = static_cast<double>(n.fits.at(r)) / static_cast<double>(n.words);
     row.words = n.words;
     rows_.push_back(std::move(row));

@@ -29,7 +29,8 @@ std::vector<lemma_sample> Possessives(std::size_t adjectives, std::size_t nouns)
   std::vector<lemma_sample> out;
   for (std::size_t i = 0; i < adjectives; ++i) {
     const std::string lemma = stem(i) + "jev";
-    out.push_back({lemma, {{lemma, "Psomein------------"}, {stem(i) + "jevega", "Psomer-------------"}}});
+    out.push_back(
+        {lemma, {{lemma, "Psomein------------"}, {stem(i) + "jevega", "Psomer-------------"}}});
   }
   for (std::size_t i = 0; i < nouns; ++i) {
     const std::string lemma = stem(i) + "lc";

@@ -23,17 +23,20 @@ engine_guesser::engine_guesser(std::vector<ending_row> rows) : rows_(std::move(r
   settings_.option_bits = lxt::front_option_bits;
   vantil::stream::memory_file file(image_.data(), image_.size());
   lxt::collection::LoadMsdSection(file, msds_);
-  collection_ = std::make_unique<PrZbirka2SLSL>(&settings_, image_.data(), image_.size(), table_.data(), nullptr);
+  collection_ = std::make_unique<PrZbirka2SLSL>(&settings_, image_.data(), image_.size(),
+                                                table_.data(), nullptr);
   collection_->AttachMsdTable(&msds_);
   collection_->ResolveEndingMsds();
-  if (collection_->state() != 0) throw std::runtime_error("the guessing collection cannot be opened");
+  if (collection_->state() != 0)
+    throw std::runtime_error("the guessing collection cannot be opened");
 }
 
 engine_guesser::~engine_guesser() = default;
 
 std::vector<std::pair<std::string, std::string>> engine_guesser::guess(const std::string& word) {
   std::vector<PrReading> found(table_.size());
-  const int n = collection_->GuessReadingsByEnding(word.c_str(), found.data(), static_cast<int>(found.size()));
+  const int n = collection_->GuessReadingsByEnding(word.c_str(), found.data(),
+                                                   static_cast<int>(found.size()));
   std::vector<std::pair<std::string, std::string>> out;
   for (int i = 0; i < n; ++i) {
     const PrReading& r = found[static_cast<std::size_t>(i)];
@@ -59,7 +62,8 @@ guess_scores score_guesses(engine_guesser& guesser, const std::vector<lemma_samp
     s.readings += readings.size();
     for (const auto& r : readings) ++s.by_pos[r.second[0]].readings;
     std::set<std::pair<std::string, std::string>> guesses;
-    for (const auto& [lemma, msd] : guesser.guess(word)) s.repeated += !guesses.emplace(lemma, msd.substr(0, 18)).second;
+    for (const auto& [lemma, msd] : guesser.guess(word))
+      s.repeated += !guesses.emplace(lemma, msd.substr(0, 18)).second;
     if (!guesses.empty()) ++s.guessed_words;
     s.guesses += guesses.size();
     std::set<std::string> lemmas_of_word;

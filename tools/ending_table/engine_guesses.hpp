@@ -41,15 +41,19 @@ struct pos_scores {
 };
 
 struct guess_scores {
-  std::size_t words = 0;          // unknown words asked
-  std::size_t guessed_words = 0;  // words with at least one guess
+  std::size_t words = 0;               // unknown words asked
+  std::size_t guessed_words = 0;       // words with at least one guess
   std::size_t guesses = 0, right = 0;  // guesses, and those with the right lemma and MSD
-  std::size_t readings = 0;       // readings the words have
-  std::size_t right_lemma = 0;    // guesses whose lemma is right
-  std::size_t repeated = 0;       // guesses a word got twice (counted once above)
+  std::size_t readings = 0;            // readings the words have
+  std::size_t right_lemma = 0;         // guesses whose lemma is right
+  std::size_t repeated = 0;            // guesses a word got twice (counted once above)
   std::map<char, pos_scores> by_pos;
-  double precision() const { return guesses ? static_cast<double>(right) / static_cast<double>(guesses) : 0; }
-  double recall() const { return readings ? static_cast<double>(right) / static_cast<double>(readings) : 0; }
+  double precision() const {
+    return guesses ? static_cast<double>(right) / static_cast<double>(guesses) : 0;
+  }
+  double recall() const {
+    return readings ? static_cast<double>(right) / static_cast<double>(readings) : 0;
+  }
 };
 
 // Scores the guesses for the forms of `lemmas` that are not in `known` (UTF-8 forms).

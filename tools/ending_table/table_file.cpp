@@ -56,11 +56,16 @@ bool guessable(char pos, const std::string& msd) {
   if (msd.size() < 2 || msd[0] != pos) return false;
   const char type = msd[1];
   switch (pos) {
-    case 'S': return type == 'o';
-    case 'P': return type == 'k' || type == 's' || type == 'v' || type == 'd';
-    case 'G': return type == 'p';
-    case 'R': return type == 'n' || type == 'r';
-    default: return false;
+    case 'S':
+      return type == 'o';
+    case 'P':
+      return type == 'k' || type == 's' || type == 'v' || type == 'd';
+    case 'G':
+      return type == 'p';
+    case 'R':
+      return type == 'n' || type == 'r';
+    default:
+      return false;
   }
 }
 
@@ -73,7 +78,8 @@ std::vector<lemma_sample> guessable_lemmas(const dc::lexicon& lex) {
     // Adverbs derived from the analyser's adjectives count as the analyser's words.
     lemma_sample s{l.lemma, {}, l.induced && l.source != "derived"};
     for (const auto& f : l.forms) {
-      if (guessable(l.pos, f.msd) && !dc::has_capital(f.form) && f.form.find_first_of(" -'.") == std::string::npos) {
+      if (guessable(l.pos, f.msd) && !dc::has_capital(f.form) &&
+          f.form.find_first_of(" -'.") == std::string::npos) {
         s.forms.emplace_back(f.form, f.msd);
       }
     }

@@ -33,7 +33,6 @@ struct Row {
   throw std::runtime_error("line " + std::to_string(line) + ": " + what);
 }
 
-
 int hex_value(char c) {
   if (c >= '0' && c <= '9') return c - '0';
   if (c >= 'a' && c <= 'f') return c - 'a' + 10;

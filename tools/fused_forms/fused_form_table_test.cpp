@@ -24,10 +24,11 @@ msd_lookup Lexicon(std::map<std::string, std::vector<std::string>> words) {
 }
 
 TEST(FusedFormSource, ReadsFormsPartsAndClassesAsEntityText) {
-  const auto forms = Read("# comment\n\n"
-                          "čezme\t0\tčez\tDpet\tmene\tZop-et\tbound\t#čéz|me\n"
-                          "daso\t-1\tda\tVd\tso\tG?pstm\tsecond\r\n"
-                          "alpa\t-1\tali\tVp\tpa\tVp\tfirst\n");
+  const auto forms = Read(
+      "# comment\n\n"
+      "čezme\t0\tčez\tDpet\tmene\tZop-et\tbound\t#čéz|me\n"
+      "daso\t-1\tda\tVd\tso\tG?pstm\tsecond\r\n"
+      "alpa\t-1\tali\tVp\tpa\tVp\tfirst\n");
   ASSERT_EQ(forms.size(), 3u);
   EXPECT_EQ(forms[0].line, 3);
   EXPECT_EQ(forms[0].form, "&ccaron;ezme");
@@ -82,8 +83,9 @@ TEST(FusedFormMsd, BoundFormAndPatterns) {
 
 TEST(FusedFormRows, OneRowPerPairOfMatchingReadings) {
   const auto lexicon = Lexicon({{"za", {"Dpeo---------------", "Dpet---------------"}},
-                                {"njega", {"Zotmer--n-s------e-", "Zotmet--n-s------e-", "Zotset--n-s------e-",
-                                           "Zotmet--n-s------e-"}},
+                                {"njega",
+                                 {"Zotmer--n-s------e-", "Zotmet--n-s------e-",
+                                  "Zotset--n-s------e-", "Zotmet--n-s------e-"}},
                                 {"da", {"Vdednd-------------", "Lb-----------------"}},
                                 {"so", {"Gvpstm--n----------", "Gppstm--n----------"}}});
   const auto rows = DeriveRows(Read("zanj\t0\tza\tDpet\tnjega\tZot?et\tbound\n"
@@ -94,7 +96,8 @@ TEST(FusedFormRows, OneRowPerPairOfMatchingReadings) {
   EXPECT_EQ(rows[0].form, "zanj");
   EXPECT_EQ(rows[0].lemma, "zanj");
   EXPECT_EQ(rows[0].msd, "Zotmet--z-r--------");
-  EXPECT_EQ(rows[0].part_msds, (std::vector<std::string>{"Dpet---------------", "Zotmet--n-s------e-"}));
+  EXPECT_EQ(rows[0].part_msds,
+            (std::vector<std::string>{"Dpet---------------", "Zotmet--n-s------e-"}));
   EXPECT_EQ(rows[1].msd, "Zotset--z-r--------");  // the repeated reading gives no third row
   EXPECT_EQ(rows[2].parts, (std::vector<std::string>{"da", "so"}));
   EXPECT_EQ(rows[2].kind, -1);
@@ -107,12 +110,14 @@ TEST(FusedFormRows, OneRowPerPairOfMatchingReadings) {
 
 TEST(FusedFormRows, RefusesAPartWithoutReadingAndTooManyRows) {
   const auto lexicon = Lexicon({{"za", {"Dpet---------------"}}});
-  EXPECT_THROW(DeriveRows(Read("zanj\t0\tza\tDpet\tnjega\tZot?et\tbound\n"), lexicon), std::runtime_error);
+  EXPECT_THROW(DeriveRows(Read("zanj\t0\tza\tDpet\tnjega\tZot?et\tbound\n"), lexicon),
+               std::runtime_error);
   EXPECT_THROW(DeriveRows(Read("zanj\t0\tza\tDpeo\tza\tD\tsecond\n"), lexicon), std::runtime_error);
   std::vector<std::string> many;
   for (char c = 'a'; c <= 'm'; ++c) many.push_back(std::string("Sozei---") + c);
   const auto wide = Lexicon({{"za", {"Dpet---------------"}}, {"hisa", many}});
-  EXPECT_THROW(DeriveRows(Read("zahisa\t0\tza\tDpet\thisa\tS\tsecond\n"), wide), std::runtime_error);
+  EXPECT_THROW(DeriveRows(Read("zahisa\t0\tza\tDpet\thisa\tS\tsecond\n"), wide),
+               std::runtime_error);
   many.pop_back();
   const auto twelve = Lexicon({{"za", {"Dpet---------------"}}, {"hisa", many}});
   EXPECT_EQ(DeriveRows(Read("zahisa\t0\tza\tDpet\thisa\tS\tsecond\n"), twelve).size(), 12u);
@@ -134,7 +139,9 @@ TEST(FusedFormTable, WritesThirteenCellsPerRowAfterTheHeader) {
     if (line[0] != '#') ++rows, last = line;
   }
   EXPECT_EQ(rows, 1);
-  EXPECT_EQ(last, "zame\tzame\tZop-et--z-r--------\t\t0\tza\tmene\t\t\tDpet---------------\tZop-et--n-s------e-\t\t");
+  EXPECT_EQ(last,
+            "zame\tzame\tZop-et--z-r--------\t\t0\tza\tmene\t\t\tDpet---------------\tZop-et--n-s--"
+            "----e-\t\t");
 }
 
 }  // namespace

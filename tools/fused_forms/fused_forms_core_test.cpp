@@ -29,7 +29,8 @@ class ShippedTable : public core_data_test::CoreData {
   }
   static std::vector<const PrFusedFormEntry*> Rows() {
     std::vector<const PrFusedFormEntry*> rows;
-    for (const auto* r = lxt::collection::DefaultFusedFormTable(); r->form != nullptr; ++r) rows.push_back(r);
+    for (const auto* r = lxt::collection::DefaultFusedFormTable(); r->form != nullptr; ++r)
+      rows.push_back(r);
     return rows;
   }
 };
@@ -69,12 +70,14 @@ TEST_F(ShippedTable, FollowsItsSourceAndKeepsTheGivenRow) {
   EXPECT_EQ(std::set<std::string>(forms.begin(), forms.end()).size(), forms.size());
   bool given = false;
   for (const auto* r : Rows()) {
-    given = given || (std::strcmp(r->form, "&ccaron;ezme") == 0 && std::strcmp(r->lemma, "&ccaron;ezme") == 0 &&
-                      std::strcmp(r->msd, "Zop-et--z-r--------") == 0 &&
-                      std::strcmp(r->accented, "#&ccaron;&eacute;z|me") == 0 && r->kind == 0 &&
-                      std::strcmp(r->parts[0], "&ccaron;ez") == 0 && std::strcmp(r->parts[1], "mene") == 0 &&
-                      std::strcmp(r->part_msds[0], "Dpet---------------") == 0 &&
-                      std::strcmp(r->part_msds[1], "Zop-et--n-s------e-") == 0);
+    given =
+        given ||
+        (std::strcmp(r->form, "&ccaron;ezme") == 0 && std::strcmp(r->lemma, "&ccaron;ezme") == 0 &&
+         std::strcmp(r->msd, "Zop-et--z-r--------") == 0 &&
+         std::strcmp(r->accented, "#&ccaron;&eacute;z|me") == 0 && r->kind == 0 &&
+         std::strcmp(r->parts[0], "&ccaron;ez") == 0 && std::strcmp(r->parts[1], "mene") == 0 &&
+         std::strcmp(r->part_msds[0], "Dpet---------------") == 0 &&
+         std::strcmp(r->part_msds[1], "Zop-et--n-s------e-") == 0);
   }
   EXPECT_TRUE(given);
 }
@@ -96,10 +99,11 @@ TEST_F(ShippedTable, PrepositionAndPronounJoinIntoTheirFusedForm) {
   auto& c = Collection();
   const struct {
     const char *first, *second, *fused;
-  } cases[] = {{"za", "mene", "zame"},       {"v", "njega", "vanj"},       {"skozi", "njega", "skozenj"},
-               {"na", "nje", "nanje"},       {"Po", "NJO", "ponjo"},       {"med", "sebe", "medse"},
-               {"pred", "njiju", "prednju"}, {"&ccaron;ez", "tebe", "&ccaron;ezte"}, {"za", "njih", nullptr},
-               {"k", "meni", nullptr}};
+  } cases[] = {{"za", "mene", "zame"},        {"v", "njega", "vanj"},
+               {"skozi", "njega", "skozenj"}, {"na", "nje", "nanje"},
+               {"Po", "NJO", "ponjo"},        {"med", "sebe", "medse"},
+               {"pred", "njiju", "prednju"},  {"&ccaron;ez", "tebe", "&ccaron;ezte"},
+               {"za", "njih", nullptr},       {"k", "meni", nullptr}};
   for (const auto& k : cases) {
     const char* found = c.FindFusedForm(k.first, k.second);
     if (k.fused == nullptr) {
@@ -147,7 +151,9 @@ TEST_F(FusedSplit, PrepositionAndPronounBecomeTwoTokens) {
       {"zanj", {"Dpet---------------"}, {"Zotmet--n-s------e-", "Zotset--n-s------e-"}},
       {"nanjo", {"Dpet---------------"}, {"Zotzet--n-s------e-"}},
       {"Zase", {"Dpet---------------"}, {"Zp---t--nos--------"}},
-      {"nanje", {"Dpet---------------"}, {"Zotmmt--z-s------m-", "Zotzmt--z-s------m-", "Zotsmt--z-s------m-"}},
+      {"nanje",
+       {"Dpet---------------"},
+       {"Zotmmt--z-s------m-", "Zotzmt--z-s------m-", "Zotsmt--z-s------m-"}},
       {"skozenj", {"Dpet---------------"}, {"Zotmet--n-s------e-", "Zotset--n-s------e-"}},
   };
   for (const auto& c : cases) {

@@ -19,7 +19,9 @@ struct table_file {
   std::vector<table_source::tsv_row> rows;
 };
 
-[[noreturn]] void fail(const std::string& message) { table_source::fail("lexicon_tables", message); }
+[[noreturn]] void fail(const std::string& message) {
+  table_source::fail("lexicon_tables", message);
+}
 
 table_file read_table(const std::string& path, std::size_t columns) {
   return {path, table_source::read_tsv("lexicon_tables", path, columns)};
@@ -71,7 +73,8 @@ int main(int argc, char** argv) {
     const auto excluded = words(r[3]);
     if (excluded.size() > 5) fail("an ending row with more than five excluded endings");
     if (r[0].empty()) fail("an ending row without an ending");
-    out << "    {" << literal(r[0]) << ", " << literal(r[1]) << ", " << literal(r[2]) << ", nullptr, {";
+    out << "    {" << literal(r[0]) << ", " << literal(r[1]) << ", " << literal(r[2])
+        << ", nullptr, {";
     for (std::size_t i = 0; i < 5; ++i) {
       out << (i ? ", " : "") << (i < excluded.size() ? literal(excluded[i]) : "nullptr");
     }
@@ -110,8 +113,8 @@ int main(int argc, char** argv) {
     const auto it = names.find(i);
     out << "    " << (it == names.end() ? "nullptr" : literal(it->second)) << ",\n";
   }
-  out << "    nullptr,\n};\nconstexpr std::size_t municipality_count = " << (names.empty() ? 0 : last + 1)
-      << ";\n\n";
+  out << "    nullptr,\n};\nconstexpr std::size_t municipality_count = "
+      << (names.empty() ? 0 : last + 1) << ";\n\n";
 
   out << "}  // namespace\n\n"
       << "PrEndingEntry* DefaultEndingTable() { return ending_rows; }\n"

@@ -27,35 +27,38 @@ TEST_F(CoreData, NonstandardEndingsGetTheStandardReadingWithTheirMarker) {
     char marker;
   };
   const row cases[] = {
-      {"Markin", "Markov+Ps", "Psomein", 'u'},          // in>ov
-      {"Markeva", "Markov+Ps", "Psozei", 's'},          // eva>ova
-      {"Prešernovga", "Prešernov+Ps", "Psomer", 'n'},   // vga>vega
-      {"Markota", "Marko+Si", "Simer---e", 'n'},         // ata>a
-      {"naučl", "naučiti+Gp", "Gpdr-emt", 'n'},          // čl>čil
-      {"naučl", "naučiti+Gp", "Gpdr-mmt", 'O'},          // čl>čili
-      {"igru", "igrati+Gp", "Gpdr-emt", 'n'},            // u>al
-      {"pomagi", "pomagati+Gp", "Gpvsde", 'n'},          // i>aj
-      {"mestov", "mesto+So", "Sosmr---m", 'n'},          // ov>"", early
-      {"lepga", "lep+Pk", "Pkomer", 'n'},                // ga>ega
+      {"Markin", "Markov+Ps", "Psomein", 'u'},         // in>ov
+      {"Markeva", "Markov+Ps", "Psozei", 's'},         // eva>ova
+      {"Prešernovga", "Prešernov+Ps", "Psomer", 'n'},  // vga>vega
+      {"Markota", "Marko+Si", "Simer---e", 'n'},       // ata>a
+      {"naučl", "naučiti+Gp", "Gpdr-emt", 'n'},        // čl>čil
+      {"naučl", "naučiti+Gp", "Gpdr-mmt", 'O'},        // čl>čili
+      {"igru", "igrati+Gp", "Gpdr-emt", 'n'},          // u>al
+      {"pomagi", "pomagati+Gp", "Gpvsde", 'n'},        // i>aj
+      {"mestov", "mesto+So", "Sosmr---m", 'n'},        // ov>"", early
+      {"lepga", "lep+Pk", "Pkomer", 'n'},              // ga>ega
       {"svojga", "svoj+Zp", "Zp-mer---sp", 'n'},
-      {"fantah", "fant+So", "Sommm---m", 'n'},           // ah>ih
+      {"fantah", "fant+So", "Sommm---m", 'n'},  // ah>ih
   };
   for (const row& c : cases) {
     bool found = false;
     for (const auto& r : Readings(c.word)) {
       found |= r.entry == c.entry && r.msd.starts_with(c.prefix) && r.msd[18] == c.marker;
     }
-    EXPECT_TRUE(found) << c.word << " lacks " << c.entry << " " << c.prefix << " marked " << c.marker;
+    EXPECT_TRUE(found) << c.word << " lacks " << c.entry << " " << c.prefix << " marked "
+                       << c.marker;
   }
 }
 
 TEST_F(CoreData, StandardWordsGetNoNonstandardReadings) {
-  for (const char* word : {"Markov", "Markova", "Prešernovega", "lepega", "naučil", "naučili", "igral", "pomagaj",
-                           "mesta", "fantih", "Marka", "hiša", "polje", "knjig"}) {
+  for (const char* word :
+       {"Markov", "Markova", "Prešernovega", "lepega", "naučil", "naučili", "igral", "pomagaj",
+        "mesta", "fantih", "Marka", "hiša", "polje", "knjig"}) {
     const auto readings = Readings(word);
     EXPECT_FALSE(readings.empty()) << word;
     for (const auto& r : readings) {
-      EXPECT_EQ(std::string("nusOl").find(r.msd[18]), std::string::npos) << word << ": " << r.entry << " " << r.msd;
+      EXPECT_EQ(std::string("nusOl").find(r.msd[18]), std::string::npos)
+          << word << ": " << r.entry << " " << r.msd;
     }
   }
 }

@@ -38,7 +38,8 @@ std::vector<std::string> pattern_letters(const std::string& pattern) {
       out.emplace_back();
     } else if (pattern[i] == '[') {
       const auto close = pattern.find(']', i);
-      if (close == std::string::npos || close == i + 1) throw std::runtime_error("bad class in pattern " + pattern);
+      if (close == std::string::npos || close == i + 1)
+        throw std::runtime_error("bad class in pattern " + pattern);
       out.push_back(pattern.substr(i + 1, close - i - 1));
       i = close;
     } else {
@@ -75,7 +76,8 @@ int small_number(const std::string& cell, int max, const std::string& where) {
   } catch (const std::exception&) {
     used = 0;
   }
-  if (cell.empty() || used != cell.size() || v < 0 || v > max) throw std::runtime_error(where + ": bad number " + cell);
+  if (cell.empty() || used != cell.size() || v < 0 || v > max)
+    throw std::runtime_error(where + ": bad number " + cell);
   return v;
 }
 
@@ -135,10 +137,12 @@ std::vector<family> read_families(const std::vector<std::vector<std::string>>& r
       f.slots.push_back(alternatives(slot));
       for (const auto& p : f.slots.back()) {
         const auto letters = pattern_letters(p);
-        if (letters.empty() || letters.size() > 19) throw std::runtime_error("family " + f.name + ": bad pattern " + p);
+        if (letters.empty() || letters.size() > 19)
+          throw std::runtime_error("family " + f.name + ": bad pattern " + p);
       }
     }
-    if (f.name.empty() || f.slots.empty()) throw std::runtime_error("family " + f.name + " has no pattern");
+    if (f.name.empty() || f.slots.empty())
+      throw std::runtime_error("family " + f.name + " has no pattern");
     for (const auto& other : out) {
       if (other.name == f.name) throw std::runtime_error("family " + f.name + " twice");
     }
@@ -201,8 +205,11 @@ result derive(const std::vector<group>& groups, const std::vector<family>& famil
     if (!g.family.empty()) {
       auto known = by_family.find(g.family);
       if (known == by_family.end()) {
-        const auto f = std::find_if(families.begin(), families.end(), [&](const family& x) { return x.name == g.family; });
-        if (f == families.end()) throw std::runtime_error("group " + g.ending + ">" + g.replacement + ": unknown family " + g.family);
+        const auto f = std::find_if(families.begin(), families.end(),
+                                    [&](const family& x) { return x.name == g.family; });
+        if (f == families.end())
+          throw std::runtime_error("group " + g.ending + ">" + g.replacement + ": unknown family " +
+                                   g.family);
         known = by_family.emplace(g.family, collect(*f, forms)).first;
       }
       const family_forms& ff = known->second;
@@ -211,22 +218,26 @@ result derive(const std::vector<group>& groups, const std::vector<family>& famil
       std::vector<std::size_t> counts;
       for (;;) {
         counts = support(ff, end);
-        const std::size_t best = counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
+        const std::size_t best =
+            counts.empty() ? 0 : *std::max_element(counts.begin(), counts.end());
         if (best >= s.min_lemmas || without_first(end).empty()) break;
         end = without_first(end);
       }
       report.counted_on = std::string(end);
       // Slots differ in size (surnames outnumber settlements), so each is judged on its own.
       std::map<std::size_t, std::size_t> slot_best;
-      for (std::size_t i = 0; i < counts.size(); ++i) slot_best[ff.slots[i]] = std::max(slot_best[ff.slots[i]], counts[i]);
+      for (std::size_t i = 0; i < counts.size(); ++i)
+        slot_best[ff.slots[i]] = std::max(slot_best[ff.slots[i]], counts[i]);
       for (std::size_t i = 0; i < counts.size(); ++i) {
         if (counts[i] == 0) continue;
         report.support.emplace_back(ff.prefixes[i], counts[i]);
-        const double floor = std::max(static_cast<double>(s.min_lemmas), s.share * static_cast<double>(slot_best[ff.slots[i]]));
+        const double floor = std::max(static_cast<double>(s.min_lemmas),
+                                      s.share * static_cast<double>(slot_best[ff.slots[i]]));
         if (static_cast<double>(counts[i]) >= floor) kept.push_back(ff.prefixes[i]);
       }
     }
-    for (const auto& p : kept) out.rows.push_back({g.ending, g.replacement, p, g.marker, g.early, g.min_length});
+    for (const auto& p : kept)
+      out.rows.push_back({g.ending, g.replacement, p, g.marker, g.early, g.min_length});
     report.rows = kept.size();
     out.groups.push_back(std::move(report));
   }
@@ -236,8 +247,8 @@ result derive(const std::vector<group>& groups, const std::vector<family>& famil
 void write_table(std::ostream& out, const std::vector<row>& rows, const std::string& header) {
   out << header;
   for (const auto& r : rows) {
-    out << r.ending << '\t' << r.replacement << '\t' << r.prefix << '\t' << r.marker << '\t' << r.early << '\t'
-        << r.min_length << '\n';
+    out << r.ending << '\t' << r.replacement << '\t' << r.prefix << '\t' << r.marker << '\t'
+        << r.early << '\t' << r.min_length << '\n';
   }
 }
 

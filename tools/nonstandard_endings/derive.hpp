@@ -20,8 +20,8 @@ struct family {
 };
 
 struct group {
-  std::string ending, replacement;  // entity text; the replacement may be empty
-  std::string family;               // derive the prefixes from this family, or
+  std::string ending, replacement;    // entity text; the replacement may be empty
+  std::string family;                 // derive the prefixes from this family, or
   std::vector<std::string> prefixes;  // keep these as given
   char marker = 'n';
   int early = 0;

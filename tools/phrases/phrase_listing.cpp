@@ -30,7 +30,8 @@ std::vector<std::uint8_t> ReadFile(const std::string& path) {
 
 // The letter whose bit code equals `bits` in an alphabet of (letter, code) pairs.
 template <std::size_t N>
-std::string LetterOf(std::uint8_t bits, const std::array<std::pair<char, std::uint8_t>, N>& alphabet) {
+std::string LetterOf(std::uint8_t bits,
+                     const std::array<std::pair<char, std::uint8_t>, N>& alphabet) {
   if (bits == 0) return "-";
   for (const auto& [letter, code] : alphabet) {
     if (code == bits) return std::string(1, letter);
@@ -41,21 +42,22 @@ std::string LetterOf(std::uint8_t bits, const std::array<std::pair<char, std::ui
 constexpr std::array<std::pair<char, std::uint8_t>, 7> kGenders{
     {{'m', 1}, {'z', 2}, {'A', 3}, {'s', 4}, {'B', 5}, {'C', 6}, {'D', 7}}};
 constexpr std::array<std::pair<char, std::uint8_t>, 15> kCases{{{'i', 1},
-                                                               {'r', 2},
-                                                               {'d', 4},
-                                                               {'t', 8},
-                                                               {'m', 16},
-                                                               {'o', 32},
-                                                               {'z', 64},
-                                                               {'R', 128},
-                                                               {'A', 9},
-                                                               {'B', 20},
-                                                               {'C', 40},
-                                                               {'D', 10},
-                                                               {'I', 38},
-                                                               {'J', 36},
-                                                               {'K', 6}}};
-constexpr std::array<std::pair<char, std::uint8_t>, 5> kDeterminers{{{'d', 1}, {'n', 2}, {'A', 3}, {'v', 4}, {'b', 8}}};
+                                                                {'r', 2},
+                                                                {'d', 4},
+                                                                {'t', 8},
+                                                                {'m', 16},
+                                                                {'o', 32},
+                                                                {'z', 64},
+                                                                {'R', 128},
+                                                                {'A', 9},
+                                                                {'B', 20},
+                                                                {'C', 40},
+                                                                {'D', 10},
+                                                                {'I', 38},
+                                                                {'J', 36},
+                                                                {'K', 6}}};
+constexpr std::array<std::pair<char, std::uint8_t>, 5> kDeterminers{
+    {{'d', 1}, {'n', 2}, {'A', 3}, {'v', 4}, {'b', 8}}};
 
 std::string Letter(char c) { return std::string(1, c == '\0' ? '_' : c); }
 
@@ -99,7 +101,8 @@ grammar::grammar(const std::string& path) : lexicon_(path) {
   for (std::size_t i = 0; i < 4 && kSection1At + i < image.size(); ++i) {
     offset |= static_cast<std::uint32_t>(image[kSection1At + i]) << (8 * i);
   }
-  if (offset == 0 || offset >= image.size()) throw std::runtime_error(path + " has no compiled word groups");
+  if (offset == 0 || offset >= image.size())
+    throw std::runtime_error(path + " has no compiled word groups");
   std::vector<std::uint8_t> section(image.begin() + offset, image.end());
   vantil::stream::memory_file file(section.data(), section.size());
   if (groups_.ReadSection(file) != 0 || group_count() == 0) {
@@ -116,8 +119,9 @@ int grammar::group_count() const {
 }
 
 std::string record::text() const {
-  std::string s = label + " " + std::to_string(start) + "+" + std::to_string(tokens) + " " + agreement + " " +
-                  descriptor + " f" + std::to_string(flags) + (opener ? " opener" : "") + "  " + words;
+  std::string s = label + " " + std::to_string(start) + "+" + std::to_string(tokens) + " " +
+                  agreement + " " + descriptor + " f" + std::to_string(flags) +
+                  (opener ? " opener" : "") + "  " + words;
   if (disabled) s += "  (off)";
   return s;
 }
@@ -128,20 +132,24 @@ std::vector<sentence> Analyse(grammar& g, std::string_view utf8) {
   if (a.GetStatus() != 0) throw std::runtime_error("the analysis could not be set up");
   tag_tool::TagBlocks(g.collection(), utf8, [&](const char* block_text, PrPodatkiBesedila& data) {
     PrPodatkiBesedila analysed;
-    if (analysed.Reset(data.paragraph_count + 40, data.sentence_count + 30, data.token_count + 10) != 0) {
+    if (analysed.Reset(data.paragraph_count + 40, data.sentence_count + 30,
+                       data.token_count + 10) != 0) {
       throw std::runtime_error("out of memory");
     }
     a.scorer = std::make_unique<PrAnalizaOcenjevalnik>(&a);
     a.output = &analysed;
     for (int h = 0; h < data.sentence_count; ++h) {
-      const int first = std::clamp(data.sentence(D::sentence_first_token)[static_cast<std::size_t>(h)], 0, data.token_count);
+      const int first = std::clamp(
+          data.sentence(D::sentence_first_token)[static_cast<std::size_t>(h)], 0, data.token_count);
       const int length =
-          std::clamp(data.sentence(D::sentence_token_count)[static_cast<std::size_t>(h)], 0, data.token_count - first);
+          std::clamp(data.sentence(D::sentence_token_count)[static_cast<std::size_t>(h)], 0,
+                     data.token_count - first);
       sentence& s = out.emplace_back();
       for (int t = first; t < first + length; ++t) {
         const auto at = static_cast<std::size_t>(t);
-        s.tokens.push_back(tag_tool::Readable(std::string_view(
-            block_text + data.token(D::token_start)[at], static_cast<std::size_t>(data.token(D::token_length)[at]))));
+        s.tokens.push_back(tag_tool::Readable(
+            std::string_view(block_text + data.token(D::token_start)[at],
+                             static_cast<std::size_t>(data.token(D::token_length)[at]))));
         s.words.push_back(data.token(D::token_type)[at] == 0);
       }
       a.input_sentence = h;

@@ -39,8 +39,8 @@ class CoreGroups : public ::testing::Test {
   static std::vector<std::string> Keys(const sentence& s) {
     std::vector<std::string> keys;
     for (const record& r : s.records) {
-      keys.push_back(r.label + " " + std::to_string(r.start) + "+" + std::to_string(r.tokens) + " " + r.agreement + " " +
-                     r.descriptor);
+      keys.push_back(r.label + " " + std::to_string(r.start) + "+" + std::to_string(r.tokens) +
+                     " " + r.agreement + " " + r.descriptor);
     }
     return keys;
   }
@@ -57,41 +57,51 @@ TEST_F(CoreGroups, EachFamilyGivesItsRecords) {
       {"common noun, accusative", "Berem knjigo.", {"JED 1+1 zett-e------ --------"}},
       {"given name, copula, adverb",
        "Janez je doma.",
-       {"JED 0+1 meit-e------ ---i----", "GPO 1+1 -e-t-------- nsb-----", "PRS 2+1 ------------ --p-----"}},
+       {"JED 0+1 meit-e------ ---i----", "GPO 1+1 -e-t-------- nsb-----",
+        "PRS 2+1 ------------ --p-----"}},
       {"preposition with its case, noun",
        "Živim v mestu.",
-       {"PRE 1+1 --m--------- --------", "JED 2+1 semt-e------ --------", "GOS 0+1 -e-p-------- nsn-----"}},
+       {"PRE 1+1 --m--------- --------", "JED 2+1 semt-e------ --------",
+        "GOS 0+1 -e-p-------- nsn-----"}},
       {"demonstrative head, adjective, noun",
        "To je lepa hiša.",
-       {"JED 0+1 seit-e------ k-------", "PRV 2+1 zei--e------ o-------", "JED 3+1 zeit-e------ --------"}},
+       {"JED 0+1 seit-e------ k-------", "PRV 2+1 zei--e------ o-------",
+        "JED 3+1 zeit-e------ --------"}},
       {"cardinal, participle, auxiliary",
        "Videl sem dva psa.",
-       {"PRV 2+1 mdt--------- o----g--", "JED 3+1 mdtt-d------ --------", "GDE 0+1 me---------- l-------",
-        "GPO 1+1 -e-p-------- nsb-----"}},
+       {"PRV 2+1 mdt--------- o----g--", "JED 3+1 mdtt-d------ --------",
+        "GDE 0+1 me---------- l-------", "GPO 1+1 -e-p-------- nsb-----"}},
       {"numeral from five governs a genitive plural",
        "Prišlo jih je pet.",
        {"JED 3+1 meit-emr---- G-------", "PRV 3+1 mei---mr---- o----g--"}},
       {"date and clock time",
        "Prišel je 17. maja 2023 ob 10.30.",
-       {"DXD 2+1 ------------ --------", "DXM 3+1 ------------ aE------", "DXL 4+1 ------------ a--a----",
-        "PRE 5+1 --m--------- --------", "DXC 6+1 ------------ aaa-----"}},
-      {"number and unit", "Kupil je 5 kg moke.", {"PCP 2+1 ------------ -g------", "SCP 3+1 mmrt-m------ --------"}},
+       {"DXD 2+1 ------------ --------", "DXM 3+1 ------------ aE------",
+        "DXL 4+1 ------------ a--a----", "PRE 5+1 --m--------- --------",
+        "DXC 6+1 ------------ aaa-----"}},
+      {"number and unit",
+       "Kupil je 5 kg moke.",
+       {"PCP 2+1 ------------ -g------", "SCP 3+1 mmrt-m------ --------"}},
       {"coordination, reflexive clitic",
        "Janez in Marija se smejita.",
-       {"VEZ 1+1 ------------ v-i-----", "JED 2+1 zeit-e------ ---i----", "GSE 3+1 ------------ e-------"}},
+       {"VEZ 1+1 ------------ v-i-----", "JED 2+1 zeit-e------ ---i----",
+        "GSE 3+1 ------------ e-------"}},
       {"conditional, second auxiliary, personal pronoun",
        "To bi bil on.",
-       {"GPO 1+1 ------------ -gb-----", "GDB 2+1 me---------- l-------", "JED 3+1 meit-e------ o-------"}},
+       {"GPO 1+1 ------------ -gb-----", "GDB 2+1 me---------- l-------",
+        "JED 3+1 meit-e------ o-------"}},
       {"relative clause with a clitic",
        "Hiša, ki jo je zgradil Janez, je lepa.",
-       {"LOC 1+1 ------------ zv-----v", "VPR 2+2 --t--------- p-------", "VPR 2+1 ------------ o-------",
-        "GDE 5+1 me---------- l-------"}},
+       {"LOC 1+1 ------------ zv-----v", "VPR 2+2 --t--------- p-------",
+        "VPR 2+1 ------------ o-------", "GDE 5+1 me---------- l-------"}},
       {"modal and infinitive, subordinator",
        "Moram iti domov, ker je pozno.",
-       {"GVE 0+2 -e-p-------- --bn----", "PRS 2+1 ------------ --s-----", "VEZ 4+1 ------------ zod-----"}},
+       {"GVE 0+2 -e-p-------- --bn----", "PRS 2+1 ------------ --s-----",
+        "VEZ 4+1 ------------ zod-----"}},
       {"da and the final mark",
        "Vem, da prideš.",
-       {"VEZ 2+1 ------------ zodi----", "GOS 3+1 -e-d-------- nsd-----", "LOC 4+1 ------------ k------p"}},
+       {"VEZ 2+1 ------------ zodi----", "GOS 3+1 -e-d-------- nsd-----",
+        "LOC 4+1 ------------ k------p"}},
       {"given name and surname", "Prišel je Janez Novak.", {"JED 2+2 meit-e------ ---m-i--"}},
       {"interrogative head and question mark",
        "Kdo je prišel?",
@@ -123,9 +133,11 @@ TEST_F(CoreGroups, OpenersAndLevels) {
 // A 40-token news sentence stays well inside the record limit, and every word of it gets a
 // record.
 TEST_F(CoreGroups, ANewsSentenceStaysInsideTheLimits) {
-  const sentence s = One(
-      "Vlada je v četrtek na seji v Ljubljani sprejela predlog zakona o javnih financah, ki ga bo državni zbor "
-      "obravnaval 17. maja 2023, minister pa je dejal, da se bodo plače javnih uslužbencev povečale za 5 odstotkov.");
+  const sentence s =
+      One("Vlada je v četrtek na seji v Ljubljani sprejela predlog zakona o javnih financah, ki ga "
+          "bo državni zbor "
+          "obravnaval 17. maja 2023, minister pa je dejal, da se bodo plače javnih uslužbencev "
+          "povečale za 5 odstotkov.");
   ASSERT_GE(s.tokens.size(), 40u);
   EXPECT_LT(s.records.size(), static_cast<std::size_t>(analysis::phrase_record_capacity) / 4);
   const coverage c = Coverage({s});

@@ -33,7 +33,8 @@ inline tsv_row split_tabs(const std::string& line) {
 
 // The rows of a table file, each of exactly `columns` cells; empty lines and "#" comments are
 // skipped and a CR before the line end is dropped.
-inline std::vector<tsv_row> read_tsv(const char* tool, const std::string& path, std::size_t columns) {
+inline std::vector<tsv_row> read_tsv(const char* tool, const std::string& path,
+                                     std::size_t columns) {
   std::ifstream in(path);
   if (!in) fail(tool, "cannot read " + path);
   std::vector<tsv_row> rows;

@@ -30,7 +30,8 @@ inline std::filesystem::path CoreDir() {
 
 // The core collection of this build, or null when the build made none.
 inline tag_tool::loaded_collection* CoreCollection() {
-  static const std::unique_ptr<tag_tool::loaded_collection> lexicon = []() -> std::unique_ptr<tag_tool::loaded_collection> {
+  static const std::unique_ptr<tag_tool::loaded_collection> lexicon =
+      []() -> std::unique_ptr<tag_tool::loaded_collection> {
     const std::filesystem::path file = CoreDir() / "PRSLSL.MPZ";
     if (CoreDir().empty() || !std::filesystem::exists(file)) return nullptr;
     return std::make_unique<tag_tool::loaded_collection>(file.string());
@@ -65,8 +66,8 @@ inline std::vector<std::string> EntriesAndMsds(const tagged_token& t) {
 // The token and its readings, for the message of a failing case.
 inline std::string Describe(const tagged_token& t) {
   std::ostringstream out;
-  out << "token " << t.number << " \"" << t.text << "\" (kind " << t.kind << ", type " << t.type << ") with "
-      << t.readings.size() << " readings:";
+  out << "token " << t.number << " \"" << t.text << "\" (kind " << t.kind << ", type " << t.type
+      << ") with " << t.readings.size() << " readings:";
   for (const auto& r : t.readings) out << "\n  " << r.entry << "  " << r.msd << "  span " << r.span;
   return out.str();
 }
@@ -88,7 +89,9 @@ class CoreData : public ::testing::Test {
 
   static tag_tool::loaded_collection& Lexicon() { return *CoreCollection(); }
   static PrZbirka0& Collection() { return CoreCollection()->collection(); }
-  static std::vector<tagged_token> Tag(std::string_view utf8) { return tag_tool::TagText(Collection(), utf8); }
+  static std::vector<tagged_token> Tag(std::string_view utf8) {
+    return tag_tool::TagText(Collection(), utf8);
+  }
 };
 
 // One golden case: a token of a tagged text and a reading it must have (or must not have).

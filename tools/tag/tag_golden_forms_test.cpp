@@ -16,15 +16,24 @@ class GoldenForms : public CoreData {};
 
 // Entry and MSD of common words in running text, capitalised at a sentence start too.
 TEST_F(GoldenForms, CommonWordsInSentences) {
-  constexpr const char* kOtroci = "Otroci so v\xc4\x8d" "eraj videli velike ptice.";
+  constexpr const char* kOtroci =
+      "Otroci so v\xc4\x8d"
+      "eraj videli velike ptice.";
   constexpr const char* kSestra = "Njegova sestra bo jutri pisala pismo.";
   constexpr const char* kKnjige = "Tri knjige smo kupili zaradi tebe.";
   constexpr const char* kDan = "Najlep\xc5\xa1i dan je bil drugi.";
-  constexpr const char* kJedla = "Ali si \xc5\xbe" "e jedla?";
+  constexpr const char* kJedla =
+      "Ali si \xc5\xbe"
+      "e jedla?";
   ExpectCases({
       {kOtroci, 0, "Otroci", "otrok+So", "Sommi---m"},
       {kOtroci, 1, "so", "biti+Gv", "Gvpstm--n"},
-      {kOtroci, 2, "v\xc4\x8d" "eraj", "v\xc4\x8d" "eraj+Rc", "Rco"},
+      {kOtroci, 2,
+       "v\xc4\x8d"
+       "eraj",
+       "v\xc4\x8d"
+       "eraj+Rc",
+       "Rco"},
       {kOtroci, 3, "videli", "videti+Gp", "Gpdr-mmt------d"},
       {kOtroci, 4, "velike", "velik+Pk", "Pkozmi"},
       {kOtroci, 5, "ptice", "ptica+So", "Sozmi---m"},
@@ -37,7 +46,12 @@ TEST_F(GoldenForms, CommonWordsInSentences) {
       {kDan, 0, "Najlep\xc5\xa1i", "lep+Pk", "Pksmein"},
       {kDan, 4, "drugi", "drugi'2+Kv", "Kvmeibd"},
       {kJedla, 0, "Ali", "ali+Vp", "Vpelnn"},
-      {kJedla, 2, "\xc5\xbe" "e", "\xc5\xbe" "e+La", "La"},
+      {kJedla, 2,
+       "\xc5\xbe"
+       "e",
+       "\xc5\xbe"
+       "e+La",
+       "La"},
       {kJedla, 3, "jedla", "jesti+Gp", "Gpdr-ezt------n"},
       {kJedla, 4, "?", "$vprasaj+Io", "Io"},
   });

@@ -18,18 +18,18 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
     const char* msd;
   };
   for (const row& r : std::initializer_list<row>{{0, "Miza", "Sozei---e"},
-                                                {1, "je", "Gvpste--n"},
-                                                {1, "je", "Zotzer--d-s------e"},
-                                                {2, "lepa", "Pkozei"},
-                                                {3, ",", "Iv"},
-                                                {4, "hitro", "Rno"},
-                                                {5, "v", "Dpem"},
-                                                {6, "hiši", "Sozem---e"},
-                                                {7, "in", "Vpevnn"},
-                                                {8, "ne", "Ln"},
-                                                {9, "pet", "Kgzeib----mr"},
-                                                {10, "ga", "Zotmer--d-s------e"},
-                                                {11, "oh", "M"}}) {
+                                                 {1, "je", "Gvpste--n"},
+                                                 {1, "je", "Zotzer--d-s------e"},
+                                                 {2, "lepa", "Pkozei"},
+                                                 {3, ",", "Iv"},
+                                                 {4, "hitro", "Rno"},
+                                                 {5, "v", "Dpem"},
+                                                 {6, "hiši", "Sozem---e"},
+                                                 {7, "in", "Vpevnn"},
+                                                 {8, "ne", "Ln"},
+                                                 {9, "pet", "Kgzeib----mr"},
+                                                 {10, "ga", "Zotmer--d-s------e"},
+                                                 {11, "oh", "M"}}) {
     ASSERT_LT(r.token, t.size()) << Describe(t);
     EXPECT_EQ(t[r.token].text, r.text);
     EXPECT_THAT(Msds(t[r.token]), Contains(r.msd)) << Describe(t[r.token]);
@@ -41,12 +41,29 @@ TEST_F(CoreData, NumbersDatesAndTimes) {
   ASSERT_EQ(t.size(), 3u) << Describe(t);
   // "21" as a cardinal in every gender and case: nominative and accusative govern a genitive
   // plural, the other cases are plural. Its ordinal readings carry the marker G.
-  const std::vector<std::string> numeral = {
-      "Kgzeia----mr", "Kgzmra", "Kgzmda", "Kgzeta----mr", "Kgzmma", "Kgzmoa",
-      "Kgmeia----mr", "Kgmmra", "Kgmmda", "Kgmeta----mr", "Kgmmma", "Kgmmoa",
-      "Kgseia----mr", "Kgsmra", "Kgsmda", "Kgseta----mr", "Kgsmma", "Kgsmoa",
-      "Kvmeiad-----------G", "Kvmeta---n--------G", "Kvzeia------------G", "Kvsmoa------------G",
-      "Kvzdta------------G"};
+  const std::vector<std::string> numeral = {"Kgzeia----mr",
+                                            "Kgzmra",
+                                            "Kgzmda",
+                                            "Kgzeta----mr",
+                                            "Kgzmma",
+                                            "Kgzmoa",
+                                            "Kgmeia----mr",
+                                            "Kgmmra",
+                                            "Kgmmda",
+                                            "Kgmeta----mr",
+                                            "Kgmmma",
+                                            "Kgmmoa",
+                                            "Kgseia----mr",
+                                            "Kgsmra",
+                                            "Kgsmda",
+                                            "Kgseta----mr",
+                                            "Kgsmma",
+                                            "Kgsmoa",
+                                            "Kvmeiad-----------G",
+                                            "Kvmeta---n--------G",
+                                            "Kvzeia------------G",
+                                            "Kvsmoa------------G",
+                                            "Kvzdta------------G"};
   EXPECT_THAT(Msds(t[0]), IsSupersetOf(numeral)) << Describe(t[0]);
   EXPECT_THAT(Msds(t[1]), Contains("Od")) << Describe(t[1]);
   EXPECT_THAT(Msds(t[2]), Contains("Oz")) << Describe(t[2]);
@@ -59,7 +76,9 @@ TEST_F(CoreData, NiSemIsOneNegatedVerb) {
 }
 
 TEST_F(CoreData, FusedFormsAreSplitIntoTwoTokens) {
-  const auto t = Tag("\xc4\x8c" "ezme je sko\xc4\x8dil.");
+  const auto t =
+      Tag("\xc4\x8c"
+          "ezme je sko\xc4\x8dil.");
   ASSERT_GE(t.size(), 2u) << Describe(t);
   EXPECT_EQ(t[0].text, t[1].text) << Describe(t);
   EXPECT_THAT(Msds(t[0]), Contains("Dpet")) << Describe(t[0]);

@@ -14,9 +14,17 @@ class GoldenWords : public CoreData {};
 TEST_F(GoldenWords, UnknownWordsAreGuessedByTheirEnding) {
   ExpectCases({
       {"ta brezplodnost", 1, "brezplodnost", "brezplodnost+S*", "Sozei---e---------x"},
-      {"so foto\xc5\xa1opirali", 1, "foto\xc5\xa1opirali", "foto\xc5\xa1opirati+G*", "Gpdr-mmt------n---x"},
+      {"so foto\xc5\xa1opirali", 1, "foto\xc5\xa1opirali", "foto\xc5\xa1opirati+G*",
+       "Gpdr-mmt------n---x"},
       {"mu je tviteral", 2, "tviteral", "tviterati+G*", "Gpdr-emt------n---x"},
-      {"velika blok\xc4\x8d" "ejnovska", 1, "blok\xc4\x8d" "ejnovska", "blok\xc4\x8d" "ejnovski+P*", "Pvozei------------x"},
+      {"velika blok\xc4\x8d"
+       "ejnovska",
+       1,
+       "blok\xc4\x8d"
+       "ejnovska",
+       "blok\xc4\x8d"
+       "ejnovski+P*",
+       "Pvozei------------x"},
       // Known words get no guesses.
       {"Zelenska pokrajina", 1, "pokrajina", "pokrajina+S*", "Sozei---e---------x", false},
   });
@@ -25,8 +33,14 @@ TEST_F(GoldenWords, UnknownWordsAreGuessedByTheirEnding) {
 TEST_F(GoldenWords, SimilarWordsWhenAsked) {
   Lexicon().settings().similar_lower_unknown = 1;
   ExpectCases({
-      {"hisa", 0, "hisa", "hi\xc5\xa1" "a+So", "Sozei---e---------y"},
-      {"casopis", 0, "casopis", "\xc4\x8d" "asopis+So", "Somei---e---------y"},
+      {"hisa", 0, "hisa",
+       "hi\xc5\xa1"
+       "a+So",
+       "Sozei---e---------y"},
+      {"casopis", 0, "casopis",
+       "\xc4\x8d"
+       "asopis+So",
+       "Somei---e---------y"},
   });
 }
 

@@ -62,10 +62,11 @@ void loaded_collection::Open() {
     throw std::runtime_error("not a collection file (no MSD table)");
   }
   PrEndingEntry* endings = lxt::collection::DefaultEndingTable();
-  collection_ = std::make_unique<PrZbirka2SLSL>(settings_.get(), image_.data(), image_.size(), endings,
-                                                lxt::collection::DefaultFusedFormTable());
+  collection_ = std::make_unique<PrZbirka2SLSL>(settings_.get(), image_.data(), image_.size(),
+                                                endings, lxt::collection::DefaultFusedFormTable());
   if (collection_->state() != 0) {
-    throw std::runtime_error("not a collection file (state " + std::to_string(collection_->state()) + ")");
+    throw std::runtime_error("not a collection file (state " +
+                             std::to_string(collection_->state()) + ")");
   }
   collection_->AttachMsdTable(msds_.get());
   collection_->PrepareEndingTable(endings);
@@ -118,7 +119,8 @@ std::vector<tagged_token> TagText(PrZbirka0& collection, std::string_view utf8) 
       const int first = data.token(D::token_first_reading)[t];
       for (int i = first; i < first + data.token(D::token_reading_count)[t]; ++i) {
         const PrReading& r = data.readings()[static_cast<std::size_t>(i)];
-        collection.EntryText(r.entry, entry, sizeof entry, token.data(), static_cast<int>(token.size()));
+        collection.EntryText(r.entry, entry, sizeof entry, token.data(),
+                             static_cast<int>(token.size()));
         out.readings.push_back({Readable(entry), collection.MsdString(r.msd), r.span});
       }
     }
@@ -131,7 +133,8 @@ long WriteListing(PrZbirka0& collection, std::string_view utf8, std::ostream& ou
   for (const tagged_token& t : tokens) {
     out << t.number << '\t' << t.text << "\tkind " << t.kind << "\ttype " << t.type << '\n';
     for (const auto& r : t.readings) {
-      out << '\t' << r.entry << '\t' << r.msd << '\t' << r.span << '\t' << r.msd[lxt::msd_marker] << '\n';
+      out << '\t' << r.entry << '\t' << r.msd << '\t' << r.span << '\t' << r.msd[lxt::msd_marker]
+          << '\n';
     }
   }
   return static_cast<long>(tokens.size());

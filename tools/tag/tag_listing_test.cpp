@@ -19,7 +19,8 @@ TEST(TagListing, EveryTokenWithItsReadings) {
       .word("$klicaj", {{"$klicaj+I", "Io"}});
   tag_tool::loaded_collection lexicon(cw::build(b.description()));
   std::ostringstream out;
-  const long tokens = tag_tool::WriteListing(lexicon.collection(), "Miza je \xc5\xa1ola!\nmiza", out);
+  const long tokens =
+      tag_tool::WriteListing(lexicon.collection(), "Miza je \xc5\xa1ola!\nmiza", out);
   EXPECT_EQ(tokens, 5);
   EXPECT_EQ(out.str(),
             "0\tMiza\tkind 0\ttype 0\n"

@@ -103,38 +103,36 @@ constexpr const char* kAdditionalWords =
 TEST_F(UserDictionaries, AdditionalWordsGiveTheirReadings) {
   WriteAll(Shared() / "PRSLXXDO.DIC", kAdditionalWords);
   Start();
-  ExpectCases(
-      {
-          // The word as written: its own MSD.
-          {"To je vesklanik.", 2, "vesklanik", "vesklanik", "Somei"},
-          {"Vesklanik dela.", 0, "Vesklanik", "vesklanik", "Somei"},
-          // Close spellings take the "c" variant (a caron), farther ones the "n" variant.
-          {"Kosir je doma.", 0, "Kosir", "Košir", "Slmei-------------c"},
-          {"Tu je Košir.", 2, "Košir", "Košir", "Slmei"},
-          {"Dva vesklanika.", 1, "vesklanika", "vesklanik", "Somei-------------n"},
-          // A word of two tokens: one reading on the first, with span 2.
-          {"Na Novakova ulica 5.", 1, "Novakova", "Novakova ulica", "Sozei@2"},
-          // Too far from every word.
-          {"Vrsklanix", 0, "Vrsklanix", "vesklanik", "Somei-------------n", false},
-      });
+  ExpectCases({
+      // The word as written: its own MSD.
+      {"To je vesklanik.", 2, "vesklanik", "vesklanik", "Somei"},
+      {"Vesklanik dela.", 0, "Vesklanik", "vesklanik", "Somei"},
+      // Close spellings take the "c" variant (a caron), farther ones the "n" variant.
+      {"Kosir je doma.", 0, "Kosir", "Košir", "Slmei-------------c"},
+      {"Tu je Košir.", 2, "Košir", "Košir", "Slmei"},
+      {"Dva vesklanika.", 1, "vesklanika", "vesklanik", "Somei-------------n"},
+      // A word of two tokens: one reading on the first, with span 2.
+      {"Na Novakova ulica 5.", 1, "Novakova", "Novakova ulica", "Sozei@2"},
+      // Too far from every word.
+      {"Vrsklanix", 0, "Vrsklanix", "vesklanik", "Somei-------------n", false},
+  });
 }
 
 TEST_F(UserDictionaries, UnitsAttachToANumeralBeforeThem) {
   WriteAll(Shared() / "PRSLXXDO.DIC", kAdditionalWords);
   Start();
-  ExpectCases(
-      {
-          {"Porabi 5 kWh na dan.", 2, "kWh", "kWh", "Somei-------------M"},
-          // The numeral takes the unit's reading over both tokens.
-          {"Porabi 5 kWh na dan.", 1, "5", "kWh", "Somei-------------M@2"},
-          {"Porabi 120 kWh na dan.", 1, "120", "kWh", "Somei-------------M@2"},
-          {"Porabi pet kWh na dan.", 1, "pet", "kWh", "Somei-------------M@2"},
-          // Over a hyphen only from a numeral in digits.
-          {"Porabi 5 - kWh na dan.", 1, "5", "kWh", "Somei-------------M@3"},
-          {"Porabi pet - kWh na dan.", 1, "pet", "kWh", "Somei-------------M@3", false},
-          // Nothing without a numeral before it.
-          {"Porabi kWh na dan.", 0, "Porabi", "kWh", "Somei-------------M@2", false},
-      });
+  ExpectCases({
+      {"Porabi 5 kWh na dan.", 2, "kWh", "kWh", "Somei-------------M"},
+      // The numeral takes the unit's reading over both tokens.
+      {"Porabi 5 kWh na dan.", 1, "5", "kWh", "Somei-------------M@2"},
+      {"Porabi 120 kWh na dan.", 1, "120", "kWh", "Somei-------------M@2"},
+      {"Porabi pet kWh na dan.", 1, "pet", "kWh", "Somei-------------M@2"},
+      // Over a hyphen only from a numeral in digits.
+      {"Porabi 5 - kWh na dan.", 1, "5", "kWh", "Somei-------------M@3"},
+      {"Porabi pet - kWh na dan.", 1, "pet", "kWh", "Somei-------------M@3", false},
+      // Nothing without a numeral before it.
+      {"Porabi kWh na dan.", 0, "Porabi", "kWh", "Somei-------------M@2", false},
+  });
 }
 
 TEST_F(UserDictionaries, AdditionalWordsOnlyWhenSwitchedOn) {
@@ -197,7 +195,8 @@ TEST_F(UserDictionaries, EntryTextsSurviveTheNextStart) {
 TEST_F(UserDictionaries, ReadOnlyTextsAndTheEditableSetBeforeThem) {
   WriteAll(Folder() / "PRSLSLST.TXT", "kva#kako\r\nnajbolj&scaron;i#naj\r\n$\r\n");
   WriteAll(Folder() / "PRSLSLBE.TXT", "miza:kos pohi&scaron;tva\r\n$\r\n");
-  WriteAll(Folder() / "PRSLSLGE.TXT", "miza+S*:samostalnik\r\nbiti+G*:pomo&zcaron;ni glagol\r\n$\r\n");
+  WriteAll(Folder() / "PRSLSLGE.TXT",
+           "miza+S*:samostalnik\r\nbiti+G*:pomo&zcaron;ni glagol\r\n$\r\n");
   Start();
   PrZbirka0& c = Collection();
   EXPECT_STREQ(c.UserReplacement("najbolj&scaron;i"), "naj");
@@ -233,7 +232,9 @@ TEST_F(UserDictionaries, UnitsOfTheReadOnlySetMatchTaggedTokens) {
   for (const unit_case& u : std::initializer_list<unit_case>{
            {"Prva pomo\xc4\x8d je hitra.", 0, 2, "prva pomo&ccaron;", "Sozei---e"},
            {"Dala je prvo pomo\xc4\x8d.", 2, 2, "prva pomo&ccaron;", "Sozei---e"},
-           {"Zgodilo se je \xc4\x8d" "ez no\xc4\x8d.", 3, 2, "&ccaron;ez no&ccaron;", "Rsn"},
+           {"Zgodilo se je \xc4\x8d"
+            "ez no\xc4\x8d.",
+            3, 2, "&ccaron;ez no&ccaron;", "Rsn"},
            {"Prva no\xc4\x8d je hitra.", 0, 0, "", ""},
            {"pomo\xc4\x8d", 0, 0, "", ""},
        }) {
@@ -267,8 +268,8 @@ TEST_F(UserDictionaries, PatternsOfTheReadOnlySetMatchTaggedTokens) {
   };
   for (const pattern_case& p : std::initializer_list<pattern_case>{
            {"Tega ni vedel.", 1, 2, 2},
-           {"Tega NI vedel.", 1, 2, 2},   // words compare without case
-           {"Tega ni miza.", 1, 0, 0},    // no verb reading
+           {"Tega NI vedel.", 1, 2, 2},  // words compare without case
+           {"Tega ni miza.", 1, 0, 0},   // no verb reading
            {"Miza je lepa.", 0, 2, 1},
            {"Lepa miza je tu.", 1, 0, 0},  // "+": only from the sentence's first token
        }) {
@@ -278,13 +279,15 @@ TEST_F(UserDictionaries, PatternsOfTheReadOnlySetMatchTaggedTokens) {
       const std::int32_t* digits = nullptr;
       const std::uint32_t* codes = nullptr;
       int items = -1;
-      const int n = Collection().MatchPattern(text, &data, 0, p.position, &kinds, &digits, &codes, nullptr, &items);
+      const int n = Collection().MatchPattern(text, &data, 0, p.position, &kinds, &digits, &codes,
+                                              nullptr, &items);
       EXPECT_EQ(items, p.items) << Describe(tag_tool::TagText(Collection(), p.text));
       EXPECT_EQ(n, p.codes);
       if (n == 2 && p.codes == 2) {
         EXPECT_EQ(kinds[0], D::kCodeEntry);
         char entry[200];
-        Collection().EntryText(static_cast<std::int32_t>(codes[0]), entry, sizeof entry, nullptr, 0);
+        Collection().EntryText(static_cast<std::int32_t>(codes[0]), entry, sizeof entry, nullptr,
+                               0);
         EXPECT_EQ(std::string(entry).substr(0, 6), "biti+G");
         EXPECT_EQ(kinds[1], D::kCodeMsdPrefix);
         EXPECT_EQ(digits[1], 1);
@@ -306,7 +309,8 @@ TEST_F(UserDictionaries, WordGroupItemsNameCoreEntries) {
   EXPECT_EQ(g.entries[0], -1);  // exact word
   EXPECT_EQ(g.entries[4], 0);   // plain word
   char text[200];
-  for (const auto& [item, prefix, word] : {std::tuple{1, "biti+G", "je"}, {2, "v (m)+D", ""}, {3, "lep+P", "lepa"}}) {
+  for (const auto& [item, prefix, word] :
+       {std::tuple{1, "biti+G", "je"}, {2, "v (m)+D", ""}, {3, "lep+P", "lepa"}}) {
     EXPECT_GT(g.entries[item], 0) << prefix;
     EXPECT_EQ(g.msds[item], -1) << prefix;
     Collection().EntryText(g.entries[item], text, sizeof text, nullptr, 0);

@@ -65,8 +65,8 @@ int main(int argc, char** argv) {
     if (r[0].empty()) fail(where + ": empty ending");
     check_prefix(r[2], where);
     out << "    {" << literal(r[0]) << ", " << literal(r[1]) << ", " << literal(r[2]) << ", '"
-        << marker(r[3], where) << "', " << number(r[4], 1, where) << ", " << number(r[5], 255, where)
-        << "},\n";
+        << marker(r[3], where) << "', " << number(r[4], 1, where) << ", "
+        << number(r[5], 255, where) << "},\n";
   }
   out << "    {nullptr, nullptr, nullptr, 0, 0, 0}};\n\n"
          "constexpr PrVariantEnding kVariantEndings[] = {\n";
@@ -75,11 +75,12 @@ int main(int argc, char** argv) {
     if (v[0].empty()) fail(where + ": empty ending");
     check_prefix(v[3], where);
     out << "    {" << literal(v[0]) << ", " << literal(v[1]) << ", "
-        << (v[2].empty() ? std::string("nullptr") : literal(v[2])) << ", " << literal(v[3])
-        << ", '" << marker(v[4], where) << "'},\n";
+        << (v[2].empty() ? std::string("nullptr") : literal(v[2])) << ", " << literal(v[3]) << ", '"
+        << marker(v[4], where) << "'},\n";
   }
   out << "    {nullptr, nullptr, nullptr, nullptr, 0}};\n\n}  // namespace\n\n"
-         "const PrNonstandardEnding* lxt::tagging::NonstandardEndings() { return kNonstandardEndings; }\n"
+         "const PrNonstandardEnding* lxt::tagging::NonstandardEndings() { return "
+         "kNonstandardEndings; }\n"
          "const PrVariantEnding* lxt::tagging::VariantEndings() { return kVariantEndings; }\n";
 
   std::ofstream file(argv[1]);

@@ -9,17 +9,17 @@
 namespace lxt::writer {
 
 struct word_list_source {
-    std::vector<std::string> primary;    // UTF-8 words, correct in lower case
-    std::vector<std::string> secondary;  // UTF-8 words, correct only when capitalised
-    // Bytes of the embedded supplementary list (windows-1250 text, or UTF-16LE after FF FE);
-    // empty for none.
-    std::string supplementary;
+  std::vector<std::string> primary;    // UTF-8 words, correct in lower case
+  std::vector<std::string> secondary;  // UTF-8 words, correct only when capitalised
+  // Bytes of the embedded supplementary list (windows-1250 text, or UTF-16LE after FF FE);
+  // empty for none.
+  std::string supplementary;
 };
 
 struct word_list_image {
-    std::vector<std::uint8_t> bytes;
-    std::vector<std::string> rejected;  // words with a character the 7-bit form cannot hold
-    std::size_t word_count = 0;         // distinct words stored (both lists)
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::string> rejected;  // words with a character the 7-bit form cannot hold
+  std::size_t word_count = 0;         // distinct words stored (both lists)
 };
 
 // The 7-bit lower-case form of a UTF-8 word, or an empty string when the word holds a

@@ -23,7 +23,8 @@ bool equals(const std::u16string& s, const char* ascii) {
 bool range_is(const std::u16string& source, const source_range& r, const char* ascii, bool icase) {
   if (!r.valid()) return false;
   const char16_t* units = source.data() + r.start;
-  return (icase ? compare_name_icase(units, r.length(), ascii) : compare_name(units, r.length(), ascii)) == 0;
+  return (icase ? compare_name_icase(units, r.length(), ascii)
+                : compare_name(units, r.length(), ascii)) == 0;
 }
 
 char16_t fold(char16_t c) { return c >= u'A' && c <= u'Z' ? char16_t(c - u'A' + u'a') : c; }
@@ -65,7 +66,8 @@ comment::comment(const vantil::parser::basic_html_tag<char16_t>& tag)
 instruction::instruction(const vantil::parser::basic_html_tag<char16_t>& tag)
     : sequence(tag.type, tag.interval, nullptr), content(tag.name) {}
 
-std::u16string document::replace_entities(const document& doc, const char16_t* text, std::size_t length) {
+std::u16string document::replace_entities(const document& doc, const char16_t* text,
+                                          std::size_t length) {
   std::u16string out;
   const std::size_t n = bounded_length(text, length);
   for (std::size_t i = 0; i < n && out.size() < max_entity_length;) {
@@ -192,11 +194,14 @@ void document::load(const char16_t* text, std::size_t length) {
 }
 
 void document::emit_text(std::size_t end) {
-  if (pending < end) sequences.push_back(std::make_unique<sequence>(sequence_text, source_range{pending, end}, top()));
+  if (pending < end)
+    sequences.push_back(
+        std::make_unique<sequence>(sequence_text, source_range{pending, end}, top()));
 }
 
 void document::open_section(const source_range& keyword) {
-  const std::u16string word = replace_entities(*this, source.data() + keyword.start, keyword.length());
+  const std::u16string word =
+      replace_entities(*this, source.data() + keyword.start, keyword.length());
   if (equals(word, "CDATA"))
     in_cdata = true;
   else if (equals(word, "RCDATA"))
@@ -294,18 +299,20 @@ void document::read_declaration() {
   auto decl = std::make_unique<declaration>(tag);
   decl->parent = top();
   const auto& w = decl->words;
-  if (w.size() >= 4 && range_is(source, w[0].name, "entity", true) && range_is(source, w[1].name, "%", false) &&
-      !range_is(source, w[3].name, "SYSTEM", false) && !range_is(source, w[3].name, "PUBLIC", false) &&
-      entities.size() < max_entities) {
+  if (w.size() >= 4 && range_is(source, w[0].name, "entity", true) &&
+      range_is(source, w[1].name, "%", false) && !range_is(source, w[3].name, "SYSTEM", false) &&
+      !range_is(source, w[3].name, "PUBLIC", false) && entities.size() < max_entities) {
     // A quoted literal's value is its inside, also when it holds white space and so spans
     // several words.
     source_range value = w[3].name;
     const char16_t quote = source[value.start];
     if (quote == u'"' || quote == u'\'') {
       const std::size_t close = source.find(quote, value.start + 1);
-      if (close != std::u16string::npos && close < decl->range.end) value = {value.start + 1, close};
+      if (close != std::u16string::npos && close < decl->range.end)
+        value = {value.start + 1, close};
     }
-    entities.push_back({w[2].name, replace_entities(*this, source.data() + value.start, value.length())});
+    entities.push_back(
+        {w[2].name, replace_entities(*this, source.data() + value.start, value.length())});
   }
   sequences.push_back(std::move(decl));
 }
@@ -314,14 +321,17 @@ void document::read_meta_charset(const element& meta) {
   bool content_type = false;
   const attribute* content = nullptr;
   for (const attribute& a : meta.attributes) {
-    if (range_is(source, a.name, "http-equiv", true) && range_is(source, a.value, "content-type", true))
+    if (range_is(source, a.name, "http-equiv", true) &&
+        range_is(source, a.value, "content-type", true))
       content_type = true;
     else if (range_is(source, a.name, "content", true))
       content = &a;
   }
   if (!content_type || content == nullptr || !content->value.valid()) return;
   vantil::parser::basic_mime_type<char16_t> mime;
-  if (!mime.match(source.data(), content->value.start, content->value.end, 0) || !mime.charset.valid()) return;
+  if (!mime.match(source.data(), content->value.start, content->value.end, 0) ||
+      !mime.charset.valid())
+    return;
   std::string name;
   for (std::size_t i = mime.charset.start; i < mime.charset.end; ++i)
     name.push_back(static_cast<char>(source[i] & 0xFF));

@@ -133,7 +133,8 @@ class document {
   // The text up to length or a NUL with every "%name;" replaced by the value of the first
   // entity declared with that name, cut at max_entity_length units. Throws
   // std::runtime_error "undefined entity" for a "%" that starts no such reference.
-  static std::u16string replace_entities(const document& doc, const char16_t* text, std::size_t length);
+  static std::u16string replace_entities(const document& doc, const char16_t* text,
+                                         std::size_t length);
 
   std::u16string source;
   charset_id charset = charset_id::system;  // declared by a meta element; 0 when none

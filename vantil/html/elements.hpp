@@ -53,7 +53,9 @@ int compare_name(const char16_t* units, std::size_t length, const char* name) no
 int compare_name_icase(const char16_t* units, std::size_t length, const char* name) noexcept;
 
 std::uint8_t end_tag_rule(std::int32_t code) noexcept;
-inline bool is_empty_element(std::int32_t code) noexcept { return end_tag_rule(code) == end_tag_forbidden; }
+inline bool is_empty_element(std::int32_t code) noexcept {
+  return end_tag_rule(code) == end_tag_forbidden;
+}
 
 struct element_traits {
   static bool is_fontstyle(std::int32_t code) noexcept;

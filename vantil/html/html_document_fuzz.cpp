@@ -57,7 +57,8 @@ void check_document(const vh::document& d) {
   require(d.source.find(u'\0') == std::u16string::npos);
 }
 
-void check_tokens(const vh::parser& p, const vh::text_token<char16_t>* root, std::size_t source_size) {
+void check_tokens(const vh::parser& p, const vh::text_token<char16_t>* root,
+                  std::size_t source_size) {
   require(!p.tokens.empty() && p.tokens.back().get() == root);
   for (std::size_t i = 0; i < p.tokens.size(); ++i) {
     const vh::token& t = *p.tokens[i];
@@ -66,7 +67,8 @@ void check_tokens(const vh::parser& p, const vh::text_token<char16_t>* root, std
     const auto& tt = static_cast<const vh::text_token<char16_t>&>(t);
     std::size_t last = 0;
     for (const auto& [source_position, text_position] : tt.map) {
-      require(source_position <= source_size && text_position <= tt.text.size() && text_position >= last);
+      require(source_position <= source_size && text_position <= tt.text.size() &&
+              text_position >= last);
       last = text_position;
     }
   }

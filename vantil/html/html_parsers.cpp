@@ -66,7 +66,8 @@ std::size_t find_css_string_end(const CharT* text, std::size_t pos, std::size_t 
 }  // namespace
 
 template <class CharT>
-bool basic_html_ident<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_html_ident<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                    match_flags) {
   std::size_t pos = start;
   for (;; ++pos) {
     const CharT c = at(text, pos, end);
@@ -84,7 +85,8 @@ void basic_html_value<CharT>::invalidate() {
 }
 
 template <class CharT>
-bool basic_html_value<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_html_value<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                    match_flags) {
   const CharT first = at(text, start, end);
   if (is_quote(first)) {
     for (std::size_t pos = start + 1; pos < end && text[pos] != CharT(0); ++pos) {
@@ -117,9 +119,11 @@ void basic_html_tag<CharT>::invalidate() {
 }
 
 template <class CharT>
-bool basic_html_tag<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) {
+bool basic_html_tag<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                  match_flags flags) {
   attributes.clear();
-  if (at(text, start, end) != CharT('<') || at(text, start + 1, end) == CharT(0)) return this->fail();
+  if (at(text, start, end) != CharT('<') || at(text, start + 1, end) == CharT(0))
+    return this->fail();
   const std::size_t p = start + 1;
   if (text[p] == CharT('/') && ident.match(text, p + 1, end, flags)) {
     type = html_tag_end;
@@ -257,8 +261,11 @@ void basic_mime_type<CharT>::invalidate() {
 }
 
 template <class CharT>
-bool basic_mime_type<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
-  auto stops = [](CharT c) { return c == CharT(0) || is_space(c) || c == CharT('/') || c == CharT(';'); };
+bool basic_mime_type<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                   match_flags) {
+  auto stops = [](CharT c) {
+    return c == CharT(0) || is_space(c) || c == CharT('/') || c == CharT(';');
+  };
   std::size_t pos = start;
   while (!stops(at(text, pos, end))) ++pos;
   if (pos == start || at(text, pos, end) != CharT('/')) return this->fail();
@@ -296,19 +303,22 @@ bool basic_mime_type<CharT>::match(const CharT* text, std::size_t start, std::si
 }
 
 template <class CharT>
-bool basic_css_cdo<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_css_cdo<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                 match_flags) {
   if (!looking_at(text, start, end, "<!--")) return this->fail();
   return this->accept(start, start + 4);
 }
 
 template <class CharT>
-bool basic_css_cdc<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_css_cdc<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                 match_flags) {
   if (!looking_at(text, start, end, "-->")) return this->fail();
   return this->accept(start, start + 3);
 }
 
 template <class CharT>
-bool basic_css_comment<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_css_comment<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                     match_flags) {
   if (!looking_at(text, start, end, "/*")) return this->fail();
   const std::size_t close = find(text, start + 2, end, "*/");
   if (close == end) return this->fail();
@@ -317,7 +327,8 @@ bool basic_css_comment<CharT>::match(const CharT* text, std::size_t start, std::
 }
 
 template <class CharT>
-bool basic_css_string<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_css_string<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                    match_flags) {
   if (!is_quote(at(text, start, end))) return this->fail();
   const std::size_t close = find_css_string_end(text, start, end);
   if (close == end) return this->fail();
@@ -326,7 +337,8 @@ bool basic_css_string<CharT>::match(const CharT* text, std::size_t start, std::s
 }
 
 template <class CharT>
-bool basic_css_uri<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_css_uri<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                 match_flags) {
   if (!looking_at(text, start, end, "url(", true)) return this->fail();
   std::size_t pos = start + 4;
   while (is_space(at(text, pos, end))) ++pos;
@@ -352,7 +364,8 @@ bool basic_css_uri<CharT>::match(const CharT* text, std::size_t start, std::size
 }
 
 template <class CharT>
-bool basic_css_import<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags) {
+bool basic_css_import<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                                    match_flags) {
   if (!looking_at(text, start, end, "@import", true)) return this->fail();
   std::size_t pos = start + 7;
   while (is_space(at(text, pos, end))) ++pos;

@@ -153,7 +153,8 @@ class basic_css_content : public basic_parser<CharT> {
 template <class CharT>
 class basic_css_comment : public basic_css_content<CharT> {
  public:
-  explicit basic_css_comment(const std::locale& loc = std::locale()) : basic_css_content<CharT>(loc) {}
+  explicit basic_css_comment(const std::locale& loc = std::locale())
+      : basic_css_content<CharT>(loc) {}
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 };
 
@@ -161,7 +162,8 @@ class basic_css_comment : public basic_css_content<CharT> {
 template <class CharT>
 class basic_css_string : public basic_css_content<CharT> {
  public:
-  explicit basic_css_string(const std::locale& loc = std::locale()) : basic_css_content<CharT>(loc) {}
+  explicit basic_css_string(const std::locale& loc = std::locale())
+      : basic_css_content<CharT>(loc) {}
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 };
 
@@ -177,7 +179,8 @@ class basic_css_uri : public basic_css_content<CharT> {
 template <class CharT>
 class basic_css_import : public basic_css_content<CharT> {
  public:
-  explicit basic_css_import(const std::locale& loc = std::locale()) : basic_css_content<CharT>(loc) {}
+  explicit basic_css_import(const std::locale& loc = std::locale())
+      : basic_css_content<CharT>(loc) {}
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 };
 

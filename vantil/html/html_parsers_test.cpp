@@ -21,7 +21,8 @@ struct tag_case {
   std::vector<std::string> attributes;  // "name=value", "name" without a value
 };
 
-std::vector<std::string> attributes_of(const std::u16string& text, const vp::basic_html_tag<char16_t>& tag) {
+std::vector<std::string> attributes_of(const std::u16string& text,
+                                       const vp::basic_html_tag<char16_t>& tag) {
   std::vector<std::string> out;
   for (const auto& a : tag.attributes)
     out.push_back(cut(text, a.name) + (a.value.valid() ? "=" + cut(text, a.value) : std::string()));
@@ -34,7 +35,11 @@ TEST(HtmlTag, Constructs) {
       {"<br/>", 1, "<br/>", "br", {}},
       {"<br />", 1, "<br />", "br", {}},
       {"<p", -1, "-", "-", {}},
-      {"<input disabled value='a b'>", 2, "<input disabled value='a b'>", "input", {"disabled", "value=a b"}},
+      {"<input disabled value='a b'>",
+       2,
+       "<input disabled value='a b'>",
+       "input",
+       {"disabled", "value=a b"}},
       {"<a title = \"x > y\" >t", 2, "<a title = \"x > y\" >", "a", {"title=x > y"}},
       {"<a href=/x/>", 1, "<a href=/x/>", "a", {"href=/x"}},
       {"<a href= >", 2, "<a href= >", "a", {"href="}},
@@ -42,7 +47,11 @@ TEST(HtmlTag, Constructs) {
       {"</p>", 3, "</p>", "p", {}},
       {"</p />", 3, "</p />", "p", {}},
       {"</>", -1, "-", "-", {}},
-      {"<!DOCTYPE html -- remark -- >", 4, "<!DOCTYPE html -- remark -- >", "", {"DOCTYPE", "html"}},
+      {"<!DOCTYPE html -- remark -- >",
+       4,
+       "<!DOCTYPE html -- remark -- >",
+       "",
+       {"DOCTYPE", "html"}},
       {"<!ENTITY % s 'IGNORE'>", 4, "<!ENTITY % s 'IGNORE'>", "", {"ENTITY", "%", "s", "'IGNORE'"}},
       {"<!x !>", 4, "<!x !>", "", {"x"}},
       {"<!x -- open >", -1, "-", "-", {}},
@@ -117,7 +126,8 @@ TEST(MimeType, TypeSubtypeCharset) {
     const char* charset;
   } cases[] = {
       {"text/html; charset='UTF-8'", "text/html; charset='UTF-8'", "text", "html", "UTF-8"},
-      {"text/html;charset=windows-1250", "text/html;charset=windows-1250", "text", "html", "windows-1250"},
+      {"text/html;charset=windows-1250", "text/html;charset=windows-1250", "text", "html",
+       "windows-1250"},
       {"text/html; CharSet=\"x\" y", "text/html; CharSet=\"x\"", "text", "html", "x"},
       {"text/html; charset=utf-8 x", "text/html; charset=utf-8", "text", "html", "utf-8"},
       {"text/html; foo=bar; charset=utf-8", "text/html", "text", "html", "-"},
@@ -146,7 +156,8 @@ TEST(Css, Constructs) {
     const char* match;
     const char* content;
   };
-  auto check = [](vp::basic_parser<char16_t>& p, const vp::match_interval* content, const css_case& c) {
+  auto check = [](vp::basic_parser<char16_t>& p, const vp::match_interval* content,
+                  const css_case& c) {
     const std::u16string text = u16(c.text);
     p.match(text.data(), 0, text.size(), 0);
     EXPECT_EQ(cut(text, p.interval), c.match) << c.text;
@@ -175,7 +186,8 @@ TEST(Css, Constructs) {
        })
     check(import, &import.content, c);
   vp::basic_css_comment<char16_t> comment;
-  for (const auto& c : std::vector<css_case>{{"/* a */b", "/* a */", " a "}, {"/* a", "-", "-"}, {"/ *", "-", "-"}})
+  for (const auto& c :
+       std::vector<css_case>{{"/* a */b", "/* a */", " a "}, {"/* a", "-", "-"}, {"/ *", "-", "-"}})
     check(comment, &comment.content, c);
   vp::basic_css_string<char16_t> string;
   for (const auto& c : std::vector<css_case>{{"'a\\'b' c", "'a\\'b'", "a\\'b"},
@@ -200,10 +212,7 @@ TEST(HtmlIdentAndValue, Runs) {
     const char* value;
   } cases[] = {
       {"abc=d", "abc", "abc=d"},  // "=" ends a name, not an unquoted value
-      {"a/b/>", "a/b", "a/b"},
-      {"'q q'x", "'q", "q q"},
-      {"x>", "x", "x"},
-      {">", "-", ""},
+      {"a/b/>", "a/b", "a/b"},   {"'q q'x", "'q", "q q"}, {"x>", "x", "x"}, {">", "-", ""},
       {" x", "-", ""},
   };
   for (const auto& c : cases) {

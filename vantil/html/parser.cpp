@@ -41,7 +41,8 @@ std::u16string css_unescape(const char16_t* units, std::size_t count) {
     if (hex_digit(c) >= 0) {
       std::uint32_t value = 0;
       std::size_t digits = 0;
-      for (; digits < 6 && i < count && hex_digit(units[i]) >= 0; ++digits, ++i) value = value * 16 + hex_digit(units[i]);
+      for (; digits < 6 && i < count && hex_digit(units[i]) >= 0; ++digits, ++i)
+        value = value * 16 + hex_digit(units[i]);
       if (i < count && is_space(units[i])) ++i;
       --i;
       // Values past the 16 bits of one unit become a surrogate pair; no code point, U+FFFD.
@@ -61,16 +62,30 @@ std::u16string css_unescape(const char16_t* units, std::size_t count) {
 }
 
 bool is_non_prose(std::int32_t c) {
-  return c == code::address || c == code::cite || c == code::code || c == code::comment || c == code::kbd ||
-         c == code::samp || c == code::script || c == code::style;
+  return c == code::address || c == code::cite || c == code::code || c == code::comment ||
+         c == code::kbd || c == code::samp || c == code::script || c == code::style;
 }
 
 bool is_nested_block(std::int32_t c) {
   if (element_traits::is_block(c)) return true;
   switch (c) {
-    case code::base: case code::body: case code::col: case code::colgroup: case code::dd: case code::dir:
-    case code::dt: case code::frame: case code::frameset: case code::head: case code::iframe:
-    case code::isindex: case code::legend: case code::nextid: case code::td: case code::th: case code::title:
+    case code::base:
+    case code::body:
+    case code::col:
+    case code::colgroup:
+    case code::dd:
+    case code::dir:
+    case code::dt:
+    case code::frame:
+    case code::frameset:
+    case code::head:
+    case code::iframe:
+    case code::isindex:
+    case code::legend:
+    case code::nextid:
+    case code::td:
+    case code::th:
+    case code::title:
     case code::tr:
       return true;
     default:
@@ -130,7 +145,8 @@ constexpr std::array<attribute_rule, 8> text_attributes = {{
 }};
 
 template <std::size_t N>
-bool listed(const std::array<attribute_rule, N>& rules, std::int32_t c, const char16_t* name, std::size_t length) {
+bool listed(const std::array<attribute_rule, N>& rules, std::int32_t c, const char16_t* name,
+            std::size_t length) {
   for (const auto& rule : rules) {
     if (rule.element != c) continue;
     for (const char* n : rule.names)
@@ -147,7 +163,9 @@ namespace {
 // reference, becomes U+FFFD, so that no text of the caller reads as a marker. One unit for
 // one, so that positions stay as they are.
 constexpr char16_t replacement_unit = u'\xFFFD';
-std::uint32_t outside_marker(std::uint32_t c) { return c == marker_open || c == marker_close ? replacement_unit : c; }
+std::uint32_t outside_marker(std::uint32_t c) {
+  return c == marker_open || c == marker_close ? replacement_unit : c;
+}
 
 }  // namespace
 
@@ -167,8 +185,8 @@ std::size_t append_token_marker(const token& t, std::u16string& text) {
   return appended;
 }
 
-void append_decoded(std::u16string& text, const char16_t* units, std::size_t count, std::size_t base,
-                    position_map* map) {
+void append_decoded(std::u16string& text, const char16_t* units, std::size_t count,
+                    std::size_t base, position_map* map) {
   std::size_t n = 0;
   while (n < count && units[n] != u'\0') ++n;
   text.reserve(text.size() + n);
@@ -184,7 +202,8 @@ void append_decoded(std::u16string& text, const char16_t* units, std::size_t cou
       // Names and numbers are ASCII; a unit beyond it becomes a byte that no name holds and
       // that ends a number, as it would in the 8-bit form.
       name.clear();
-      for (std::size_t j = e + 1; j < k; ++j) name.push_back(units[j] < 0x80 ? static_cast<char>(units[j]) : '\x7f');
+      for (std::size_t j = e + 1; j < k; ++j)
+        name.push_back(units[j] < 0x80 ? static_cast<char>(units[j]) : '\x7f');
       std::array<std::uint32_t, 2> scratch;
       if (const std::uint32_t* cps = sgml_entity_code_points(name.data(), name.size(), scratch)) {
         if (map) map->emplace_back(base + e, text.size());
@@ -222,7 +241,8 @@ T* parser::add(std::unique_ptr<T> t) {
   return raw;
 }
 
-void parser::append_marker(text_token<char16_t>& container, const token& t, std::size_t source_position) {
+void parser::append_marker(text_token<char16_t>& container, const token& t,
+                           std::size_t source_position) {
   container.map.emplace_back(source_position, container.text.size());
   append_token_marker(t, container.text);
   container.flags |= text_has_markers;
@@ -231,8 +251,9 @@ void parser::append_marker(text_token<char16_t>& container, const token& t, std:
 std::size_t parser::index_of(const vantil::html::sequence* s, std::size_t from) const {
   // Sequences start at strictly increasing positions.
   const auto& list = doc.sequences;
-  const auto it = std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), s->range.start,
-                                   [](const auto& a, std::size_t start) { return a->range.start < start; });
+  const auto it =
+      std::lower_bound(list.begin() + static_cast<std::ptrdiff_t>(from), list.end(), s->range.start,
+                       [](const auto& a, std::size_t start) { return a->range.start < start; });
   if (it != list.end() && it->get() == s) return static_cast<std::size_t>(it - list.begin());
   return list.size();
 }
@@ -275,7 +296,8 @@ text_token<char16_t>* parser::parse(sequence_list::const_iterator end, std::uint
         container.map.emplace_back(s.range.start, container.text.size());
         const std::size_t from = container.text.size();
         append_decoded(container.text, units, s.range.length(), s.range.start, &container.map);
-        if (has_visible(container.text.data() + from, container.text.size() - from)) container.flags |= text_visible;
+        if (has_visible(container.text.data() + from, container.text.size() - from))
+          container.flags |= text_visible;
         ++i;
         break;
       }
@@ -285,7 +307,8 @@ text_token<char16_t>* parser::parse(sequence_list::const_iterator end, std::uint
         break;
       default: {
         // End tags, declarations, comments, instructions, marked-section contents.
-        auto t = std::make_unique<text_token<char16_t>>(s.type == sequence_end_tag ? token_end_tag : token_text, &s);
+        auto t = std::make_unique<text_token<char16_t>>(
+            s.type == sequence_end_tag ? token_end_tag : token_text, &s);
         t->map.emplace_back(s.range.start, 0);
         t->text.assign(units, s.range.length());
         append_marker(container, *add(std::move(t)), s.range.start);
@@ -317,7 +340,8 @@ text_token<char16_t>* parser::tag_token(const element& el, bool starts_content) 
       replacement = add(std::move(url));
     } else if (compare_name_icase(name, a.name.length(), "title") == 0 ||
                listed(text_attributes, el.code, name, a.name.length())) {
-      auto text = std::make_unique<text_token<char16_t>>(token_text, &el, text_visible | text_heading);
+      auto text =
+          std::make_unique<text_token<char16_t>>(token_text, &el, text_visible | text_heading);
       text->map.emplace_back(a.value.start, 0);
       append_decoded(text->text, value, a.value.length(), a.value.start, &text->map);
       replacement = add(std::move(text));
@@ -336,8 +360,10 @@ text_token<char16_t>* parser::tag_token(const element& el, bool starts_content) 
 
 std::size_t parser::walk_element(std::vector<frame>& frames, std::size_t index) {
   const auto& el = static_cast<const element&>(*doc.sequences[index]);
-  if (el.code == code::frameset && !allow_framesets) throw std::invalid_argument("<frameset> detected");
-  const element_start* started = el.type == sequence_start_tag ? static_cast<const element_start*>(&el) : nullptr;
+  if (el.code == code::frameset && !allow_framesets)
+    throw std::invalid_argument("<frameset> detected");
+  const element_start* started =
+      el.type == sequence_start_tag ? static_cast<const element_start*>(&el) : nullptr;
   // An empty element ends at itself: it has no content to walk.
   const bool has_content = started != nullptr && started->end != started;
   append_marker(*frames.back().token, *tag_token(el, has_content), el.range.start);
@@ -351,7 +377,8 @@ std::size_t parser::walk_element(std::vector<frame>& frames, std::size_t index) 
   const std::size_t content_start = el.range.end;
 
   if (is_non_prose(el.code)) {
-    const std::size_t content_end = end < doc.sequences.size() ? doc.sequences[end]->range.start : source.size();
+    const std::size_t content_end =
+        end < doc.sequences.size() ? doc.sequences[end]->range.start : source.size();
     std::unique_ptr<text_token<char16_t>> content;
     if (el.code == code::style) {
       content = style_sheet(el, content_start, content_end);
@@ -364,13 +391,14 @@ std::size_t parser::walk_element(std::vector<frame>& frames, std::size_t index) 
     return end;
   }
   if (is_nested_block(el.code)) {
-    frames.push_back({std::make_unique<text_token<char16_t>>(token_text, &el, nested_kind(el.code)), end,
-                      content_start});
+    frames.push_back({std::make_unique<text_token<char16_t>>(token_text, &el, nested_kind(el.code)),
+                      end, content_start});
   }
   return index + 1;
 }
 
-std::unique_ptr<text_token<char16_t>> parser::style_sheet(const element& el, std::size_t start, std::size_t end) {
+std::unique_ptr<text_token<char16_t>> parser::style_sheet(const element& el, std::size_t start,
+                                                          std::size_t end) {
   auto sheet = std::make_unique<text_token<char16_t>>(token_text, &el);
   const char16_t* s = source.data();
   std::size_t copied = start;
@@ -380,10 +408,13 @@ std::unique_ptr<text_token<char16_t>> parser::style_sheet(const element& el, std
   // otherwise "/* " repeated is scanned to the end from every "/*".
   bool comment_open = false, parenthesis_open = false;
   bool string_open[2] = {false, false};
-  auto quote_index = [&](std::size_t at) { return at < end ? (s[at] == u'"' ? 0 : s[at] == u'\'' ? 1 : -1) : -1; };
+  auto quote_index = [&](std::size_t at) {
+    return at < end ? (s[at] == u'"' ? 0 : s[at] == u'\'' ? 1 : -1) : -1;
+  };
   // The quote that a URL or an import at pos opens after its keyword, or -1.
   auto quote_after = [&](std::size_t keyword_end) {
-    while (keyword_end < end && (s[keyword_end] == u' ' || (s[keyword_end] >= u'\t' && s[keyword_end] <= u'\r')))
+    while (keyword_end < end &&
+           (s[keyword_end] == u' ' || (s[keyword_end] >= u'\t' && s[keyword_end] <= u'\r')))
       ++keyword_end;
     return quote_index(keyword_end);
   };

@@ -43,7 +43,8 @@ inline constexpr char16_t marker_close = u'\x13';
 
 class token {
  public:
-  token(std::int32_t type_, const vantil::html::sequence* sequence_) : type(type_), sequence(sequence_) {}
+  token(std::int32_t type_, const vantil::html::sequence* sequence_)
+      : type(type_), sequence(sequence_) {}
   token(const token&) = delete;
   token& operator=(const token&) = delete;
   virtual ~token() = default;
@@ -95,8 +96,8 @@ std::size_t append_token_marker(const token& t, std::u16string& text);
 // form's decoder does. With a map, adds the pair (base + unit index, text length) before and
 // after each resolved reference. The marker units (U+0012, U+0013), written or referenced,
 // become U+FFFD: only the walk's own markers hold them.
-void append_decoded(std::u16string& text, const char16_t* units, std::size_t count, std::size_t base,
-                    position_map* map);
+void append_decoded(std::u16string& text, const char16_t* units, std::size_t count,
+                    std::size_t base, position_map* map);
 
 class parser {
  public:
@@ -140,7 +141,8 @@ class parser {
   std::size_t index_of(const vantil::html::sequence* s, std::size_t from) const;
   std::size_t walk_element(std::vector<frame>& frames, std::size_t index);
   text_token<char16_t>* tag_token(const element& el, bool starts_content);
-  std::unique_ptr<text_token<char16_t>> style_sheet(const element& el, std::size_t start, std::size_t end);
+  std::unique_ptr<text_token<char16_t>> style_sheet(const element& el, std::size_t start,
+                                                    std::size_t end);
 };
 
 }  // namespace vantil::html

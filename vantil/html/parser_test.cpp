@@ -19,7 +19,8 @@ namespace {
 std::string render(const vh::parser& p, const std::u16string& text);
 
 std::string render_token(const vh::parser& p, const vh::token& t) {
-  if (t.type == vh::token_url) return "{U:" + u8(static_cast<const vh::url_token<char16_t>&>(t).url) + "}";
+  if (t.type == vh::token_url)
+    return "{U:" + u8(static_cast<const vh::url_token<char16_t>&>(t).url) + "}";
   const auto& tt = static_cast<const vh::text_token<char16_t>&>(t);
   if (t.type == vh::token_start_tag) return "{S:" + render(p, tt.text) + "}";
   if (t.type == vh::token_end_tag) return "{E:" + u8(tt.text) + "}";
@@ -35,7 +36,8 @@ std::string render(const vh::parser& p, const std::u16string& text) {
     }
     const std::size_t close = text.find(vh::marker_close, i);
     std::uint64_t id = 0;
-    for (std::size_t k = i + 1; k < close; ++k) id = id * 16 + (text[k] <= u'9' ? text[k] - u'0' : text[k] - u'A' + 10);
+    for (std::size_t k = i + 1; k < close; ++k)
+      id = id * 16 + (text[k] <= u'9' ? text[k] - u'0' : text[k] - u'A' + 10);
     const vh::token* t = p.find_token(id);
     out += t ? render_token(p, *t) : "{?}";
     i = close + 1;
@@ -78,7 +80,8 @@ TEST(HtmlWalk, TextAndMarkers) {
       {"<table><tbody><tr><td>x</table>",
        "{S:<table>}{T1:{S:<tbody>}{S:<tr>}{T1:{S:<td>}{T2:x}}}{E:</table>}", 1},
       // Script and style are raw text, kept whole in one marked token.
-      {"a<script>if (a<b) x='</p>';</script>b", "a{S:<script>}{T0:if (a<b) x='</p>';}{E:</script>}b", 3},
+      {"a<script>if (a<b) x='</p>';</script>b",
+       "a{S:<script>}{T0:if (a<b) x='</p>';}{E:</script>}b", 3},
       {"<code>x &amp; y</code>", "{S:<code>}{T0:x &amp; y}{E:</code>}", 1},
       {"x<![CDATA[<b>]]>y", "x{T0:<b>}y", 3},
       {"<![IGNORE[ hidden ]]>shown", "shown", 2},
@@ -104,7 +107,8 @@ TEST(HtmlWalk, Attributes) {
       {"<table summary=S>", "{S:<table summary={T6:S}>}{T0:}", 1},
       {"<object data=o codebase=c alt=A>", "{S:<object data={U:o} codebase={U:c} alt={T6:A}>}", 1},
       {"<INPUT SRC=i USEMAP=#m>", "{T1:<INPUT SRC={U:i} USEMAP={U:#m}>}", 1},
-      {"<blockquote cite=c>q</blockquote>", "{S:<blockquote cite={U:c}>}{T2:q}{E:</blockquote>}", 1},
+      {"<blockquote cite=c>q</blockquote>", "{S:<blockquote cite={U:c}>}{T2:q}{E:</blockquote>}",
+       1},
       {"<form action=/send>", "{S:<form action={U:/send}>}{T0:}", 1},
       {"<span href=x>", "{S:<span href=x>}", 1},
   };
@@ -117,21 +121,28 @@ TEST(HtmlWalk, Attributes) {
 
 TEST(HtmlWalk, StyleSheets) {
   const walk_case cases[] = {
-      {"<style>body{background:url('x.png')}</style>", "{S:<style>}{T1:body{background:url('{U:x.png}')}}{E:</style>}", 1},
+      {"<style>body{background:url('x.png')}</style>",
+       "{S:<style>}{T1:body{background:url('{U:x.png}')}}{E:</style>}", 1},
       {"<style>@import 'a.css'; @import url(b.css);</style>",
        "{S:<style>}{T1:@import '{U:a.css}'; @import url({U:b.css});}{E:</style>}", 1},
       {"<style><!-- /* url(no) */ p{content:'url(no)'} --></style>",
        "{S:<style>}{T0:<!-- /* url(no) */ p{content:'url(no)'} -->}{E:</style>}", 1},
-      {"<style>a{b:url(\\41 x\\n\\t)}</style>", "{S:<style>}{T1:a{b:url({U:Ax\n\t})}}{E:</style>}", 1},
-      {"<style>a{b:url(\\1F600)}</style>", "{S:<style>}{T1:a{b:url({U:\xF0\x9F\x98\x80})}}{E:</style>}", 1},
+      {"<style>a{b:url(\\41 x\\n\\t)}</style>", "{S:<style>}{T1:a{b:url({U:Ax\n\t})}}{E:</style>}",
+       1},
+      {"<style>a{b:url(\\1F600)}</style>",
+       "{S:<style>}{T1:a{b:url({U:\xF0\x9F\x98\x80})}}{E:</style>}", 1},
       {"<style>a{b:url(\\0)}</style>", "{S:<style>}{T1:a{b:url({U:\xEF\xBF\xBD})}}{E:</style>}", 1},
       {"<style>url(open", "{S:<style>}{T0:url(open}", 1},
       // What finds no end once is given up, and what does end later is still read.
-      {"<style>/* a /* b url(x) 'c</style>", "{S:<style>}{T1:/* a /* b url({U:x}) 'c}{E:</style>}", 1},
-      {"<style>' url(x) ' url(y) 'z</style>", "{S:<style>}{T1:' url(x) ' url({U:y}) 'z}{E:</style>}", 1},
-      {"<style>url( url('a') url(b</style>", "{S:<style>}{T1:url( {U:url('a'}) url(b}{E:</style>}", 1},
+      {"<style>/* a /* b url(x) 'c</style>", "{S:<style>}{T1:/* a /* b url({U:x}) 'c}{E:</style>}",
+       1},
+      {"<style>' url(x) ' url(y) 'z</style>",
+       "{S:<style>}{T1:' url(x) ' url({U:y}) 'z}{E:</style>}", 1},
+      {"<style>url( url('a') url(b</style>", "{S:<style>}{T1:url( {U:url('a'}) url(b}{E:</style>}",
+       1},
       {"<style>url( 'a' url(b</style>", "{S:<style>}{T0:url( 'a' url(b}{E:</style>}", 1},
-      {"<style>@import 'a; @import \"b\"</style>", "{S:<style>}{T1:@import 'a; @import \"{U:b}\"}{E:</style>}", 1},
+      {"<style>@import 'a; @import \"b\"</style>",
+       "{S:<style>}{T1:@import 'a; @import \"{U:b}\"}{E:</style>}", 1},
   };
   for (const auto& c : cases) {
     walk w(c.html);
@@ -167,13 +178,16 @@ TEST(HtmlWalk, PositionMaps) {
   };
   for (const auto& c : cases) {
     walk w(c.html);
-    const vh::token* t = c.identity < 0 ? w.root : w.parser->find_token(static_cast<std::uint64_t>(c.identity));
+    const vh::token* t =
+        c.identity < 0 ? w.root : w.parser->find_token(static_cast<std::uint64_t>(c.identity));
     ASSERT_NE(t, nullptr) << c.html;
     ASSERT_NE(t->type, vh::token_url) << c.html;
-    EXPECT_EQ(static_cast<const vh::text_token<char16_t>&>(*t).map, c.map) << c.html << " " << c.identity;
+    EXPECT_EQ(static_cast<const vh::text_token<char16_t>&>(*t).map, c.map)
+        << c.html << " " << c.identity;
   }
   walk nested("<div>a<p>b &lt;c</div>");
-  EXPECT_EQ(static_cast<const vh::text_token<char16_t>&>(*nested.parser->find_token(2)).text, u"b <c");
+  EXPECT_EQ(static_cast<const vh::text_token<char16_t>&>(*nested.parser->find_token(2)).text,
+            u"b <c");
   walk attribute("<img alt='x&amp;y'>");
   const auto& alt = static_cast<const vh::text_token<char16_t>&>(*attribute.parser->find_token(0));
   EXPECT_EQ(alt.text, u"x&y");
@@ -185,7 +199,8 @@ TEST(HtmlWalk, TokensAndMarkers) {
   // Every child before its parent, the root last; identities are places in the list.
   ASSERT_FALSE(w.parser->tokens.empty());
   EXPECT_EQ(w.parser->tokens.back().get(), w.root);
-  for (std::size_t i = 0; i < w.parser->tokens.size(); ++i) EXPECT_EQ(w.parser->tokens[i]->identity, i);
+  for (std::size_t i = 0; i < w.parser->tokens.size(); ++i)
+    EXPECT_EQ(w.parser->tokens[i]->identity, i);
   EXPECT_EQ(w.parser->find_token(w.parser->tokens.size()), nullptr);
   const auto& p = static_cast<const vh::starting_token<char16_t>&>(*w.parser->tokens[0]);
   EXPECT_EQ(p.name, u"p");
@@ -197,7 +212,9 @@ TEST(HtmlWalk, TokensAndMarkers) {
   t.identity = 0x1A2B;
   std::u16string text = u"x";
   EXPECT_EQ(vh::append_token_marker(t, text), 6u);
-  EXPECT_EQ(text, u"x\x12" u"1A2B\x13");
+  EXPECT_EQ(text,
+            u"x\x12"
+            u"1A2B\x13");
 }
 
 TEST(HtmlWalk, AppendDecoded) {
@@ -205,11 +222,16 @@ TEST(HtmlWalk, AppendDecoded) {
     const char* text;
     const char* decoded;
   } cases[] = {
-      {"a &amp; b", "a & b"},       {"&Ccaron;&scaron;", "\xC4\x8C\xC5\xA1"},
-      {"&#65;&#x42;&#X43;", "ABC"}, {"&#x1F600;", "\xF0\x9F\x98\x80"},
-      {"&AMP; &amp x &;", "&AMP; &amp x &;"}, {"&amp&lt;", "&amp<"},
-      {"&#0;x", "x"},               {"&#;", "&#;"},
-      {"&#65\xC5\xA1;", "A"},       {"&\xC5\xA1;", "&\xC5\xA1;"},
+      {"a &amp; b", "a & b"},
+      {"&Ccaron;&scaron;", "\xC4\x8C\xC5\xA1"},
+      {"&#65;&#x42;&#X43;", "ABC"},
+      {"&#x1F600;", "\xF0\x9F\x98\x80"},
+      {"&AMP; &amp x &;", "&AMP; &amp x &;"},
+      {"&amp&lt;", "&amp<"},
+      {"&#0;x", "x"},
+      {"&#;", "&#;"},
+      {"&#65\xC5\xA1;", "A"},
+      {"&\xC5\xA1;", "&\xC5\xA1;"},
   };
   for (const auto& c : cases) {
     std::u16string out;
@@ -229,17 +251,34 @@ TEST(HtmlWalk, AppendDecoded) {
 // U+FFFD each, so that the caller's text never reads as a marker and positions do not move.
 TEST(HtmlWalk, TheSourcesMarkerUnitsAreNoMarkers) {
   const walk_case cases[] = {
-      {"a\x12" "1\x13" "b", "a\xEF\xBF\xBD" "1\xEF\xBF\xBD" "b", 2},
-      {"&#18;1F&#x13;<i>\x12" "2\x13</i>",
-       "\xEF\xBF\xBD" "1F\xEF\xBF\xBD{S:<i>}\xEF\xBF\xBD" "2\xEF\xBF\xBD{E:</i>}", 3},
-      {"<img alt='\x12" "1\x13'>", "{T1:<img alt='{T6:\xEF\xBF\xBD" "1\xEF\xBF\xBD}'>}", 1},
+      {"a\x12"
+       "1\x13"
+       "b",
+       "a\xEF\xBF\xBD"
+       "1\xEF\xBF\xBD"
+       "b",
+       2},
+      {"&#18;1F&#x13;<i>\x12"
+       "2\x13</i>",
+       "\xEF\xBF\xBD"
+       "1F\xEF\xBF\xBD{S:<i>}\xEF\xBF\xBD"
+       "2\xEF\xBF\xBD{E:</i>}",
+       3},
+      {"<img alt='\x12"
+       "1\x13'>",
+       "{T1:<img alt='{T6:\xEF\xBF\xBD"
+       "1\xEF\xBF\xBD}'>}",
+       1},
   };
   for (const auto& c : cases) {
     walk w(c.html);
     EXPECT_EQ(w.text(), c.text) << c.html;
     EXPECT_EQ(w.root->flags, c.flags) << c.html;
   }
-  walk literal("a\x12" "1\x13" "b");
+  walk literal(
+      "a\x12"
+      "1\x13"
+      "b");
   EXPECT_EQ(literal.root->text.size(), 5u);
   EXPECT_EQ(literal.root->map, (vh::position_map{{0, 0}}));
 }
@@ -275,7 +314,8 @@ TEST(HtmlWalk, ALongStyleSheetIsCancelledInside) {
   // The sheet is one sequence of the walk: it asks the progress again while it is read.
   recording_progress cancelling;
   cancelling.calls_left = 3;
-  EXPECT_THROW(walk("<style>" + std::string(20000, 'a') + "</style>", &cancelling), vantil::user_cancelled);
+  EXPECT_THROW(walk("<style>" + std::string(20000, 'a') + "</style>", &cancelling),
+               vantil::user_cancelled);
 }
 
 TEST(HtmlWalk, ProgressAndCancel) {

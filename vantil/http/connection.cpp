@@ -28,12 +28,14 @@ const http_connection::endpoint& http_connection::bind(const url& target) {
 std::unique_ptr<http_connection> http_connection::acquire(vantil::pool<http_connection>& pool) {
   if (upstream_server.scheme == scheme_none) return nullptr;
   if (std::unique_ptr<http_connection> idle = pool.pop(0)) return idle;
-  auto fresh = std::make_unique<http_connection>(&vantil::global_curl_runtime(), upstream_user_agent);
+  auto fresh =
+      std::make_unique<http_connection>(&vantil::global_curl_runtime(), upstream_user_agent);
   fresh->bind(upstream_server);
   return fresh;
 }
 
-void http_connection::release(vantil::pool<http_connection>& pool, std::unique_ptr<http_connection> connection) {
+void http_connection::release(vantil::pool<http_connection>& pool,
+                              std::unique_ptr<http_connection> connection) {
   pool.push(0, std::move(connection));
 }
 

@@ -41,7 +41,8 @@ class http_connection {
   // to the upstream server; null when no upstream server is configured.
   static std::unique_ptr<http_connection> acquire(vantil::pool<http_connection>& pool);
   // The pool owns the connection again.
-  static void release(vantil::pool<http_connection>& pool, std::unique_ptr<http_connection> connection);
+  static void release(vantil::pool<http_connection>& pool,
+                      std::unique_ptr<http_connection> connection);
 
  private:
   struct handle_deleter {

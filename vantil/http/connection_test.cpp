@@ -11,11 +11,11 @@
 
 namespace {
 
-using VexStr::http_connection;
-using VexStr::upstream_transfer;
 using vantil::http_test::received;
 using vantil::http_test::reply;
 using vantil::http_test::server;
+using VexStr::http_connection;
+using VexStr::upstream_transfer;
 
 // A GET with the upstream callbacks, the way the upstream client runs one.
 CURLcode perform_get(http_connection& connection, const std::string& url, upstream_transfer& t) {

@@ -42,7 +42,8 @@ void append_line(curl_slist_holder& list, const char* line);
 template <typename Value>
 void set_option(CURL* handle, CURLoption option, Value value, const char* name) {
   const CURLcode code = curl_easy_setopt(handle, option, value);
-  if (code != CURLE_OK) throw curl_runtime_error(code, std::string("curl_easy_setopt(") + name + ") failed");
+  if (code != CURLE_OK)
+    throw curl_runtime_error(code, std::string("curl_easy_setopt(") + name + ") failed");
 }
 
 }  // namespace vantil

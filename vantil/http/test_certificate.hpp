@@ -66,8 +66,8 @@ inline certificate make_certificate(const std::vector<std::string>& dns_names) {
   X509_gmtime_adj(X509_getm_notAfter(cert.get()), 86400);
   X509_set_pubkey(cert.get(), key.get());
   X509_NAME* name = X509_get_subject_name(cert.get());
-  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC, reinterpret_cast<const unsigned char*>("veskal test"), -1,
-                             -1, 0);
+  X509_NAME_add_entry_by_txt(name, "CN", MBSTRING_ASC,
+                             reinterpret_cast<const unsigned char*>("veskal test"), -1, -1, 0);
   X509_set_issuer_name(cert.get(), name);
   std::string names = "IP:127.0.0.1";
   for (const std::string& n : dns_names) names += ",DNS:" + n;
@@ -80,7 +80,9 @@ inline certificate make_certificate(const std::vector<std::string>& dns_names) {
   bio_ptr cert_bio(BIO_new(BIO_s_mem()));
   bio_ptr key_bio(BIO_new(BIO_s_mem()));
   check(PEM_write_bio_X509(cert_bio.get(), cert.get()) == 1, "PEM certificate");
-  check(PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) == 1, "PEM key");
+  check(PEM_write_bio_PrivateKey(key_bio.get(), key.get(), nullptr, nullptr, 0, nullptr, nullptr) ==
+            1,
+        "PEM key");
   return {bio_text(cert_bio.get()), bio_text(key_bio.get()), der(cert.get(), i2d_X509),
           der(key.get(), i2d_PrivateKey)};
 }

@@ -31,10 +31,12 @@ std::shared_ptr<upstream_response> make_response(int status, header_map headers,
   return response;
 }
 
-std::optional<std::string_view> header_value(const char* line, std::size_t length, std::string_view name) noexcept {
+std::optional<std::string_view> header_value(const char* line, std::size_t length,
+                                             std::string_view name) noexcept {
   std::size_t i = 0;
   while (i < length && is_header_space(line[i])) ++i;
-  if (length - i < name.size() || vantil::strnicmp_ascii(line + i, name.data(), name.size()) != 0) return std::nullopt;
+  if (length - i < name.size() || vantil::strnicmp_ascii(line + i, name.data(), name.size()) != 0)
+    return std::nullopt;
   i += name.size();
   while (i < length && is_header_space(line[i])) ++i;
   if (i == length || line[i] != ':') return std::nullopt;
@@ -98,7 +100,8 @@ void add_header_line(upstream_transfer& t, const char* line, std::size_t length)
 
 }  // namespace
 
-std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
+std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t count,
+                                     void* transfer) noexcept {
   const std::size_t length = size * count;
   try {
     auto& t = *static_cast<upstream_transfer*>(transfer);
@@ -115,7 +118,8 @@ std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t c
   }
 }
 
-std::size_t upstream_body_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
+std::size_t upstream_body_callback(char* data, std::size_t size, std::size_t count,
+                                   void* transfer) noexcept {
   return take_body(*static_cast<upstream_transfer*>(transfer), data, size * count);
 }
 

@@ -37,7 +37,8 @@ struct upstream_response {
   std::shared_ptr<std::istream> body;
 };
 
-std::shared_ptr<upstream_response> make_response(int status, header_map headers, std::shared_ptr<std::istream> body);
+std::shared_ptr<upstream_response> make_response(int status, header_map headers,
+                                                 std::shared_ptr<std::istream> body);
 
 // The body side of a transfer: the body, its progress and the announced length.
 struct body_transfer {
@@ -70,8 +71,10 @@ struct upstream_transfer : body_transfer {
 // CURLOPT_HEADERFUNCTION and CURLOPT_WRITEFUNCTION over an upstream_transfer. They
 // never throw: a cancel, or any failure inside, returns a count other than the one
 // offered, and libcurl ends the transfer with its write error.
-std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept;
-std::size_t upstream_body_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept;
+std::size_t upstream_header_callback(char* data, std::size_t size, std::size_t count,
+                                     void* transfer) noexcept;
+std::size_t upstream_body_callback(char* data, std::size_t size, std::size_t count,
+                                   void* transfer) noexcept;
 
 // The most a remote Content-Length makes a body reserve in advance; a larger body
 // still arrives, growing as it comes.
@@ -80,7 +83,8 @@ inline constexpr std::uint64_t body_reserve_limit = std::uint64_t{8} << 20;
 // The value of a header line with that name (compared ASCII case-insensitively,
 // white space around the colon), from its first byte after the blanks to the end
 // of the line; nothing for a line with another name.
-std::optional<std::string_view> header_value(const char* line, std::size_t length, std::string_view name) noexcept;
+std::optional<std::string_view> header_value(const char* line, std::size_t length,
+                                             std::string_view name) noexcept;
 
 // The value of a "Content-Length" header line, 0 for any other line.
 std::uint64_t content_length_of(const char* line, std::size_t length) noexcept;

@@ -11,8 +11,8 @@
 
 namespace {
 
-using VexStr::upstream_transfer;
 using vantil::http_test::recording_progress;
+using VexStr::upstream_transfer;
 
 std::size_t header(upstream_transfer& t, std::string line) {
   return VexStr::upstream_header_callback(line.data(), 1, line.size(), &t);
@@ -29,7 +29,8 @@ TEST(UpstreamHeaders, StatusLineIsSkippedAndFieldsAreTrimmed) {
   header(t, "X-Tab :\tv\r\n");
   header(t, "\r\n");
   ASSERT_EQ(t.headers.size(), 3u);
-  EXPECT_EQ(t.headers[0], (VexStr::header_pair{"Content-Type", "application/json ; charset=utf-8"}));
+  EXPECT_EQ(t.headers[0],
+            (VexStr::header_pair{"Content-Type", "application/json ; charset=utf-8"}));
   EXPECT_EQ(t.headers[1], (VexStr::header_pair{"X-Empty", ""}));
   EXPECT_EQ(t.headers[2], (VexStr::header_pair{"X-Tab", "v"}));
   EXPECT_FALSE(t.status_line);
@@ -98,7 +99,8 @@ TEST(UpstreamBody, AppendsAndReportsProgressOnceTheLengthIsKnown) {
 }
 
 TEST(UpstreamCallbacks, CancelAndFailuresInsideStopTheTransferWithoutThrowing) {
-  for (const auto mode : {recording_progress::cancel_mode::answer_true, recording_progress::cancel_mode::throws}) {
+  for (const auto mode :
+       {recording_progress::cancel_mode::answer_true, recording_progress::cancel_mode::throws}) {
     recording_progress progress;
     progress.mode = mode;
     upstream_transfer t;
@@ -112,8 +114,11 @@ TEST(UpstreamCallbacks, CancelAndFailuresInsideStopTheTransferWithoutThrowing) {
 }
 
 TEST(HeaderMap, FirstOfEqualNamesWinsAndOrderIgnoresCase) {
-  const VexStr::header_pair pairs[] = {
-      {"content-type", "a"}, {"Accept", "b"}, {"Content-Type", "c"}, {"x-api-key", "d"}, {"Date", "e"}};
+  const VexStr::header_pair pairs[] = {{"content-type", "a"},
+                                       {"Accept", "b"},
+                                       {"Content-Type", "c"},
+                                       {"x-api-key", "d"},
+                                       {"Date", "e"}};
   const VexStr::header_map map = VexStr::copy_headers(pairs, 5);
   ASSERT_EQ(map.size(), 4u);
   EXPECT_EQ(map.at("CONTENT-TYPE"), "a");
@@ -125,7 +130,8 @@ TEST(HeaderMap, FirstOfEqualNamesWinsAndOrderIgnoresCase) {
 TEST(Response, CarriesStatusHeadersAndBody) {
   VexStr::header_map headers;
   headers.emplace("Content-Type", "application/json");
-  auto response = VexStr::make_response(418, std::move(headers), VexStr::make_body_stream("{\"a\":1}"));
+  auto response =
+      VexStr::make_response(418, std::move(headers), VexStr::make_body_stream("{\"a\":1}"));
   EXPECT_EQ(response->status, 418);
   EXPECT_EQ(response->reason, "");
   EXPECT_EQ(response->headers.at("content-type"), "application/json");

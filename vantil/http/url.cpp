@@ -9,8 +9,8 @@ namespace VexStr {
 
 url upstream_server;
 
-url::url(std::int32_t scheme_, std::uint16_t port_, std::string host_, std::string user_, std::string password_,
-         std::string path_)
+url::url(std::int32_t scheme_, std::uint16_t port_, std::string host_, std::string user_,
+         std::string password_, std::string path_)
     : scheme(scheme_),
       port(port_),
       host(std::move(host_)),
@@ -22,11 +22,20 @@ std::string url::to_string() const {
   const char* prefix = nullptr;
   std::uint16_t default_port = 0;
   switch (scheme) {
-    case scheme_http: prefix = "http://", default_port = 80; break;
-    case scheme_https: prefix = "https://", default_port = 443; break;
-    case scheme_ws: prefix = "ws://", default_port = 80; break;
-    case scheme_wss: prefix = "wss://", default_port = 443; break;
-    default: return {};
+    case scheme_http:
+      prefix = "http://", default_port = 80;
+      break;
+    case scheme_https:
+      prefix = "https://", default_port = 443;
+      break;
+    case scheme_ws:
+      prefix = "ws://", default_port = 80;
+      break;
+    case scheme_wss:
+      prefix = "wss://", default_port = 443;
+      break;
+    default:
+      return {};
   }
   std::string text = prefix;
   if (!user.empty()) {

@@ -6,12 +6,18 @@
 
 namespace VexStr {
 
-enum : std::int32_t { scheme_none = 0, scheme_http = 1, scheme_https = 2, scheme_ws = 3, scheme_wss = 4 };
+enum : std::int32_t {
+  scheme_none = 0,
+  scheme_http = 1,
+  scheme_https = 2,
+  scheme_ws = 3,
+  scheme_wss = 4
+};
 
 struct url {
   url() = default;
-  url(std::int32_t scheme, std::uint16_t port, std::string host, std::string user, std::string password,
-      std::string path);
+  url(std::int32_t scheme, std::uint16_t port, std::string host, std::string user,
+      std::string password, std::string path);
 
   // Scheme prefix, "user[:password]@" when there is a user, the host (an IPv6
   // address in brackets), ":port" unless it is the scheme's default, and the

@@ -14,8 +14,10 @@ TEST(UrlText, SchemePortUserAndHost) {
     const char* text;
   };
   const text_case cases[] = {
-      {url(VexStr::scheme_https, 443, "api.example.com", "", "", "/v1/x"), "https://api.example.com/v1/x"},
-      {url(VexStr::scheme_https, 8443, "api.example.com", "", "", "/v1/x"), "https://api.example.com:8443/v1/x"},
+      {url(VexStr::scheme_https, 443, "api.example.com", "", "", "/v1/x"),
+       "https://api.example.com/v1/x"},
+      {url(VexStr::scheme_https, 8443, "api.example.com", "", "", "/v1/x"),
+       "https://api.example.com:8443/v1/x"},
       {url(VexStr::scheme_http, 80, "h", "", "", "/"), "http://h/"},
       {url(VexStr::scheme_http, 443, "h", "", "", "/"), "http://h:443/"},
       {url(VexStr::scheme_ws, 80, "h", "", "", ""), "ws://h"},
@@ -50,7 +52,8 @@ TEST(UrlEncoding, ReservedAndNonPrintableBytesBecomeEscapes) {
       {"a b/c", 5, "a%20b%2Fc"},
       {"\xE8", 1, "%E8"},
       {"!*'()-._", 8, "!*'()-._"},
-      {" #$%&+/:;<=>?@[\\]^`{|}~", 23, "%20%23%24%25%26%2B%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E%60%7B%7C%7D%7E"},
+      {" #$%&+/:;<=>?@[\\]^`{|}~", 23,
+       "%20%23%24%25%26%2B%2F%3A%3B%3C%3D%3E%3F%40%5B%5C%5D%5E%60%7B%7C%7D%7E"},
       {"\x01\x1f\x7f", 3, "%01%1F%7F"},
       {std::string("ab\0cd", 5), 5, "ab"},
       {"abcdef", 3, "abc"},

@@ -12,11 +12,21 @@ void json_escape(std::string& output, const char* text, std::size_t length) {
   for (std::size_t i = 0; i < n; ++i) {
     const char c = text[i];
     switch (c) {
-      case '\b': output += "\\b"; break;
-      case '\t': output += "\\t"; break;
-      case '\n': output += "\\n"; break;
-      case '\f': output += "\\f"; break;
-      case '\r': output += "\\r"; break;
+      case '\b':
+        output += "\\b";
+        break;
+      case '\t':
+        output += "\\t";
+        break;
+      case '\n':
+        output += "\\n";
+        break;
+      case '\f':
+        output += "\\f";
+        break;
+      case '\r':
+        output += "\\r";
+        break;
       case '"':
       case '/':
       case '\\':

@@ -15,7 +15,8 @@ void require(bool condition) {
 }
 
 // The text as an allocation of exactly its own size, so that a read past the end is caught.
-bool read(const char* text, std::size_t size, vantil::json::string_context& context, std::string& output) {
+bool read(const char* text, std::size_t size, vantil::json::string_context& context,
+          std::string& output) {
   vantil::json::reader r(text, 0, size);
   try {
     r.read_document(context);

@@ -11,7 +11,8 @@ namespace vantil::json {
 namespace {
 
 template <std::size_t... I>
-std::array<parser::basic_cu<char>, sizeof...(I)> code_units(const char* units, std::index_sequence<I...>) {
+std::array<parser::basic_cu<char>, sizeof...(I)> code_units(const char* units,
+                                                            std::index_sequence<I...>) {
   return {parser::basic_cu<char>(units[I])...};
 }
 
@@ -86,7 +87,8 @@ void decode_string(const std::string& value, std::wstring& wide) {
   while (i < value.size() && value[i] != '\0') {
     const auto b = static_cast<unsigned char>(value[i]);
     if (b < 0x80) {
-      for (const std::uint32_t* cp = sgml_char_code_points(value.data(), i, value.size(), i, scratch);
+      for (const std::uint32_t* cp =
+               sgml_char_code_points(value.data(), i, value.size(), i, scratch);
            *cp != 0; ++cp)
         wide += static_cast<wchar_t>(*cp);
       continue;
@@ -131,7 +133,8 @@ bool reader::take(parser::basic_parser<char>& p) {
 }
 
 void reader::skip_space() {
-  while (space_.match(text_, position, end_, parser::match_multiline)) position = space_.interval.end;
+  while (space_.match(text_, position, end_, parser::match_multiline))
+    position = space_.interval.end;
 }
 
 void reader::check_progress() {
@@ -164,8 +167,10 @@ void reader::parse_value(string_context& context, std::size_t depth) {
   }
   if (take(string_)) {
     write_string(context);
-  } else if (open_brace_.match(text_, position, end_, 0) || open_bracket_.match(text_, position, end_, 0)) {
-    if (depth >= max_depth) throw syntax_error("JSON value nested too deeply at position ", position);
+  } else if (open_brace_.match(text_, position, end_, 0) ||
+             open_bracket_.match(text_, position, end_, 0)) {
+    if (depth >= max_depth)
+      throw syntax_error("JSON value nested too deeply at position ", position);
     if (take(open_brace_))
       parse_object(context, depth + 1);
     else if (take(open_bracket_))
@@ -175,7 +180,8 @@ void reader::parse_value(string_context& context, std::size_t depth) {
   }
 }
 
-bool reader::next_member(parser::basic_parser<char>& close, bool first, const char* missing_separator) {
+bool reader::next_member(parser::basic_parser<char>& close, bool first,
+                         const char* missing_separator) {
   skip_space();
   check_progress();
   if (take(close)) return false;
@@ -189,11 +195,13 @@ bool reader::next_member(parser::basic_parser<char>& close, bool first, const ch
 
 void reader::parse_object(string_context& context, std::size_t depth) {
   output += '{';
-  for (bool first = true; next_member(close_brace_, first, "Missing object separator at position "); first = false) {
+  for (bool first = true; next_member(close_brace_, first, "Missing object separator at position ");
+       first = false) {
     if (!take(string_)) throw syntax_error("Missing or invalid object key at position ", position);
     write_string(context);
     skip_space();
-    if (!take(colon_)) throw syntax_error("Missing object key/value separator at position ", position);
+    if (!take(colon_))
+      throw syntax_error("Missing object key/value separator at position ", position);
     output += ':';
     skip_space();
     parse_value(context, depth);
@@ -203,7 +211,8 @@ void reader::parse_object(string_context& context, std::size_t depth) {
 
 void reader::parse_array(string_context& context, std::size_t depth) {
   output += '[';
-  for (bool first = true; next_member(close_bracket_, first, "Missing array separator at position "); first = false)
+  for (bool first = true;
+       next_member(close_bracket_, first, "Missing array separator at position "); first = false)
     parse_value(context, depth);
   output += ']';
 }

@@ -12,7 +12,8 @@ using vantil::json::reader;
 using vantil::json::string_context;
 using vantil::json::syntax_error;
 
-std::string rewrite(const std::string& document, vantil::progress<unsigned long>* progress = nullptr) {
+std::string rewrite(const std::string& document,
+                    vantil::progress<unsigned long>* progress = nullptr) {
   string_context context;
   reader r(document.data(), 0, document.size(), progress);
   r.read_document(context);
@@ -20,7 +21,8 @@ std::string rewrite(const std::string& document, vantil::progress<unsigned long>
 }
 
 // The message of the syntax error the text between start and end raises, or "" when it reads.
-std::string error_of(const std::string& text, std::size_t start = 0, std::size_t end = std::string::npos) {
+std::string error_of(const std::string& text, std::size_t start = 0,
+                     std::size_t end = std::string::npos) {
   string_context context;
   reader r(text.data(), start, std::min(end, text.size()));
   try {

@@ -106,7 +106,8 @@ bool basic_scientific_numeral<CharT>::match(const CharT* text, std::size_t start
     invalidate_part(negative_sign);
   }
 
-  const bool has_integer = match_at<CharT>(*integer, text, pos, end, flags) && integer->interval.length() > 0;
+  const bool has_integer =
+      match_at<CharT>(*integer, text, pos, end, flags) && integer->interval.length() > 0;
   bool has_fraction = false;
   std::size_t after_separator = pos;
   if (match_at<CharT>(*decimal_separator, text, after_separator, end, flags) &&

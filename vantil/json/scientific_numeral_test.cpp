@@ -14,14 +14,17 @@ namespace vp = vantil::parser;
 using vp::testing::make;
 
 struct numeral {
-  std::shared_ptr<vp::basic_integer10<char>> integer = digits(), fraction = digits(), exponent = digits();
+  std::shared_ptr<vp::basic_integer10<char>> integer = digits(), fraction = digits(),
+                                             exponent = digits();
   vp::part<char> plus = make<vp::basic_cu<char>>('+'), minus = make<vp::basic_cu<char>>('-');
-  vp::part<char> exponent_plus = make<vp::basic_cu<char>>('+'), exponent_minus = make<vp::basic_cu<char>>('-');
+  vp::part<char> exponent_plus = make<vp::basic_cu<char>>('+'),
+                 exponent_minus = make<vp::basic_cu<char>>('-');
   vp::part<char> approx = make<vp::basic_cu<char>>('~');
   vp::part<char> point = make<vp::basic_cu<char>>('.');
   vp::part<char> marker = make<vp::basic_cu_set<char>>("eE");
-  vp::basic_scientific_numeral<char> parser{plus, minus, approx, integer, point, fraction,
-                                            marker, exponent_plus, exponent_minus, exponent};
+  vp::basic_scientific_numeral<char> parser{plus,           minus,    approx, integer,
+                                            point,          fraction, marker, exponent_plus,
+                                            exponent_minus, exponent};
 
   static std::shared_ptr<vp::basic_integer10<char>> digits() {
     return std::make_shared<vp::basic_integer10<char>>(vp::testing::decimal_digits());
@@ -34,14 +37,12 @@ TEST(ScientificNumeral, MatchesAndValues) {
     std::size_t end;  // 0: no match
     double value;
   } cases[] = {
-      {"0", 1, 0.0},          {"12", 2, 12.0},       {"-12.5", 5, -12.5},
-      {"+1", 2, 1.0},         {".5", 2, 0.5},        {"+.25", 4, 0.25},
-      {"~7", 2, 7.0},         {"1.", 1, 1.0},        {"1.e5", 1, 1.0},
-      {"2.5e-3", 6, 0.0025},  {"1e5", 3, 1e5},       {"1E+2", 4, 100.0},
-      {"-4.5e1x", 6, -45.0},  {"1e", 1, 1.0},        {"1e+", 1, 1.0},
-      {"1e-x", 1, 1.0},       {"3e+-1", 1, 3.0},     {"007.010", 7, 7.01},
-      {"-", 0, 0},            {".", 0, 0},           {"+-1", 0, 0},
-      {"e5", 0, 0},           {"", 0, 0},
+      {"0", 1, 0.0},         {"12", 2, 12.0},       {"-12.5", 5, -12.5}, {"+1", 2, 1.0},
+      {".5", 2, 0.5},        {"+.25", 4, 0.25},     {"~7", 2, 7.0},      {"1.", 1, 1.0},
+      {"1.e5", 1, 1.0},      {"2.5e-3", 6, 0.0025}, {"1e5", 3, 1e5},     {"1E+2", 4, 100.0},
+      {"-4.5e1x", 6, -45.0}, {"1e", 1, 1.0},        {"1e+", 1, 1.0},     {"1e-x", 1, 1.0},
+      {"3e+-1", 1, 3.0},     {"007.010", 7, 7.01},  {"-", 0, 0},         {".", 0, 0},
+      {"+-1", 0, 0},         {"e5", 0, 0},          {"", 0, 0},
   };
   numeral n;
   for (const auto& c : cases) {

@@ -40,10 +40,14 @@ void append_utf8(std::string& out, std::uint32_t v) {
 
 template <class CharT>
 basic_cu<CharT>::basic_cu(CharT cu, bool inv, const std::locale& loc)
-    : basic_parser<CharT>(loc), code_unit(cu), invert(inv), ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
+    : basic_parser<CharT>(loc),
+      code_unit(cu),
+      invert(inv),
+      ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
-bool basic_cu<CharT>::match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) {
+bool basic_cu<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
+                            match_flags flags) {
   if (!this->has_unit(text, start, end)) return this->fail();
   const bool equal = fold(*ctype_, text[start], flags) == fold(*ctype_, code_unit, flags);
   if (equal == invert) return this->fail();
@@ -54,7 +58,8 @@ bool basic_cu<CharT>::match(const CharT* text, std::size_t start, std::size_t en
 
 template <class CharT>
 basic_cu_set<CharT>::basic_cu_set(const CharT* m, bool inv, const std::locale& loc)
-    : basic_set<CharT>(inv, loc), members(copy_terminated(m, no_hit)),
+    : basic_set<CharT>(inv, loc),
+      members(copy_terminated(m, no_hit)),
       ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
@@ -78,7 +83,9 @@ bool basic_cu_set<CharT>::match(const CharT* text, std::size_t start, std::size_
 
 template <class CharT>
 basic_space_cu<CharT>::basic_space_cu(bool inv, const std::locale& loc)
-    : basic_parser<CharT>(loc), invert(inv), ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
+    : basic_parser<CharT>(loc),
+      invert(inv),
+      ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
 bool basic_space_cu<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
@@ -121,9 +128,18 @@ basic_json_string<CharT>::basic_json_string(part<CharT> quote_, part<CharT> code
                                             part<CharT> r_, part<CharT> t_, part<CharT> u_,
                                             std::shared_ptr<basic_integer<CharT>> hex_,
                                             const std::locale& loc)
-    : basic_parser<CharT>(loc), quote(std::move(quote_)), code_unit(std::move(code_unit_)),
-      escape(std::move(escape_)), solidus(std::move(solidus_)), b(std::move(b_)), f(std::move(f_)),
-      n(std::move(n_)), r(std::move(r_)), t(std::move(t_)), u(std::move(u_)), hex(std::move(hex_)) {}
+    : basic_parser<CharT>(loc),
+      quote(std::move(quote_)),
+      code_unit(std::move(code_unit_)),
+      escape(std::move(escape_)),
+      solidus(std::move(solidus_)),
+      b(std::move(b_)),
+      f(std::move(f_)),
+      n(std::move(n_)),
+      r(std::move(r_)),
+      t(std::move(t_)),
+      u(std::move(u_)),
+      hex(std::move(hex_)) {}
 
 template <class CharT>
 void basic_json_string<CharT>::invalidate() {
@@ -138,8 +154,8 @@ bool basic_json_string<CharT>::match_escape_form(const CharT* text, std::size_t&
     basic_parser<CharT>* p;
     char c;
   };
-  const simple forms[] = {{quote.get(), '"'},  {solidus.get(), '/'}, {b.get(), '\b'},
-                          {f.get(), '\f'},     {n.get(), '\n'},      {r.get(), '\r'},
+  const simple forms[] = {{quote.get(), '"'}, {solidus.get(), '/'}, {b.get(), '\b'},
+                          {f.get(), '\f'},    {n.get(), '\n'},      {r.get(), '\r'},
                           {t.get(), '\t'}};
   for (const auto& form : forms) {
     if (form.p->match(text, pos, end, flags)) {
@@ -170,7 +186,8 @@ template <class CharT>
 bool basic_json_string<CharT>::match(const CharT* text, std::size_t start, std::size_t end,
                                      match_flags flags) {
   value.clear();
-  if (!this->has_unit(text, start, end) || !quote->match(text, start, end, flags)) return this->fail();
+  if (!this->has_unit(text, start, end) || !quote->match(text, start, end, flags))
+    return this->fail();
   std::size_t pos = quote->interval.end;
   if (quote->match(text, pos, end, flags)) return this->accept(start, quote->interval.end);
   for (;;) {

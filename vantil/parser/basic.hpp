@@ -93,7 +93,8 @@ class basic_punct_cu : public basic_parser<CharT> {
   bool invert;
 
  protected:
-  explicit basic_punct_cu(bool inv, const std::locale& loc) : basic_parser<CharT>(loc), invert(inv) {}
+  explicit basic_punct_cu(bool inv, const std::locale& loc)
+      : basic_parser<CharT>(loc), invert(inv) {}
 };
 
 template <class CharT>
@@ -128,7 +129,11 @@ class basic_iterations : public basic_parser<CharT> {
  public:
   basic_iterations(part<CharT> elem, std::size_t min, std::size_t max = no_hit, bool greedy_ = true,
                    const std::locale& loc = std::locale())
-      : basic_parser<CharT>(loc), element(std::move(elem)), minimum(min), maximum(max), greedy(greedy_) {}
+      : basic_parser<CharT>(loc),
+        element(std::move(elem)),
+        minimum(min),
+        maximum(max),
+        greedy(greedy_) {}
 
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override {
     this->accept(start, start);
@@ -278,9 +283,8 @@ template <class CharT>
 class basic_json_string : public basic_parser<CharT> {
  public:
   basic_json_string(part<CharT> quote, part<CharT> code_unit, part<CharT> escape,
-                    part<CharT> solidus, part<CharT> b, part<CharT> f, part<CharT> n,
-                    part<CharT> r, part<CharT> t, part<CharT> u,
-                    std::shared_ptr<basic_integer<CharT>> hex,
+                    part<CharT> solidus, part<CharT> b, part<CharT> f, part<CharT> n, part<CharT> r,
+                    part<CharT> t, part<CharT> u, std::shared_ptr<basic_integer<CharT>> hex,
                     const std::locale& loc = std::locale());
   void invalidate() override;
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;

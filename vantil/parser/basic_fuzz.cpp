@@ -33,8 +33,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   const char* text = in.text.get();
   const std::size_t end = in.length;
   for (std::size_t start : in.starts()) {
-    vp::basic_parser<char>* parsers[] = {g.set.get(), &g.space, &g.eol, &g.repetition, &g.lazy,
-                                         &g.schemes, &g.decimal, &g.hex, g.json.get()};
+    vp::basic_parser<char>* parsers[] = {g.set.get(), &g.space,   &g.eol, &g.repetition, &g.lazy,
+                                         &g.schemes,  &g.decimal, &g.hex, g.json.get()};
     for (auto* p : parsers) checked_match(*p, in, start);
 
     if (g.decimal.match(text, start, end, in.flags)) {

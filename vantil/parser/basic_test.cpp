@@ -110,11 +110,17 @@ TEST(BasicSpaceCu, WhiteSpaceAndLineBreaks) {
     vp::match_flags flags;
     bool space;
   } cases[] = {
-      {" ", 0, true},         {"\t", 0, true},    {"\n", 0, false},
-      {"\r", 0, false},       {"\n", vp::match_multiline, true},
-      {"\r", vp::match_multiline, true},          {"\xa0", 0, true},
-      {"\x85", 0, false},     {"\x85", vp::match_multiline, false},
-      {"x", 0, false},        {std::string_view("\0", 1), 0, false},
+      {" ", 0, true},
+      {"\t", 0, true},
+      {"\n", 0, false},
+      {"\r", 0, false},
+      {"\n", vp::match_multiline, true},
+      {"\r", vp::match_multiline, true},
+      {"\xa0", 0, true},
+      {"\x85", 0, false},
+      {"\x85", vp::match_multiline, false},
+      {"x", 0, false},
+      {std::string_view("\0", 1), 0, false},
   };
   for (const auto& c : cases) {
     vp::basic_space_cu<char> space;
@@ -149,10 +155,10 @@ TEST(BasicIterations, GreedyAndLazyRepetition) {
     bool matches;
     std::size_t end;
   } cases[] = {
-      {2, no_hit, true, "aaa", true, 3},  {2, no_hit, false, "aaa", true, 2},
-      {2, no_hit, true, "a", false, 0},   {2, no_hit, true, "ab", false, 0},
-      {0, no_hit, true, "b", true, 0},    {1, 2, true, "aaaa", true, 2},
-      {0, 0, true, "aaa", true, 0},       {3, no_hit, true, "aaab", true, 3},
+      {2, no_hit, true, "aaa", true, 3}, {2, no_hit, false, "aaa", true, 2},
+      {2, no_hit, true, "a", false, 0},  {2, no_hit, true, "ab", false, 0},
+      {0, no_hit, true, "b", true, 0},   {1, 2, true, "aaaa", true, 2},
+      {0, 0, true, "aaa", true, 0},      {3, no_hit, true, "aaab", true, 3},
   };
   for (const auto& c : cases) {
     vp::basic_iterations<char> rep(make<vp::basic_cu<char>>('a'), c.min, c.max, c.greedy);
@@ -232,7 +238,10 @@ TEST(BasicInteger10, DecimalValues) {
       {"7", true, 7, 1},
       {"x1", false, 0, 0},
       {"", false, 0, 0},
-      {std::string_view("12\0" "3", 4), true, 12, 2},
+      {std::string_view("12\0"
+                        "3",
+                        4),
+       true, 12, 2},
       {"18446744073709551615", true, UINT64_MAX, 20},
   };
   vp::basic_integer10<char> integer(vp::testing::decimal_digits());
@@ -280,7 +289,10 @@ TEST(BasicJsonString, DecodesEscapes) {
       {R"("\"\\\/\b\f\n\r\t")", true, "\"\\/\b\f\n\r\t", 18},
       {R"("\x")", true, "\\x", 4},      // not an escape: the backslash stands for itself
       {R"("\u12")", true, "\\u12", 6},  // too few hex digits
-      {R"("\u12345")", true, "\xE1\x88\xB4" "5", 9},
+      {R"("\u12345")", true,
+       "\xE1\x88\xB4"
+       "5",
+       9},
       {R"("abc)", false, "", 0},
       {R"("ab\")", false, "", 0},
       {R"(abc")", false, "", 0},
@@ -328,7 +340,8 @@ TEST(StringCompare, CountedComparisons) {
   };
   const std::locale c_locale = std::locale::classic();
   for (const auto& c : cases) {
-    EXPECT_EQ(vantil::strncmp(c.a.data(), c.na, c.b.data(), c.nb), c.sensitive) << c.a << "|" << c.b;
+    EXPECT_EQ(vantil::strncmp(c.a.data(), c.na, c.b.data(), c.nb), c.sensitive)
+        << c.a << "|" << c.b;
     EXPECT_EQ(vantil::strnicmp(c.a.data(), c.na, c.b.data(), c.nb, c_locale), c.insensitive)
         << c.a << "|" << c.b;
   }

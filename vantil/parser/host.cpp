@@ -6,7 +6,8 @@ namespace vantil::parser {
 
 template <class CharT>
 basic_dns_domain_char<CharT>::basic_dns_domain_char(bool international_, const std::locale& loc)
-    : basic_parser<CharT>(loc), international(international_),
+    : basic_parser<CharT>(loc),
+      international(international_),
       ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
@@ -31,7 +32,9 @@ template <class CharT>
 basic_dns_name<CharT>::basic_dns_name(int absolute_,
                                       std::shared_ptr<basic_dns_domain_char<CharT>> domain_char_,
                                       part<CharT> separator_, const std::locale& loc)
-    : basic_parser<CharT>(loc), absolute(absolute_ != 0), domain_char(std::move(domain_char_)),
+    : basic_parser<CharT>(loc),
+      absolute(absolute_ != 0),
+      domain_char(std::move(domain_char_)),
       separator(std::move(separator_)) {}
 
 template <class CharT>
@@ -114,8 +117,11 @@ template <class CharT>
 basic_ipv6_address<CharT>::basic_ipv6_address(std::array<part<CharT>, 16> digits_,
                                               part<CharT> separator_, part<CharT> scope_separator_,
                                               part<CharT> scope_id_, const std::locale& loc)
-    : basic_parser<CharT>(loc), scope_id(std::move(scope_id_)), digits(std::move(digits_)),
-      separator(std::move(separator_)), scope_separator(std::move(scope_separator_)) {}
+    : basic_parser<CharT>(loc),
+      scope_id(std::move(scope_id_)),
+      digits(std::move(digits_)),
+      separator(std::move(separator_)),
+      scope_separator(std::move(scope_separator_)) {}
 
 template <class CharT>
 void basic_ipv6_address<CharT>::invalidate() {
@@ -188,7 +194,8 @@ bool basic_ipv6_address<CharT>::match(const CharT* text, std::size_t start, std:
   }
 
   std::size_t scope_end = address_end;
-  if (scope_separator && scope_id && match_at<CharT>(*scope_separator, text, scope_end, end, flags) &&
+  if (scope_separator && scope_id &&
+      match_at<CharT>(*scope_separator, text, scope_end, end, flags) &&
       scope_id->match(text, scope_end, end, flags)) {
     address_end = scope_id->interval.end;
   } else if (scope_id) {

@@ -17,7 +17,8 @@ namespace vantil::parser {
 template <class CharT>
 class basic_dns_domain_char : public basic_parser<CharT> {
  public:
-  explicit basic_dns_domain_char(bool international_ = false, const std::locale& loc = std::locale());
+  explicit basic_dns_domain_char(bool international_ = false,
+                                 const std::locale& loc = std::locale());
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 
   // After a match: false when the character was a hyphen (labels neither start nor end in one).

@@ -26,7 +26,8 @@ constexpr int max_fraction_digits = 20;
 
 bool http_line_break::match(const char* text, std::size_t start, std::size_t end, match_flags) {
   if (start < end && text[start] == '\n') return accept(start, start + 1);
-  if (start + 1 < end && text[start] == '\r' && text[start + 1] == '\n') return accept(start, start + 2);
+  if (start + 1 < end && text[start] == '\r' && text[start + 1] == '\n')
+    return accept(start, start + 2);
   return fail();
 }
 
@@ -42,7 +43,8 @@ bool http_space::match(const char* text, std::size_t start, std::size_t end, mat
   return accept(start, pos);
 }
 
-bool http_text_char::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+bool http_text_char::match(const char* text, std::size_t start, std::size_t end,
+                           match_flags flags) {
   if (space.match(text, start, end, flags)) return accept(start, space.interval.end);
   if (start < end) {
     const auto u = static_cast<unsigned char>(text[start]);
@@ -63,7 +65,8 @@ void http_quoted_string::invalidate() {
   basic_parser<char>::invalidate();
 }
 
-bool http_quoted_string::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+bool http_quoted_string::match(const char* text, std::size_t start, std::size_t end,
+                               match_flags flags) {
   if (start >= end || text[start] != '"') return fail();
   std::size_t pos = start + 1;
   while (pos < end) {
@@ -107,7 +110,8 @@ void http_parameter::invalidate() {
   basic_parser<char>::invalidate();
 }
 
-bool http_parameter::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+bool http_parameter::match(const char* text, std::size_t start, std::size_t end,
+                           match_flags flags) {
   if (!name.match(text, start, end, flags)) return fail();
   std::size_t pos = name.interval.end;
   while (space.match(text, pos, end, flags)) pos = space.interval.end;
@@ -122,11 +126,13 @@ void http_media_range::invalidate() {
   basic_parser<char>::invalidate();
 }
 
-void http_media_range::skip_space(const char* text, std::size_t& pos, std::size_t end, match_flags flags) {
+void http_media_range::skip_space(const char* text, std::size_t& pos, std::size_t end,
+                                  match_flags flags) {
   while (space.match(text, pos, end, flags)) pos = space.interval.end;
 }
 
-bool http_media_range::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+bool http_media_range::match(const char* text, std::size_t start, std::size_t end,
+                             match_flags flags) {
   if (!type.match(text, start, end, flags)) return fail();
   std::size_t pos = type.interval.end;
   skip_space(text, pos, end, flags);
@@ -142,7 +148,8 @@ void http_media_type::invalidate() {
   http_media_range::invalidate();
 }
 
-bool http_media_type::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
+bool http_media_type::match(const char* text, std::size_t start, std::size_t end,
+                            match_flags flags) {
   params.clear();
   if (!http_media_range::match(text, start, end, flags)) return fail();
   std::size_t match_end = interval.end;

@@ -25,13 +25,9 @@ TEST(HttpSpace, LineBreaksAndRuns) {
     std::string_view text;
     std::string_view match;  // "-" for none
   } cases[] = {
-      {" \t x", " \t "},
-      {"\r\n x", "\r\n "},
-      {"\n\t\tx", "\n\t\t"},
-      {"\r\nx", "-"},   // a bare line break is no white space
-      {"\nx", "-"},
-      {"\r\n", "-"},
-      {"x", "-"},
+      {" \t x", " \t "}, {"\r\n x", "\r\n "}, {"\n\t\tx", "\n\t\t"},
+      {"\r\nx", "-"},  // a bare line break is no white space
+      {"\nx", "-"},      {"\r\n", "-"},       {"x", "-"},
       {"", "-"},
   };
   for (const auto& c : cases) {
@@ -83,10 +79,10 @@ TEST(HttpQuotedString, ContentAndEscapes) {
       {R"("a\"b")", R"("a\"b")", R"(a\"b)"},  // escapes are not decoded
       {R"("")", R"("")", ""},
       {"\"a \r\n b\"", "\"a \r\n b\"", "a \r\n b"},
-      {"\"a\r\nb\"", "-", "-"},        // a bare line break inside
-      {"\"\xc3\xa9\"", "-", "-"},      // a byte from 0x80 up
+      {"\"a\r\nb\"", "-", "-"},    // a bare line break inside
+      {"\"\xc3\xa9\"", "-", "-"},  // a byte from 0x80 up
       {R"("open)", "-", "-"},
-      {R"("a\)", "-", "-"},            // an escape at the end
+      {R"("a\)", "-", "-"},  // an escape at the end
       {"x", "-", "-"},
   };
   for (const auto& c : cases) {
@@ -136,15 +132,25 @@ TEST(HttpMediaType, RangeAndParameters) {
     std::vector<std::pair<std::string_view, std::string_view>> params;
   } cases[] = {
       {"text / html", "text / html", "text", "html", {}},
-      {"text/html; charset=utf-8", "text/html; charset=utf-8", "text", "html", {{"charset", "utf-8"}}},
+      {"text/html; charset=utf-8",
+       "text/html; charset=utf-8",
+       "text",
+       "html",
+       {{"charset", "utf-8"}}},
       {"text/html;", "text/html", "text", "html", {}},
       {"text/html ; ", "text/html", "text", "html", {}},
-      {"a/b;x=1;y=\"2\" ;z=3 q", "a/b;x=1;y=\"2\" ;z=3", "a", "b", {{"x", "1"}, {"y", "\"2\""}, {"z", "3"}}},
+      {"a/b;x=1;y=\"2\" ;z=3 q",
+       "a/b;x=1;y=\"2\" ;z=3",
+       "a",
+       "b",
+       {{"x", "1"}, {"y", "\"2\""}, {"z", "3"}}},
       {"a/b;x=1;=2", "a/b;x=1", "a", "b", {{"x", "1"}}},
       {"a/b x=1", "a/b", "a", "b", {}},
       {"application/x-www-form-urlencoded;Charset=windows-1250",
-       "application/x-www-form-urlencoded;Charset=windows-1250", "application",
-       "x-www-form-urlencoded", {{"Charset", "windows-1250"}}},
+       "application/x-www-form-urlencoded;Charset=windows-1250",
+       "application",
+       "x-www-form-urlencoded",
+       {{"Charset", "windows-1250"}}},
       {"text", "-", "-", "-", {}},
       {"text/", "-", "-", "-", {}},
       {"/html", "-", "-", "-", {}},
@@ -156,7 +162,8 @@ TEST(HttpMediaType, RangeAndParameters) {
     EXPECT_EQ(cut(c.text, m.type.interval), c.type) << c.text;
     EXPECT_EQ(cut(c.text, m.subtype.interval), c.subtype) << c.text;
     std::vector<std::pair<std::string_view, std::string_view>> got;
-    for (const auto& p : m.params) got.emplace_back(cut(c.text, p.name.interval), cut(c.text, p.value.interval));
+    for (const auto& p : m.params)
+      got.emplace_back(cut(c.text, p.name.interval), cut(c.text, p.value.interval));
     EXPECT_EQ(got, c.params) << c.text;
   }
   // A failed match after a good one leaves nothing behind.
@@ -197,9 +204,14 @@ TEST(HttpWeight, Values) {
     float value;
     std::size_t end;
   } cases[] = {
-      {"1", true, 1.0f, 1},   {"0.5", true, 0.5f, 3}, {".", true, 0.0f, 1},
-      {"2", true, 2.0f, 1},   {"0.25x", true, 0.25f, 4}, {".75", true, 0.75f, 3},
-      {"x", false, 1.0f, 0},  {"", false, 1.0f, 0},
+      {"1", true, 1.0f, 1},
+      {"0.5", true, 0.5f, 3},
+      {".", true, 0.0f, 1},
+      {"2", true, 2.0f, 1},
+      {"0.25x", true, 0.25f, 4},
+      {".75", true, 0.75f, 3},
+      {"x", false, 1.0f, 0},
+      {"", false, 1.0f, 0},
       // A fraction longer than a double can hold stays a number.
       {"0.99999999999999999999999999999999999999999999999999", true, 1.0f, 52},
   };

@@ -154,7 +154,8 @@ void clear(std::array<char, N>& s) {
 
 template <class CharT>
 basic_iban<CharT>::basic_iban(part<CharT> separator_, const std::locale& loc)
-    : basic_parser<CharT>(loc), separator(std::move(separator_)),
+    : basic_parser<CharT>(loc),
+      separator(std::move(separator_)),
       ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
@@ -247,7 +248,8 @@ bool basic_bic<CharT>::match(const CharT* text, std::size_t start, std::size_t e
 template <class CharT>
 basic_creditor_reference<CharT>::basic_creditor_reference(part<CharT> separator_,
                                                           const std::locale& loc)
-    : basic_parser<CharT>(loc), separator(std::move(separator_)),
+    : basic_parser<CharT>(loc),
+      separator(std::move(separator_)),
       ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
@@ -303,8 +305,12 @@ bool basic_creditor_reference<CharT>::match(const CharT* text, std::size_t start
 
 template <class CharT>
 basic_si_reference<CharT>::basic_si_reference(part<CharT> separator_, const std::locale& loc)
-    : basic_parser<CharT>(loc), part1(loc), part2(loc), part3(loc),
-      separator(std::move(separator_)), delimiter(loc),
+    : basic_parser<CharT>(loc),
+      part1(loc),
+      part2(loc),
+      part3(loc),
+      separator(std::move(separator_)),
+      delimiter(loc),
       ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
@@ -353,22 +359,31 @@ bool basic_si_reference<CharT>::keeps_model_rules(const CharT* text) const {
 
   const int m = (model[0] - '0') * 10 + (model[1] - '0');
   switch (m) {
-    case 0: return has1 && limits;
+    case 0:
+      return has1 && limits;
     case 1:
       if (has3) return limits && k({p1, p2, p3});
       [[fallthrough]];
-    case 9: return has1 && limits && (has2 ? k({p1, p2}) : k({p1}));
-    case 2: return has3 && limits && k({p2}) && k({p3});
-    case 3: return has3 && limits && k({p1}) && k({p2}) && k({p3});
-    case 4: return has3 && limits && k({p1}) && k({p3});
+    case 9:
+      return has1 && limits && (has2 ? k({p1, p2}) : k({p1}));
+    case 2:
+      return has3 && limits && k({p2}) && k({p3});
+    case 3:
+      return has3 && limits && k({p1}) && k({p2}) && k({p3});
+    case 4:
+      return has3 && limits && k({p1}) && k({p3});
     case 5:
-    case 55: return has1 && limits && k({p1});
+    case 55:
+      return has1 && limits && k({p1});
     case 6:
       if (has3) return limits && k({p2, p3});
       [[fallthrough]];
-    case 7: return has2 && limits && k({p2});
-    case 8: return has3 && limits && k({p1, p2}) && k({p3});
-    case 10: return has2 && limits && k({p1}) && (has3 ? k({p2, p3}) : k({p2}));
+    case 7:
+      return has2 && limits && k({p2});
+    case 8:
+      return has3 && limits && k({p1, p2}) && k({p3});
+    case 10:
+      return has2 && limits && k({p1}) && (has3 ? k({p2, p3}) : k({p2}));
     case 11:
     case 18:
     case 19:
@@ -379,11 +394,15 @@ bool basic_si_reference<CharT>::keeps_model_rules(const CharT* text) const {
     case 48:
     case 49:
     case 51:
-    case 58: return has2 && limits && k({p1}) && k({p2});
-    case 12: return has1 && !has2 && !has3 && p1.size() <= 13 && k({p1});
+    case 58:
+      return has2 && limits && k({p1}) && k({p2});
+    case 12:
+      return has1 && !has2 && !has3 && p1.size() <= 13 && k({p1});
     case 21:
-    case 31: return has1 && has2 && !has3 && limits && k({p1});
-    default: return true;
+    case 31:
+      return has1 && has2 && !has3 && limits && k({p1});
+    default:
+      return true;
   }
 }
 
@@ -426,7 +445,8 @@ bool basic_si_reference<CharT>::match(const CharT* text, std::size_t start, std:
 
 template <class CharT>
 basic_vat_id<CharT>::basic_vat_id(part<CharT> separator_, const std::locale& loc)
-    : basic_parser<CharT>(loc), separator(std::move(separator_)),
+    : basic_parser<CharT>(loc),
+      separator(std::move(separator_)),
       ctype_(&std::use_facet<std::ctype<CharT>>(this->locale)) {}
 
 template <class CharT>
@@ -453,10 +473,18 @@ bool basic_vat_id<CharT>::match_pattern(std::string_view pattern, const CharT* t
     const char letter = capital(ctype_, text, p, end, flags);
     char got = 0;
     switch (want) {
-      case '#': got = d; break;
-      case 'A': got = letter; break;
-      case 'F': got = d != 0 ? d : (letter != 'I' && letter != 'O' ? letter : 0); break;
-      case 'X': got = d != 0 ? d : letter; break;
+      case '#':
+        got = d;
+        break;
+      case 'A':
+        got = letter;
+        break;
+      case 'F':
+        got = d != 0 ? d : (letter != 'I' && letter != 'O' ? letter : 0);
+        break;
+      case 'X':
+        got = d != 0 ? d : letter;
+        break;
       case 'Y':
         got = letter != 0 ? letter
               : p < end && (text[p] == CharT('*') || text[p] == CharT('+'))

@@ -111,8 +111,10 @@ bool basic_roman_numeral<CharT>::match(const CharT* text, std::size_t start, std
 template <class CharT>
 basic_fraction<CharT>::basic_fraction(integer_part<CharT> numerator_, part<CharT> fraction_line_,
                                       integer_part<CharT> denominator_, const std::locale& loc)
-    : basic_parser<CharT>(loc), numerator(std::move(numerator_)),
-      fraction_line(std::move(fraction_line_)), denominator(std::move(denominator_)) {}
+    : basic_parser<CharT>(loc),
+      numerator(std::move(numerator_)),
+      fraction_line(std::move(fraction_line_)),
+      denominator(std::move(denominator_)) {}
 
 template <class CharT>
 void basic_fraction<CharT>::invalidate() {
@@ -138,9 +140,11 @@ basic_mixed_numeral<CharT>::basic_mixed_numeral(part<CharT> first_sign, part<Cha
                                                 part<CharT> third_sign,
                                                 integer_part<CharT> integer_, part<CharT> fraction_,
                                                 part<CharT> space_, const std::locale& loc)
-    : basic_parser<CharT>(loc), signs{std::move(first_sign), std::move(second_sign),
-                                      std::move(third_sign)},
-      integer(std::move(integer_)), fraction(std::move(fraction_)), space(std::move(space_)) {}
+    : basic_parser<CharT>(loc),
+      signs{std::move(first_sign), std::move(second_sign), std::move(third_sign)},
+      integer(std::move(integer_)),
+      fraction(std::move(fraction_)),
+      space(std::move(space_)) {}
 
 template <class CharT>
 void basic_mixed_numeral<CharT>::invalidate() {
@@ -194,9 +198,13 @@ basic_time<CharT>::basic_time(integer_part<CharT> hour_, integer_part<CharT> min
                               integer_part<CharT> second_, integer_part<CharT> second_fraction_,
                               set_part<CharT> separator_, part<CharT> decimal_separator_,
                               const std::locale& loc)
-    : basic_parser<CharT>(loc), hour(std::move(hour_)), minute(std::move(minute_)),
-      second(std::move(second_)), second_fraction(std::move(second_fraction_)),
-      separator(std::move(separator_)), decimal_separator(std::move(decimal_separator_)) {}
+    : basic_parser<CharT>(loc),
+      hour(std::move(hour_)),
+      minute(std::move(minute_)),
+      second(std::move(second_)),
+      second_fraction(std::move(second_fraction_)),
+      separator(std::move(separator_)),
+      decimal_separator(std::move(decimal_separator_)) {}
 
 template <class CharT>
 void basic_time<CharT>::invalidate() {
@@ -241,8 +249,12 @@ basic_date<CharT>::basic_date(std::int32_t formats_, integer_part<CharT> day_,
                               integer_part<CharT> month_, part<CharT> year_,
                               set_part<CharT> separator_, part<CharT> space_,
                               const std::locale& loc)
-    : basic_parser<CharT>(loc), day(std::move(day_)), month(std::move(month_)),
-      year(std::move(year_)), formats(formats_), separator(std::move(separator_)),
+    : basic_parser<CharT>(loc),
+      day(std::move(day_)),
+      month(std::move(month_)),
+      year(std::move(year_)),
+      formats(formats_),
+      separator(std::move(separator_)),
       space(std::move(space_)) {}
 
 template <class CharT>
@@ -276,13 +288,27 @@ bool basic_date<CharT>::match_format(date_format_t f, const CharT* text, std::si
   std::array<role, 3> order{};
   std::size_t count = 3;
   switch (f) {
-    case dmy: order = {d, m, y}; break;
-    case mdy: order = {m, d, y}; break;
-    case ymd: order = {y, m, d}; break;
-    case ym: order = {y, m}, count = 2; break;
-    case my: order = {m, y}, count = 2; break;
-    case dm: order = {d, m}, count = 2; break;
-    case md: order = {m, d}, count = 2; break;
+    case dmy:
+      order = {d, m, y};
+      break;
+    case mdy:
+      order = {m, d, y};
+      break;
+    case ymd:
+      order = {y, m, d};
+      break;
+    case ym:
+      order = {y, m}, count = 2;
+      break;
+    case my:
+      order = {m, y}, count = 2;
+      break;
+    case dm:
+      order = {d, m}, count = 2;
+      break;
+    case md:
+      order = {m, d}, count = 2;
+      break;
   }
   const std::array<basic_parser<CharT>*, 3> parts = {day.get(), month.get(), year.get()};
   for (std::size_t i = 0; i < count; ++i)

@@ -44,14 +44,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   auto& r = g.recognisers;
   for (std::size_t start : in.starts()) {
     vp::basic_parser<char>* parsers[] = {
-        &g.minus, &g.separators, &g.literal, &g.schemes, &g.space, &g.punct, &g.space_or_punct,
-        r.ipv4.get(), r.ipv6.get(), r.dns.get(), r.integer.get(), r.path.get(), r.url.get(),
-        r.email.get()};
+        &g.minus,        &g.separators,     &g.literal,   &g.schemes,   &g.space,
+        &g.punct,        &g.space_or_punct, r.ipv4.get(), r.ipv6.get(), r.dns.get(),
+        r.integer.get(), r.path.get(),      r.url.get(),  r.email.get()};
     for (auto* p : parsers) {
       checked_match(*p, in, start);
       check_boundary(text, *p, end);
     }
-    if (g.separators.match(text, start, end, in.flags)) require(g.separators.hit < g.separators.members.size());
+    if (g.separators.match(text, start, end, in.flags))
+      require(g.separators.hit < g.separators.members.size());
   }
   if (end > 0) (void)vantil::sgml_to_wstring(text, end);
   return 0;

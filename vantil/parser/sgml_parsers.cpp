@@ -75,7 +75,8 @@ bool sgml_cp::match(const char* text, std::size_t start, std::size_t end, match_
   const auto c = decode(text, start, end);
   bool equal = c.size == cp.size();
   for (std::size_t i = 0; equal && i < c.size; ++i)
-    equal = fold(*wctype_, c.cp[i], flags) == fold(*wctype_, static_cast<std::uint32_t>(cp[i]), flags);
+    equal =
+        fold(*wctype_, c.cp[i], flags) == fold(*wctype_, static_cast<std::uint32_t>(cp[i]), flags);
   if (equal == invert) return fail();
   return accept(start, c.next);
 }
@@ -109,7 +110,9 @@ bool sgml_cp_set::match(const char* text, std::size_t start, std::size_t end, ma
 // sgml_string
 
 sgml_string::sgml_string(const char* l, std::size_t count, const std::locale& loc)
-    : basic_parser<char>(loc), literal(sgml_to_wstring(l, count)), wctype_(wide_ctype(this->locale)) {}
+    : basic_parser<char>(loc),
+      literal(sgml_to_wstring(l, count)),
+      wctype_(wide_ctype(this->locale)) {}
 
 bool sgml_string::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
   std::size_t pos = start;
@@ -119,8 +122,8 @@ bool sgml_string::match(const char* text, std::size_t start, std::size_t end, ma
     const auto c = decode(text, pos, end);
     for (std::size_t i = 0; i < c.size; ++i, ++k) {
       // The literal may not end inside a character.
-      if (k == literal.size() ||
-          fold(*wctype_, c.cp[i], flags) != fold(*wctype_, static_cast<std::uint32_t>(literal[k]), flags))
+      if (k == literal.size() || fold(*wctype_, c.cp[i], flags) !=
+                                     fold(*wctype_, static_cast<std::uint32_t>(literal[k]), flags))
         return fail();
     }
     pos = c.next;
@@ -130,20 +133,21 @@ bool sgml_string::match(const char* text, std::size_t start, std::size_t end, ma
 
 // white space and punctuation
 
-sgml_space_cp::sgml_space_cp(const std::locale& loc) : basic_space_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
+sgml_space_cp::sgml_space_cp(const std::locale& loc)
+    : basic_space_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
 
 bool sgml_space_cp::match(const char* text, std::size_t start, std::size_t end, match_flags flags) {
   if (!has_unit(text, start, end)) return fail();
   const auto c = decode(text, start, end);
   const auto& ct = *wctype_;
-  const bool space = space_like(c, flags, [&ct](std::uint32_t v) {
-    return v == 0xA0 || is(ct, std::ctype_base::space, v);
-  });
+  const bool space = space_like(
+      c, flags, [&ct](std::uint32_t v) { return v == 0xA0 || is(ct, std::ctype_base::space, v); });
   if (space == invert) return fail();
   return accept(start, c.next);
 }
 
-sgml_punct_cp::sgml_punct_cp(const std::locale& loc) : basic_punct_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
+sgml_punct_cp::sgml_punct_cp(const std::locale& loc)
+    : basic_punct_cu<char>(false, loc), wctype_(wide_ctype(this->locale)) {}
 
 bool sgml_punct_cp::match(const char* text, std::size_t start, std::size_t end, match_flags) {
   if (!has_unit(text, start, end)) return fail();
@@ -174,7 +178,8 @@ bool sgml_space_or_punct_cp::match(const char* text, std::size_t start, std::siz
 sgml_ipv6_scope_id_char::sgml_ipv6_scope_id_char(const std::locale& loc)
     : basic_parser<char>(loc), wctype_(wide_ctype(this->locale)) {}
 
-bool sgml_ipv6_scope_id_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+bool sgml_ipv6_scope_id_char::match(const char* text, std::size_t start, std::size_t end,
+                                    match_flags) {
   if (!has_unit(text, start, end)) return fail();
   const auto c = decode(text, start, end);
   const auto& ct = *wctype_;
@@ -187,7 +192,8 @@ bool sgml_ipv6_scope_id_char::match(const char* text, std::size_t start, std::si
 sgml_dns_domain_char::sgml_dns_domain_char(bool international_, const std::locale& loc)
     : basic_dns_domain_char<char>(international_, loc), wctype_(wide_ctype(this->locale)) {}
 
-bool sgml_dns_domain_char::match(const char* text, std::size_t start, std::size_t end, match_flags) {
+bool sgml_dns_domain_char::match(const char* text, std::size_t start, std::size_t end,
+                                 match_flags) {
   if (!has_unit(text, start, end)) return fail();
   const auto c = decode(text, start, end);
   const auto& ct = *wctype_;
@@ -196,7 +202,8 @@ bool sgml_dns_domain_char::match(const char* text, std::size_t start, std::size_
     not_hyphen = true;
   } else if (c.single('-')) {
     not_hyphen = false;
-  } else if (international && c.every([&ct](std::uint32_t x) { return is(ct, std::ctype_base::alnum, x); })) {
+  } else if (international &&
+             c.every([&ct](std::uint32_t x) { return is(ct, std::ctype_base::alnum, x); })) {
     not_hyphen = true;
   } else {
     return fail();
@@ -216,7 +223,8 @@ bool sgml_url_char<Kind>::match(const char* text, std::size_t start, std::size_t
   const auto& ct = *wctype_;
   const bool punctuation = c.size == 1 && c.cp[0] < 0x80 && c.cp[0] != 0 &&
                            others.find(static_cast<char>(c.cp[0])) != std::string_view::npos;
-  if (!punctuation && !c.every([&ct](std::uint32_t v) { return is(ct, std::ctype_base::alnum, v); }))
+  if (!punctuation &&
+      !c.every([&ct](std::uint32_t v) { return is(ct, std::ctype_base::alnum, v); }))
     return this->fail();
   return this->accept(start, c.next);
 }

@@ -37,9 +37,9 @@ inline constexpr const char* sgml_digit_forms[10] = {
 // The characters of each Roman digit I, V, X, L, C, D, M, 5000 and 10000, as entity text:
 // both cases, then the Roman numeral signs.
 inline constexpr const char* sgml_roman_digit_forms[9] = {
-    "Ii&#x2160;&#x2170;", "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
-    "Ll&#x216c;&#x217c;", "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
-    "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;", "&#x2182;"};
+    "Ii&#x2160;&#x2170;",         "Vv&#x2164;&#x2174;", "Xx&#x2169;&#x2179;",
+    "Ll&#x216c;&#x217c;",         "Cc&#x216d;&#x217d;", "Dd&#x216e;&#x217e;",
+    "Mm&#x216f;&#x217f;&#x2180;", "&#x2181;",           "&#x2182;"};
 
 // One character equal to a given one (its entity text, e.g. "&minus;" or "-").
 class sgml_cp : public basic_parser<char> {
@@ -121,7 +121,8 @@ class sgml_ipv6_scope_id_char : public basic_parser<char> {
 // ASCII letter, digit or hyphen; with international, any letter or digit per the locale.
 class sgml_dns_domain_char : public basic_dns_domain_char<char> {
  public:
-  explicit sgml_dns_domain_char(bool international_ = false, const std::locale& loc = std::locale());
+  explicit sgml_dns_domain_char(bool international_ = false,
+                                const std::locale& loc = std::locale());
   bool match(const char* text, std::size_t start, std::size_t end, match_flags flags) override;
 
  private:

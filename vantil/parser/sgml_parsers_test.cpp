@@ -10,8 +10,8 @@
 
 namespace vp = vantil::parser;
 using vp::match_interval;
-using vp::testing::cut;
 using vp::no_hit;
+using vp::testing::cut;
 
 namespace {
 
@@ -27,15 +27,14 @@ std::optional<std::locale> slovenian() {
   for (const char* name : {"sl_SI.UTF-8", "sl_SI.utf8"}) {
     try {
       return std::locale(name);
-    } catch (const std::runtime_error&) {
-    }
+    } catch (const std::runtime_error&) {}
   }
   return std::nullopt;
 }
 
-#define REQUIRE_SLOVENIAN(var)                                              \
-  const auto var##_opt = slovenian();                                       \
-  if (!var##_opt) GTEST_SKIP() << "locale sl_SI.UTF-8 is not installed";    \
+#define REQUIRE_SLOVENIAN(var)                                           \
+  const auto var##_opt = slovenian();                                    \
+  if (!var##_opt) GTEST_SKIP() << "locale sl_SI.UTF-8 is not installed"; \
   const std::locale& var = *var##_opt
 
 struct char_case {
@@ -52,19 +51,20 @@ TEST(SgmlCharCodePoints, ReferencesAndPlainBytes) {
       {"&#65;", 5, L"A", 5},
       {"&acaron;", 8, L"a\u030c", 8},
       {"&amp;", 5, L"&", 5},
-      {"&amp x;", 7, L"&", 1},      // a blank ends the search for ";"
-      {"&a&amp;", 7, L"&", 1},      // so does another ampersand
-      {"&unknown;", 9, L"&", 1},    // a name the table lacks
-      {"&amp", 4, L"&", 1},         // no ";"
-      {"&amp;", 4, L"&", 1},        // the limit cuts the reference
-      {"&#0;", 4, L"", 4},          // resolves to no code point
+      {"&amp x;", 7, L"&", 1},    // a blank ends the search for ";"
+      {"&a&amp;", 7, L"&", 1},    // so does another ampersand
+      {"&unknown;", 9, L"&", 1},  // a name the table lacks
+      {"&amp", 4, L"&", 1},       // no ";"
+      {"&amp;", 4, L"&", 1},      // the limit cuts the reference
+      {"&#0;", 4, L"", 4},        // resolves to no code point
       {"a", 1, L"a", 1},
       {"\xe8", 1, L"\u00e8", 1},
   };
   for (const auto& c : cases) {
     std::array<std::uint32_t, 2> scratch;
     std::size_t next = 0;
-    const std::uint32_t* cp = vantil::sgml_char_code_points(c.text.data(), 0, c.limit, next, scratch);
+    const std::uint32_t* cp =
+        vantil::sgml_char_code_points(c.text.data(), 0, c.limit, next, scratch);
     std::wstring got;
     for (; *cp != 0; ++cp) got += static_cast<wchar_t>(*cp);
     EXPECT_EQ(got, c.code_points) << c.text;
@@ -169,7 +169,7 @@ TEST(SgmlString, LiteralOverWholeCharacters) {
       {"&ccaron;rka", "&#x10d;rka", 0, true, 10},
       {"&#x10d;", "&ccaron;", 0, true, 8},
       {"%25", "&percnt;25x", 0, true, 10},
-      {"a", "&acaron;", 0, false, 0},     // the literal would end inside a character
+      {"a", "&acaron;", 0, false, 0},  // the literal would end inside a character
       {"ab", "a", 0, false, 0},
       {"a&amp;b", "a&b", 0, true, 3},
       {"", "xyz", 0, true, 0},
@@ -240,16 +240,11 @@ struct host_char_case {
 TEST(SgmlClasses, HostCharacters) {
   REQUIRE_SLOVENIAN(sl);
   const host_char_case cases[] = {
-      {"a", true, true, true, true, 1},
-      {"7", true, true, true, true, 1},
-      {"&#x41;", true, true, true, true, 6},
-      {"-", true, true, true, false, 1},
-      {"_", true, false, false, false, 1},
-      {":", true, false, false, false, 1},
-      {"&ccaron;", true, false, true, true, 8},
-      {"&#xff11;", true, false, true, true, 8},
-      {".", false, false, false, false, 0},
-      {"&percnt;", false, false, false, false, 0},
+      {"a", true, true, true, true, 1},         {"7", true, true, true, true, 1},
+      {"&#x41;", true, true, true, true, 6},    {"-", true, true, true, false, 1},
+      {"_", true, false, false, false, 1},      {":", true, false, false, false, 1},
+      {"&ccaron;", true, false, true, true, 8}, {"&#xff11;", true, false, true, true, 8},
+      {".", false, false, false, false, 0},     {"&percnt;", false, false, false, false, 0},
       {"&#0;", false, false, false, false, 0},
   };
   for (const auto& c : cases) {
@@ -274,18 +269,12 @@ struct url_char_case {
 TEST(SgmlClasses, UrlCharacters) {
   REQUIRE_SLOVENIAN(sl);
   const url_char_case cases[] = {
-      {"a", true, true, true, 1},
-      {"&scaron;", true, true, true, 8},
-      {"&amp;", true, true, true, 5},
-      {"&percnt;", true, true, true, 8},
-      {"&dollar;", true, true, true, 8},
-      {"&lpar;", false, true, true, 6},
-      {":", false, true, true, 1},
-      {"/", false, false, true, 1},
-      {"@", false, false, true, 1},
-      {"&quot;", false, false, false, 0},
-      {"&lt;", false, false, false, 0},
-      {"&nbsp;", false, false, false, 0},
+      {"a", true, true, true, 1},        {"&scaron;", true, true, true, 8},
+      {"&amp;", true, true, true, 5},    {"&percnt;", true, true, true, 8},
+      {"&dollar;", true, true, true, 8}, {"&lpar;", false, true, true, 6},
+      {":", false, true, true, 1},       {"/", false, false, true, 1},
+      {"@", false, false, true, 1},      {"&quot;", false, false, false, 0},
+      {"&lt;", false, false, false, 0},  {"&nbsp;", false, false, false, 0},
       {" ", false, false, false, 0},
   };
   for (const auto& c : cases) {

@@ -90,9 +90,13 @@ basic_phone_number<CharT>::basic_phone_number(part<CharT> digit_, part<CharT> pl
                                               std::shared_ptr<basic_set<CharT>> right_bracket_,
                                               part<CharT> separator_, part<CharT> space_,
                                               const std::locale& loc)
-    : basic_parser<CharT>(loc), digit(std::move(digit_)), plus(std::move(plus_)),
-      left_bracket(std::move(left_bracket_)), right_bracket(std::move(right_bracket_)),
-      separator(std::move(separator_)), space(std::move(space_)) {}
+    : basic_parser<CharT>(loc),
+      digit(std::move(digit_)),
+      plus(std::move(plus_)),
+      left_bracket(std::move(left_bracket_)),
+      right_bracket(std::move(right_bracket_)),
+      separator(std::move(separator_)),
+      space(std::move(space_)) {}
 
 template <class CharT>
 void basic_phone_number<CharT>::invalidate() {
@@ -165,7 +169,9 @@ bool basic_phone_number<CharT>::match(const CharT* text, std::size_t start, std:
 template <class CharT>
 basic_chemical_formula<CharT>::basic_chemical_formula(part<CharT> element_, part<CharT> count_,
                                                       part<CharT> charge_, const std::locale& loc)
-    : basic_parser<CharT>(loc), element(std::move(element_)), count(std::move(count_)),
+    : basic_parser<CharT>(loc),
+      element(std::move(element_)),
+      count(std::move(count_)),
       charge(std::move(charge_)) {}
 
 template <class CharT>
@@ -202,8 +208,12 @@ template <class CharT>
 basic_emoticon<CharT>::basic_emoticon(part<CharT> emoji_, part<CharT> apex_, part<CharT> eyes_,
                                       part<CharT> nose_, std::shared_ptr<basic_set<CharT>> mouth_,
                                       const std::locale& loc)
-    : basic_parser<CharT>(loc), emoji(std::move(emoji_)), apex(std::move(apex_)),
-      eyes(std::move(eyes_)), nose(std::move(nose_)), mouth(std::move(mouth_)) {}
+    : basic_parser<CharT>(loc),
+      emoji(std::move(emoji_)),
+      apex(std::move(apex_)),
+      eyes(std::move(eyes_)),
+      nose(std::move(nose_)),
+      mouth(std::move(mouth_)) {}
 
 template <class CharT>
 void basic_emoticon<CharT>::invalidate() {

@@ -26,7 +26,8 @@ int compare_counted(const char* text1, std::size_t count1, const char* text2, st
 int strnicmp(const char* text1, std::size_t count1, const char* text2, std::size_t count2,
              const std::locale& loc) {
   const auto& ctype = std::use_facet<std::ctype<char>>(loc);
-  return compare_counted(text1, count1, text2, count2, [&ctype](char c) { return ctype.tolower(c); });
+  return compare_counted(text1, count1, text2, count2,
+                         [&ctype](char c) { return ctype.tolower(c); });
 }
 
 int strncmp(const char* text1, std::size_t count1, const char* text2, std::size_t count2) {

@@ -87,10 +87,10 @@ struct url_graph {
         at(make<basic_cu<char>>('@', false, loc)),
         left_bracket(make<basic_cu<char>>('[', false, loc)),
         right_bracket(make<basic_cu<char>>(']', false, loc)),
-        username(std::make_shared<basic_iterations<char>>(
-            make<basic_url_username_char<char>>(loc), 1, no_hit, true, loc)),
-        password(std::make_shared<basic_iterations<char>>(
-            make<basic_url_password_char<char>>(loc), 1, no_hit, true, loc)),
+        username(std::make_shared<basic_iterations<char>>(make<basic_url_username_char<char>>(loc),
+                                                          1, no_hit, true, loc)),
+        password(std::make_shared<basic_iterations<char>>(make<basic_url_password_char<char>>(loc),
+                                                          1, no_hit, true, loc)),
         port(std::make_shared<basic_integer10<char>>(decimal_digits(loc), loc)),
         path(std::make_shared<basic_url_path<char>>(make<basic_url_path_char<char>>(loc),
                                                     make<basic_cu<char>>('?', false, loc),
@@ -98,9 +98,8 @@ struct url_graph {
         url(std::make_shared<basic_url<char>>(http, ftp, mailto, file, hosts.colon, slash, username,
                                               password, at, left_bracket, right_bracket, hosts.ipv4,
                                               hosts.ipv6, hosts.dns, port, path, loc)),
-        email(std::make_shared<basic_email_address<char>>(username, hosts.ipv4, hosts.ipv6,
-                                                          hosts.dns, at, left_bracket,
-                                                          right_bracket, loc)) {}
+        email(std::make_shared<basic_email_address<char>>(
+            username, hosts.ipv4, hosts.ipv6, hosts.dns, at, left_bracket, right_bracket, loc)) {}
 
   host_graph hosts;
   std::shared_ptr<basic_string_branch<char, basic_string<char>>> http;
@@ -112,11 +111,12 @@ struct url_graph {
 };
 
 // A JSON string literal over plain code units.
-inline std::shared_ptr<basic_json_string<char>> plain_json_string(const std::locale& loc = std::locale()) {
+inline std::shared_ptr<basic_json_string<char>> plain_json_string(
+    const std::locale& loc = std::locale()) {
   auto cu = [&loc](char c) { return make<basic_cu<char>>(c, false, loc); };
   return std::make_shared<basic_json_string<char>>(
-      cu('"'), make<basic_any_cu<char>>(loc), cu('\\'), cu('/'), cu('b'), cu('f'), cu('n'),
-      cu('r'), cu('t'), cu('u'), std::make_shared<basic_integer16<char>>(hex_digits(loc), loc), loc);
+      cu('"'), make<basic_any_cu<char>>(loc), cu('\\'), cu('/'), cu('b'), cu('f'), cu('n'), cu('r'),
+      cu('t'), cu('u'), std::make_shared<basic_integer16<char>>(hex_digits(loc), loc), loc);
 }
 
 // The host, URL and e-mail recognisers over entity-text parts, configured as the tokenizer
@@ -147,7 +147,8 @@ struct sgml_graph {
                                                              no_hit, true, loc);
     auto password = std::make_shared<basic_iterations<char>>(make<sgml_url_password_char>(loc), 1,
                                                              no_hit, true, loc);
-    path = std::make_shared<basic_url_path<char>>(make<sgml_url_path_char>(loc), cp("?"), cp("#"), loc);
+    path = std::make_shared<basic_url_path<char>>(make<sgml_url_path_char>(loc), cp("?"), cp("#"),
+                                                  loc);
     auto at = cp("@"), left_bracket = cp("["), right_bracket = cp("]");
     url = std::make_shared<basic_url<char>>(
         std::make_shared<basic_string_branch<char, sgml_string>>("https\0http\0", loc),

@@ -3,7 +3,6 @@
 #include <initializer_list>
 #include <string_view>
 
-
 namespace vantil::parser {
 namespace {
 
@@ -21,10 +20,10 @@ bool sequence(std::initializer_list<basic_parser<CharT>*> parts, const CharT* te
 // The host: "[" IPv4 "]" (when bracketed_ipv4 is set), "[" IPv6 "]" or a DNS name. The host
 // parts that did not match are left invalid.
 template <class CharT>
-bool bracketed_or_dns_host(bool bracketed_ipv4, basic_parser<CharT>& left, basic_parser<CharT>& ipv4,
-                           basic_parser<CharT>& ipv6, basic_parser<CharT>& dns,
-                           basic_parser<CharT>& right, const CharT* text, std::size_t& pos,
-                           std::size_t end, match_flags flags) {
+bool bracketed_or_dns_host(bool bracketed_ipv4, basic_parser<CharT>& left,
+                           basic_parser<CharT>& ipv4, basic_parser<CharT>& ipv6,
+                           basic_parser<CharT>& dns, basic_parser<CharT>& right, const CharT* text,
+                           std::size_t& pos, std::size_t end, match_flags flags) {
   if (bracketed_ipv4 && sequence<CharT>({&left, &ipv4, &right}, text, pos, end, flags)) {
     ipv6.invalidate();
     dns.invalidate();
@@ -52,8 +51,9 @@ bool basic_url_char<CharT, Kind>::match(const CharT* text, std::size_t start, st
                                         match_flags) {
   if (!this->has_unit(text, start, end)) return this->fail();
   const auto u = static_cast<unsigned char>(text[start]);
-  if (u >= 0x80 || (!ctype_->is(std::ctype_base::alnum, text[start]) &&
-                    url_char_punctuation(Kind).find(static_cast<char>(u)) == std::string_view::npos))
+  if (u >= 0x80 ||
+      (!ctype_->is(std::ctype_base::alnum, text[start]) &&
+       url_char_punctuation(Kind).find(static_cast<char>(u)) == std::string_view::npos))
     return this->fail();
   return this->accept(start, start + 1);
 }
@@ -63,8 +63,10 @@ bool basic_url_char<CharT, Kind>::match(const CharT* text, std::size_t start, st
 template <class CharT>
 basic_url_path<CharT>::basic_url_path(part<CharT> path_char_, part<CharT> query_start_,
                                       part<CharT> fragment_start_, const std::locale& loc)
-    : basic_parser<CharT>(loc), path_char(std::move(path_char_)),
-      query_start(std::move(query_start_)), fragment_start(std::move(fragment_start_)) {}
+    : basic_parser<CharT>(loc),
+      path_char(std::move(path_char_)),
+      query_start(std::move(query_start_)),
+      fragment_start(std::move(fragment_start_)) {}
 
 template <class CharT>
 void basic_url_path<CharT>::invalidate() {
@@ -131,20 +133,29 @@ basic_url<CharT>::basic_url(part<CharT> http_scheme_, part<CharT> ftp_scheme_,
                             part<CharT> ipv6_address_, part<CharT> dns_name_,
                             std::shared_ptr<basic_integer<CharT>> port_,
                             std::shared_ptr<basic_url_path<CharT>> path_, const std::locale& loc)
-    : basic_parser<CharT>(loc), http_scheme(std::move(http_scheme_)),
-      ftp_scheme(std::move(ftp_scheme_)), mailto_scheme(std::move(mailto_scheme_)),
-      file_scheme(std::move(file_scheme_)), username(std::move(username_)),
-      password(std::move(password_)), ipv4_address(std::move(ipv4_address_)),
-      ipv6_address(std::move(ipv6_address_)), dns_name(std::move(dns_name_)),
-      port(std::move(port_)), path(std::move(path_)), colon(std::move(colon_)),
-      slash(std::move(slash_)), at(std::move(at_)), left_bracket(std::move(left_bracket_)),
+    : basic_parser<CharT>(loc),
+      http_scheme(std::move(http_scheme_)),
+      ftp_scheme(std::move(ftp_scheme_)),
+      mailto_scheme(std::move(mailto_scheme_)),
+      file_scheme(std::move(file_scheme_)),
+      username(std::move(username_)),
+      password(std::move(password_)),
+      ipv4_address(std::move(ipv4_address_)),
+      ipv6_address(std::move(ipv6_address_)),
+      dns_name(std::move(dns_name_)),
+      port(std::move(port_)),
+      path(std::move(path_)),
+      colon(std::move(colon_)),
+      slash(std::move(slash_)),
+      at(std::move(at_)),
+      left_bracket(std::move(left_bracket_)),
       right_bracket(std::move(right_bracket_)) {}
 
 template <class CharT>
 void basic_url<CharT>::invalidate() {
-  for (auto* p : {http_scheme.get(), ftp_scheme.get(), mailto_scheme.get(), file_scheme.get(),
-                  username.get(), password.get(), ipv4_address.get(), ipv6_address.get(),
-                  dns_name.get()})
+  for (auto* p :
+       {http_scheme.get(), ftp_scheme.get(), mailto_scheme.get(), file_scheme.get(), username.get(),
+        password.get(), ipv4_address.get(), ipv6_address.get(), dns_name.get()})
     p->invalidate();
   port->invalidate();
   path->invalidate();
@@ -201,8 +212,8 @@ bool basic_url<CharT>::match_host(const CharT* text, std::size_t& pos, std::size
     dns_name->invalidate();
     return true;
   }
-  return bracketed_or_dns_host<CharT>(false, *left_bracket, *ipv4_address, *ipv6_address,
-                                      *dns_name, *right_bracket, text, pos, end, flags);
+  return bracketed_or_dns_host<CharT>(false, *left_bracket, *ipv4_address, *ipv6_address, *dns_name,
+                                      *right_bracket, text, pos, end, flags);
 }
 
 template <class CharT>
@@ -213,8 +224,8 @@ bool basic_url<CharT>::match(const CharT* text, std::size_t start, std::size_t e
 
   if (mailto_scheme->matched()) {
     if (!sequence<CharT>({username.get(), at.get()}, text, c, end, flags) ||
-        !bracketed_or_dns_host<CharT>(true, *left_bracket, *ipv4_address, *ipv6_address,
-                                      *dns_name, *right_bracket, text, c, end, flags))
+        !bracketed_or_dns_host<CharT>(true, *left_bracket, *ipv4_address, *ipv6_address, *dns_name,
+                                      *right_bracket, text, c, end, flags))
       return this->fail();
     password->invalidate();
     port->invalidate();
@@ -224,8 +235,8 @@ bool basic_url<CharT>::match(const CharT* text, std::size_t start, std::size_t e
 
   if (file_scheme->matched()) {
     match_at<CharT>(*path, text, c, end, flags);
-    for (auto* p : {username.get(), password.get(), ipv4_address.get(), ipv6_address.get(),
-                    dns_name.get()})
+    for (auto* p :
+         {username.get(), password.get(), ipv4_address.get(), ipv6_address.get(), dns_name.get()})
       p->invalidate();
     port->invalidate();
     return this->accept(start, c);
@@ -257,9 +268,13 @@ basic_email_address<CharT>::basic_email_address(part<CharT> local_part_, part<Ch
                                                 part<CharT> ipv6_address_, part<CharT> dns_name_,
                                                 part<CharT> at_, part<CharT> left_bracket_,
                                                 part<CharT> right_bracket_, const std::locale& loc)
-    : basic_parser<CharT>(loc), local_part(std::move(local_part_)),
-      ipv4_address(std::move(ipv4_address_)), ipv6_address(std::move(ipv6_address_)),
-      dns_name(std::move(dns_name_)), at(std::move(at_)), left_bracket(std::move(left_bracket_)),
+    : basic_parser<CharT>(loc),
+      local_part(std::move(local_part_)),
+      ipv4_address(std::move(ipv4_address_)),
+      ipv6_address(std::move(ipv6_address_)),
+      dns_name(std::move(dns_name_)),
+      at(std::move(at_)),
+      left_bracket(std::move(left_bracket_)),
       right_bracket(std::move(right_bracket_)) {}
 
 template <class CharT>
@@ -274,8 +289,8 @@ bool basic_email_address<CharT>::match(const CharT* text, std::size_t start, std
                                        match_flags flags) {
   std::size_t p = start;
   if (!sequence<CharT>({local_part.get(), at.get()}, text, p, end, flags) ||
-      !bracketed_or_dns_host<CharT>(true, *left_bracket, *ipv4_address, *ipv6_address,
-                                    *dns_name, *right_bracket, text, p, end, flags))
+      !bracketed_or_dns_host<CharT>(true, *left_bracket, *ipv4_address, *ipv6_address, *dns_name,
+                                    *right_bracket, text, p, end, flags))
     return this->fail();
   return this->accept(start, p);
 }

@@ -84,10 +84,9 @@ class basic_url : public basic_parser<CharT> {
 template <class CharT>
 class basic_email_address : public basic_parser<CharT> {
  public:
-  basic_email_address(part<CharT> local_part_, part<CharT> ipv4_address_,
-                      part<CharT> ipv6_address_, part<CharT> dns_name_, part<CharT> at_,
-                      part<CharT> left_bracket_, part<CharT> right_bracket_,
-                      const std::locale& loc = std::locale());
+  basic_email_address(part<CharT> local_part_, part<CharT> ipv4_address_, part<CharT> ipv6_address_,
+                      part<CharT> dns_name_, part<CharT> at_, part<CharT> left_bracket_,
+                      part<CharT> right_bracket_, const std::locale& loc = std::locale());
   void invalidate() override;
   bool match(const CharT* text, std::size_t start, std::size_t end, match_flags flags) override;
 

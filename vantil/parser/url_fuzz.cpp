@@ -24,8 +24,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       require(url || !p->matched());
       check_inside(p->interval, u);
     }
-    for (auto* p : {u.http_scheme.get(), u.ftp_scheme.get(), u.mailto_scheme.get(),
-                    u.file_scheme.get()})
+    for (auto* p :
+         {u.http_scheme.get(), u.ftp_scheme.get(), u.mailto_scheme.get(), u.file_scheme.get()})
       schemes += p->matched();
     for (auto* p : {u.ipv4_address.get(), u.ipv6_address.get(), u.dns_name.get()})
       hosts += p->matched();
@@ -39,8 +39,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
 
     auto& e = *g.email;
     const bool email = checked_match(e, in, start);
-    for (auto* p : {e.local_part.get(), e.ipv4_address.get(), e.ipv6_address.get(),
-                    e.dns_name.get()}) {
+    for (auto* p :
+         {e.local_part.get(), e.ipv4_address.get(), e.ipv6_address.get(), e.dns_name.get()}) {
       require(email || !p->matched());
       check_inside(p->interval, e);
     }

@@ -21,11 +21,11 @@ TEST(UrlCharacters, Classes) {
     char c;
     bool user, password, path;
   } cases[] = {
-      {'a', true, true, true},   {'Z', true, true, true},    {'7', true, true, true},
-      {'.', true, true, true},   {'~', true, true, true},    {'&', true, true, true},
-      {'(', false, true, true},  {':', false, true, true},   {'/', false, false, true},
-      {'?', false, false, true}, {'#', false, false, true},  {'@', false, false, true},
-      {' ', false, false, false}, {'"', false, false, false}, {'<', false, false, false},
+      {'a', true, true, true},    {'Z', true, true, true},       {'7', true, true, true},
+      {'.', true, true, true},    {'~', true, true, true},       {'&', true, true, true},
+      {'(', false, true, true},   {':', false, true, true},      {'/', false, false, true},
+      {'?', false, false, true},  {'#', false, false, true},     {'@', false, false, true},
+      {' ', false, false, false}, {'"', false, false, false},    {'<', false, false, false},
       {'>', false, false, false}, {'\xe8', false, false, false}, {'\0', false, false, false},
       {'[', false, false, false},
   };
@@ -111,11 +111,12 @@ TEST(Url, Components) {
        0, "@host.si"},
       {"mailto:ana@posta.si/x", true, "mailto:ana@posta.si", scheme::mailto, "mailto", "ana", "-",
        host::dns, "posta.si", false, 0, "-"},
-      {"mailto:ana@[10.0.0.1]", true, "mailto:ana@[10.0.0.1]", scheme::mailto, "mailto", "ana",
-       "-", host::ipv4, "10.0.0.1", false, 0, "-"},
+      {"mailto:ana@[10.0.0.1]", true, "mailto:ana@[10.0.0.1]", scheme::mailto, "mailto", "ana", "-",
+       host::ipv4, "10.0.0.1", false, 0, "-"},
       {"file:///etc/hosts x", true, "file:///etc/hosts", scheme::file, "file", "-", "-", host::none,
        "-", false, 0, "/etc/hosts"},
-      {"file:// x", true, "file://", scheme::file, "file", "-", "-", host::none, "-", false, 0, "-"},
+      {"file:// x", true, "file://", scheme::file, "file", "-", "-", host::none, "-", false, 0,
+       "-"},
       {"HTTP://example.com", true, "HTTP://example.com", scheme::none, "-", "-", "-", host::dns,
        "HTTP", false, 0, "://example.com"},
       // Failures: a scheme without a host is not cut back.

@@ -23,7 +23,8 @@ enum class seek_t : int { beg = 0, cur = 1, end = 2 };
 inline constexpr std::uint64_t npos = ~std::uint64_t{0};
 
 // A time value that is not known.
-inline constexpr std::chrono::system_clock::time_point unknown_time = std::chrono::system_clock::time_point::min();
+inline constexpr std::chrono::system_clock::time_point unknown_time =
+    std::chrono::system_clock::time_point::min();
 
 class basic {
  public:
@@ -60,7 +61,8 @@ class basic {
   }
 
   // printf-style text in the given locale (null: the thread's locale), written whole.
-  std::uint64_t write_sprintf(const char* format, locale_t locale, ...) __attribute__((format(printf, 2, 4)));
+  std::uint64_t write_sprintf(const char* format, locale_t locale, ...)
+      __attribute__((format(printf, 2, 4)));
 
  protected:
   basic() = default;

@@ -17,8 +17,8 @@ namespace {
 
 using vantil::stream::basic;
 using vantil::stream::memory_file;
-using vantil::stream::testing::raises;
 using vantil::stream::state_t;
+using vantil::stream::testing::raises;
 
 // A read-only stream that hands out at most `step` bytes per read, like a pipe.
 class trickle : public basic {
@@ -61,8 +61,7 @@ TEST(ReadArray, CountsAPartlyReadLastItemAsRead) {
   };
   for (const auto& c : {read_case{"abcdefghij", 4, 3, 3},  // 2 bytes of the third item
                         read_case{"abcdefghij", 4, 4, 3},  // the fourth not begun
-                        read_case{"abcdefgh", 4, 4, 2},
-                        read_case{"", 4, 2, 0}}) {
+                        read_case{"abcdefgh", 4, 4, 2}, read_case{"", 4, 2, 0}}) {
     trickle t(c.data, 3);
     char buffer[16];
     EXPECT_EQ(t.read_array(buffer, c.item_size, c.count), c.expected) << c.data << " " << c.count;
@@ -122,7 +121,8 @@ TEST(WriteSprintf, FormatsInTheGivenLocaleAndWritesItAll) {
 TEST(Skip, RefusesAmountsBeyondTheSignedRange) {
   memory_file m;
   EXPECT_EQ(m.skip(10), 10u);
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.skip(std::uint64_t{1} << 63); }, "file offset too big"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.skip(std::uint64_t{1} << 63); },
+                                            "file offset too big"));
   EXPECT_EQ(m.tell(), 10u);
 }
 

@@ -15,8 +15,7 @@ cache::~cache() {
   try {
     write_back(false);
     source_->seek(offset_, seek_t::beg);
-  } catch (...) {
-  }
+  } catch (...) {}
 }
 
 std::uint64_t cache::seek(std::uint64_t offset, seek_t origin) {
@@ -152,11 +151,13 @@ std::uint64_t cache::write(const void* data, std::uint64_t length) {
     return 0;
   }
   for (;;) {
-    if (block_state_ != block_state::none && offset_ >= block_start_ && offset_ - block_start_ < block_size_) {
+    if (block_state_ != block_state::none && offset_ >= block_start_ &&
+        offset_ - block_start_ < block_size_) {
       std::uint64_t at = offset_ - block_start_;
       std::uint64_t n = std::min<std::uint64_t>(block_size_ - at, length - done);
       // A write beyond the end leaves zeros in the gap, not what the buffer held before.
-      if (offset_ > block_end_) std::memset(block_.get() + (block_end_ - block_start_), 0, offset_ - block_end_);
+      if (offset_ > block_end_)
+        std::memset(block_.get() + (block_end_ - block_start_), 0, offset_ - block_end_);
       std::memcpy(block_.get() + at, in + done, n);
       offset_ += n;
       done += n;
@@ -176,7 +177,8 @@ std::uint64_t cache::write(const void* data, std::uint64_t length) {
       if (!move_source(offset_)) return done;
       // The block (clean by now) may lie under the bytes written past it; drop it so that
       // it neither answers reads nor is written back with its old content.
-      if (block_state_ != block_state::none && block_start_ < offset_ + direct && offset_ < block_start_ + block_size_)
+      if (block_state_ != block_state::none && block_start_ < offset_ + direct &&
+          offset_ < block_start_ + block_size_)
         block_state_ = block_state::none;
       std::uint64_t put = source_->write(in + done, direct);
       offset_ += put;
@@ -211,8 +213,7 @@ cached_file::~cached_file() {
     try {
       write_back(false);
       file_.seek(tell(), seek_t::beg);
-    } catch (...) {
-    }
+    } catch (...) {}
   }
   // The file goes before the cache; nothing may reach it from there.
   set_source(nullptr);

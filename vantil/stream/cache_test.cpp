@@ -156,7 +156,8 @@ TEST(Cache, LargeWritesGoStraightToTheSource) {
   }
   EXPECT_EQ(source.text(), std::string(100, '\0') + data);
   // Up to the last block boundary directly, the tail through the block.
-  EXPECT_EQ(source.calls, (std::vector<call>{{'w', 100, 8092}, {'r', 8192, 4096}, {'w', 8192, 1908}}));
+  EXPECT_EQ(source.calls,
+            (std::vector<call>{{'w', 100, 8092}, {'r', 8192, 4096}, {'w', 8192, 1908}}));
   EXPECT_EQ(source.tell(), 10100u);  // the destructor moved the source to the cache's offset
 }
 
@@ -171,7 +172,8 @@ TEST(Cache, ALargeWriteOverTheLoadedBlockReplacesIt) {
   c.seek(6000, seek_t::beg);
   c.write("w", 1);
   c.flush();
-  EXPECT_EQ(source.text(), std::string(6000, 'N') + "w" + std::string(2191, 'N') + pattern(10000).substr(8192));
+  EXPECT_EQ(source.text(),
+            std::string(6000, 'N') + "w" + std::string(2191, 'N') + pattern(10000).substr(8192));
 }
 
 TEST(Cache, SizeCountsADirtyBlockBeyondTheEnd) {
@@ -232,8 +234,10 @@ TEST(Cache, SeekMovesOnlyTheCache) {
 TEST(Cache, SeekFailures) {
   recording_source source;
   cache c(&source);
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { c.seek(0, static_cast<seek_t>(7)); }, "unknown seek origin"));
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { c.seek(~std::uint64_t{0}, seek_t::beg); }, "negative file offset"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { c.seek(0, static_cast<seek_t>(7)); },
+                                            "unknown seek origin"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { c.seek(~std::uint64_t{0}, seek_t::beg); },
+                                            "negative file offset"));
   file closed;
   cache over_closed(&closed);
   EXPECT_EQ(over_closed.seek(0, seek_t::end), npos);

@@ -27,17 +27,33 @@ constexpr std::uint64_t max_offset = std::numeric_limits<std::int64_t>::max();
 int open_flags(unsigned mode) {
   int flags = 0;
   switch (mode & open_mode::access_mask) {
-    case open_mode::write: flags = O_WRONLY; break;
-    case open_mode::read_write: flags = O_RDWR; break;
-    default: flags = O_RDONLY; break;
+    case open_mode::write:
+      flags = O_WRONLY;
+      break;
+    case open_mode::read_write:
+      flags = O_RDWR;
+      break;
+    default:
+      flags = O_RDONLY;
+      break;
   }
   switch (mode & open_mode::disposition_mask) {
-    case open_mode::open_existing: break;
-    case open_mode::truncate_existing: flags |= O_TRUNC; break;
-    case open_mode::open_always: flags |= O_CREAT; break;
-    case open_mode::create_new: flags |= O_CREAT | O_EXCL; break;
-    case open_mode::create_always: flags |= O_CREAT | O_TRUNC; break;
-    default: throw std::invalid_argument("invalid mode");
+    case open_mode::open_existing:
+      break;
+    case open_mode::truncate_existing:
+      flags |= O_TRUNC;
+      break;
+    case open_mode::open_always:
+      flags |= O_CREAT;
+      break;
+    case open_mode::create_new:
+      flags |= O_CREAT | O_EXCL;
+      break;
+    case open_mode::create_always:
+      flags |= O_CREAT | O_TRUNC;
+      break;
+    default:
+      throw std::invalid_argument("invalid mode");
   }
   if (mode & open_mode::sync_writes) flags |= O_DSYNC;
   return flags;
@@ -74,7 +90,9 @@ std::uint64_t basic_sys::write(const void* data, std::uint64_t length) {
   return done;
 }
 
-state_t basic_sys::flush() { return set_state(::fsync(handle()) == 0 ? state_t::ok : state_t::fail); }
+state_t basic_sys::flush() {
+  return set_state(::fsync(handle()) == 0 ? state_t::ok : state_t::fail);
+}
 
 state_t basic_sys::close() {
   try {
@@ -94,7 +112,8 @@ state_t file::open(const std::filesystem::path& path, unsigned mode) {
   if (fd < 0) return set_state(state_t::fail);
   adopt(fd);
   if (mode & (open_mode::shared_lock | open_mode::exclusive_lock)) {
-    auto kind = (mode & open_mode::exclusive_lock) ? platx::file_lock::exclusive : platx::file_lock::shared;
+    auto kind =
+        (mode & open_mode::exclusive_lock) ? platx::file_lock::exclusive : platx::file_lock::shared;
     if (platx::lock_descriptor(fd, kind, false) != 0) {
       basic_sys_object::close();
       return set_state(state_t::fail);
@@ -121,9 +140,13 @@ std::uint64_t file::tell() {
   return at < 0 ? npos : static_cast<std::uint64_t>(at);
 }
 
-state_t file::lock(std::uint64_t offset, std::uint64_t length) { return lock_section(offset, length, F_LOCK); }
+state_t file::lock(std::uint64_t offset, std::uint64_t length) {
+  return lock_section(offset, length, F_LOCK);
+}
 
-state_t file::unlock(std::uint64_t offset, std::uint64_t length) { return lock_section(offset, length, F_ULOCK); }
+state_t file::unlock(std::uint64_t offset, std::uint64_t length) {
+  return lock_section(offset, length, F_ULOCK);
+}
 
 state_t file::lock_section(std::uint64_t offset, std::uint64_t length, int command) {
   std::uint64_t here = tell();
@@ -148,7 +171,8 @@ std::uint64_t file::size() {
 state_t file::truncate() {
   std::uint64_t here = tell();
   if (here == npos) return set_state(state_t::fail);
-  return set_state(::ftruncate(handle(), static_cast<off_t>(here)) == 0 ? state_t::ok : state_t::fail);
+  return set_state(::ftruncate(handle(), static_cast<off_t>(here)) == 0 ? state_t::ok
+                                                                        : state_t::fail);
 }
 
 basic_file::time_point file::ctime() { return unknown_time; }
@@ -174,7 +198,8 @@ void file::set_time(std::int64_t seconds, bool access) {
   times[0].tv_sec = times[1].tv_sec = static_cast<time_t>(seconds);
   times[0].tv_nsec = times[1].tv_nsec = 0;
   times[access ? 1 : 0].tv_nsec = UTIME_OMIT;
-  if (::futimens(handle(), times) != 0) throw std::system_error(errno, std::generic_category(), "futimens failed");
+  if (::futimens(handle(), times) != 0)
+    throw std::system_error(errno, std::generic_category(), "futimens failed");
 }
 
 }  // namespace vantil::stream

@@ -93,7 +93,8 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(FileTest, InvalidDispositionRaisesBeforeOpening) {
   for (unsigned disposition : {5u, 6u, 7u}) {
     file f;
-    EXPECT_TRUE(raises<std::invalid_argument>([&] { f.open(dir / "f", 0x2 | disposition << 3); }, "invalid mode"))
+    EXPECT_TRUE(raises<std::invalid_argument>([&] { f.open(dir / "f", 0x2 | disposition << 3); },
+                                              "invalid mode"))
         << disposition;
     EXPECT_FALSE(std::filesystem::exists(dir / "f"));
   }
@@ -347,7 +348,8 @@ TEST_F(FileTest, LockFailures) {
   EXPECT_EQ(reader.lock(0, 1), state_t::fail);  // a write lock needs write access
   file f(dir / "existing", 0x3);
   EXPECT_TRUE(raises<std::invalid_argument>([&] { f.lock(too_big, 1); }, "file offset too big"));
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { f.unlock(0, too_big); }, "file section length too big"));
+  EXPECT_TRUE(
+      raises<std::invalid_argument>([&] { f.unlock(0, too_big); }, "file section length too big"));
   file closed;  // the offset is read first: no exception
   EXPECT_EQ(closed.lock(too_big, 1), state_t::fail);
 }

@@ -31,8 +31,12 @@ state_t memory_file::truncate() {
   return set_state(state_t::ok);
 }
 
-state_t memory_file::lock(std::uint64_t, std::uint64_t) { throw std::domain_error("not implemented"); }
-state_t memory_file::unlock(std::uint64_t, std::uint64_t) { throw std::domain_error("not implemented"); }
+state_t memory_file::lock(std::uint64_t, std::uint64_t) {
+  throw std::domain_error("not implemented");
+}
+state_t memory_file::unlock(std::uint64_t, std::uint64_t) {
+  throw std::domain_error("not implemented");
+}
 void memory_file::set_ctime(std::int64_t) { throw std::domain_error("not implemented"); }
 void memory_file::set_atime(std::int64_t) { throw std::domain_error("not implemented"); }
 void memory_file::set_mtime(std::int64_t) { throw std::domain_error("not implemented"); }
@@ -78,7 +82,8 @@ bool memory_file::reserve(std::uint64_t size, bool exact) {
   }
   std::uint64_t capacity = size;
   if (!exact) {
-    if (__builtin_add_overflow(size, size / 4, &capacity) || capacity > ~std::uint64_t{0} - growth_step + 1)
+    if (__builtin_add_overflow(size, size / 4, &capacity) ||
+        capacity > ~std::uint64_t{0} - growth_step + 1)
       throw std::invalid_argument("add overflow");
     capacity = (capacity + growth_step - 1) & ~(growth_step - 1);
   }

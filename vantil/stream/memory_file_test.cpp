@@ -12,14 +12,18 @@
 namespace {
 
 using vantil::stream::memory_file;
-using vantil::stream::testing::raises;
 using vantil::stream::seek_t;
 using vantil::stream::state_t;
 using vantil::stream::unknown_time;
+using vantil::stream::testing::raises;
 
-std::string content(memory_file& m) { return std::string(reinterpret_cast<const char*>(m.data()), m.size()); }
+std::string content(memory_file& m) {
+  return std::string(reinterpret_cast<const char*>(m.data()), m.size());
+}
 
-void write_text(memory_file& m, const std::string& text) { ASSERT_EQ(m.write(text.data(), text.size()), text.size()); }
+void write_text(memory_file& m, const std::string& text) {
+  ASSERT_EQ(m.write(text.data(), text.size()), text.size());
+}
 
 TEST(MemoryFile, StartsEmptyAndGrowsInSteps) {
   memory_file m;
@@ -74,8 +78,10 @@ TEST(MemoryFile, SeekOrigins) {
 
 TEST(MemoryFile, SeekRefusesBadOriginsAndNegativeOffsets) {
   memory_file m;
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.seek(0, static_cast<seek_t>(7)); }, "unknown seek origin"));
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.seek(~std::uint64_t{0}, seek_t::beg); }, "negative file offset"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.seek(0, static_cast<seek_t>(7)); },
+                                            "unknown seek origin"));
+  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.seek(~std::uint64_t{0}, seek_t::beg); },
+                                            "negative file offset"));
   EXPECT_EQ(m.tell(), 0u);
 }
 
@@ -129,11 +135,13 @@ TEST(MemoryFile, ExactReserveCutsTheContentOrReleasesTheBuffer) {
 TEST(MemoryFile, OverflowingSizesRaise) {
   memory_file m;
   // The quarter overflows; or the sum fits but cannot be rounded up to 64 KiB.
-  for (std::uint64_t size : {~std::uint64_t{0}, std::uint64_t{0xE000000000000000}, std::uint64_t{0xCCCCCCCCCCCCCCCC}}) {
+  for (std::uint64_t size :
+       {~std::uint64_t{0}, std::uint64_t{0xE000000000000000}, std::uint64_t{0xCCCCCCCCCCCCCCCC}}) {
     EXPECT_TRUE(raises<std::invalid_argument>([&] { m.reserve(size); }, "add overflow")) << size;
   }
   m.seek(std::numeric_limits<std::int64_t>::max(), seek_t::beg);
-  EXPECT_TRUE(raises<std::invalid_argument>([&] { m.write("x", ~std::uint64_t{0}); }, "add overflow"));
+  EXPECT_TRUE(
+      raises<std::invalid_argument>([&] { m.write("x", ~std::uint64_t{0}); }, "add overflow"));
 }
 
 TEST(MemoryFile, CallersBufferIsUsedButNeverGrownOrFreed) {

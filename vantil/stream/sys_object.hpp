@@ -22,8 +22,7 @@ class basic_sys_object {
   virtual ~basic_sys_object() {
     try {
       close();
-    } catch (...) {
-    }
+    } catch (...) {}
   }
 
   Handle handle() const noexcept { return handle_; }

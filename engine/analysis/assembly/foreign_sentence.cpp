@@ -56,10 +56,11 @@ analysis::language_evidence PrAnaliza1::TestForeignSentence() {
         char pos;
         const char* word;
       };
-      static constexpr test tests[] = {{'L', "no"},     {'M', "no"},     {'V', "and"},    {'S', "her"},   {'S', "at"},
-                                       {'S', "group"},  {'S', "June"},   {'V', "a"},      {'S', "shame"}, {'S', "courts"},
-                                       {'S', "system"}, {'S', "pas"},    {'G', "de"},     {'S', "pukla"}, {'S', "i"},
-                                       {'K', "i"},      {'S', "bear"},   {'S', "must"},   {'S', "aspect"}, {'S', "power"}};
+      static constexpr test tests[] = {
+          {'L', "no"},     {'M', "no"},   {'V', "and"},  {'S', "her"},    {'S', "at"},
+          {'S', "group"},  {'S', "June"}, {'V', "a"},    {'S', "shame"},  {'S', "courts"},
+          {'S', "system"}, {'S', "pas"},  {'G', "de"},   {'S', "pukla"},  {'S', "i"},
+          {'K', "i"},      {'S', "bear"}, {'S', "must"}, {'S', "aspect"}, {'S', "power"}};
       bool matched = false;
       for (const test& w : tests) {
         if (w.pos == pos && TokenIs(t, w.word)) {
@@ -76,8 +77,12 @@ analysis::language_evidence PrAnaliza1::TestForeignSentence() {
     }
   }
   const int h = y + x + foreign;
-  const bool is_foreign = h >= 1 && (h >= 2 * slovene || (slovene >= 6 && h >= slovene - 1) || (slovene >= 11 && h >= slovene - 2)) &&
+  const bool is_foreign = h >= 1 &&
+                          (h >= 2 * slovene || (slovene >= 6 && h >= slovene - 1) ||
+                           (slovene >= 11 && h >= slovene - 2)) &&
                           last - first >= 2;
-  if (is_foreign) return h + slovene >= 3 ? analysis::language_evidence::foreign_marked : analysis::language_evidence::foreign;
+  if (is_foreign)
+    return h + slovene >= 3 ? analysis::language_evidence::foreign_marked
+                            : analysis::language_evidence::foreign;
   return y > 2 ? analysis::language_evidence::doubtful : analysis::language_evidence::slovene;
 }

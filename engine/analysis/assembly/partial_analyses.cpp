@@ -93,8 +93,8 @@ bool PrAnaliza1::PartialAnalysisPart(int b, std::string& part) {
     letters += ",--";
     std::string words(expansion_room, '\0');
     int position = 0;
-    if (WriteWords(item.record, words.data(), nullptr, &position, expansion_room, 0, -1, item.phraseReference, 0, -1,
-                   nullptr) != 0) {
+    if (WriteWords(item.record, words.data(), nullptr, &position, expansion_room, 0, -1,
+                   item.phraseReference, 0, -1, nullptr) != 0) {
       return false;
     }
     words.resize(static_cast<std::size_t>(position));
@@ -122,14 +122,19 @@ void PrAnaliza1::WritePartialAnalyses() {
         if (it.start != t || it.category != 0 || it.state == analysis::state_deleted) continue;
         const auto cases = static_cast<unsigned char>(it.features[2]);
         const std::int64_t effective =
-            it.score + (it.state == 0 && (it.itemFlags & 0x02) != 0 && (cases == 0 || (cases & 9) != 0) ? 1 : 0);
+            it.score +
+            (it.state == 0 && (it.itemFlags & 0x02) != 0 && (cases == 0 || (cases & 9) != 0) ? 1
+                                                                                             : 0);
         const int span = it.end - it.start;
-        const bool qualifies = it.score >= 0 && (span > best_span || (span == best_span && (closing_state(it.state) ||
-                                                                                         effective > best_effective)));
+        const bool qualifies =
+            it.score >= 0 &&
+            (span > best_span ||
+             (span == best_span && (closing_state(it.state) || effective > best_effective)));
         if (!qualifies) continue;
         const std::string node = ChartNode(i);
         const auto letter = [&node](std::size_t n) { return n < node.size() ? node[n] : '-'; };
-        bool taken = it.state == 202 || (closing_state(it.state) && (letter(17) != '-' || letter(21) != '-'));
+        bool taken = it.state == 202 ||
+                     (closing_state(it.state) && (letter(17) != '-' || letter(21) != '-'));
         if (!taken) {
           taken = (it.kind == 0x20 && it.features[12] == 'b' && it.features[15] != '-') ||
                   (span >= 3 && (it.itemFlags & 0x02) != 0);
@@ -141,9 +146,10 @@ void PrAnaliza1::WritePartialAnalyses() {
           if (j > k && segments[at(j)].analysis != 0) {
             const char* s = output->String(segments[at(j)].analysis);
             int group_end = j;
-            while (group_end + 1 < segment_count && segments[at(group_end + 1)].assembly_state == 1) ++group_end;
-            crossing_ok = std::strncmp(s, "*(-POV:(-STC", 12) == 0 && std::strchr(s, '@') == nullptr &&
-                          it.end >= segments[at(group_end)].end;
+            while (group_end + 1 < segment_count && segments[at(group_end + 1)].assembly_state == 1)
+              ++group_end;
+            crossing_ok = std::strncmp(s, "*(-POV:(-STC", 12) == 0 &&
+                          std::strchr(s, '@') == nullptr && it.end >= segments[at(group_end)].end;
             if (!crossing_ok) break;
           }
           ++j;

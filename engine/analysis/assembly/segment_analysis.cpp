@@ -24,12 +24,15 @@ constexpr int candidate_cell_growth = 100000;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-bool verb_group(int category) { return category == 14 || category == 17 || category == 18 || category == 19 ||
-                                       category == 20 || category == 21 || category == 39 || category == 43 ||
-                                       category == 44 || category == 45 || category == 49; }
+bool verb_group(int category) {
+  return category == 14 || category == 17 || category == 18 || category == 19 || category == 20 ||
+         category == 21 || category == 39 || category == 43 || category == 44 || category == 45 ||
+         category == 49;
+}
 
 bool same_letters(const analysis::PhraseRecord& r, const char* letters) {
-  return std::memcmp(r.features.data() + analysis::agreement_letters, letters, analysis::descriptor_letters) == 0;
+  return std::memcmp(r.features.data() + analysis::agreement_letters, letters,
+                     analysis::descriptor_letters) == 0;
 }
 
 }  // namespace
@@ -44,8 +47,8 @@ void PrAnaliza1::AnalyseSegment() {
   phrase_score_count = clause_score_count = 0;
   candidate_cells_used = candidate_pool_used = candidate_count = 0;
   overflow = phrase_overflow = 0;
-  if (word_group_count <= 0 || word_groups == nullptr || segment_count <= 0 || scorer == nullptr || input == nullptr ||
-      collection == nullptr) {
+  if (word_group_count <= 0 || word_groups == nullptr || segment_count <= 0 || scorer == nullptr ||
+      input == nullptr || collection == nullptr) {
     return;
   }
   if (segments[at(segment_count - 1)].end - segments[0].start > longest_sentence) return;
@@ -70,8 +73,10 @@ void PrAnaliza1::AnalyseSegment() {
   MergeComparisonSegments();
   for (int k = 0; k < segment_count; ++k) {
     const analysis::segment_record& s = segments[at(k)];
-    if (s.start >= 0 && s.start < analysis::segment_descriptor::positions) segment_desc.segment_starts[at(s.start)] = static_cast<std::uint8_t>(k + 1);
-    if (s.end >= 0 && s.end < analysis::segment_descriptor::positions) segment_desc.continuation[at(s.end)] = static_cast<std::uint8_t>(s.continuation & 0xff);
+    if (s.start >= 0 && s.start < analysis::segment_descriptor::positions)
+      segment_desc.segment_starts[at(s.start)] = static_cast<std::uint8_t>(k + 1);
+    if (s.end >= 0 && s.end < analysis::segment_descriptor::positions)
+      segment_desc.continuation[at(s.end)] = static_cast<std::uint8_t>(s.continuation & 0xff);
   }
   for (int p = segment_desc.start, k = -1; p < segment_desc.end; ++p) {
     if (segment_desc.segment_starts[at(p)] != 0) k = segment_desc.segment_starts[at(p)] - 1;
@@ -96,7 +101,8 @@ void PrAnaliza1::AnalyseSegment() {
     if (CancelTest()) return;
     const int n = chart_item_count;
     segment_desc.start = p;
-    const bool after_glued_comma = p > 0 && input->token(D::token_type)[at(sentence_start + p - 1)] != 0 &&
+    const bool after_glued_comma = p > 0 &&
+                                   input->token(D::token_type)[at(sentence_start + p - 1)] != 0 &&
                                    TokenIs(p - 1, "!,") && TokenIs(p, "ki");
     if (!after_glued_comma) {
       segment_desc.clause_flag = 0;
@@ -147,13 +153,15 @@ void PrAnaliza1::MergeComparisonSegments() {
   for (int i = 1; i < segment_count;) {
     const int s = segments[at(i)].start;
     const bool comparison = TokenIs(s, "kot") || TokenIs(s, "kakor") ||
-                            (s + 1 < sentence_length && TokenIs(s, "tako") && (TokenIs(s + 1, "kot") || TokenIs(s + 1, "kakor")));
-    bool separate = !comparison ||
-                    (s + 2 < sentence_length && TokenIs(s, "kot") && TokenIs(s + 1, "!,") && TokenIs(s + 2, "da"));
+                            (s + 1 < sentence_length && TokenIs(s, "tako") &&
+                             (TokenIs(s + 1, "kot") || TokenIs(s + 1, "kakor")));
+    bool separate = !comparison || (s + 2 < sentence_length && TokenIs(s, "kot") &&
+                                    TokenIs(s + 1, "!,") && TokenIs(s + 2, "da"));
     for (int k = i; !separate && k < segment_count; ++k) {
       for (int r = 0; r < phrase_record_count && !separate; ++r) {
         const analysis::PhraseRecord& rec = phrase_records[at(r)];
-        separate = rec.start >= segments[at(k)].start && rec.start < segments[at(k)].end && verb_group(rec.category);
+        separate = rec.start >= segments[at(k)].start && rec.start < segments[at(k)].end &&
+                   verb_group(rec.category);
       }
       if (segments[at(k)].continuation == 0) break;
     }
@@ -173,14 +181,17 @@ void PrAnaliza1::RemoveLongPhraseInsides() {
   for (int i = 1; i < chart_item_count; ++i) {
     const ChartItem& it = chart_items[at(i)];
     if (it.state != 0 || (it.itemFlags & 0x62) != 0x62 || it.mark <= 3) continue;
-    if (longest == 0 || it.end - it.start > chart_items[at(longest)].end - chart_items[at(longest)].start) longest = i;
+    if (longest == 0 ||
+        it.end - it.start > chart_items[at(longest)].end - chart_items[at(longest)].start)
+      longest = i;
   }
   if (longest == 0) return;
   const ChartItem& l = chart_items[at(longest)];
   if (l.end - l.start <= long_phrase) return;
   for (int i = 1; i < chart_item_count; ++i) {
     ChartItem& it = chart_items[at(i)];
-    if (it.state == 0 && (it.itemFlags & 0x02) != 0 && it.start > l.start && it.end < l.end) it.state = analysis::state_deleted;
+    if (it.state == 0 && (it.itemFlags & 0x02) != 0 && it.start > l.start && it.end < l.end)
+      it.state = analysis::state_deleted;
   }
 }
 
@@ -223,7 +234,8 @@ void PrAnaliza1::AddFallbackCandidate(int p) {
   if (at(candidate_pool_used) + length > candidate_pool.size()) return;
   const int cells = end - start + 1;
   if (at(candidate_cells_used + cells) > candidate_cells.size()) {
-    if (static_cast<int>(candidate_cells.size()) + candidate_cell_growth > candidate_cell_limit) return;
+    if (static_cast<int>(candidate_cells.size()) + candidate_cell_growth > candidate_cell_limit)
+      return;
     try {
       candidate_cells.resize(candidate_cells.size() + candidate_cell_growth);
     } catch (const std::bad_alloc&) {

@@ -31,7 +31,9 @@ struct SegmentAnalysis : testing::Test, phrase_test::parsed_sentence {
     }
     a->segment_count = k;
   }
-  std::string SegmentString(int k) { return String(a->segments[static_cast<std::size_t>(k)].analysis); }
+  std::string SegmentString(int k) {
+    return String(a->segments[static_cast<std::size_t>(k)].analysis);
+  }
   std::string SentenceString() { return String(out.paragraph(D::paragraph_analysis)[0]); }
 };
 
@@ -45,16 +47,35 @@ TEST_F(SegmentAnalysis, ForeignSentences) {
     analysis::language_evidence evidence;
     const char* mark;
   } rows[] = {
-      {"english", {{"She", {{"Sozei-------------y"}}}, {"says", {{"Somei-------------y"}}}, {"her", {{"Sozei"}}}, {"group", {{"Sosei"}}}},
-       analysis::language_evidence::foreign_marked, "?"},
-      {"little evidence", {{"her", {{"Sozei"}}}, {"at", {{"Sozei"}}}}, analysis::language_evidence::foreign, ""},
+      {"english",
+       {{"She", {{"Sozei-------------y"}}},
+        {"says", {{"Somei-------------y"}}},
+        {"her", {{"Sozei"}}},
+        {"group", {{"Sosei"}}}},
+       analysis::language_evidence::foreign_marked,
+       "?"},
+      {"little evidence",
+       {{"her", {{"Sozei"}}}, {"at", {{"Sozei"}}}},
+       analysis::language_evidence::foreign,
+       ""},
       {"one token", {{"her", {{"Sozei"}}}}, analysis::language_evidence::slovene, ""},
-      {"slovene", {{"hi&scaron;a", {{"Sozei"}}}, {"je", {{"Gp-ste"}}}, {"lepa", {{"Ppnzei"}}}}, analysis::language_evidence::slovene, ""},
+      {"slovene",
+       {{"hi&scaron;a", {{"Sozei"}}}, {"je", {{"Gp-ste"}}}, {"lepa", {{"Ppnzei"}}}},
+       analysis::language_evidence::slovene,
+       ""},
       {"doubtful words",
-       {{"a", {{"Sozei-------------y"}}}, {"b", {{"Sozei-------------y"}}}, {"c", {{"Sozei-------------y"}}},
-        {"hi&scaron;a", {{"Sozei"}}}, {"je", {{"Gp-ste"}}}, {"lepa", {{"Ppnzei"}}}, {"in", {{"Vp"}}},
-        {"velika", {{"Ppnzei"}}}, {"ali", {{"Vp"}}}, {"mala", {{"Ppnzei"}}}},
-       analysis::language_evidence::doubtful, ""},
+       {{"a", {{"Sozei-------------y"}}},
+        {"b", {{"Sozei-------------y"}}},
+        {"c", {{"Sozei-------------y"}}},
+        {"hi&scaron;a", {{"Sozei"}}},
+        {"je", {{"Gp-ste"}}},
+        {"lepa", {{"Ppnzei"}}},
+        {"in", {{"Vp"}}},
+        {"velika", {{"Ppnzei"}}},
+        {"ali", {{"Vp"}}},
+        {"mala", {{"Ppnzei"}}}},
+       analysis::language_evidence::doubtful,
+       ""},
   };
   for (const row& r : rows) {
     Load(common_noun, r.tokens);
@@ -100,8 +121,12 @@ TEST_F(SegmentAnalysis, ComparisonSegmentsJoinThePreviousOne) {
     std::vector<token_spec> tokens;
     int segments;
   } rows[] = {
-      {"tako kot", {{"Janez", {{"Sozei"}}}, {"tako", {{"Rs"}}}, {"kot", {{"Vd"}}}, {"Peter", {{"Sozei"}}}}, 1},
-      {"kot with a verb", {{"Janez", {{"Sozei"}}}, {"kot", {{"Vd"}}}, {"je", {{"Gp-ste"}}}, {"Peter", {{"Sozei"}}}}, 2},
+      {"tako kot",
+       {{"Janez", {{"Sozei"}}}, {"tako", {{"Rs"}}}, {"kot", {{"Vd"}}}, {"Peter", {{"Sozei"}}}},
+       1},
+      {"kot with a verb",
+       {{"Janez", {{"Sozei"}}}, {"kot", {{"Vd"}}}, {"je", {{"Gp-ste"}}}, {"Peter", {{"Sozei"}}}},
+       2},
       {"kot, da", {{"Janez", {{"Sozei"}}}, {"kot", {{"Vd"}}}, {",", {}, 1}, {"da", {{"Vd"}}}}, 2},
       {"other", {{"Janez", {{"Sozei"}}}, {"in", {{"Vp"}}}, {"Peter", {{"Sozei"}}}}, 2},
   };
@@ -116,8 +141,8 @@ TEST_F(SegmentAnalysis, ComparisonSegmentsJoinThePreviousOne) {
 // A segment opening with "da" or ", kot" and no candidate gets a fallback candidate.
 TEST_F(SegmentAnalysis, FallbackCandidates) {
   // (A link that is the sentence's first record makes no candidate: the verb comes first.)
-  const std::string groups = Group("GOS") + "Gp\r\n" + Group("VEZ", "------------", "zodi----") + "Vd\r\n" +
-                             Group("LOC", "------------", "zv-----v") + "!,\r\n";
+  const std::string groups = Group("GOS") + "Gp\r\n" + Group("VEZ", "------------", "zodi----") +
+                             "Vd\r\n" + Group("LOC", "------------", "zv-----v") + "!,\r\n";
   Load(groups, {{"Vem", {{"Gp-ste"}}}, {",", {}, 1}, {"da", {{"Vd"}}}, {"pride", {{"Gp-ste"}}}});
   Segments({0, 1});
   a->AnalyseSegment();
@@ -128,8 +153,10 @@ TEST_F(SegmentAnalysis, FallbackCandidates) {
   EXPECT_EQ(c.flags[0], 'i');
   EXPECT_EQ(c.start, 1);
   EXPECT_EQ(c.end, 4);
-  EXPECT_EQ(a->candidate_cells[static_cast<std::size_t>(c.cellOffset)], a->segment_desc.first_record[1]);
-  EXPECT_EQ(a->candidate_cells[static_cast<std::size_t>(c.cellOffset + 1)], a->segment_desc.first_record[2]);
+  EXPECT_EQ(a->candidate_cells[static_cast<std::size_t>(c.cellOffset)],
+            a->segment_desc.first_record[1]);
+  EXPECT_EQ(a->candidate_cells[static_cast<std::size_t>(c.cellOffset + 1)],
+            a->segment_desc.first_record[2]);
   EXPECT_EQ(a->candidate_cells[static_cast<std::size_t>(c.cellOffset + 2)], -1);
 
   Load(groups, {{"Vem", {{"Gp-ste"}}}, {",", {}, 1}, {"kot", {{"Vd"}}}, {"on", {{"Zotmei"}}}});
@@ -142,7 +169,8 @@ TEST_F(SegmentAnalysis, FallbackCandidates) {
 
 struct PartialAnalyses : SegmentAnalysis {
   // Item n over [start, end) choosing record `record` at `start`, with node `node`.
-  ChartItem& Item(int n, int start, int end, const std::string& node, std::uint8_t state, int record = 0) {
+  ChartItem& Item(int n, int start, int end, const std::string& node, std::uint8_t state,
+                  int record = 0) {
     ChartItem& it = a->chart_items[static_cast<std::size_t>(n)];
     it = ChartItem{};
     it.start = start;
@@ -152,7 +180,8 @@ struct PartialAnalyses : SegmentAnalysis {
     it.score = 10;
     it.baseScore = 10;
     it.cellOffset = a->phrase_cells_used;
-    for (int q = start; q < it.last; ++q) a->phrase_cells[static_cast<std::size_t>(a->phrase_cells_used++)] = q == start ? record : -1;
+    for (int q = start; q < it.last; ++q)
+      a->phrase_cells[static_cast<std::size_t>(a->phrase_cells_used++)] = q == start ? record : -1;
     it.elements = end - start;
     it.nodeOffset = a->node_pool_used;
     std::memcpy(a->node_pool.data() + a->node_pool_used, node.c_str(), node.size() + 1);
@@ -165,8 +194,11 @@ struct PartialAnalyses : SegmentAnalysis {
 // The best item at each position, left to right, becomes a "/(-STC:" part, and the readings
 // its records do not use are switched off.
 TEST_F(PartialAnalyses, PartsFromTheChart) {
-  Load(Group("JED") + "S\r\n", {{"hi&scaron;a", {{"Sozei"}, {"Sozet"}}}, {"lepa", {{"Ppnzei"}}}, {"je", {{"Gp-ste"}}},
-                                 {"zelo", {{"Rsn"}}}, {"lepo", {{"Rsn"}}}});
+  Load(Group("JED") + "S\r\n", {{"hi&scaron;a", {{"Sozei"}, {"Sozet"}}},
+                                {"lepa", {{"Ppnzei"}}},
+                                {"je", {{"Gp-ste"}}},
+                                {"zelo", {{"Rsn"}}},
+                                {"lepo", {{"Rsn"}}}});
   ASSERT_EQ(a->phrase_record_count, 2);
   a->phrase_records[0].tokenCount = 2;  // the noun's record stands for the first two tokens
   a->phrase_records[0].readings[0] = 1;
@@ -184,7 +216,8 @@ TEST_F(PartialAnalyses, PartsFromTheChart) {
   const PrReading* r = b->data.readings().data();
   EXPECT_TRUE(r[0].switched_off());
   EXPECT_FALSE(r[1].switched_off());
-  EXPECT_TRUE(r[2].switched_off());  // the record of the first item covers "lepa" without a word of its own
+  EXPECT_TRUE(
+      r[2].switched_off());  // the record of the first item covers "lepa" without a word of its own
   EXPECT_TRUE(r[3].switched_off());
 }
 

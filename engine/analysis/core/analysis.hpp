@@ -39,11 +39,13 @@ class PrAnaliza : public RSgml, public PrNodeFeatures {
   // switched off and on again in place), `output` gets the sentences, segments, surviving
   // readings and analysis strings. `sentence_limit` -1 for none; `level` and `mode` are 0
   // from the engine frame. 0, -1 (out of memory in the output) or 0xe00001 (cancelled).
-  virtual PrStageResult Analyse(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output,
-                                std::int32_t sentence_limit, std::int32_t level, std::int32_t mode) = 0;
+  virtual PrStageResult Analyse(const char* text, PrPodatkiBesedila* input,
+                                PrPodatkiBesedila* output, std::int32_t sentence_limit,
+                                std::int32_t level, std::int32_t mode) = 0;
   // Analyse over `count` inputs, one element of each array per input; a null array gives -1
   // for the limit and 0 or null otherwise.
-  virtual PrStageResult AnalyseBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* inputs,
+  virtual PrStageResult AnalyseBatch(std::int32_t count, const char* const* texts,
+                                     PrPodatkiBesedila* const* inputs,
                                      PrPodatkiBesedila* const* outputs, const std::int32_t* limits,
                                      const std::int32_t* levels, const std::int32_t* modes) = 0;
   virtual int GetStatus() = 0;
@@ -61,17 +63,19 @@ class PrAnaliza1 : public PrAnaliza {
   ~PrAnaliza1() override;
 
   PrStageResult Analyse(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output,
-                        std::int32_t sentence_limit, std::int32_t level, std::int32_t mode) override;
-  PrStageResult AnalyseBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* inputs,
-                             PrPodatkiBesedila* const* outputs, const std::int32_t* limits,
-                             const std::int32_t* levels, const std::int32_t* modes) override;
+                        std::int32_t sentence_limit, std::int32_t level,
+                        std::int32_t mode) override;
+  PrStageResult AnalyseBatch(std::int32_t count, const char* const* texts,
+                             PrPodatkiBesedila* const* inputs, PrPodatkiBesedila* const* outputs,
+                             const std::int32_t* limits, const std::int32_t* levels,
+                             const std::int32_t* modes) override;
   int GetStatus() override { return status; }
   int ResetDocument() override;
   // A chart reference "(" + marker + "#n" stands for the node of chart item n (-1 while there
   // is no chart, or for item 0 or a reference without digits); other nodes go to
   // TagToPositional.
-  int GetNodeFeatures(const char* node, char* code, PrZbirka0* collection, int written_number, int type,
-                      int lexeme_switch) override;
+  int GetNodeFeatures(const char* node, char* code, PrZbirka0* collection, int written_number,
+                      int type, int lexeme_switch) override;
 
   // Hooks of the Slovenian analysis; these defaults change nothing and answer 0.
   virtual int ApplySentenceRules() { return 0; }
@@ -93,7 +97,8 @@ class PrAnaliza1 : public PrAnaliza {
   }
   // The same for a token of the block by its index (rules that look past the sentence end).
   bool BlockTokenIs(int block_token, std::string_view word, bool literal = false) const;
-  [[gnu::always_inline]] bool BlockTokenIs(int block_token, const char* word, bool literal = false) const {
+  [[gnu::always_inline]] bool BlockTokenIs(int block_token, const char* word,
+                                           bool literal = false) const {
     return word != nullptr && BlockTokenIs(block_token, std::string_view(word), literal);
   }
   // Switches reading b (relative to the token's first) off, unless it is the token's last
@@ -110,7 +115,9 @@ class PrAnaliza1 : public PrAnaliza {
   // they disagree.
   static bool UnifyFeatures(char* a, const char* b, int length);
   // The lexeme properties of a lexicon code, cached per segment.
-  const lexeme_properties& LexiconProperties(std::uint32_t code) { return properties.Lookup(code, collection); }
+  const lexeme_properties& LexiconProperties(std::uint32_t code) {
+    return properties.Lookup(code, collection);
+  }
   void ResetPropertyCache() { properties.Reset(); }
   // The weight of the first row of the lexical weight list that applies to a reading of the
   // entry with this MSD code; 0 when none does.
@@ -138,8 +145,8 @@ class PrAnaliza1 : public PrAnaliza {
   // descriptor's first-record table and orders each position's records; MatchWordGroup is
   // its recursive step over the readings of one group word.
   void BuildPhraseRecords(int start, int end);
-  void MatchWordGroup(int position, int group, int word, const analysis::group_bindings& bindings, int start,
-                      int same_lemma_count);
+  void MatchWordGroup(int position, int group, int word, const analysis::group_bindings& bindings,
+                      int start, int same_lemma_count);
 
   // The phrase search from start position `a` at position `p`: extends `c` by the records
   // and chart items of p (its score is changed and restored on the way). `b` asks for a
@@ -148,8 +155,8 @@ class PrAnaliza1 : public PrAnaliza {
   // Stores a finished constituent as a chart item (with its variants). 0; 1 at a same-span
   // limit; -1 when an area cannot grow. `candidates` lists the candidates whose cells make
   // the item's choices (empty: the choice table's).
-  int CompletePhrase(int start, int end, const analysis::Constituent& c, int record, std::span<const int> candidates,
-                     int b, int mark);
+  int CompletePhrase(int start, int end, const analysis::Constituent& c, int record,
+                     std::span<const int> candidates, int b, int mark);
   // Extends `c` by phrase record `phrase`: 1 when it fits, 0 when not.
   int BuildPhraseNode(int phrase, analysis::Constituent& c);
   // Attaches chart item `item` (0: the alternatives group in item 0) to `c` at the position
@@ -157,8 +164,8 @@ class PrAnaliza1 : public PrAnaliza {
   void AttachChartItem(int q, analysis::Constituent& c, int item, int record, int a, int b, int k);
   // The word part of a node for word `word` of record `record` (-1 all words); see the
   // writer. 0, or -1 when `capacity` is too small.
-  int WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity, int mode, int word,
-                 int end_record, int list_kind, int extra_record, std::uint8_t* facts);
+  int WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity, int mode,
+                 int word, int end_record, int list_kind, int extra_record, std::uint8_t* facts);
   // Switches off the readings of chart item `item`'s tokens that its records do not use.
   void KeepUsedReadings(int item);
   // Clause combination from `start` (combines chart items and phrase records into clauses).
@@ -231,36 +238,38 @@ class PrAnaliza1 : public PrAnaliza {
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
 
-  std::array<lxt::msd_code, 5> builtin_msds{};  // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
+  std::array<lxt::msd_code, 5> builtin_msds{};   // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
   std::array<std::int32_t, 6> builtin_lemmas{};  // jaz, ti, on, biti, tisti (s), kateri (ns)
   std::array<char, 2> default_genders{'s', 'm'};
   int disabled_readings = 0;
   analysis::lexical_weight_list lexical_weights;  // resolved at construction
-  std::array<LemmaMemory, 2> memories;  // outside and inside quoted stretches
+  std::array<LemmaMemory, 2> memories;            // outside and inside quoted stretches
   std::unique_ptr<PrAnalizaOcenjevalnik> scorer;
   int mode = 0;
   property_cache properties;
 
  private:
-  int AnalyseSentences(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output, int sentence_limit,
-                       int level);
+  int AnalyseSentences(const char* text, PrPodatkiBesedila* input, PrPodatkiBesedila* output,
+                       int sentence_limit, int level);
   bool CancelRequested() const;
   void CopySegmentReadings(int segment);
   void CompleteElidedSubjects();
   void CloseOutputSentence(int o);
   void CompletePhraseRecord(int position, const PrWordGroup& group, int words,
-                            const analysis::group_bindings& bindings, int start, int same_lemma_count);
+                            const analysis::group_bindings& bindings, int start,
+                            int same_lemma_count);
   bool MergePrepositionRecord(const analysis::PhraseRecord& record);
   bool ExtendByChartItems(int a, int p, analysis::Constituent& c, int record, int b, int n);
-  void ExtendByRecord(int a, int p, const analysis::Constituent& c, int record, int b, analysis::Constituent& w);
+  void ExtendByRecord(int a, int p, const analysis::Constituent& c, int record, int b,
+                      analysis::Constituent& w);
   static bool ChartItemUsable(const analysis::ChartItem& item, const analysis::Constituent& c,
                               const analysis::PhraseRecord& record);
-  bool ChartItemsEquivalent(const analysis::ChartItem& m, const analysis::ChartItem& k, const analysis::Constituent& c,
-                            bool earlier) const;
+  bool ChartItemsEquivalent(const analysis::ChartItem& m, const analysis::ChartItem& k,
+                            const analysis::Constituent& c, bool earlier) const;
   // Whether C's wrapped forms leave C itself to be stored.
   bool ApplyWrappers(int start, int end, const analysis::Constituent& c, int record, int b);
-  int StoreChartItem(int start, int end, const analysis::Constituent& c, int record, std::span<const int> candidates,
-                     int mark);
+  int StoreChartItem(int start, int end, const analysis::Constituent& c, int record,
+                     std::span<const int> candidates, int mark);
   int ElementCount(int start, int end, int cell_offset) const;
   int BuildNounPhrase(int phrase, analysis::Constituent& c);
   bool CancelTest();

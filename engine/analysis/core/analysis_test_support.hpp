@@ -39,7 +39,8 @@ struct block {
       tokens += static_cast<int>(s.size());
       for (const auto& t : s) readings += static_cast<int>(t.readings.size());
     }
-    data.Reset(static_cast<int>(sentences.size()) + 1, static_cast<int>(sentences.size()) + 1, tokens + 1);
+    data.Reset(static_cast<int>(sentences.size()) + 1, static_cast<int>(sentences.size()) + 1,
+               tokens + 1);
     for (std::size_t h = 0; h < sentences.size(); ++h) {
       data.sentence(D::sentence_first_token)[h] = data.token_count;
       data.sentence(D::sentence_token_count)[h] = static_cast<int>(sentences[h].size());
@@ -77,7 +78,8 @@ inline std::vector<std::string> Readings(PrZbirka0& c, const PrPodatkiBesedila& 
   std::vector<std::string> out;
   const auto t = static_cast<std::size_t>(token);
   for (int k = 0; k < d.token(D::token_reading_count)[t]; ++k) {
-    const PrReading& r = d.readings()[static_cast<std::size_t>(d.token(D::token_first_reading)[t] + k)];
+    const PrReading& r =
+        d.readings()[static_cast<std::size_t>(d.token(D::token_first_reading)[t] + k)];
     std::string m = c.MsdString(r.msd);
     while (!m.empty() && m.back() == '-') m.pop_back();
     if (r.span != 1) m += "@" + std::to_string(r.span);
@@ -90,8 +92,8 @@ inline std::vector<std::string> Readings(PrZbirka0& c, const PrPodatkiBesedila& 
 class counting_collection : public collection_test::stub_collection {
  public:
   using stub_collection::stub_collection;
-  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t*, char* letter, std::uint32_t*,
-                 std::uint32_t*, std::uint32_t*) override {
+  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t*, char* letter,
+                 std::uint32_t*, std::uint32_t*, std::uint32_t*) override {
     ++queries;
     if (first != nullptr) *first = code;
     if (letter != nullptr) *letter = 'n';

@@ -9,9 +9,12 @@
 
 namespace {
 
-constexpr const char* unnamed_subject_frames[] = {"(-SFR:(-DSF:(-JED:(-OSZ", "(-SFR:(-DSF:(-JED:(-NOZ"};
+constexpr const char* unnamed_subject_frames[] = {"(-SFR:(-DSF:(-JED:(-OSZ",
+                                                  "(-SFR:(-DSF:(-JED:(-NOZ"};
 
-bool letter_matches(char entry, char wanted) { return entry == '-' || wanted == '-' || entry == wanted; }
+bool letter_matches(char entry, char wanted) {
+  return entry == '-' || wanted == '-' || entry == wanted;
+}
 
 }  // namespace
 
@@ -79,7 +82,8 @@ void LemmaMemory::Commit() {
   }
 }
 
-const char* LemmaMemory::Find(int rank, int kind, char l0, char l2, char l1, char l6, const char* pattern) {
+const char* LemmaMemory::Find(int rank, int kind, char l0, char l2, char l1, char l6,
+                              const char* pattern) {
   if (rank >= ranks || rank < 0 || pool_.empty()) return nullptr;
   std::string search;
   if (l0 == 'M') {
@@ -87,7 +91,8 @@ const char* LemmaMemory::Find(int rank, int kind, char l0, char l2, char l1, cha
     const int n = TagGroupLength(pattern, 0);
     if (n > 290) return nullptr;
     std::string_view name(pattern, static_cast<std::size_t>(n));
-    if (const auto bracket = name.find('[', 1); bracket != std::string_view::npos) name = name.substr(0, bracket + 1);
+    if (const auto bracket = name.find('[', 1); bracket != std::string_view::npos)
+      name = name.substr(0, bracket + 1);
     search = "(-IMPm:" + std::string(name);
   }
 
@@ -106,19 +111,22 @@ const char* LemmaMemory::Find(int rank, int kind, char l0, char l2, char l1, cha
     } else {
       const bool first = e.letter0 == l0 || (l0 == '-' && e.letter0 != 'P') ||
                          (e.letter0 == '-' && l0 != 'd' && l0 != 'p' && l0 != 'v');
-      match = first && letter_matches(e.letter2, l2) && letter_matches(e.letter1, l1) && letter_matches(e.letter6, l6);
+      match = first && letter_matches(e.letter2, l2) && letter_matches(e.letter1, l1) &&
+              letter_matches(e.letter6, l6);
     }
     if (!match || e.total <= 0) continue;
     const int value = e.total + (e.kind == kind ? 100 : 0);
     // A later entry goes before listed ones of the same value.
-    const auto place = std::ranges::find_if(best, [value](const candidate& c) { return c.value <= value; });
+    const auto place =
+        std::ranges::find_if(best, [value](const candidate& c) { return c.value <= value; });
     if (place == best.end() && best.size() >= ranks) continue;
     best.insert(place, candidate{i, value});
     if (best.size() > ranks) best.pop_back();
   }
 
   const auto index = static_cast<std::size_t>(rank);
-  if (rank > 0 && index - 1 < best.size()) entries_[static_cast<std::size_t>(best[index - 1].entry)].pending -= 50;
+  if (rank > 0 && index - 1 < best.size())
+    entries_[static_cast<std::size_t>(best[index - 1].entry)].pending -= 50;
   if (index >= best.size()) return nullptr;
   entry& chosen = entries_[static_cast<std::size_t>(best[index].entry)];
   chosen.pending += 50;

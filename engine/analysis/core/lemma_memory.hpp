@@ -52,7 +52,9 @@ class LemmaMemory {
     int pending = 0;
   };
   const entry& at(int i) const { return entries_[static_cast<std::size_t>(i)]; }
-  const char* text(int i) const { return pool_.data() + entries_[static_cast<std::size_t>(i)].text; }
+  const char* text(int i) const {
+    return pool_.data() + entries_[static_cast<std::size_t>(i)].text;
+  }
 
  private:
   void Scale(int divisor);

@@ -16,7 +16,9 @@ struct LemmaMemoryTest : testing::Test {
   LemmaMemory memory;
   void SetUp() override { memory.Init(&collection, nullptr); }
   void Add(const char* phrase, int kind = 1) { memory.Add(kind, phrase); }
-  const char* Any(int rank, int kind = 1) { return memory.Find(rank, kind, '-', '-', '-', '-', nullptr); }
+  const char* Any(int rank, int kind = 1) {
+    return memory.Find(rank, kind, '-', '-', '-', '-', nullptr);
+  }
 };
 
 TEST_F(LemmaMemoryTest, AddingAPhraseAgainRaisesItsPendingScore) {
@@ -84,7 +86,7 @@ TEST_F(LemmaMemoryTest, FindSkipsUncommittedEntriesAndUnnamedSubjects) {
   Add(pronoun);
   memory.Commit();
   EXPECT_STREQ(Any(0), car);
-  EXPECT_EQ(Any(1), nullptr);  // the pronoun frame is never answered...
+  EXPECT_EQ(Any(1), nullptr);           // the pronoun frame is never answered...
   EXPECT_EQ(memory.at(1).pending, 50);  // ...but gains its 50
 }
 
@@ -99,7 +101,8 @@ TEST_F(LemmaMemoryTest, LettersAndNamesSelectCandidates) {
   EXPECT_STREQ(memory.Find(0, 1, 'P', 'j', '-', '-', nullptr), by_preposition);
   EXPECT_STREQ(memory.Find(0, 1, 'P', 'k', '-', '-', nullptr), by_kind);
   EXPECT_EQ(memory.Find(0, 1, 'P', 'c', '-', '-', nullptr), nullptr);
-  EXPECT_EQ(memory.Find(0, 1, '-', '-', '-', '-', nullptr), nullptr);  // "-" never takes a "P" entry
+  EXPECT_EQ(memory.Find(0, 1, '-', '-', '-', '-', nullptr),
+            nullptr);  // "-" never takes a "P" entry
 
   const char* name = "(-SFR:(-DSF:(-JED:(-IMPm:(-SAMi:[6])))))";
   Add(name);
@@ -109,7 +112,8 @@ TEST_F(LemmaMemoryTest, LettersAndNamesSelectCandidates) {
 }
 
 TEST_F(LemmaMemoryTest, AFullTableDropsNewPhrases) {
-  for (int i = 0; i < LemmaMemory::capacity + 1; ++i) Add(("(-SAMo:[" + std::to_string(i) + "])").c_str());
+  for (int i = 0; i < LemmaMemory::capacity + 1; ++i)
+    Add(("(-SAMo:[" + std::to_string(i) + "])").c_str());
   EXPECT_EQ(memory.count(), LemmaMemory::capacity);
   EXPECT_STREQ(memory.text(LemmaMemory::capacity - 1), "(-SAMo:[499])");
   // A long phrase that does not fit the pool is dropped as well.

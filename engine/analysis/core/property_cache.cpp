@@ -34,7 +34,8 @@ const lexeme_properties& property_cache::Lookup(std::uint32_t code, PrZbirka0* c
   return Fill(code, i, collection);
 }
 
-const lexeme_properties& property_cache::Fill(std::uint32_t code, int index, PrZbirka0* collection) {
+const lexeme_properties& property_cache::Fill(std::uint32_t code, int index,
+                                              PrZbirka0* collection) {
   if (static_cast<std::int32_t>(code) <= 0) {
     scratch_ = lexeme_properties{};
     return scratch_;

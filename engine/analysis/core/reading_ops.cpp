@@ -16,9 +16,9 @@ constexpr std::uint32_t case_blind_bit = 0x10;
 
 bool is_set(char c) { return c != '\0' && c != '-'; }
 
-
 bool is_person_pair(char a, char b) {
-  return (a == 'D' && b == 'd') || (a == 'P' && b == 'p') || (a == 'd' && b == 'D') || (a == 'p' && b == 'P');
+  return (a == 'D' && b == 'd') || (a == 'P' && b == 'p') || (a == 'd' && b == 'D') ||
+         (a == 'p' && b == 'P');
 }
 
 // Positions 0, 2 and 8 hold bit sets.
@@ -39,9 +39,12 @@ bool unify_letter(char& a, char b, bool person_position) {
   if (is_set(a) && is_set(b) && a != b && !(person_position && is_person_pair(a, b))) return false;
   if (!is_set(b)) return true;
   if (b == 'D' || b == 'P') {
-    if (a == 'D') a = 'd';
-    else if (a == 'P') a = 'p';
-    else if (!is_set(a)) a = b;
+    if (a == 'D')
+      a = 'd';
+    else if (a == 'P')
+      a = 'p';
+    else if (!is_set(a))
+      a = b;
     return true;
   }
   a = b;
@@ -60,7 +63,9 @@ std::span<PrReading> PrAnaliza1::BlockReadings(int t) const {
   const int first = input->token(D::token_first_reading)[static_cast<std::size_t>(t)];
   const int count = input->token(D::token_reading_count)[static_cast<std::size_t>(t)];
   const auto all = input->readings();
-  if (first < 0 || count <= 0 || static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > all.size()) return {};
+  if (first < 0 || count <= 0 ||
+      static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > all.size())
+    return {};
   return all.subspan(static_cast<std::size_t>(first), static_cast<std::size_t>(count));
 }
 
@@ -87,7 +92,8 @@ bool PrAnaliza1::BlockTokenIs(int block_token, std::string_view word, bool liter
   const lxt::engine_settings* settings = collection != nullptr ? collection->settings() : nullptr;
   if (settings != nullptr && (settings->option_bits & case_blind_bit) != 0) exact = false;
   if (exact) return std::memcmp(token, word.data(), length) == 0;
-  return StrNICmpLocale(token, word.data(), length, settings != nullptr ? settings->locale : std::locale::classic()) == 0;
+  return StrNICmpLocale(token, word.data(), length,
+                        settings != nullptr ? settings->locale : std::locale::classic()) == 0;
 }
 
 void PrAnaliza1::DisableReading(int position, int b) {
@@ -98,7 +104,8 @@ void PrAnaliza1::DisableReading(int position, int b) {
 void PrAnaliza1::DisableBlockReading(int block_token, int b) {
   const std::span<PrReading> readings = BlockReadings(block_token);
   // A reading already off is not counted again.
-  if (b < 0 || static_cast<std::size_t>(b) >= readings.size() || readings[static_cast<std::size_t>(b)].switched_off())
+  if (b < 0 || static_cast<std::size_t>(b) >= readings.size() ||
+      readings[static_cast<std::size_t>(b)].switched_off())
     return;
   int active = 0;
   for (const PrReading& r : readings) active += r.switched_off() ? 0 : 1;
@@ -139,13 +146,15 @@ bool PrAnaliza1::UnifyFeatures(char* a, const char* b, int length) {
       skip[1] = skip[6] = true;
     }
     if (is_set(a[7])) {
-      if (b[2] != '\0' && (analysis::CaseBits(a[7]) & static_cast<unsigned char>(b[2])) == 0) return false;
+      if (b[2] != '\0' && (analysis::CaseBits(a[7]) & static_cast<unsigned char>(b[2])) == 0)
+        return false;
       skip[2] = skip[7] = true;
     }
   }
   for (int i = 0; i < length; ++i) {
     if (skip[i]) continue;
-    const bool ok = (i == 0 || i == 2 || i == 8) ? unify_set(a[i], b[i], i == 2) : unify_letter(a[i], b[i], i == 3);
+    const bool ok = (i == 0 || i == 2 || i == 8) ? unify_set(a[i], b[i], i == 2)
+                                                 : unify_letter(a[i], b[i], i == 3);
     if (!ok) return false;
   }
   return true;
@@ -153,22 +162,38 @@ bool PrAnaliza1::UnifyFeatures(char* a, const char* b, int length) {
 
 std::uint8_t analysis::CaseBits(char letter) {
   switch (letter) {
-    case 'i': return 1;
-    case 'r': return 2;
-    case 'd': return 4;
-    case 't': return 8;
-    case 'm': return 16;
+    case 'i':
+      return 1;
+    case 'r':
+      return 2;
+    case 'd':
+      return 4;
+    case 't':
+      return 8;
+    case 'm':
+      return 16;
     case 'o':
-    case 'b': return 32;
-    case 'z': return 64;
-    case 'R': return 128;
-    case 'A': return 9;
-    case 'B': return 20;
-    case 'C': return 40;
-    case 'D': return 10;
-    case 'I': return 38;
-    case 'J': return 36;
-    case 'K': return 6;
-    default: return 0;
+    case 'b':
+      return 32;
+    case 'z':
+      return 64;
+    case 'R':
+      return 128;
+    case 'A':
+      return 9;
+    case 'B':
+      return 20;
+    case 'C':
+      return 40;
+    case 'D':
+      return 10;
+    case 'I':
+      return 38;
+    case 'J':
+      return 36;
+    case 'K':
+      return 6;
+    default:
+      return 0;
   }
 }

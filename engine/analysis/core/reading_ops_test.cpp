@@ -31,7 +31,8 @@ struct ReadingOps : testing::Test {
 };
 
 TEST_F(ReadingOps, TokenIs) {
-  block b(collection, {{{"Vas", {}}, {"VAS", {}}, {"12abc", {}}, {"&Ccaron;aka", {}}, {"!Vas", {}}}});
+  block b(collection,
+          {{{"Vas", {}}, {"VAS", {}}, {"12abc", {}}, {"&Ccaron;aka", {}}, {"!Vas", {}}}});
   Use(b);
   struct row {
     int position;
@@ -39,13 +40,15 @@ TEST_F(ReadingOps, TokenIs) {
     bool literal;
     bool expected;
   } rows[] = {
-      {0, "!Vas", false, true},  {1, "!Vas", false, false}, {0, "vas", false, true},   {1, "vas", false, true},
-      {1, "va", false, false},   {2, "#", false, true},     {0, "#", false, false},    {3, "&ccaron;aka", false, true},
-      {3, "!&ccaron;aka", false, false}, {4, "!Vas", true, true}, {0, "!Vas", true, false}, {0, "Vas", true, true},
+      {0, "!Vas", false, true},  {1, "!Vas", false, false},       {0, "vas", false, true},
+      {1, "vas", false, true},   {1, "va", false, false},         {2, "#", false, true},
+      {0, "#", false, false},    {3, "&ccaron;aka", false, true}, {3, "!&ccaron;aka", false, false},
+      {4, "!Vas", true, true},   {0, "!Vas", true, false},        {0, "Vas", true, true},
       {-1, "vas", false, false}, {5, "vas", false, false},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(analysis.TokenIs(r.position, r.word, r.literal), r.expected) << r.position << " " << r.word;
+    EXPECT_EQ(analysis.TokenIs(r.position, r.word, r.literal), r.expected)
+        << r.position << " " << r.word;
   }
   settings.option_bits |= 0x10;  // word tests ignore case
   EXPECT_TRUE(analysis.TokenIs(1, "!Vas"));
@@ -59,23 +62,51 @@ TEST_F(ReadingOps, SwitchingReadingsOff) {
     std::vector<bool> off;
     int counted;
   } rows[] = {
-      {"two active: the first goes", {{"Somei"}, {"Sometn"}}, [](PrAnalizaSL& a) { a.DisableReading(0, 0); },
-       {true, false}, 1},
-      {"last active reading stays", {{"Somei"}, {"Sometn", 1, 1, {}, true}},
-       [](PrAnalizaSL& a) { a.DisableReading(0, 0); }, {false, true}, 0},
-      {"one reading stays", {{"Somei"}}, [](PrAnalizaSL& a) { a.DisableReading(0, 0); }, {false}, 0},
-      {"a reading already off is not counted again", {{"Somei", 1, 1, {}, true}, {"Sometn"}, {"Rsn"}},
-       [](PrAnalizaSL& a) { a.DisableReading(0, 0); }, {true, false, false}, 0},
-      {"reading outside the token", {{"Somei"}, {"Sometn"}}, [](PrAnalizaSL& a) { a.DisableReading(0, 2); },
-       {false, false}, 0},
-      {"by MSD may leave none", {{"Somei"}, {"Sometn", 1, 1, {}, true}},
-       [](PrAnalizaSL& a) { a.DisableReadingsByMsd(0, "Somei"); }, {true, true}, 1},
-      {"by MSD: every active one with it", {{"Somei", 1}, {"Somei", 2}, {"Rsn"}},
-       [](PrAnalizaSL& a) { a.DisableReadingsByMsd(0, "Somei"); }, {true, true, false}, 2},
-      {"by an MSD no reading has", {{"Somei"}}, [](PrAnalizaSL& a) { a.DisableReadingsByMsd(0, "Gp-ste-n"); },
-       {false}, 0},
-      {"position outside the sentence", {{"Somei"}, {"Sometn"}}, [](PrAnalizaSL& a) { a.DisableReading(1, 0); },
-       {false, false}, 0},
+      {"two active: the first goes",
+       {{"Somei"}, {"Sometn"}},
+       [](PrAnalizaSL& a) { a.DisableReading(0, 0); },
+       {true, false},
+       1},
+      {"last active reading stays",
+       {{"Somei"}, {"Sometn", 1, 1, {}, true}},
+       [](PrAnalizaSL& a) { a.DisableReading(0, 0); },
+       {false, true},
+       0},
+      {"one reading stays",
+       {{"Somei"}},
+       [](PrAnalizaSL& a) { a.DisableReading(0, 0); },
+       {false},
+       0},
+      {"a reading already off is not counted again",
+       {{"Somei", 1, 1, {}, true}, {"Sometn"}, {"Rsn"}},
+       [](PrAnalizaSL& a) { a.DisableReading(0, 0); },
+       {true, false, false},
+       0},
+      {"reading outside the token",
+       {{"Somei"}, {"Sometn"}},
+       [](PrAnalizaSL& a) { a.DisableReading(0, 2); },
+       {false, false},
+       0},
+      {"by MSD may leave none",
+       {{"Somei"}, {"Sometn", 1, 1, {}, true}},
+       [](PrAnalizaSL& a) { a.DisableReadingsByMsd(0, "Somei"); },
+       {true, true},
+       1},
+      {"by MSD: every active one with it",
+       {{"Somei", 1}, {"Somei", 2}, {"Rsn"}},
+       [](PrAnalizaSL& a) { a.DisableReadingsByMsd(0, "Somei"); },
+       {true, true, false},
+       2},
+      {"by an MSD no reading has",
+       {{"Somei"}},
+       [](PrAnalizaSL& a) { a.DisableReadingsByMsd(0, "Gp-ste-n"); },
+       {false},
+       0},
+      {"position outside the sentence",
+       {{"Somei"}, {"Sometn"}},
+       [](PrAnalizaSL& a) { a.DisableReading(1, 0); },
+       {false, false},
+       0},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -195,7 +226,8 @@ TEST(PropertyCache, CachesPerGenerationUpToThreeQuarters) {
   }
   EXPECT_EQ(collection.queries, 1);
 
-  for (std::uint32_t code = 100; cache.fill() < property_cache::fill_limit; ++code) cache.Lookup(code, &collection);
+  for (std::uint32_t code = 100; cache.fill() < property_cache::fill_limit; ++code)
+    cache.Lookup(code, &collection);
   const int before = collection.queries;
   EXPECT_EQ(cache.Lookup(42, &collection).value1, 42u);  // still cached
   const lexeme_properties& first = cache.Lookup(900001, &collection);

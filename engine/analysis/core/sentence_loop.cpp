@@ -18,15 +18,16 @@ namespace {
 using D = PrPodatkiBesedila;
 using namespace analysis;
 
-constexpr std::uint8_t flag_quoted = 1;          // continues a quoted stretch
-constexpr std::uint8_t flag_quote_opens = 2;     // a quotation opens with the sentence
-constexpr std::uint8_t flag_quote_closes = 4;    // a closing quotation mark ends it
-constexpr int token_type_sentence_end = 2;       // a separable full stop starts a new output sentence
+constexpr std::uint8_t flag_quoted = 1;        // continues a quoted stretch
+constexpr std::uint8_t flag_quote_opens = 2;   // a quotation opens with the sentence
+constexpr std::uint8_t flag_quote_closes = 4;  // a closing quotation mark ends it
+constexpr int token_type_sentence_end = 2;     // a separable full stop starts a new output sentence
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 bool guessed(PrZbirka0* collection, const PrReading& r) {
-  return collection != nullptr && collection->MsdString(r.msd & lxt::msd_offset_mask)[lxt::msd_marker] == 'x';
+  return collection != nullptr &&
+         collection->MsdString(r.msd & lxt::msd_offset_mask)[lxt::msd_marker] == 'x';
 }
 
 // Moves `code` to the front of the reading's code list; `swap` trades it with the first code,
@@ -64,7 +65,8 @@ char argument_digit(const PrFrame& frame, std::uint32_t flag) {
   const int items = std::clamp(frame.slotCount, 0, static_cast<int>(PrFrame::kSlots));
   for (int i = 0; i < items; ++i) {
     const int role = frame.slotNumber[at(i)];
-    if ((frame.slotFlags[at(i)] & flag) != 0) digit = role >= 1 && role <= 9 ? static_cast<char>('0' + role) : 'x';
+    if ((frame.slotFlags[at(i)] & flag) != 0)
+      digit = role >= 1 && role <= 9 ? static_cast<char>('0' + role) : 'x';
   }
   return digit;
 }
@@ -77,7 +79,8 @@ const char* accepted_node(const char* s, char digit) {
   const char* p = std::strstr(s, key);
   if (p == nullptr) return nullptr;
   if (!analysis_string::node(p).is("SFR")) {
-    if (!analysis_string::node(p + std::min<std::size_t>(6, std::strlen(p))).is("SFR")) return nullptr;
+    if (!analysis_string::node(p + std::min<std::size_t>(6, std::strlen(p))).is("SFR"))
+      return nullptr;
     p += 6;
   }
   if (analysis_string::has_at(p, 0, "(-SFR:(-DSF:(-JED:(-NOZ")) {
@@ -112,15 +115,17 @@ std::string moved_copy(const char* p) {
 }  // namespace
 
 bool PrAnaliza1::CancelRequested() const {
-  vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
+  vantil::progress<unsigned long>* progress =
+      collection != nullptr ? collection->progress() : nullptr;
   return progress != nullptr && progress->cancel();
 }
 
 PrStageResult PrAnaliza1::Analyse(const char* block_text, PrPodatkiBesedila* block_input,
-                                  PrPodatkiBesedila* block_output, std::int32_t sentence_limit, std::int32_t level,
-                                  std::int32_t analysis_mode) {
+                                  PrPodatkiBesedila* block_output, std::int32_t sentence_limit,
+                                  std::int32_t level, std::int32_t analysis_mode) {
   mode = analysis_mode;
-  if (block_input == nullptr || block_output == nullptr || block_text == nullptr) return result_out_of_memory;
+  if (block_input == nullptr || block_output == nullptr || block_text == nullptr)
+    return result_out_of_memory;
   if (CancelRequested()) return result_cancelled;
   scorer = std::make_unique<PrAnalizaOcenjevalnik>(this);
   const int r = AnalyseSentences(block_text, block_input, block_output, sentence_limit, level);
@@ -134,8 +139,8 @@ void PrAnaliza1::CloseOutputSentence(int o) {
   for (LemmaMemory& m : memories) m.Decay();
 }
 
-int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, PrPodatkiBesedila* out,
-                                 int sentence_limit, int) {
+int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in,
+                                 PrPodatkiBesedila* out, int sentence_limit, int) {
   if (CancelRequested()) return result_cancelled;
   cancelled = 0;
   text = block_text;
@@ -154,14 +159,16 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
     std::copy_n(in->paragraph_flags().begin(), in->paragraph_count, out->paragraph_flags().begin());
   }
   if (in->sentence_count > 0) {
-    for (auto f : {D::sentence_first_token, D::sentence_token_count, D::sentence_analysis, D::sentence_flag}) {
+    for (auto f : {D::sentence_first_token, D::sentence_token_count, D::sentence_analysis,
+                   D::sentence_flag}) {
       std::copy_n(in->sentence(f).begin(), in->sentence_count, out->sentence(f).begin());
     }
     std::copy_n(in->sentence_flags().begin(), in->sentence_count, out->sentence_flags().begin());
   }
   if (in->token_count > 0) {
-    for (auto f : {D::token_start, D::token_length, D::token_type, D::token_kind, D::token_reading_count,
-                   D::token_first_reading, D::token_chosen_reading, D::token_chosen_code}) {
+    for (auto f :
+         {D::token_start, D::token_length, D::token_type, D::token_kind, D::token_reading_count,
+          D::token_first_reading, D::token_chosen_reading, D::token_chosen_code}) {
       std::copy_n(in->token(f).begin(), in->token_count, out->token(f).begin());
     }
   }
@@ -171,7 +178,8 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
   out->sentence_count = 0;
   out->reading_count = 0;
 
-  vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
+  vantil::progress<unsigned long>* progress =
+      collection != nullptr ? collection->progress() : nullptr;
   if (progress != nullptr) {
     if (progress->cancel()) {
       out->paragraph_count = 0;
@@ -205,14 +213,17 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
       if (progress->cancel()) return leave(result_cancelled);
       progress->set(static_cast<unsigned long>(h));
     }
-    if (sentence_limit != -1 && h >= sentence_limit && (h == 0 || (input_flags(h - 1) & flag_quoted) == 0) &&
+    if (sentence_limit != -1 && h >= sentence_limit &&
+        (h == 0 || (input_flags(h - 1) & flag_quoted) == 0) &&
         (input_flags(h) & flag_quoted) == 0) {
       return leave(cancelled != 0 ? result_cancelled : result_done);
     }
 
     // A sentence that reaches outside the block's tokens is cut to them.
-    const int first_token = std::clamp(in->sentence(D::sentence_first_token)[at(h)], 0, in->token_count);
-    const int length = std::clamp(in->sentence(D::sentence_token_count)[at(h)], 0, in->token_count - first_token);
+    const int first_token =
+        std::clamp(in->sentence(D::sentence_first_token)[at(h)], 0, in->token_count);
+    const int length =
+        std::clamp(in->sentence(D::sentence_token_count)[at(h)], 0, in->token_count - first_token);
     input_sentence = h;
     output_sentence = o;
     SetSentence(block_text, in, first_token, length);
@@ -228,7 +239,8 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
         if (segments[at(l - 1)].continuation > 0) {
           segments[at(l - 1)].end = segments[at(l)].end;
           segments[at(l - 1)].continuation = segments[at(l)].continuation;
-          std::move(segments.begin() + l + 1, segments.begin() + segment_count, segments.begin() + l);
+          std::move(segments.begin() + l + 1, segments.begin() + segment_count,
+                    segments.begin() + l);
           --segment_count;
         } else {
           ++l;
@@ -244,7 +256,8 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
       disabled_readings = 0;
       if (seg.content != content_nothing && seg.analysed == 0) ApplySegmentRules(s);
 
-      if (s > 0 && start > 0 && in->token(D::token_type)[at(start - 1)] == token_type_sentence_end &&
+      if (s > 0 && start > 0 &&
+          in->token(D::token_type)[at(start - 1)] == token_type_sentence_end &&
           o + in->sentence_count - h < out->paragraph_capacity()) {
         CloseOutputSentence(o);
         ++o;
@@ -260,7 +273,8 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
           }
         }
         out->paragraph(D::paragraph_analysis)[at(o)] = carried;
-        out->paragraph(D::paragraph_truncated)[at(o)] = out->paragraph(D::paragraph_truncated)[at(o - 1)];
+        out->paragraph(D::paragraph_truncated)[at(o)] =
+            out->paragraph(D::paragraph_truncated)[at(o - 1)];
         out->paragraph(D::paragraph_first_sentence)[at(o)] = out->sentence_count;
         out->paragraph_flags()[at(o)] = input_flags(h);
       }
@@ -280,7 +294,8 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in, 
         if (seg.analysis != 0) out->sentence(D::sentence_analysis)[at(record)] = seg.analysis;
       }
       if (s > 0 && segments[at(s - 1)].continuation != 0) {
-        out->sentence_flags()[at(record)] = static_cast<std::uint8_t>(std::abs(segments[at(s - 1)].continuation));
+        out->sentence_flags()[at(record)] =
+            static_cast<std::uint8_t>(std::abs(segments[at(s - 1)].continuation));
       }
     }
     if (o >= out->paragraph_capacity()) break;
@@ -319,7 +334,8 @@ void PrAnaliza1::CopySegmentReadings(int s) {
     output->token(D::token_reading_count)[at(t)] = 0;
     const int first = first_of[at(t)];
     const int count = count_of[at(t)];
-    if (first < 0 || count <= 0 || static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > in_readings.size()) {
+    if (first < 0 || count <= 0 ||
+        static_cast<std::size_t>(first) + static_cast<std::size_t>(count) > in_readings.size()) {
       covered = std::max(covered - 1, 0);
       continue;
     }
@@ -339,7 +355,8 @@ void PrAnaliza1::CopySegmentReadings(int s) {
         if (first_copied == nullptr) first_copied = c;
         ++copied;
       }
-      if (first_copied != nullptr && chosen_code != 0) bring_code_first(*first_copied, chosen_code, false);
+      if (first_copied != nullptr && chosen_code != 0)
+        bring_code_first(*first_copied, chosen_code, false);
     } else if (covered == 0) {
       for (const PrReading& r : readings) {
         if (r.switched_off() || guessed(collection, r)) continue;
@@ -361,7 +378,8 @@ void PrAnaliza1::CopySegmentReadings(int s) {
     // The input is left as the tagger made it.
     for (PrReading& r : readings) r.msd &= ~msd_marks;
     output->token(D::token_reading_count)[at(t)] = copied;
-    covered = first_copied != nullptr && first_copied->span > 1 ? first_copied->span - 1 : std::max(covered - 1, 0);
+    covered = first_copied != nullptr && first_copied->span > 1 ? first_copied->span - 1
+                                                                : std::max(covered - 1, 0);
   }
 }
 
@@ -387,9 +405,11 @@ void PrAnaliza1::CompleteElidedSubjects() {
     const std::size_t elided = s.find("(0");
     const std::size_t brace = elided == std::string::npos ? elided : s.find('{', elided);
     if (brace == std::string::npos) continue;
-    const std::uint32_t entry = static_cast<std::uint32_t>(std::strtoul(s.c_str() + brace + 1, nullptr, 16));
+    const std::uint32_t entry =
+        static_cast<std::uint32_t>(std::strtoul(s.c_str() + brace + 1, nullptr, 16));
     PrFrame frame;
-    if (entry == 0 || collection == nullptr || collection->FormFrames(static_cast<std::int32_t>(entry), &frame) < 0) {
+    if (entry == 0 || collection == nullptr ||
+        collection->FormFrames(static_cast<std::int32_t>(entry), &frame) < 0) {
       continue;
     }
     const char* first = accepted_node(s.c_str(), argument_digit(frame, 0x1000000));
@@ -402,7 +422,8 @@ void PrAnaliza1::CompleteElidedSubjects() {
     if (neighbour < 0 || neighbour >= sentences) continue;
     if ((flags[at(neighbour)] & (before ? flag_quote_closes : flag_quote_opens)) == 0) continue;
 
-    for (int k = first_segment[at(neighbour)]; k < first_segment[at(neighbour)] + segment_total[at(neighbour)]; ++k) {
+    for (int k = first_segment[at(neighbour)];
+         k < first_segment[at(neighbour)] + segment_total[at(neighbour)]; ++k) {
       if (analysis_of[at(k)] == 0) continue;
       const char* from = out.String(analysis_of[at(k)]);
       std::string buffer;
@@ -411,8 +432,12 @@ void PrAnaliza1::CompleteElidedSubjects() {
         const analysis_string::node n(p);
         const char* source = nullptr;
         if (*p == '(' && (n.label() == "NOZ" || n.label() == "OSZ")) {
-          if (first != nullptr && n.letter(4) == 'p' && n.letter(2) == analysis_string::at(first, 24)) source = first;
-          else if (second != nullptr && n.letter(4) == 'd' && n.letter(2) == analysis_string::at(second, 24)) source = second;
+          if (first != nullptr && n.letter(4) == 'p' &&
+              n.letter(2) == analysis_string::at(first, 24))
+            source = first;
+          else if (second != nullptr && n.letter(4) == 'd' &&
+                   n.letter(2) == analysis_string::at(second, 24))
+            source = second;
         }
         if (source == nullptr) {
           if (buffer.size() + 1 > text_copy_limit) return;

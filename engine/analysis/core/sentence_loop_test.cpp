@@ -21,8 +21,8 @@ using analysis_test::Readings;
 // The segments of the output cover the first `sentences` input sentences in order, without
 // gaps; output sentences hold their segments in order. With `exact` there is one output
 // sentence per input sentence (no sentence end inside one).
-void ExpectSegmentsCoverSentences(const PrPodatkiBesedila& in, const PrPodatkiBesedila& out, int sentences,
-                                  bool exact = true) {
+void ExpectSegmentsCoverSentences(const PrPodatkiBesedila& in, const PrPodatkiBesedila& out,
+                                  int sentences, bool exact = true) {
   if (exact) {
     ASSERT_EQ(out.paragraph_count, sentences);
   } else {
@@ -49,7 +49,8 @@ void ExpectSegmentsCoverSentences(const PrPodatkiBesedila& in, const PrPodatkiBe
   }
   if (sentences > 0) {
     const auto last = static_cast<std::size_t>(sentences - 1);
-    EXPECT_EQ(token, in.sentence(D::sentence_first_token)[last] + in.sentence(D::sentence_token_count)[last]);
+    EXPECT_EQ(token, in.sentence(D::sentence_first_token)[last] +
+                         in.sentence(D::sentence_token_count)[last]);
   }
 }
 
@@ -59,23 +60,27 @@ struct SentenceLoop : testing::Test {
   PrAnalizaSL analysis{&collection};
   PrPodatkiBesedila out;
 
-  int Analyse(block& b, int limit = -1) { return analysis.Analyse(b.text.c_str(), &b.data, &out, limit, 0, 0); }
+  int Analyse(block& b, int limit = -1) {
+    return analysis.Analyse(b.text.c_str(), &b.data, &out, limit, 0, 0);
+  }
 };
 
 TEST_F(SentenceLoop, SurvivingReadingsAreCopiedInOrder) {
-  block b(collection, {{{"Dne", {{"Somer---e"}, {"Somei", 1, 1, {}, true}, {"Sometn------------x"}}},
-                        {"12.", {{"Od", 0, 3, {5}}, {"Kv---a"}}},
-                        {"5.", {{"Kv---a"}}},
-                        {"2024", {{"K----a"}}},
-                        {"zjutraj", {{"Rsn---------------x"}}},
-                        {".", {{"Ip"}}, 1}}});
+  block b(collection,
+          {{{"Dne", {{"Somer---e"}, {"Somei", 1, 1, {}, true}, {"Sometn------------x"}}},
+            {"12.", {{"Od", 0, 3, {5}}, {"Kv---a"}}},
+            {"5.", {{"Kv---a"}}},
+            {"2024", {{"K----a"}}},
+            {"zjutraj", {{"Rsn---------------x"}}},
+            {".", {{"Ip"}}, 1}}});
   const PrPodatkiBesedila before = b.data;
   ASSERT_EQ(Analyse(b), 0);
   ExpectSegmentsCoverSentences(b.data, out, 1);
   const std::vector<std::vector<std::string>> expected = {
       {"Somer---e"}, {"Od@3"}, {}, {}, {}, {"Ip"},  // the date reading covers "12." too
   };
-  for (int t = 0; t < 6; ++t) EXPECT_EQ(Readings(collection, out, t), expected[static_cast<std::size_t>(t)]) << t;
+  for (int t = 0; t < 6; ++t)
+    EXPECT_EQ(Readings(collection, out, t), expected[static_cast<std::size_t>(t)]) << t;
   EXPECT_EQ(out.reading_count, 3);
   // Readings switched off in the input are on again.
   for (int i = 0; i < b.data.reading_count; ++i) {
@@ -90,7 +95,8 @@ TEST_F(SentenceLoop, TheChosenCodeTradesPlacesWithTheFirst) {
   b.data.token(D::token_chosen_code)[0] = 17;
   ASSERT_EQ(Analyse(b), 0);
   ASSERT_EQ(Readings(collection, out, 0), (std::vector<std::string>{"Rsn", "Somei"}));
-  EXPECT_EQ(out.readings()[0].code_list(), (std::vector<std::uint32_t>{17, 12, 13, 14, 15, 16, 11, 18}));
+  EXPECT_EQ(out.readings()[0].code_list(),
+            (std::vector<std::uint32_t>{17, 12, 13, 14, 15, 16, 11, 18}));
   EXPECT_EQ(out.readings()[1].code_list(), (std::vector<std::uint32_t>{21, 22}));
 }
 
@@ -109,7 +115,8 @@ TEST_F(SentenceLoop, SentenceLimitsAndEmptyBlocks) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    block b(collection, {{{"a", {{"Somei"}}}}, {{"b", {{"Somei"}}}}, {{"c", {{"Somei"}}}}}, r.flags);
+    block b(collection, {{{"a", {{"Somei"}}}}, {{"b", {{"Somei"}}}}, {{"c", {{"Somei"}}}}},
+            r.flags);
     ASSERT_EQ(Analyse(b, r.limit), 0);
     ExpectSegmentsCoverSentences(b.data, out, r.sentences);
   }
@@ -158,7 +165,8 @@ TEST_F(SentenceLoop, SegmentContent) {
     analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
     analysis.FindClauseBoundaries();
     ASSERT_GE(analysis.segment_count, 1);
-    EXPECT_EQ(analysis.segments[static_cast<std::size_t>(analysis.segment_count - 1)].end, b.data.token_count);
+    EXPECT_EQ(analysis.segments[static_cast<std::size_t>(analysis.segment_count - 1)].end,
+              b.data.token_count);
     EXPECT_EQ(analysis.segments[0].content, r.content);
   }
   block b(collection, {});
@@ -205,7 +213,9 @@ TEST(ElidedSubjects, AQuotedNeighbourGetsTheSpeakerCopiedIn) {
   speech_verbs collection(&settings);
   planted_analysis analysis(&collection);
   const std::string speaker = "(-SFR:(-DSF:(-JED:(-SAMme:{1;}[5]))))";
-  const std::string verb = "*(-POV:(-STAg-nppr-vt-------:(*PVD:(0PVD:{2a;}[/])),(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))";
+  const std::string verb =
+      "*(-POV:(-STAg-nppr-vt-------:(*PVD:(0PVD:{2a;}[/])),(-GOV:(-ZBR:())),(1OSB:" + speaker +
+      ")))";
   const std::string pronoun = "(-OSZ-emp:[3])";
   const std::string quote = "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:" + pronoun + "))))))";
   const std::string filled = "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:" + pronoun +
@@ -218,13 +228,15 @@ TEST(ElidedSubjects, AQuotedNeighbourGetsTheSpeakerCopiedIn) {
   } rows[] = {
       {"a quotation opens the next sentence", 2, verb, filled},
       {"the next sentence is no quotation", 0, verb, quote},
-      {"a verb without a frame", 2, "*(-POV:(-STA:(0PVD:{2b;}[/]),(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))", quote},
+      {"a verb without a frame", 2,
+       "*(-POV:(-STA:(0PVD:{2b;}[/]),(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))", quote},
       {"no elided predicate", 2, "*(-POV:(-STA:(-GOV:(-ZBR:())),(1OSB:" + speaker + ")))", quote},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
     analysis.strings = {r.verb_string, quote};
-    block b(collection, {{{"je", {{"Gp-ste-n"}}}, {"rekel", {{"Gp-ste-n"}}}}, {{"pridem", {{"Gp-spe-n"}}}}},
+    block b(collection,
+            {{{"je", {{"Gp-ste-n"}}}, {"rekel", {{"Gp-ste-n"}}}}, {{"pridem", {{"Gp-spe-n"}}}}},
             {0, r.quote_flags});
     PrPodatkiBesedila out;
     ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
@@ -247,42 +259,49 @@ TEST_F(SentenceLoopOnCoreData, TaggedBlocksKeepTheirSentencesAndReadings) {
   PrAnalizaSL analysis(&Collection());
   ASSERT_EQ(analysis.GetStatus(), 0);
   const char* text =
-      "Danes je lep son\xc4\x8d" "en dan, zato smo se odlo\xc4\x8d" "ili, da gremo na izlet. Dne 12. 5. 2024 ob "
-      "10.30 smo se zbrali pred \xc5\xa1olo. Blablanec frrkotinec je \xc5\xa1" "el domov.\n"
-      "\xc2\xbbKdaj se vrnemo?\xc2\xab je vpra\xc5\xa1" "al Janez.\n\n";
+      "Danes je lep son\xc4\x8d"
+      "en dan, zato smo se odlo\xc4\x8d"
+      "ili, da gremo na izlet. Dne 12. 5. 2024 ob "
+      "10.30 smo se zbrali pred \xc5\xa1olo. Blablanec frrkotinec je \xc5\xa1"
+      "el domov.\n"
+      "\xc2\xbbKdaj se vrnemo?\xc2\xab je vpra\xc5\xa1"
+      "al Janez.\n\n";
   int blocks = 0;
-  tag_tool::TagBlocks(Collection(), text, [&](const char* entity_text, const PrPodatkiBesedila& tagged) {
-    ++blocks;
-    PrPodatkiBesedila in = tagged;
-    PrPodatkiBesedila out;
-    ASSERT_EQ(analysis.Analyse(entity_text, &in, &out, -1, 0, 0), 0);
-    ExpectSegmentsCoverSentences(in, out, tagged.sentence_count, false);
-    EXPECT_EQ(out.token_count, tagged.token_count);
-    for (int i = 0; i < tagged.reading_count; ++i) {
-      EXPECT_EQ(in.readings()[static_cast<std::size_t>(i)].msd, tagged.readings()[static_cast<std::size_t>(i)].msd);
-    }
-    // Per token: some of its readings in their order (the segment rules switch some off), no
-    // guesses, none under a multi-token reading.
-    int covered = 0;
-    for (int t = 0; t < tagged.token_count; ++t) {
-      std::vector<std::string> expected;
-      if (covered == 0) {
-        for (const std::string& m : Readings(Collection(), tagged, t))
-          if (m.size() < 19 || m[18] != 'x') expected.push_back(m);
-      }
-      const std::vector<std::string> have = Readings(Collection(), out, t);
-      auto next = expected.begin();
-      for (const std::string& m : have) {
-        next = std::find(next, expected.end(), m);
-        ASSERT_NE(next, expected.end()) << "token " << t << ": " << m << " out of order or not tagged";
-        ++next;
-      }
-      const int first = out.token(D::token_first_reading)[static_cast<std::size_t>(t)];
-      const int span = have.empty() ? 1 : out.readings()[static_cast<std::size_t>(first)].span;
-      covered = have.empty() ? std::max(covered - 1, 0) : span - 1;
-    }
-    EXPECT_GT(out.reading_count, tagged.token_count / 2);
-  });
+  tag_tool::TagBlocks(
+      Collection(), text, [&](const char* entity_text, const PrPodatkiBesedila& tagged) {
+        ++blocks;
+        PrPodatkiBesedila in = tagged;
+        PrPodatkiBesedila out;
+        ASSERT_EQ(analysis.Analyse(entity_text, &in, &out, -1, 0, 0), 0);
+        ExpectSegmentsCoverSentences(in, out, tagged.sentence_count, false);
+        EXPECT_EQ(out.token_count, tagged.token_count);
+        for (int i = 0; i < tagged.reading_count; ++i) {
+          EXPECT_EQ(in.readings()[static_cast<std::size_t>(i)].msd,
+                    tagged.readings()[static_cast<std::size_t>(i)].msd);
+        }
+        // Per token: some of its readings in their order (the segment rules switch some off), no
+        // guesses, none under a multi-token reading.
+        int covered = 0;
+        for (int t = 0; t < tagged.token_count; ++t) {
+          std::vector<std::string> expected;
+          if (covered == 0) {
+            for (const std::string& m : Readings(Collection(), tagged, t))
+              if (m.size() < 19 || m[18] != 'x') expected.push_back(m);
+          }
+          const std::vector<std::string> have = Readings(Collection(), out, t);
+          auto next = expected.begin();
+          for (const std::string& m : have) {
+            next = std::find(next, expected.end(), m);
+            ASSERT_NE(next, expected.end())
+                << "token " << t << ": " << m << " out of order or not tagged";
+            ++next;
+          }
+          const int first = out.token(D::token_first_reading)[static_cast<std::size_t>(t)];
+          const int span = have.empty() ? 1 : out.readings()[static_cast<std::size_t>(first)].span;
+          covered = have.empty() ? std::max(covered - 1, 0) : span - 1;
+        }
+        EXPECT_GT(out.reading_count, tagged.token_count / 2);
+      });
   EXPECT_EQ(blocks, 2);
 }
 

@@ -45,8 +45,8 @@ inline constexpr int content_nothing = 2;
 // One segment of the current sentence; positions relative to the sentence start.
 struct segment_record {
   std::int32_t start = 0;
-  std::int32_t end = 0;          // after the last token
-  std::int32_t clause_flag = 0;  // opened by a strong boundary
+  std::int32_t end = 0;           // after the last token
+  std::int32_t clause_flag = 0;   // opened by a strong boundary
   std::int32_t continuation = 0;  // > 0: joined to the next segment after the analysis
   std::int32_t content = content_words;
   std::int32_t analysed = 0;
@@ -71,7 +71,7 @@ struct PhraseRecord {
   // Twelve feature letters (1, 3 and 9 hold bit sets), then eight subtype letters.
   std::array<char, 20> features{};
   std::array<std::int32_t, 5> readings{};  // -1 for a word given by its text
-  std::int32_t disabled = 0;                // the mark: non-zero makes the search skip it
+  std::int32_t disabled = 0;               // the mark: non-zero makes the search skip it
   std::int16_t sameLemmaCount = 0;
   std::uint8_t category = 0;
 };
@@ -112,8 +112,8 @@ struct segment_descriptor {
   std::int32_t start = 0;
   std::int32_t end = 0;
   std::int32_t clause_flag = 0;
-  std::array<std::int16_t, positions> first_record{};  // first phrase record of each position
-  std::array<std::int16_t, positions> choice{};        // record chosen there by the phrase search
+  std::array<std::int16_t, positions> first_record{};    // first phrase record of each position
+  std::array<std::int16_t, positions> choice{};          // record chosen there by the phrase search
   std::array<std::uint8_t, positions> segment_starts{};  // segment number + 1 at its first token
   std::array<std::uint8_t, positions> continuation{};    // low byte of a segment's continuation
   std::array<std::uint8_t, positions> boundary_marks{};

@@ -32,7 +32,8 @@ void word_group_index::file(const PrWordGroup* groups, int count) {
       by_msd_.emplace_back(static_cast<std::uint32_t>(msd), g);
     } else if (group.flags[0] == 0 && pattern_length == 0) {
       // Such a word takes no reading: the group never starts.
-    } else if (pattern_length == 0 || pattern[0] == '?' || (pattern[0] >= '0' && pattern[0] <= '9')) {
+    } else if (pattern_length == 0 || pattern[0] == '?' ||
+               (pattern[0] >= '0' && pattern[0] <= '9')) {
       any_reading_.push_back(g);
     } else {
       by_letter_.emplace_back(static_cast<unsigned char>(pattern[0]), g);
@@ -46,8 +47,8 @@ void word_group_index::add_from(const keyed& list, std::uint32_t key, std::vecto
   for (; at != list.end() && at->first == key; ++at) out.push_back(at->second);
 }
 
-void word_group_index::candidates(std::span<const PrReading> readings, bool symbol, PrZbirka0& collection,
-                                  std::vector<int>& out) const {
+void word_group_index::candidates(std::span<const PrReading> readings, bool symbol,
+                                  PrZbirka0& collection, std::vector<int>& out) const {
   out.clear();
   if (symbol) out.insert(out.end(), by_text_.begin(), by_text_.end());
   bool active = false;

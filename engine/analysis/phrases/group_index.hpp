@@ -17,12 +17,15 @@ namespace analysis {
 class word_group_index {
  public:
   // Whether `groups` are the ones filed.
-  bool holds(const PrWordGroup* groups, int count) const { return filed_ && groups == groups_ && count == count_; }
+  bool holds(const PrWordGroup* groups, int count) const {
+    return filed_ && groups == groups_ && count == count_;
+  }
   // Files the groups anew.
   void file(const PrWordGroup* groups, int count);
   // Sets `out` to the groups, ascending and each once, whose first word may match a token
   // with these readings; `symbol` says whether the token may stand for a word given by text.
-  void candidates(std::span<const PrReading> readings, bool symbol, PrZbirka0& collection, std::vector<int>& out) const;
+  void candidates(std::span<const PrReading> readings, bool symbol, PrZbirka0& collection,
+                  std::vector<int>& out) const;
 
  private:
   using keyed = std::vector<std::pair<std::uint32_t, int>>;  // (key, group), sorted

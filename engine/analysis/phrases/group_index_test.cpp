@@ -39,9 +39,11 @@ class GroupIndex : public ::testing::Test {
   // Indexes 0..7: by entry 40, by the noun's MSD, by the letter S, by the letter G, by text,
   // any reading ('?', a binding digit, flags without a pattern), and one that takes nothing.
   std::vector<PrWordGroup> groups = {
-      group(40, -1, ""),         group(0, static_cast<std::int32_t>(noun), ""), group(0, -1, "S?m"),
-      group(0, -1, "G"),         group(-1, -1, ","),                           group(0, -1, "?o"),
-      group(0, -1, "1"),         group(0, -1, "", 1),                          group(0, -1, ""),
+      group(40, -1, ""),   group(0, static_cast<std::int32_t>(noun), ""),
+      group(0, -1, "S?m"), group(0, -1, "G"),
+      group(-1, -1, ","),  group(0, -1, "?o"),
+      group(0, -1, "1"),   group(0, -1, "", 1),
+      group(0, -1, ""),
   };
   analysis::word_group_index index;
 
@@ -64,7 +66,10 @@ TEST_F(GroupIndex, OffersTheGroupsAReadingCanStart) {
   const std::vector<row> rows = {
       {"noun of entry 40", {reading(40, noun)}, false, {0, 1, 2, 5, 6, 7}},
       {"verb of another entry", {reading(41, verb)}, false, {3, 5, 6, 7}},
-      {"both, each group once and ascending", {reading(41, verb), reading(40, noun)}, false, {0, 1, 2, 3, 5, 6, 7}},
+      {"both, each group once and ascending",
+       {reading(41, verb), reading(40, noun)},
+       false,
+       {0, 1, 2, 3, 5, 6, 7}},
       {"switched-off readings start nothing", {reading(40, noun, true)}, false, {}},
       {"a symbol without readings", {}, true, {4}},
       {"a symbol with a verb reading", {reading(41, verb)}, true, {3, 4, 5, 6, 7}},

@@ -15,9 +15,13 @@ using enum analysis::phrase_category;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-bool one_of(int e, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), e) != set.end(); }
+bool one_of(int e, std::initializer_list<int> set) {
+  return std::find(set.begin(), set.end(), e) != set.end();
+}
 
-char descriptor(const PhraseRecord& r, int n) { return r.features[at(analysis::agreement_letters + n - 1)]; }
+char descriptor(const PhraseRecord& r, int n) {
+  return r.features[at(analysis::agreement_letters + n - 1)];
+}
 
 int code(analysis::phrase_category c) { return static_cast<int>(c); }
 
@@ -34,29 +38,65 @@ bool admitted_after(int t, int cat, const PhraseRecord& p, PrAnaliza1& a) {
     return false;
   }
   switch (t) {
-    case 11: case 40: return one_of(cat, {4, 5, 7, 8}) || loc_dw;
-    case 12: return one_of(cat, {4, 5, 8}) || loc_dw;
-    case 13: return cat == 8 || (cat == code(LOC) && (d2 == 'r' || d2 == 'w'));
-    case 15: return cat == 4;
-    case 17: case 33: return cat == 5;
-    case 18: case 46: return one_of(cat, {4, 8}) || loc_dw;
-    case 19: case 22: case 24: case 25: return cat == 8;
-    case 27: return cat == 9;
-    case 29: return cat == 8 || loc_dw;
-    case 41: return cat == 3;
-    case 42: return cat == 1 || cat == 2;
+    case 11:
+    case 40:
+      return one_of(cat, {4, 5, 7, 8}) || loc_dw;
+    case 12:
+      return one_of(cat, {4, 5, 8}) || loc_dw;
+    case 13:
+      return cat == 8 || (cat == code(LOC) && (d2 == 'r' || d2 == 'w'));
+    case 15:
+      return cat == 4;
+    case 17:
+    case 33:
+      return cat == 5;
+    case 18:
+    case 46:
+      return one_of(cat, {4, 8}) || loc_dw;
+    case 19:
+    case 22:
+    case 24:
+    case 25:
+      return cat == 8;
+    case 27:
+      return cat == 9;
+    case 29:
+      return cat == 8 || loc_dw;
+    case 41:
+      return cat == 3;
+    case 42:
+      return cat == 1 || cat == 2;
     case 47:
-      return one_of(cat, {4, 5, 7, 8}) || (cat == 1 && (d8 == 'd' || a.LanguageSwitch(11) != 0)) || loc_dw;
-    case 14: case 16: case 20: case 23: case 34: case 35: case 36: case 37: case 38: case 43: case 44: return false;
-    default: break;
+      return one_of(cat, {4, 5, 7, 8}) || (cat == 1 && (d8 == 'd' || a.LanguageSwitch(11) != 0)) ||
+             loc_dw;
+    case 14:
+    case 16:
+    case 20:
+    case 23:
+    case 34:
+    case 35:
+    case 36:
+    case 37:
+    case 38:
+    case 43:
+    case 44:
+      return false;
+    default:
+      break;
   }
   switch (t) {
-    case 49: return cat == 8 || (cat == code(LOC) && (d2 == 'r' || d2 == 'w'));
-    case 48: return cat == 1 || cat == 2;
-    case 53: return cat == 8;
-    case 51: return cat == 26;
-    case 50: return cat == 23;
-    default: return true;
+    case 49:
+      return cat == 8 || (cat == code(LOC) && (d2 == 'r' || d2 == 'w'));
+    case 48:
+      return cat == 1 || cat == 2;
+    case 53:
+      return cat == 8;
+    case 51:
+      return cat == 26;
+    case 50:
+      return cat == 23;
+    default:
+      return true;
   }
 }
 
@@ -86,8 +126,10 @@ int PrAnaliza1::BuildPhraseNode(int phrase, Constituent& c) {
   if (!admitted_after(t, cat, p, *this)) return 0;
 
   switch (static_cast<analysis::phrase_category>(cat)) {
-    case JED: return BuildNounPhrase(phrase, c);
-    default: return 0;
+    case JED:
+      return BuildNounPhrase(phrase, c);
+    default:
+      return 0;
   }
 }
 

@@ -17,7 +17,9 @@ using analysis::PhraseRecord;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-char descriptor(const PhraseRecord& r, int n) { return r.features[at(analysis::agreement_letters + n - 1)]; }
+char descriptor(const PhraseRecord& r, int n) {
+  return r.features[at(analysis::agreement_letters + n - 1)];
+}
 
 bool in(char c, const char* set) { return c != '\0' && std::strchr(set, c) != nullptr; }
 
@@ -27,8 +29,8 @@ unsigned char bits(char c) { return static_cast<unsigned char>(c); }
 
 int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
   const PhraseRecord& p = phrase_records[at(phrase)];
-  const char d1 = descriptor(p, 1), d2 = descriptor(p, 2), d4 = descriptor(p, 4), d5 = descriptor(p, 5),
-             d6 = descriptor(p, 6);
+  const char d1 = descriptor(p, 1), d2 = descriptor(p, 2), d4 = descriptor(p, 4),
+             d5 = descriptor(p, 5), d6 = descriptor(p, 6);
   const auto append = [&](const std::string& s) {
     if (c.Append(s.c_str(), static_cast<std::uint32_t>(s.size()))) return true;
     overflow = 1;
@@ -41,10 +43,13 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
   // Heads with rules of their own (pronouns, numerals, relatives, participles, names).
   if (in(d1, "bekzgGlmnoqrtuM")) return 0;
   if (d4 == 'w') return 0;
-  if (d4 == 'x' && (((c.flagWord >> 2) & 3) == 1 || (c.flag2 & 4) != 0 || (c.flag3 & 4) != 0)) return 0;
+  if (d4 == 'x' && (((c.flagWord >> 2) & 3) == 1 || (c.flag2 & 4) != 0 || (c.flag3 & 4) != 0))
+    return 0;
   if ((c.flag2 & 0x20) != 0 && d1 == 's' && in(d4, "im")) return 0;
   if (!in(d2, "-vs")) return 0;
-  if ((c.flag2 & 4) != 0 && d1 == 's' && in(d4, "im") && std::strstr(c.node.data(), "(-SVP") != nullptr) c.score -= 10000;
+  if ((c.flag2 & 4) != 0 && d1 == 's' && in(d4, "im") &&
+      std::strstr(c.node.data(), "(-SVP") != nullptr)
+    c.score -= 10000;
   c.features[16] = d4;
 
   if ((c.kind & 1) == 0) {
@@ -60,7 +65,8 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
       return 0;
     }
   } else {
-    if ((c.kind & 8) != 0 && (c.features[2] == 0 || (bits(c.features[2]) & 1) != 0)) c.score += 1000;
+    if ((c.kind & 8) != 0 && (c.features[2] == 0 || (bits(c.features[2]) & 1) != 0))
+      c.score += 1000;
     if ((c.flag2 & 4) == 0 && (c.flag3 & 4) == 0) {
       if ((c.kind & 0x50) == 0) {
         c.insertion = c.nodeLength + 1;
@@ -72,7 +78,9 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
         c.openNodes += 2;
       }
     } else {
-      if (c.features[13] == 's' || ((c.kind & 0x40) != 0 && c.insertion != 0) || c.features[15] == 't') return 0;
+      if (c.features[13] == 's' || ((c.kind & 0x40) != 0 && c.insertion != 0) ||
+          c.features[15] == 't')
+        return 0;
       if ((c.flag2 & 4) != 0) c.score += 800000;
       if (!InsertIntoNode(c, "(-SFR:(-DSF:") || !append("),")) return 0;
       c.openNodes += 1;
@@ -81,18 +89,23 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
   if (d1 == 'v') c.score -= 675000 + (c.features[5] == 'd' || p.features[5] == 'd' ? 10000000 : 0);
 
   const char f6 = p.features[5];
-  if (!append(std::string("(-JED:(-SAM") + (f6 != '\0' ? f6 : '-') + (d6 == 'm' && d4 == 'i' ? ";" : ":"))) return 0;
+  if (!append(std::string("(-JED:(-SAM") + (f6 != '\0' ? f6 : '-') +
+              (d6 == 'm' && d4 == 'i' ? ";" : ":")))
+    return 0;
   int position = static_cast<int>(c.nodeLength);
   int written;
   if (p.wordCount >= 2 && d4 == 'm') {
-    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 2, d6 == 'i' ? 0 : -1, -1, 0,
-                         -1, nullptr);
+    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 2,
+                         d6 == 'i' ? 0 : -1, -1, 0, -1, nullptr);
   } else if (d6 == '-') {
-    std::uint8_t facts[2] = {static_cast<std::uint8_t>(c.variantFlags & 0xff), static_cast<std::uint8_t>(c.variantFlags >> 8)};
-    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 2, -1, -1, 0, -1, facts);
+    std::uint8_t facts[2] = {static_cast<std::uint8_t>(c.variantFlags & 0xff),
+                             static_cast<std::uint8_t>(c.variantFlags >> 8)};
+    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 2, -1,
+                         -1, 0, -1, facts);
     c.variantFlags = static_cast<std::uint16_t>(facts[0] | (facts[1] << 8));
   } else {
-    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 1, 0, -1, 0, -1, nullptr);
+    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 1, 0,
+                         -1, 0, -1, nullptr);
   }
   c.nodeLength = static_cast<std::uint32_t>(position);
   if (written != 0) {
@@ -100,19 +113,24 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
     return 0;
   }
   if (!append("))")) return 0;
-  if (d6 != '-' && bits(p.features[0]) == 1 && p.features[1] == 'e' && bits(p.features[2]) == 1) return 0;
+  if (d6 != '-' && bits(p.features[0]) == 1 && p.features[1] == 'e' && bits(p.features[2]) == 1)
+    return 0;
 
   if (!UnifyFeatures(c.features.data(), p.features.data(), analysis::agreement_letters)) return 0;
   if ((c.flagWord & 8) != 0) {
     c.flagWord &= static_cast<std::uint16_t>(~8);
-    const bool listed = std::strstr(c.node.data(), "(-STVg") != nullptr || std::strstr(c.node.data(), "(-PRK") != nullptr;
+    const bool listed = std::strstr(c.node.data(), "(-STVg") != nullptr ||
+                        std::strstr(c.node.data(), "(-PRK") != nullptr;
     const bool both_singular = c.features[1] == 'e' && c.savedFeatures[1] == 'e';
     c.features[1] = both_singular && !listed ? 'd' : 'm';
-    if (c.features[0] != 0 && c.savedFeatures[0] != 0 && (bits(c.features[0]) & bits(c.savedFeatures[0])) == 0) {
+    if (c.features[0] != 0 && c.savedFeatures[0] != 0 &&
+        (bits(c.features[0]) & bits(c.savedFeatures[0])) == 0) {
       c.features[0] = 1;
     }
-    if (c.savedFeatures[3] == 'p') c.features[3] = 'p';
-    else if (c.savedFeatures[3] == 'd') c.features[3] = 'd';
+    if (c.savedFeatures[3] == 'p')
+      c.features[3] = 'p';
+    else if (c.savedFeatures[3] == 'd')
+      c.features[3] = 'd';
     c.features[5] = c.features[5] == 'e' && c.savedFeatures[5] == 'e' && !listed ? 'd' : 'm';
     std::copy_n(c.features.begin(), 12, c.savedFeatures.begin());
   } else {
@@ -128,13 +146,15 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
       if ((lp.value2 & (1u << 13)) != 0) c.variantFlags |= 1u << 6;
       if ((lp.value2 & (1u << 20)) != 0) c.variantFlags |= 1u << 7;
       if ((lp.value2 & (1u << 26)) != 0) c.variantFlags |= 1u << 12;
-      if ((lp.value2 & (1u << 27)) != 0 && c.features[1] == 'e' && c.flag2 == 0) c.variantFlags |= 1u << 13;
+      if ((lp.value2 & (1u << 27)) != 0 && c.features[1] == 'e' && c.flag2 == 0)
+        c.variantFlags |= 1u << 13;
       if ((lp.value2 & (1u << 30)) != 0) c.variantFlags |= 1u << 14;
     }
   }
   const int after = p.start + p.tokenCount;
-  const bool ellipsis_follows = TokenIs(after, "...") || TokenIs(after, "&hellip;") ||
-                                (TokenIs(after, ",") && (TokenIs(after + 1, "...") || TokenIs(after + 1, "&hellip;")));
+  const bool ellipsis_follows =
+      TokenIs(after, "...") || TokenIs(after, "&hellip;") ||
+      (TokenIs(after, ",") && (TokenIs(after + 1, "...") || TokenIs(after + 1, "&hellip;")));
   if (((c.flagWord >> 5) & 3) == 2 && !ellipsis_follows) {
     c.category = 6;
   } else {
@@ -145,7 +165,8 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
   c.kind |= 1;
   c.flag2 = 0;
   if (d5 == 'z' && head >= 0) {
-    const char second = collection->MsdString(input->readings()[at(head)].msd & lxt::msd_offset_mask)[1];
+    const char second =
+        collection->MsdString(input->readings()[at(head)].msd & lxt::msd_offset_mask)[1];
     if (second != 'c') c.flag2 = second == 'k' ? 0 : 0x10;
   }
   c.flag3 = 0;
@@ -153,8 +174,9 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
     c.flagWord &= static_cast<std::uint16_t>(~1);
   } else {
     c.flagWord |= 1;
-    const bool z_head = d5 == 'z' && head >= 0 &&
-                        collection->MsdString(input->readings()[at(head)].msd & lxt::msd_offset_mask)[1] != 'c';
+    const bool z_head =
+        d5 == 'z' && head >= 0 &&
+        collection->MsdString(input->readings()[at(head)].msd & lxt::msd_offset_mask)[1] != 'c';
     if (!in(d1, "mv") && !z_head) {
       c.flag2 |= 1;
       c.flag3 |= 1;
@@ -170,7 +192,8 @@ int PrAnaliza1::BuildNounPhrase(int phrase, Constituent& c) {
     if (c.nodeLength != 0 && !append(",")) return 0;
     if (!append(std::string("(-IMP") + d6 + ":(-SAM" + (f6 != '\0' ? f6 : '-') + ":")) return 0;
     position = static_cast<int>(c.nodeLength);
-    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 1, -1, -1, 0, -1, nullptr);
+    written = WriteWords(phrase, c.node.data(), &c.score, &position, analysis::node_capacity, 1, -1,
+                         -1, 0, -1, nullptr);
     c.nodeLength = static_cast<std::uint32_t>(position);
     if (written != 0) {
       overflow = 1;

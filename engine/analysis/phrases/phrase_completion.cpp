@@ -28,7 +28,9 @@ constexpr int cell_growth = 50000;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-bool one_of(int e, std::initializer_list<int> set) { return std::find(set.begin(), set.end(), e) != set.end(); }
+bool one_of(int e, std::initializer_list<int> set) {
+  return std::find(set.begin(), set.end(), e) != set.end();
+}
 
 unsigned char bits(char c) { return static_cast<unsigned char>(c); }
 
@@ -36,18 +38,25 @@ bool plain_number(char c) { return c == 0 || c == 'e' || c == '-'; }
 
 bool contains(const char* s, const char* part) { return std::strstr(s, part) != nullptr; }
 
-bool begins(const char* s, const char* prefix) { return std::strncmp(s, prefix, std::strlen(prefix)) == 0; }
+bool begins(const char* s, const char* prefix) {
+  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+}
 
 bool coordinatable_node(const char* node, std::uint16_t flag_word, std::uint16_t frame_word) {
   if ((flag_word & 0x4020) != 0 && contains(node, "(-VEZna")) return false;
-  if (contains(node, "(-PLO:(-STA") || contains(node, ",(-PFR:(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-PRZ")) return false;
+  if (contains(node, "(-PLO:(-STA") ||
+      contains(node, ",(-PFR:(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-PRZ"))
+    return false;
   for (const char* prefix :
-       {"(-GOV", "(-SFR:(-DSF:(-JED:(-OSZ", "(-SFR:(-DSF:(-JED:(-PRZ", "(-SFR:(-DSF:(-JED:(-SAZe", "(-SFR:(-DSF:(-JED:(-SAZk",
-        "(-SFR:(-DSF:(-JED:(-SAZz", "(-SFR:(-DSF:(-PFR:(-DPF:(-SVP", "(-SFR:(-DSF:(-PFR:(-DPF:(-VPR",
-        "(-SFR:(-DSF:(-PFR:(-DPF:(-PRF:(-VPR", "(-SFR:(-DSF:(-PFR:(-DPF:(-PZAz", "(-SFR:(-DSF:(-JED:(-VPR"}) {
+       {"(-GOV", "(-SFR:(-DSF:(-JED:(-OSZ", "(-SFR:(-DSF:(-JED:(-PRZ", "(-SFR:(-DSF:(-JED:(-SAZe",
+        "(-SFR:(-DSF:(-JED:(-SAZk", "(-SFR:(-DSF:(-JED:(-SAZz", "(-SFR:(-DSF:(-PFR:(-DPF:(-SVP",
+        "(-SFR:(-DSF:(-PFR:(-DPF:(-VPR", "(-SFR:(-DSF:(-PFR:(-DPF:(-PRF:(-VPR",
+        "(-SFR:(-DSF:(-PFR:(-DPF:(-PZAz", "(-SFR:(-DSF:(-JED:(-VPR"}) {
     if (begins(node, prefix)) return false;
   }
-  if (begins(node, "(-SFR:(-DSF:(-CLE") && (contains(node, "(-VPR") || contains(node, "(-JED:(-OSZ"))) return false;
+  if (begins(node, "(-SFR:(-DSF:(-CLE") &&
+      (contains(node, "(-VPR") || contains(node, "(-JED:(-OSZ")))
+    return false;
   return (frame_word & 0x100) == 0;
 }
 
@@ -72,14 +81,18 @@ int PrAnaliza1::ElementCount(int start, int end, int cell_offset) const {
   for (int q = start; q < end; ++count) {
     const std::size_t i = at(cell_offset + q - start);
     const int cell = i < phrase_cells.size() ? phrase_cells[i] : -1;
-    q += cell < 0 || cell >= phrase_record_count ? 1 : std::max<int>(phrase_records[at(cell)].tokenCount, 1);
+    q += cell < 0 || cell >= phrase_record_count
+             ? 1
+             : std::max<int>(phrase_records[at(cell)].tokenCount, 1);
   }
   return std::max(count, 1);
 }
 
-int PrAnaliza1::CompletePhrase(int start, int end, const Constituent& c, int record, std::span<const int> list, int b,
-                               int mark) {
-  if (c.pendingList != 0 || one_of(c.category, {14, 16, 23, 24, 26, 27, 31, 32, 34, 35, 37, 42, 44, 45})) return 0;
+int PrAnaliza1::CompletePhrase(int start, int end, const Constituent& c, int record,
+                               std::span<const int> list, int b, int mark) {
+  if (c.pendingList != 0 ||
+      one_of(c.category, {14, 16, 23, 24, 26, 27, 31, 32, 34, 35, 37, 42, 44, 45}))
+    return 0;
   if (c.state < 200 && !ApplyWrappers(start, end, c, record, b)) return 0;
   const int stored = StoreChartItem(start, end, c, record, list, mark);
   if (stored != 0 || c.state != 0 || (c.flagWord & 2) == 0) return stored;
@@ -114,9 +127,10 @@ int PrAnaliza1::CompletePhrase(int start, int end, const Constituent& c, int rec
   return 0;
 }
 
-int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int record, std::span<const int> list,
-                               int mark) {
-  const std::uint32_t node_length = std::min<std::uint32_t>(c.nodeLength, analysis::node_capacity - 1);
+int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int record,
+                               std::span<const int> list, int mark) {
+  const std::uint32_t node_length =
+      std::min<std::uint32_t>(c.nodeLength, analysis::node_capacity - 1);
   const char* node = c.node.data();
 
   // The chart keeps at most 1000 items of one span, 600 of them scored phrases that share
@@ -127,7 +141,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
     if (k.start != start || k.end != end) continue;
     ++same;
     if ((k.flagWord & 2) != 0 && (c.flagWord & 2) != 0 &&
-        (k.features[2] == 0 || c.features[2] == 0 || (bits(k.features[2]) & bits(c.features[2])) != 0)) {
+        (k.features[2] == 0 || c.features[2] == 0 ||
+         (bits(k.features[2]) & bits(c.features[2])) != 0)) {
       ++scored;
     }
   }
@@ -137,12 +152,15 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
   }
 
   int number = chart_item_count;
-  if (node_length >= 6 && (begins(node, "(-STAr") || begins(node, "(-STAl")) && chart_item_count > 1) {
+  if (node_length >= 6 && (begins(node, "(-STAr") || begins(node, "(-STAl")) &&
+      chart_item_count > 1) {
     int count = 0, lowest = 0;
     for (int i = 1; i < chart_item_count; ++i) {
       const ChartItem& k = chart_items[at(i)];
       const char* kn = ChartNode(i);
-      if (k.start != start || k.end != end || !analysis_string::node(kn).is("STA") || std::strncmp(kn, node, 6) != 0) continue;
+      if (k.start != start || k.end != end || !analysis_string::node(kn).is("STA") ||
+          std::strncmp(kn, node, 6) != 0)
+        continue;
       ++count;
       if (lowest == 0 || k.score <= chart_items[at(lowest)].score) lowest = i;
     }
@@ -168,7 +186,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
   if (!list.empty()) {
     cells = 0;
     for (int i : list) {
-      if (i >= 0 && i < candidate_count) cells += std::max(candidates[at(i)].end - candidates[at(i)].start, 0);
+      if (i >= 0 && i < candidate_count)
+        cells += std::max(candidates[at(i)].end - candidates[at(i)].start, 0);
     }
   }
   if (static_cast<std::size_t>(phrase_cells_used + cells) >= phrase_cells.size()) {
@@ -186,7 +205,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
   item.cellOffset = phrase_cells_used;
   if (list.empty()) {
     for (int q = start; q < last; ++q) {
-      phrase_cells[at(phrase_cells_used++)] = q < analysis::segment_descriptor::positions ? segment_desc.choice[at(q)] : -1;
+      phrase_cells[at(phrase_cells_used++)] =
+          q < analysis::segment_descriptor::positions ? segment_desc.choice[at(q)] : -1;
     }
     item.elements = ElementCount(start, end, item.cellOffset);
   } else {
@@ -197,7 +217,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
       const int from = phrase_cells_used;
       for (int q = k.start; q < k.end; ++q) {
         const std::size_t cell = at(k.cellOffset + q - k.start);
-        phrase_cells[at(phrase_cells_used++)] = cell < candidate_cells.size() ? candidate_cells[cell] : -1;
+        phrase_cells[at(phrase_cells_used++)] =
+            cell < candidate_cells.size() ? candidate_cells[cell] : -1;
       }
       item.elements += ElementCount(k.start, k.end, from);
     }
@@ -218,7 +239,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
   item.frameByte = c.frameByte;
   item.mark = static_cast<std::uint8_t>(mark);
   item.features = c.alternativeSwitch != 0 ? c.alternativeFeatures : c.features;
-  if (c.alternativeSwitch == 0) std::copy(c.features.begin() + 12, c.features.end(), item.features.begin() + 12);
+  if (c.alternativeSwitch == 0)
+    std::copy(c.features.begin() + 12, c.features.end(), item.features.begin() + 12);
   if ((c.flag2 & 2) != 0 && c.variant > 1) item.features[13] = 'f';
   item.score = c.score - (c.category == 6 ? 10000000 : 0);
   const std::string_view node_text(node, node_length);
@@ -247,7 +269,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
   bool coordinatable = false;
   if (has_node && (c.variantFlags & 0x800) != 0) {
     item.itemFlags |= 0x10;
-  } else if (item.state == 0 && (item.flagWord & 2) != 0 && coordinatable_node(stored, item.flagWord, item.frameWord)) {
+  } else if (item.state == 0 && (item.flagWord & 2) != 0 &&
+             coordinatable_node(stored, item.flagWord, item.frameWord)) {
     coordinatable = true;
   }
   if (coordinatable) {
@@ -256,9 +279,11 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
     for (int i = 1; i < number && !equal_earlier; ++i) {
       const ChartItem& k = chart_items[at(i)];
       if (k.start != item.start || k.end != item.end || k.state == analysis::state_deleted ||
-          (k.itemFlags & (analysis::item_coordinatable | 0x10)) != analysis::item_coordinatable || k.category != item.category ||
-          ((k.kind ^ item.kind) & 0x40) != 0 || ((k.flagWord ^ item.flagWord) & 0x480) != 0 ||
-          ((k.frameWord ^ item.frameWord) & 2) != 0 || k.features[2] != item.features[2] || k.features[3] != item.features[3]) {
+          (k.itemFlags & (analysis::item_coordinatable | 0x10)) != analysis::item_coordinatable ||
+          k.category != item.category || ((k.kind ^ item.kind) & 0x40) != 0 ||
+          ((k.flagWord ^ item.flagWord) & 0x480) != 0 ||
+          ((k.frameWord ^ item.frameWord) & 2) != 0 || k.features[2] != item.features[2] ||
+          k.features[3] != item.features[3]) {
         continue;
       }
       const unsigned char cases = bits(item.features[2]);
@@ -275,22 +300,28 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
     const std::uint16_t v = c.variantFlags;
     if ((v & 0x4) != 0) item.itemFlags |= 0x2;
     if ((v & 0x200) != 0) item.itemFlags |= 0x8;
-    if ((v & 0x20) != 0 && (c.frameWord & 1) != 0) item.itemFlags |= (v & 0x4000) != 0 ? 0x20 : 0x220;
+    if ((v & 0x20) != 0 && (c.frameWord & 1) != 0)
+      item.itemFlags |= (v & 0x4000) != 0 ? 0x20 : 0x220;
     if ((v & 0x2000) != 0) item.itemFlags |= 0x40;
     if ((v & 0x80) != 0) item.itemFlags |= 0x100;
-    if (c.state == 0 && (c.flagWord & 2) != 0 && (item.features[2] == 0 || (bits(item.features[2]) & 1) != 0)) {
+    if (c.state == 0 && (c.flagWord & 2) != 0 &&
+        (item.features[2] == 0 || (bits(item.features[2]) & 1) != 0)) {
       const bool reference = stored[0] == '(' && stored[1] != '\0' && stored[2] == '#';
       const char* looked = stored;
       if (reference) {
         int n = 0;
-        for (const char* p = stored + 3; *p >= '0' && *p <= '9' && n < 100000000; ++p) n = n * 10 + (*p - '0');
+        for (const char* p = stored + 3; *p >= '0' && *p <= '9' && n < 100000000; ++p)
+          n = n * 10 + (*p - '0');
         looked = ChartNode(n);
       }
-      bool clause_like = contains(looked, "(-CLN") || begins(looked, "(-SFR:(-DSF:(-CLE") || contains(looked, "(-SAZ") ||
-                         contains(looked, "(-IGS") || contains(looked, "(-PFR;");
-      if (!clause_like && !reference && analysis_string::node(looked).is("SFR") && (item.flagWord & 0x80) != 0) {
+      bool clause_like = contains(looked, "(-CLN") || begins(looked, "(-SFR:(-DSF:(-CLE") ||
+                         contains(looked, "(-SAZ") || contains(looked, "(-IGS") ||
+                         contains(looked, "(-PFR;");
+      if (!clause_like && !reference && analysis_string::node(looked).is("SFR") &&
+          (item.flagWord & 0x80) != 0) {
         char code[kPositionalCodeSize] = {};
-        clause_like = TagToPositional(looked, code, collection, this, 0, 0, 0) >= 0 && code[6] == 'n';
+        clause_like =
+            TagToPositional(looked, code, collection, this, 0, 0, 0) >= 0 && code[6] == 'n';
       }
       if (clause_like) item.itemFlags |= 0x80;
     }
@@ -305,7 +336,8 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
     std::int16_t code_list = 0;
     char* scored_node = node_pool.data() + it.nodeOffset;
     const std::int64_t r = scorer->ScorePhrase(scored_node, &block, &block_length, &code_list, 0);
-    node_pool_used = std::max(node_pool_used, it.nodeOffset + static_cast<int>(std::strlen(scored_node)) + 1);
+    node_pool_used =
+        std::max(node_pool_used, it.nodeOffset + static_cast<int>(std::strlen(scored_node)) + 1);
     it.score += r;
     it.codeListOffset = code_list;
     if (block != nullptr && block_length > 0) {

@@ -27,30 +27,54 @@ constexpr std::array<std::string_view, 51> labels = {
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Descriptor letter n (from 1) of a record's letters.
-char descriptor_letter(const PhraseRecord& r, int n) { return r.features[at(agreement_letters + n - 1)]; }
+char descriptor_letter(const PhraseRecord& r, int n) {
+  return r.features[at(agreement_letters + n - 1)];
+}
 
 bool phrase_level(phrase_category c, const PhraseRecord& r) {
   using enum phrase_category;
   switch (c) {
-    case PRV: return descriptor_letter(r, 3) != 'p';
-    case JED: case DPR: case PRE: case CLN: case PRP: case PRD: case PCP: case SCP: case CLE: case DPS:
+    case PRV:
+      return descriptor_letter(r, 3) != 'p';
+    case JED:
+    case DPR:
+    case PRE:
+    case CLN:
+    case PRP:
+    case PRD:
+    case PCP:
+    case SCP:
+    case CLE:
+    case DPS:
       return true;
-    case PRS: return descriptor_letter(r, 3) != 'q';
-    case POU: return descriptor_letter(r, 7) != 'e';
-    case VEZ: return descriptor_letter(r, 1) == 's' || descriptor_letter(r, 1) == 'v';
-    case LOC: return descriptor_letter(r, 1) == 'v' && std::strchr("aeqxyz", descriptor_letter(r, 2)) == nullptr;
-    default: return LabelOfCategory(static_cast<int>(c)).starts_with("DX");
+    case PRS:
+      return descriptor_letter(r, 3) != 'q';
+    case POU:
+      return descriptor_letter(r, 7) != 'e';
+    case VEZ:
+      return descriptor_letter(r, 1) == 's' || descriptor_letter(r, 1) == 'v';
+    case LOC:
+      return descriptor_letter(r, 1) == 'v' &&
+             std::strchr("aeqxyz", descriptor_letter(r, 2)) == nullptr;
+    default:
+      return LabelOfCategory(static_cast<int>(c)).starts_with("DX");
   }
 }
 
 bool opens_clause(phrase_category c, const PhraseRecord& r) {
   using enum phrase_category;
   switch (c) {
-    case PRV: return descriptor_letter(r, 6) == 'r';
-    case PRS: return descriptor_letter(r, 1) == 'v';
-    case JED: return descriptor_letter(r, 1) == 'e' || descriptor_letter(r, 1) == 'r';
-    case VEZ: case VPR: return true;
-    default: return false;
+    case PRV:
+      return descriptor_letter(r, 6) == 'r';
+    case PRS:
+      return descriptor_letter(r, 1) == 'v';
+    case JED:
+      return descriptor_letter(r, 1) == 'e' || descriptor_letter(r, 1) == 'r';
+    case VEZ:
+    case VPR:
+      return true;
+    default:
+      return false;
   }
 }
 
@@ -58,21 +82,35 @@ bool opens_clause(phrase_category c, const PhraseRecord& r) {
 int frame_word(phrase_category c, const PhraseRecord& r) {
   using enum phrase_category;
   switch (c) {
-    case PRV: return descriptor_letter(r, 3) == 'p' ? 0 : -1;
-    case PRS: return descriptor_letter(r, 3) == 'q' ? 0 : -1;
-    case VEZ: return descriptor_letter(r, 1) == 'v' && descriptor_letter(r, 6) == 'v' ? 0 : -1;
-    case GOS: case GDE: case IGP: case IGS: case GPR: case IGM: return 0;
-    case IGR: return descriptor_letter(r, 2) == 'n' ? 1 : 0;
-    case GVE: return descriptor_letter(r, 3) == 'b' ? 1 : 0;
-    case GND: case GNL: return r.wordCount - 1;
-    default: return -1;
+    case PRV:
+      return descriptor_letter(r, 3) == 'p' ? 0 : -1;
+    case PRS:
+      return descriptor_letter(r, 3) == 'q' ? 0 : -1;
+    case VEZ:
+      return descriptor_letter(r, 1) == 'v' && descriptor_letter(r, 6) == 'v' ? 0 : -1;
+    case GOS:
+    case GDE:
+    case IGP:
+    case IGS:
+    case GPR:
+    case IGM:
+      return 0;
+    case IGR:
+      return descriptor_letter(r, 2) == 'n' ? 1 : 0;
+    case GVE:
+      return descriptor_letter(r, 3) == 'b' ? 1 : 0;
+    case GND:
+    case GNL:
+      return r.wordCount - 1;
+    default:
+      return -1;
   }
 }
 
 bool same_frame(const PrFrame& a, const PrFrame& b) {
   return a.flags == b.flags && a.lemmaCode == b.lemmaCode && a.slotCount == b.slotCount &&
-         a.slotNumber == b.slotNumber && a.slotCategory == b.slotCategory && a.slotFlags == b.slotFlags &&
-         a.slotLexeme == b.slotLexeme && a.slotMsd == b.slotMsd;
+         a.slotNumber == b.slotNumber && a.slotCategory == b.slotCategory &&
+         a.slotFlags == b.slotFlags && a.slotLexeme == b.slotLexeme && a.slotMsd == b.slotMsd;
 }
 
 // Agreement letters equal but for letter `except`.
@@ -87,34 +125,50 @@ bool agree_except(const PhraseRecord& a, const PhraseRecord& b, int except) {
 phrase_category CategoryOfLabel(std::string_view label) {
   if (label.size() != 3) return phrase_category::none;
   const auto it = std::find(labels.begin() + 1, labels.end(), label);
-  return it == labels.end() ? phrase_category::none : static_cast<phrase_category>(it - labels.begin());
+  return it == labels.end() ? phrase_category::none
+                            : static_cast<phrase_category>(it - labels.begin());
 }
 
 std::string_view LabelOfCategory(int category) {
-  return category > 0 && category < static_cast<int>(labels.size()) ? labels[at(category)] : std::string_view{};
+  return category > 0 && category < static_cast<int>(labels.size()) ? labels[at(category)]
+                                                                    : std::string_view{};
 }
 
 std::uint8_t GenderBits(char letter) {
   switch (letter) {
-    case 'm': return 1;
-    case 'z': return 2;
-    case 'A': return 3;
-    case 's': return 4;
-    case 'B': return 5;
-    case 'C': return 6;
-    case 'D': return 7;
-    default: return 0;
+    case 'm':
+      return 1;
+    case 'z':
+      return 2;
+    case 'A':
+      return 3;
+    case 's':
+      return 4;
+    case 'B':
+      return 5;
+    case 'C':
+      return 6;
+    case 'D':
+      return 7;
+    default:
+      return 0;
   }
 }
 
 std::uint8_t DefinitenessBits(char letter) {
   switch (letter) {
-    case 'd': return 1;
-    case 'n': return 2;
-    case 'A': return 3;
-    case 'v': return 4;
-    case 'b': return 8;
-    default: return 0;
+    case 'd':
+      return 1;
+    case 'n':
+      return 2;
+    case 'A':
+      return 3;
+    case 'v':
+      return 4;
+    case 'b':
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -138,12 +192,15 @@ group_name SplitGroupName(const PrWordGroup& group) {
 
 using namespace analysis;
 
-void PrAnaliza1::MatchWordGroup(int position, int group, int word, const group_bindings& bindings, int start,
-                                int same_lemma_count) {
-  if (phrase_record_count >= phrase_record_capacity || group < 0 || group >= word_group_count) return;
+void PrAnaliza1::MatchWordGroup(int position, int group, int word, const group_bindings& bindings,
+                                int start, int same_lemma_count) {
+  if (phrase_record_count >= phrase_record_capacity || group < 0 || group >= word_group_count)
+    return;
   const PrWordGroup& g = word_groups[group];
   // The record being built moves on whenever a match is kept: always index it afresh.
-  const auto scratch = [this]() -> PhraseRecord& { return phrase_records[at(phrase_record_count)]; };
+  const auto scratch = [this]() -> PhraseRecord& {
+    return phrase_records[at(phrase_record_count)];
+  };
   const int words = std::clamp(g.count, 0, max_phrase_words);
 
   if (word < words) {
@@ -211,8 +268,9 @@ void PrAnaliza1::MatchWordGroup(int position, int group, int word, const group_b
   CompletePhraseRecord(position, g, words, bindings, start, same_lemma_count);
 }
 
-void PrAnaliza1::CompletePhraseRecord(int position, const PrWordGroup& g, int words, const group_bindings& bindings,
-                                      int start, int same_lemma_count) {
+void PrAnaliza1::CompletePhraseRecord(int position, const PrWordGroup& g, int words,
+                                      const group_bindings& bindings, int start,
+                                      int same_lemma_count) {
   PhraseRecord& n = phrase_records[at(phrase_record_count)];
   const group_name name = SplitGroupName(g);
   const phrase_category category = CategoryOfLabel(name.label);
@@ -235,7 +293,8 @@ void PrAnaliza1::CompletePhraseRecord(int position, const PrWordGroup& g, int wo
   n.sameLemmaCount = static_cast<std::int16_t>(same_lemma_count);
   n.disabled = 0;
   n.flags = phrase_level(category, n) ? 1 : 0;
-  if (category == phrase_category::LOC && descriptor_letter(n, 1) == 'v' && descriptor_letter(n, 2) == 'x' && descriptor_letter(n, 8) == 'l') {
+  if (category == phrase_category::LOC && descriptor_letter(n, 1) == 'v' &&
+      descriptor_letter(n, 2) == 'x' && descriptor_letter(n, 8) == 'l') {
     n.flags = 4;
   }
   n.opener = opens_clause(category, n) ? 1 : 0;
@@ -249,7 +308,9 @@ void PrAnaliza1::CompletePhraseRecord(int position, const PrWordGroup& g, int wo
     const PrReading& r = input->readings()[at(n.readings[at(f)])];
     if (collection->FormFrames(r.entry, &n.frame) >= 0) {
       n.hasFrame = 1;
-      if (r.codes[0] != 0) collection->LexemeInfo(r.codes[0], nullptr, nullptr, nullptr, &n.lexemeFlags, nullptr, nullptr);
+      if (r.codes[0] != 0)
+        collection->LexemeInfo(r.codes[0], nullptr, nullptr, nullptr, &n.lexemeFlags, nullptr,
+                               nullptr);
     } else {
       n.frame = PrFrame{};
     }
@@ -267,19 +328,24 @@ bool PrAnaliza1::MergePrepositionRecord(const PhraseRecord& n) {
     return s != nullptr && std::strlen(s) > k ? s[k] : '\0';
   };
   const auto may_absorb = [&](const PhraseRecord& e, bool second_pass) {
-    if (e.category != static_cast<std::uint8_t>(phrase_category::PRE) || descriptor_letter(e, 1) != 'z') return false;
-    if (e.start != n.start || e.wordCount != n.wordCount || e.tokenCount != n.tokenCount || e.flags != n.flags ||
-        e.opener != n.opener || e.hasFrame != n.hasFrame || !same_frame(e.frame, n.frame) ||
-        e.lexemeFlags != n.lexemeFlags || e.disabled != n.disabled || e.sameLemmaCount != n.sameLemmaCount ||
+    if (e.category != static_cast<std::uint8_t>(phrase_category::PRE) ||
+        descriptor_letter(e, 1) != 'z')
+      return false;
+    if (e.start != n.start || e.wordCount != n.wordCount || e.tokenCount != n.tokenCount ||
+        e.flags != n.flags || e.opener != n.opener || e.hasFrame != n.hasFrame ||
+        !same_frame(e.frame, n.frame) || e.lexemeFlags != n.lexemeFlags ||
+        e.disabled != n.disabled || e.sameLemmaCount != n.sameLemmaCount ||
         e.category != n.category) {
       return false;
     }
-    if (!std::equal(e.features.begin() + agreement_letters, e.features.end(), n.features.begin() + agreement_letters)) {
+    if (!std::equal(e.features.begin() + agreement_letters, e.features.end(),
+                    n.features.begin() + agreement_letters)) {
       return false;
     }
     if (e.readings[0] >= 0 && n.readings[0] >= 0) {
       if (readings[at(e.readings[0])].entry != readings[at(n.readings[0])].entry) return false;
-      if (msd_letter(e.readings[0], lxt::msd_marker) != msd_letter(n.readings[0], lxt::msd_marker)) return false;
+      if (msd_letter(e.readings[0], lxt::msd_marker) != msd_letter(n.readings[0], lxt::msd_marker))
+        return false;
       const bool pronoun = msd_letter(e.readings[0], 0) == 'Z';
       if (pronoun && msd_letter(e.readings[0], 8) != msd_letter(n.readings[0], 8)) return false;
       if (second_pass && pronoun && std::strchr("sp", msd_letter(e.readings[0], 1)) != nullptr &&
@@ -310,16 +376,20 @@ bool PrAnaliza1::MergePrepositionRecord(const PhraseRecord& n) {
 
 void PrAnaliza1::BuildPhraseRecords(int start, int end) {
   phrase_record_count = 0;
-  if (word_group_count <= 0 || word_groups == nullptr || input == nullptr || collection == nullptr) {
-    for (int p = std::max(start, 0); p < end && p < segment_descriptor::positions; ++p) segment_desc.first_record[at(p)] = 0;
+  if (word_group_count <= 0 || word_groups == nullptr || input == nullptr ||
+      collection == nullptr) {
+    for (int p = std::max(start, 0); p < end && p < segment_descriptor::positions; ++p)
+      segment_desc.first_record[at(p)] = 0;
     return;
   }
   phrase_records[0] = PhraseRecord{};
-  if (!group_index.holds(word_groups, word_group_count)) group_index.file(word_groups, word_group_count);
+  if (!group_index.holds(word_groups, word_group_count))
+    group_index.file(word_groups, word_group_count);
   for (int p = std::max(start, 0); p < end && p < segment_descriptor::positions; ++p) {
     const int first = phrase_record_count;
     segment_desc.first_record[at(p)] = static_cast<std::int16_t>(first);
-    const bool symbol = p < sentence_length && input->token(D::token_type)[at(sentence_start + p)] != 0;
+    const bool symbol =
+        p < sentence_length && input->token(D::token_type)[at(sentence_start + p)] != 0;
     group_index.candidates(ReadingsAt(p), symbol, *collection, group_candidates);
     for (const int g : group_candidates) {
       const int n = word_groups[g].count;
@@ -328,7 +398,8 @@ void PrAnaliza1::BuildPhraseRecords(int start, int end) {
     }
     // Longer spans first, then the lower reading of word 1 (a word given by text first),
     // then creation order.
-    const auto begin = phrase_records.begin() + first, last = phrase_records.begin() + phrase_record_count;
+    const auto begin = phrase_records.begin() + first,
+               last = phrase_records.begin() + phrase_record_count;
     std::stable_sort(begin, last, [](const PhraseRecord& a, const PhraseRecord& b) {
       if (a.tokenCount != b.tokenCount) return a.tokenCount > b.tokenCount;
       return a.readings[0] < b.readings[0];
@@ -339,10 +410,13 @@ void PrAnaliza1::BuildPhraseRecords(int start, int end) {
     });
     if (month) {
       for (auto r = begin; r != last; ++r) {
-        if (r->category == static_cast<std::uint8_t>(phrase_category::PRS) && descriptor_letter(*r, 3) == 'c') r->disabled = 1;
+        if (r->category == static_cast<std::uint8_t>(phrase_category::PRS) &&
+            descriptor_letter(*r, 3) == 'c')
+          r->disabled = 1;
       }
     }
-    if (phrase_record_count < phrase_record_capacity) phrase_records[at(phrase_record_count)] = PhraseRecord{};
+    if (phrase_record_count < phrase_record_capacity)
+      phrase_records[at(phrase_record_count)] = PhraseRecord{};
   }
   phrase_records_made += phrase_record_count;
 }

@@ -26,7 +26,8 @@ struct Search : testing::Test, phrase_test::parsed_sentence {
   }
   std::string Node(int n) const { return a->ChartNode(n); }
   // A finished constituent of the given category, state and flag word over [0, 1).
-  std::unique_ptr<Constituent> Finished(int category, std::uint16_t flag_word = 0, const char* node = "(-X:)") {
+  std::unique_ptr<Constituent> Finished(int category, std::uint16_t flag_word = 0,
+                                        const char* node = "(-X:)") {
     auto k = std::make_unique<Constituent>();
     k->category = static_cast<std::uint8_t>(category);
     k->flagWord = flag_word;
@@ -108,7 +109,9 @@ TEST_F(Search, PrepositionFirst) {
 }
 
 struct Completion : Search {
-  int Complete(const Constituent& k, int end = 1) { return a->CompletePhrase(0, end, k, 0, {}, 0, 0); }
+  int Complete(const Constituent& k, int end = 1) {
+    return a->CompletePhrase(0, end, k, 0, {}, 0, 0);
+  }
 };
 
 // At most 1000 items of one span, 600 of them scored phrases sharing a case.

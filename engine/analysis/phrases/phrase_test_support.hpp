@@ -31,7 +31,8 @@ class group_collection : public analysis_test::counting_collection {
   // Reads `lines` (groups in the file form, "$" added) as the collection's word groups.
   // False when the reader kept none.
   bool SetGroups(const std::string& lines) {
-    std::string pattern = (std::filesystem::temp_directory_path() / "veskal-groups-XXXXXX").string();
+    std::string pattern =
+        (std::filesystem::temp_directory_path() / "veskal-groups-XXXXXX").string();
     if (mkdtemp(pattern.data()) == nullptr) return false;
     const std::filesystem::path folder = pattern;
     std::ofstream(folder / "PRSLXXAN.TXT", std::ios::binary) << lines << "$\r\n";
@@ -64,8 +65,8 @@ class group_collection : public analysis_test::counting_collection {
     frame->slotNumber[0] = 1;
     return 0;
   }
-  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter, std::uint32_t* second,
-                 std::uint32_t* third, std::uint32_t* last) override {
+  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter,
+                 std::uint32_t* second, std::uint32_t* third, std::uint32_t* last) override {
     if (second != nullptr) *second = code * 2;
     return counting_collection::LexemeInfo(code, first, type, letter, nullptr, third, last);
   }

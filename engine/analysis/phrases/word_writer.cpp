@@ -52,17 +52,20 @@ class appender {
   bool failed_ = false;
 };
 
-bool letter_in(char c, std::string_view set) { return c != '\0' && set.find(c) != std::string_view::npos; }
+bool letter_in(char c, std::string_view set) {
+  return c != '\0' && set.find(c) != std::string_view::npos;
+}
 
 // Origin letters of readings that come from guesses or doubtful sources.
 bool doubtful_origin(char l) { return (l >= 'g' && l <= 'n') || letter_in(l, "CEGNTZw"); }
 
 }  // namespace
 
-int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity, int mode, int word,
-                           int end_record, int list_kind, int extra_record, std::uint8_t* facts) {
-  if (record < 0 || record >= static_cast<int>(phrase_records.size()) || position == nullptr || input == nullptr ||
-      collection == nullptr) {
+int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity,
+                           int mode, int word, int end_record, int list_kind, int extra_record,
+                           std::uint8_t* facts) {
+  if (record < 0 || record >= static_cast<int>(phrase_records.size()) || position == nullptr ||
+      input == nullptr || collection == nullptr) {
     return -1;
   }
   const PhraseRecord& r = phrase_records[at(record)];
@@ -115,7 +118,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     o.number(static_cast<std::uint32_t>(reading->entry), true);
     if (score != nullptr) {
       if (reading->entry != 0) *score += LookupLexicalWeight(reading->entry, msd);
-      if (static_cast<std::uint32_t>(reading->entry) >= 0xF0000000u) *score += 10000000LL * reading->span;
+      if (static_cast<std::uint32_t>(reading->entry) >= 0xF0000000u)
+        *score += 10000000LL * reading->span;
       *score += r.sameLemmaCount;
     }
     o.text(";");
@@ -124,7 +128,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       if (reading->span == 1) {
         const int t = sentence_start + first;
         const char c = t < input->token_count ? text[input->token(D::token_start)[at(t)]] : '\0';
-        if (c >= 'a' && c <= 'z' && (collection->EntryClass(reading->entry) & 6) != 0) *score -= 100;
+        if (c >= 'a' && c <= 'z' && (collection->EntryClass(reading->entry) & 6) != 0)
+          *score -= 100;
       }
     }
     bool first_code = true;
@@ -133,7 +138,9 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       if (list_kind != 0) {
         char letter = 0;
         collection->LexemeInfo(code, nullptr, nullptr, &letter, nullptr, nullptr, nullptr);
-        if (!(list_kind == 1 ? letter == 'X' || letter == 'x' : letter == (list_kind == 2 ? 'y' : 'q'))) continue;
+        if (!(list_kind == 1 ? letter == 'X' || letter == 'x'
+                             : letter == (list_kind == 2 ? 'y' : 'q')))
+          continue;
       }
       if (!first_code) o.text(",");
       o.number(code, true);
@@ -194,7 +201,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       if (numeral != nullptr && numeral->entry != 0) {
         o.text("b");
         o.text(whole ? ";" : ":");
-        if (whole && score != nullptr) *score -= is(r.start + reading->span, "!&percnt;") ? 10000000 : 1000000;
+        if (whole && score != nullptr)
+          *score -= is(r.start + reading->span, "!&percnt;") ? 10000000 : 1000000;
         const char* lemma = collection->LemmaOf(numeral->entry, nullptr, 0, 0);
         const char* apostrophe = lemma != nullptr ? std::strchr(lemma, '\'') : nullptr;
         o.text("{");
@@ -234,8 +242,10 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
         const char* lemma = collection->LemmaOf(reading->entry, nullptr, 0, 0);
         for (int t = 0; lemma != nullptr && t < count; ++t) {
           const int tt = sentence_start + first + t;
-          const char c = tt < input->token_count ? text[input->token(D::token_start)[at(tt)]] : '\0';
-          if (std::tolower(static_cast<unsigned char>(*lemma)) != std::tolower(static_cast<unsigned char>(c))) {
+          const char c =
+              tt < input->token_count ? text[input->token(D::token_start)[at(tt)]] : '\0';
+          if (std::tolower(static_cast<unsigned char>(*lemma)) !=
+              std::tolower(static_cast<unsigned char>(c))) {
             s -= 1000;
             break;
           }
@@ -258,15 +268,26 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
         const bool two = r.tokenCount == 2;
         switch (L) {
           case 'g':
-            if (M(1) == 'G' && M(3) == 'p') s -= M(5) == 't' && M(6) == 'd' ? 60000000 : 500000;
-            else if (M(1) == 'G' && M(3) == 'd') s -= 600000;
-            else if (M(1) == 'P') s -= M(2) == 'g' ? 50000000 : 500000;
-            else if (M(1) == 'S') s -= std::strstr(out, "(-STVg") != nullptr ? 500000 : M(3) == 's' ? 100000000 : 900000000;
-            else s -= 500000;
+            if (M(1) == 'G' && M(3) == 'p')
+              s -= M(5) == 't' && M(6) == 'd' ? 60000000 : 500000;
+            else if (M(1) == 'G' && M(3) == 'd')
+              s -= 600000;
+            else if (M(1) == 'P')
+              s -= M(2) == 'g' ? 50000000 : 500000;
+            else if (M(1) == 'S')
+              s -= std::strstr(out, "(-STVg") != nullptr ? 500000
+                   : M(3) == 's'                         ? 100000000
+                                                         : 900000000;
+            else
+              s -= 500000;
             if (is(T, "vedli")) s -= 300000000;
             break;
-          case 'h': s -= 1000; break;
-          case 'w': s -= 110000000; break;
+          case 'h':
+            s -= 1000;
+            break;
+          case 'w':
+            s -= 110000000;
+            break;
           case 'C':
             s -= 100000000;
             if (is(T, "Slovencev")) s -= 1000000000;
@@ -292,12 +313,13 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
             if (is(T, "izvedi")) s -= 150000000;
             if (is(T, "vedli")) s -= 300000000;
             break;
-          default: break;
+          default:
+            break;
         }
       }
       if (L == 'O') {
-        if (is(T, "dejal") || is(T, "povedal") || is(T, "rekel") || is(T, "ponovil") || is(T, "zapisal") ||
-            is(T, "prejel")) {
+        if (is(T, "dejal") || is(T, "povedal") || is(T, "rekel") || is(T, "ponovil") ||
+            is(T, "zapisal") || is(T, "prejel")) {
           s -= 2000000000;
         } else if (std::strstr(out, "OSB:(-SFR:(-DSF:(-JED:(-NOZ") != nullptr) {
           s -= 200000000;
@@ -305,7 +327,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
           s -= 20000000;
         }
       }
-      if (L == 'Y') s -= r.tokenCount == 2 && is(T, "na") && is(T + 1, "primere") ? 2000000000 : 100000;
+      if (L == 'Y')
+        s -= r.tokenCount == 2 && is(T, "na") && is(T + 1, "primere") ? 2000000000 : 100000;
       if (L == 'y') s -= 1000000000;
       if (L == 'x') s -= 1000;
       if (L == 'v' && m.starts_with("Vdedn")) s -= 50000000;
@@ -313,19 +336,22 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       if (L == 'Q' && is(T, "nato")) s -= 10000000000LL;
       if (L == 'V') s -= 10000;
       if (L == 'L') {
-        const bool glued_ne = T > 0 && is(T - 1, "!,") && sentence_start + T < input->token_count &&
-                              std::strncmp(text + input->token(D::token_start)[at(sentence_start + T)], "ne", 2) == 0;
+        const bool glued_ne =
+            T > 0 && is(T - 1, "!,") && sentence_start + T < input->token_count &&
+            std::strncmp(text + input->token(D::token_start)[at(sentence_start + T)], "ne", 2) == 0;
         s -= glued_ne ? 90000000 : 1000000;
       }
-      if (m.starts_with("Some") && letter_in(M(5), "ti") && T > 0 && T + 2 < sentence_length && is(T, "kot") &&
-          is(T - 1, "!,") && (is(T + 1, "je") || is(T + 1, "so") || is(T + 1, "sta"))) {
+      if (m.starts_with("Some") && letter_in(M(5), "ti") && T > 0 && T + 2 < sentence_length &&
+          is(T, "kot") && is(T - 1, "!,") &&
+          (is(T + 1, "je") || is(T + 1, "so") || is(T + 1, "sta"))) {
         s -= 230000000;
       }
       if (m.starts_with("Rw") && (is(T, "stoje") || is(T, "bogate"))) s -= 100000000;
       if (m.starts_with("Rw") && is(T, "temne")) s -= 1000000000;
       if (M(1) == 'G' && L == 'b' && is(T, "jeze")) s -= 1000000000;
       if (word > 0 && r.readings[0] >= 0) {
-        const char l0 = collection->MsdString(readings[at(r.readings[0])].msd & lxt::msd_offset_mask)[18];
+        const char l0 =
+            collection->MsdString(readings[at(r.readings[0])].msd & lxt::msd_offset_mask)[18];
         if (doubtful_origin(l0)) s -= 10000000;
         if (l0 == 'N') s += 100000000;
       }
@@ -369,7 +395,8 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
     if (expansions >= limit) return -1;
     std::size_t h = destination.find('#', from);
     while (h != std::string::npos &&
-           !(h >= 2 && destination[h - 2] == '(' && h + 1 < destination.size() && std::isdigit(static_cast<unsigned char>(destination[h + 1])))) {
+           !(h >= 2 && destination[h - 2] == '(' && h + 1 < destination.size() &&
+             std::isdigit(static_cast<unsigned char>(destination[h + 1])))) {
       h = destination.find('#', h + 1);
     }
     if (h == std::string::npos) return 0;
@@ -391,7 +418,8 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
     const std::size_t close = q < destination.size() && destination[q] == ')' ? q + 1 : q;
     const std::string node = a != nullptr ? a->ChartNode(named) : "";
     const bool valid = a != nullptr && named > 0 && named < a->chart_item_count;
-    const int open_nodes = valid ? std::max<int>(a->chart_items[static_cast<std::size_t>(named)].openNodes, 0) : 0;
+    const int open_nodes =
+        valid ? std::max<int>(a->chart_items[static_cast<std::size_t>(named)].openNodes, 0) : 0;
     if (destination.size() + node.size() + static_cast<std::size_t>(open_nodes) >= limit) return -1;
     std::string replacement;
     if (marker == 'n') {
@@ -408,7 +436,8 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
       int closers = open_nodes - 2;
       if (open_nodes < 2) {
         closers = 0;
-        const std::size_t cut = std::min<std::size_t>(body.size(), static_cast<std::size_t>(2 - open_nodes));
+        const std::size_t cut =
+            std::min<std::size_t>(body.size(), static_cast<std::size_t>(2 - open_nodes));
         body.erase(body.size() - cut);
       }
       replacement = front + body + std::string(static_cast<std::size_t>(closers), ')');
@@ -420,9 +449,9 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
     destination.replace(open, close - open, replacement);
     from = open;
     if (valid) {
-      const std::int64_t base =
-          first_named > 0 && first_named < a->chart_item_count ? a->chart_items[static_cast<std::size_t>(first_named)].score
-                                                               : a->chart_items[0].score;
+      const std::int64_t base = first_named > 0 && first_named < a->chart_item_count
+                                    ? a->chart_items[static_cast<std::size_t>(first_named)].score
+                                    : a->chart_items[0].score;
       accumulator += a->chart_items[static_cast<std::size_t>(named)].score - base;
     }
     if (destination.size() >= limit) return -1;
@@ -431,7 +460,9 @@ int PrAnalizaOcenjevalnik::ExpandChartReferences(std::string& destination, const
 
 void PrAnaliza1::KeepUsedReadings(int item) {
   const lxt::engine_settings* settings = collection != nullptr ? collection->settings() : nullptr;
-  if ((settings != nullptr && (settings->option_bits & 2) != 0) || item <= 0 || item >= chart_item_count) return;
+  if ((settings != nullptr && (settings->option_bits & 2) != 0) || item <= 0 ||
+      item >= chart_item_count)
+    return;
   const analysis::ChartItem& it = chart_items[at(item)];
   const auto readings = input->readings();
   int position = it.start;

@@ -32,8 +32,8 @@ struct WordWriter : testing::Test, phrase_test::parsed_sentence {
 // The words of a record are written "{entry;codes}[tokens]<msd>" in hexadecimal, with the
 // block's token numbers.
 TEST_F(WordWriter, WordLeaves) {
-  Load(Group("JED") + "So\r\n",
-       {{"knjigo", {{"Sozet", 0x1f, 1, {0xab, 0xcd}}}}}, {{{"Beri", {{"Ggnn"}}}, {"to", {{"Zk"}}}}});
+  Load(Group("JED") + "So\r\n", {{"knjigo", {{"Sozet", 0x1f, 1, {0xab, 0xcd}}}}},
+       {{{"Beri", {{"Ggnn"}}}, {"to", {{"Zk"}}}}});
   EXPECT_EQ(Write(1, 0), "{1f;ab,cd}[2]<" + hex("Sozet") + ">");
   EXPECT_EQ(Write(2, -1), "{1f;ab,cd}[2]<" + hex("Sozet") + ">");
   EXPECT_EQ(Write(0, -1), "[2]");
@@ -44,7 +44,8 @@ TEST_F(WordWriter, WordLeaves) {
 }
 
 TEST_F(WordWriter, ReadingWithoutCodesAndSeveralTokens) {
-  Load(Group("PRE") + "Dr\r\nSo\r\n", {{"zaradi", {{"Dr", 0x40, 1}}}, {"dela", {{"Sosei", 0x41, 2}}}, {"in", {{"Vp"}}}});
+  Load(Group("PRE") + "Dr\r\nSo\r\n",
+       {{"zaradi", {{"Dr", 0x40, 1}}}, {"dela", {{"Sosei", 0x41, 2}}}, {"in", {{"Vp"}}}});
   EXPECT_EQ(Write(1, 0), "{40;}[0]<" + hex("Dr") + ">");
   EXPECT_EQ(Write(1, 1), "{41;}[1,2]<" + hex("Sosei") + ">");
   EXPECT_EQ(Write(0, -1), "[0,1,2]");
@@ -56,8 +57,12 @@ TEST_F(WordWriter, OriginLetters) {
   struct row {
     const char* msd;
     std::int64_t score;
-  } rows[] = {{"Sozet", 1}, {"Sozet-------------x", 1 - 1000}, {"Sozet-------------y", 1 - 1000000000},
-              {"Sozet-------------c", 1 - 100}, {"Somei----m", 1}, {"Simei---m", 1 - 1000000}};
+  } rows[] = {{"Sozet", 1},
+              {"Sozet-------------x", 1 - 1000},
+              {"Sozet-------------y", 1 - 1000000000},
+              {"Sozet-------------c", 1 - 100},
+              {"Somei----m", 1},
+              {"Simei---m", 1 - 1000000}};
   for (const row& r : rows) {
     Load(Group("JED") + "S\r\n", {{"hi&scaron;a", {{r.msd, 3}}}});
     std::int64_t score = 0;

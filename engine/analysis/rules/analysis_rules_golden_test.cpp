@@ -16,7 +16,8 @@ using strings = std::vector<std::string>;
 
 std::string TokenText(const char* text, const PrPodatkiBesedila& d, int t) {
   const auto i = static_cast<std::size_t>(t);
-  return std::string(text + d.token(D::token_start)[i], static_cast<std::size_t>(d.token(D::token_length)[i]));
+  return std::string(text + d.token(D::token_start)[i],
+                     static_cast<std::size_t>(d.token(D::token_length)[i]));
 }
 
 struct RulesOnCoreData : core_data_test::CoreData {
@@ -29,7 +30,8 @@ struct RulesOnCoreData : core_data_test::CoreData {
       PrPodatkiBesedila in = tagged;
       for (int h = 0; h < in.sentence_count; ++h) {
         const auto i = static_cast<std::size_t>(h);
-        analysis.SetSentence(text, &in, in.sentence(D::sentence_first_token)[i], in.sentence(D::sentence_token_count)[i]);
+        analysis.SetSentence(text, &in, in.sentence(D::sentence_first_token)[i],
+                             in.sentence(D::sentence_token_count)[i]);
         analysis.FindClauseBoundaries();
         std::string s;
         for (int k = 0; k < analysis.segment_count; ++k) {
@@ -68,9 +70,10 @@ struct RulesOnCoreData : core_data_test::CoreData {
     return a;
   }
   // The readings of token t of the analysed output, MSDs without trailing "-".
-  static strings Out(const analysed& a, int t) { return analysis_test::Readings(Collection(), a.out, t); }
+  static strings Out(const analysed& a, int t) {
+    return analysis_test::Readings(Collection(), a.out, t);
+  }
 };
-
 
 bool Has(const strings& readings, std::string_view prefix) {
   for (const std::string& m : readings)
@@ -105,18 +108,19 @@ TEST_F(RulesOnCoreData, ALongSentenceKeeps200Segments) {
   text += ".";
   PrAnalizaSL analysis(&Collection());
   int sentences = 0;
-  tag_tool::TagBlocks(Collection(), text, [&](const char* entity_text, const PrPodatkiBesedila& tagged) {
-    PrPodatkiBesedila in = tagged;
-    ASSERT_EQ(in.sentence_count, 1);
-    ++sentences;
-    analysis.SetSentence(entity_text, &in, 0, in.sentence(D::sentence_token_count)[0]);
-    analysis.FindClauseBoundaries();
-    ASSERT_EQ(analysis.segment_count, 200);
-    EXPECT_EQ(analysis.segments[199].end, in.token_count);
-    PrPodatkiBesedila out;
-    ASSERT_EQ(analysis.Analyse(entity_text, &in, &out, -1, 0, 0), 0);
-    EXPECT_LE(out.sentence_count, 200);
-  });
+  tag_tool::TagBlocks(
+      Collection(), text, [&](const char* entity_text, const PrPodatkiBesedila& tagged) {
+        PrPodatkiBesedila in = tagged;
+        ASSERT_EQ(in.sentence_count, 1);
+        ++sentences;
+        analysis.SetSentence(entity_text, &in, 0, in.sentence(D::sentence_token_count)[0]);
+        analysis.FindClauseBoundaries();
+        ASSERT_EQ(analysis.segment_count, 200);
+        EXPECT_EQ(analysis.segments[199].end, in.token_count);
+        PrPodatkiBesedila out;
+        ASSERT_EQ(analysis.Analyse(entity_text, &in, &out, -1, 0, 0), 0);
+        EXPECT_LE(out.sentence_count, 200);
+      });
   EXPECT_EQ(sentences, 1);
 }
 
@@ -139,8 +143,8 @@ TEST_F(RulesOnCoreData, SurvivingReadings) {
 
 TEST_F(RulesOnCoreData, UnparsedSegmentsCarryTheirVerbForm) {
   const analysed a = Analyse("Rekel sem. Delam doma. Janez dela doma. Sem. Jaz sem rekel.");
-  const strings expected = {"(GPPDTpem;PP[0;1];OZ[])", "(GPSNTpe-;PP[0];OZ[])", "(GPSNTtem;PS[1];OS[0])",
-                            "(GPSDTpe-;PP[0];OZ[])", ""};
+  const strings expected = {"(GPPDTpem;PP[0;1];OZ[])", "(GPSNTpe-;PP[0];OZ[])",
+                            "(GPSNTtem;PS[1];OS[0])", "(GPSDTpe-;PP[0];OZ[])", ""};
   strings have;
   for (int k = 0; k < a.out.sentence_count; ++k)
     have.push_back(a.out.String(a.out.sentence(D::sentence_analysis)[static_cast<std::size_t>(k)]));

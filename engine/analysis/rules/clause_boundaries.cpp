@@ -18,12 +18,15 @@ using D = PrPodatkiBesedila;
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 using analysis::rules::letter;
-bool starts(const char* m, std::string_view prefix) { return std::string_view(m).starts_with(prefix); }
+bool starts(const char* m, std::string_view prefix) {
+  return std::string_view(m).starts_with(prefix);
+}
 
 // Readings of a preposition span its case noun; the countdown keeps boundaries out of
 // multi-token readings.
 bool counts_for_span(const char* m) {
-  return !starts(m, "Le") && !starts(m, "Rm") && !(m[0] == 'G' && letter(m, 19) == 'n') && m[0] != 'M';
+  return !starts(m, "Le") && !starts(m, "Rm") && !(m[0] == 'G' && letter(m, 19) == 'n') &&
+         m[0] != 'M';
 }
 
 // 0 when the segment has words, 1 when one of them has no readings (for good), 2 when it
@@ -69,9 +72,12 @@ int relative_word(const clause_scan& s, int p, bool& carry) {
   int r = 0;
   s.Active(p, [&](const char* m, const PrReading&) {
     if (r == 1) return;
-    if (m[0] == 'D') r = 2;
-    else if (starts(m, "Os") && r == 0) r = 3;
-    if (m[0] == 'Z' && (m[1] == 'z' || m[1] == 'v') && letter(m, 6) != 'm' && letter(m, 6) != 'o') r = 1;
+    if (m[0] == 'D')
+      r = 2;
+    else if (starts(m, "Os") && r == 0)
+      r = 3;
+    if (m[0] == 'Z' && (m[1] == 'z' || m[1] == 'v') && letter(m, 6) != 'm' && letter(m, 6) != 'o')
+      r = 1;
   });
   if (r == 3) carry = true;
   if (r != 2) return r;
@@ -83,11 +89,14 @@ int relative_word(const clause_scan& s, int p, bool& carry) {
   }
   int mark = 0;
   s.Active(p + 1, [&](const char* m, const PrReading&) {
-    if (starts(m, "La")) mark = 2;
-    else if (starts(m, "So")) mark = 1;
+    if (starts(m, "La"))
+      mark = 2;
+    else if (starts(m, "So"))
+      mark = 1;
   });
   if (mark != 0 && p + 2 < s.size() && s.AnyActive(p + 2, [&](const char* m, const PrReading&) {
-        return (starts(m, "Zz") && letter(m, 6) == 'r') || (mark == 2 && (starts(m, "Zz") || starts(m, "Zv")));
+        return (starts(m, "Zz") && letter(m, 6) == 'r') ||
+               (mark == 2 && (starts(m, "Zz") || starts(m, "Zv")));
       })) {
     return 2;
   }
@@ -102,7 +111,8 @@ bool conjunction(const clause_scan& s, int p) {
   static const word_list& comparatives = words("comparatives");
   static const std::vector<word_row>& sequences = word_table("sequence");
   if (s.InTolerant(p, conjunctions, tolerant)) return true;
-  if (s.In(p, comparisons) && !s.BlockStart(p) && !(p > 0 && s.In(p - 1, comparatives))) return true;
+  if (s.In(p, comparisons) && !s.BlockStart(p) && !(p > 0 && s.In(p - 1, comparatives)))
+    return true;
   for (const word_row& row : sequences) {
     const word_list& sequence = row.front();
     const int last = p + static_cast<int>(sequence.size()) - 1;
@@ -122,7 +132,8 @@ bool finite_verb_ahead(const clause_scan& s, int p) {
   static const word_list& skipped = words("lookahead-skip");
   for (int q = p + 1; q < s.size(); ++q) {
     if (s.Is(q, ",") || s.Is(q, ";")) return false;
-    if (!s.In(q, skipped) && s.AnyActive(q, [](const char* m, const PrReading&) { return clause_scan::FiniteVerb(m); }))
+    if (!s.In(q, skipped) &&
+        s.AnyActive(q, [](const char* m, const PrReading&) { return clause_scan::FiniteVerb(m); }))
       return true;
   }
   return false;
@@ -135,10 +146,11 @@ int glued_strength(const clause_scan& s, int p, bool& carry) {
     carry = true;
     return 0;
   }
-  if (text.find(',') != std::string_view::npos || (text.find('-') != std::string_view::npos && s.NextStartsApart(p)))
+  if (text.find(',') != std::string_view::npos ||
+      (text.find('-') != std::string_view::npos && s.NextStartsApart(p)))
     return 1;
-  if (((text == "&ndash;" || text == "&mdash;") && s.NextStartsApart(p)) || text.find('(') != std::string_view::npos ||
-      text == ";")
+  if (((text == "&ndash;" || text == "&mdash;") && s.NextStartsApart(p)) ||
+      text.find('(') != std::string_view::npos || text == ";")
     return 1;
   return 0;
 }
@@ -172,11 +184,15 @@ void conjunction_strength(const clause_scan& s, int p, int& r, boundary& b) {
 }  // namespace
 
 clause_scan::clause_scan(PrAnaliza1& a) : a_(a), n_(a.sentence_length) {
-  const lxt::engine_settings* settings = a.collection != nullptr ? a.collection->settings() : nullptr;
-  tolerant_ = settings != nullptr && settings->stage_options[lxt::stage_option_diacritic_tolerant] != 0;
+  const lxt::engine_settings* settings =
+      a.collection != nullptr ? a.collection->settings() : nullptr;
+  tolerant_ =
+      settings != nullptr && settings->stage_options[lxt::stage_option_diacritic_tolerant] != 0;
 }
 
-int clause_scan::Joined(int p) const { return a_.input->token(D::token_type)[at(a_.sentence_start + p)]; }
+int clause_scan::Joined(int p) const {
+  return a_.input->token(D::token_type)[at(a_.sentence_start + p)];
+}
 
 std::string_view clause_scan::Text(int p) const {
   const auto t = at(a_.sentence_start + p);
@@ -273,6 +289,7 @@ void PrAnaliza1::FindClauseBoundaries() {
   }
   for (int k = 0; k < segment_count; ++k) {
     segment_record& record = segments[static_cast<std::size_t>(k)];
-    record.content = segment_content(*input, sentence_start + record.start, sentence_start + record.end);
+    record.content =
+        segment_content(*input, sentence_start + record.start, sentence_start + record.end);
   }
 }

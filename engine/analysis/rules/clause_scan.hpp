@@ -20,7 +20,9 @@ struct boundary {
 };
 
 // A named list or table of the compiled clause-start word data.
-inline const word_list& words(std::string_view name) { return clause_word_data::Compiled().List(name); }
+inline const word_list& words(std::string_view name) {
+  return clause_word_data::Compiled().List(name);
+}
 inline const std::vector<word_row>& word_table(std::string_view name) {
   return clause_word_data::Compiled().Table(name);
 }
@@ -71,7 +73,9 @@ class clause_scan {
     });
     return active > 0 && all;
   }
-  static bool FiniteVerb(const char* m) { return m[0] == 'G' && m[1] == 'p' && (m[2] == 'p' || m[2] == 'v'); }
+  static bool FiniteVerb(const char* m) {
+    return m[0] == 'G' && m[1] == 'p' && (m[2] == 'p' || m[2] == 'v');
+  }
 
   // The verb look-ahead: a finite verb follows before the next "," or ";".
   bool lookahead = false;

@@ -29,7 +29,8 @@ void clitic_rules(const clause_scan& s, int p, boundary& b) {
   static const word_list& vi = words("clitic-vi");
   static const word_list& vi_strong_after = words("clitic-vi-strong-after");
   if (!s.StartsFree(p)) return;
-  if (pair_in(s, pairs, p - 1, p) || pair_in(s, before, p, p + 1) || s.In(p - 1, never_after)) return;
+  if (pair_in(s, pairs, p - 1, p) || pair_in(s, before, p, p + 1) || s.In(p - 1, never_after))
+    return;
   if (p != 1 && pair_in(s, mi_in, p - 2, p - 1) && s.In(p, after_reflexive)) return;
   if (s.In(p - 1, dative) && s.In(p, dative_objects)) {
     b = {2, 7};
@@ -124,8 +125,10 @@ void ApplyClauseStartRules(const clause_scan& s, int p, boundary& b) {
   // Listed verbs.
   if (s.In(p, listed_verbs) || pair_in(s, listed_te, p, next)) {
     const bool negated_nikoli = s.Is(p, "nikoli") && s.In(prev, negated_be);
-    const bool bog_ve = s.In(prev, listed_not_in[0][0]) && s.In(p, listed_not_in[0][1]) && s.In(next, listed_not_in[0][2]);
-    if (free && !s.In(prev, listed_not_after) && !negated_nikoli && !bog_ve && !s.Is(prev, "pa")) b = {2, 4};
+    const bool bog_ve = s.In(prev, listed_not_in[0][0]) && s.In(p, listed_not_in[0][1]) &&
+                        s.In(next, listed_not_in[0][2]);
+    if (free && !s.In(prev, listed_not_after) && !negated_nikoli && !bog_ve && !s.Is(prev, "pa"))
+      b = {2, 4};
     return;
   }
   // "pa" before "naj", before "kar", and before a negation in a "čeprav" sentence.
@@ -142,9 +145,10 @@ void ApplyClauseStartRules(const clause_scan& s, int p, boundary& b) {
     return;
   }
   // Saying verbs, "tudi ne" and "pa" before a finite verb.
-  if (s.In(p, saying) || (s.Is(p, "tudi") && s.In(next, tudi_negation)) || (s.Is(p, "pa") && s.lookahead)) {
-    if (free && !s.In(prev, saying_not_after) && !pa_after_comma(s, p) && !(p >= 2 && pair_in(s, saying_not_dela, prev, p)) &&
-        !s.Is(prev, "pa")) {
+  if (s.In(p, saying) || (s.Is(p, "tudi") && s.In(next, tudi_negation)) ||
+      (s.Is(p, "pa") && s.lookahead)) {
+    if (free && !s.In(prev, saying_not_after) && !pa_after_comma(s, p) &&
+        !(p >= 2 && pair_in(s, saying_not_dela, prev, p)) && !s.Is(prev, "pa")) {
       if (s.Is(p, "pa") && has_next) {
         b.strength = 2;
         if (!s.Is(next, "tudi")) b.kind = 9;
@@ -170,7 +174,8 @@ void ApplyClauseStartRules(const clause_scan& s, int p, boundary& b) {
     return;
   }
   if (s.In(p, reasons) || pair_in(s, reasons_pair, p, next)) {
-    if (free && !s.In(prev, reasons_not_after) && !(s.Is(p, "niti") && s.In(next, numbers_one))) b = {2, 3};
+    if (free && !s.In(prev, reasons_not_after) && !(s.Is(p, "niti") && s.In(next, numbers_one)))
+      b = {2, 3};
     return;
   }
   if (s.In(p, consequences)) {
@@ -192,10 +197,11 @@ void ApplyClauseStartRules(const clause_scan& s, int p, boundary& b) {
     return;
   }
   // A finite verb that starts free.
-  const bool verb_token = !s.In(p, not_verb_tokens) &&
-                          s.AllActive(p, [](const char* m, const PrReading&) { return clause_scan::FiniteVerb(m); });
-  if (verb_token && free && !s.In(prev, verb_not_after) && !pa_after_comma(s, p) && !s.Is(next, "in") &&
-      !s.Is(prev, "pa")) {
+  const bool verb_token =
+      !s.In(p, not_verb_tokens) &&
+      s.AllActive(p, [](const char* m, const PrReading&) { return clause_scan::FiniteVerb(m); });
+  if (verb_token && free && !s.In(prev, verb_not_after) && !pa_after_comma(s, p) &&
+      !s.Is(next, "in") && !s.Is(prev, "pa")) {
     b = {2, 9};
   }
 }

@@ -25,7 +25,8 @@ clause_word_data::clause_word_data(std::string_view text) {
     if (line.empty() || line[0] == '#') continue;
     const std::size_t colon = line.find(": ");
     if (colon == std::string::npos || colon == 0) {
-      throw word_data_error("clause word data, line " + std::to_string(number) + ": no \"name: words\"");
+      throw word_data_error("clause word data, line " + std::to_string(number) +
+                            ": no \"name: words\"");
     }
     word_row row(1);
     std::istringstream words(line.substr(colon + 2));
@@ -38,7 +39,9 @@ clause_word_data::clause_word_data(std::string_view text) {
       }
     }
     for (const word_list& column : row) {
-      if (column.empty()) throw word_data_error("clause word data, line " + std::to_string(number) + ": empty column");
+      if (column.empty())
+        throw word_data_error("clause word data, line " + std::to_string(number) +
+                              ": empty column");
     }
     const std::string name = line.substr(0, colon);
     word_list& all = lists_[name];
@@ -54,13 +57,15 @@ const clause_word_data& clause_word_data::Compiled() {
 
 const std::vector<word_row>& clause_word_data::Table(std::string_view name) const {
   const auto it = tables_.find(name);
-  if (it == tables_.end()) throw std::out_of_range("clause word data has no table " + std::string(name));
+  if (it == tables_.end())
+    throw std::out_of_range("clause word data has no table " + std::string(name));
   return it->second;
 }
 
 const word_list& clause_word_data::List(std::string_view name) const {
   const auto it = lists_.find(name);
-  if (it == lists_.end()) throw std::out_of_range("clause word data has no list " + std::string(name));
+  if (it == lists_.end())
+    throw std::out_of_range("clause word data has no list " + std::string(name));
   return it->second;
 }
 

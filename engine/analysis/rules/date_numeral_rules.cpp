@@ -12,8 +12,13 @@ using analysis::rules::letter;
 using analysis::rules::tokens;
 
 // Indices into the analysis object's built-in MSD codes.
-enum class builtin_msd { number = 0, ordinal_number = 1, cardinal_masculine_plural = 2, ordinal_feminine_nominative = 3,
-                         ordinal_feminine_accusative = 4 };
+enum class builtin_msd {
+  number = 0,
+  ordinal_number = 1,
+  cardinal_masculine_plural = 2,
+  ordinal_feminine_nominative = 3,
+  ordinal_feminine_accusative = 4
+};
 
 bool has_code(const PrAnaliza1& a, const tokens& t, int p, builtin_msd which) {
   const lxt::msd_code code = a.builtin_msds[static_cast<std::size_t>(which)];
@@ -22,7 +27,9 @@ bool has_code(const PrAnaliza1& a, const tokens& t, int p, builtin_msd which) {
   return false;
 }
 
-bool starts_with(const char* msd, std::string_view prefix) { return std::string_view(msd).starts_with(prefix); }
+bool starts_with(const char* msd, std::string_view prefix) {
+  return std::string_view(msd).starts_with(prefix);
+}
 
 void by_msd(PrAnaliza1& a, int p, std::initializer_list<const char*> msds) {
   for (const char* m : msds) a.DisableReadingsByMsd(p, m);
@@ -43,12 +50,17 @@ void particles_before_quantities(const tokens& t, int i) {
   for (std::size_t b = 0; b < rs.size(); ++b) {
     if (rs[b].switched_off() || !starts_with(t.msd(rs[b]), "Le")) continue;
     const int next = i + rs[b].span;
-    const bool keeps = next < t.length() && t.has_readings(next) && t.any_active(next, [&](const char* m, const PrReading&) {
-      if (m[0] == 'R' && letter(m, 2) == 'r') return true;
-      if (m[0] == 'S' && letter(m, 4) == 'e' && t.is_any(next, {"polovico", "polovica"})) return true;
-      if (m[0] == 'S' && letter(m, 4) == 'e' && letter(m, 5) == 't' && !t.is_any(i, {"kar", "do", "pod"})) return true;
-      return m[0] == 'K';
-    });
+    const bool keeps =
+        next < t.length() && t.has_readings(next) &&
+        t.any_active(next, [&](const char* m, const PrReading&) {
+          if (m[0] == 'R' && letter(m, 2) == 'r') return true;
+          if (m[0] == 'S' && letter(m, 4) == 'e' && t.is_any(next, {"polovico", "polovica"}))
+            return true;
+          if (m[0] == 'S' && letter(m, 4) == 'e' && letter(m, 5) == 't' &&
+              !t.is_any(i, {"kar", "do", "pod"}))
+            return true;
+          return m[0] == 'K';
+        });
     if (!keeps) t.disable(i, b);
   }
 }
@@ -65,11 +77,13 @@ void degree_adverbs(const tokens& t, int i) {
     int j = rs[b].span;
     if (i + j < t.length() && t.joined(i + j) != 0) ++j;
     const int next = i + j;
-    const bool keeps = next < t.length() && t.has_readings(next) && t.any_active(next, [&](const char* m, const PrReading&) {
-      if (m[0] == 'G' && degree == 'o' && (j > 1 || !t.is(i, "kar"))) return true;
-      if ((m[0] == 'P' || m[0] == 'R') && letter(m, 3) == degree) return true;
-      return starts_with(m, "Rs") && letter(m, 3) == 'o';
-    });
+    const bool keeps = next < t.length() && t.has_readings(next) &&
+                       t.any_active(next, [&](const char* m, const PrReading&) {
+                         if (m[0] == 'G' && degree == 'o' && (j > 1 || !t.is(i, "kar")))
+                           return true;
+                         if ((m[0] == 'P' || m[0] == 'R') && letter(m, 3) == degree) return true;
+                         return starts_with(m, "Rs") && letter(m, 3) == 'o';
+                       });
     if (!keeps) t.disable(i, b);
   }
 }
@@ -86,8 +100,9 @@ int PrAnalizaSL::ApplyDateRules(int i) {
     by_msd(*this, i + 1, {"Sosdr---d"});
   }
   if (has_code(*this, t, i, ordinal_number) &&
-      t.is_any(i + 1, {"!januarja", "!februarja", "!marca", "!aprila", "!maja", "!junija", "!julija", "!avgusta",
-                        "!septembra", "!oktobra", "!novembra", "!decembra"})) {
+      t.is_any(i + 1,
+               {"!januarja", "!februarja", "!marca", "!aprila", "!maja", "!junija", "!julija",
+                "!avgusta", "!septembra", "!oktobra", "!novembra", "!decembra"})) {
     by_msd(*this, i + 1, {"Somdi---d", "Somdt---d"});
   }
   if (has_code(*this, t, i + 1, number) && t.is(i, "od")) DisableReadingsOfLemma(i, 0);
@@ -101,11 +116,15 @@ int PrAnalizaSL::ApplyDateRules(int i) {
     DisableReadingsOfLemma(i, 5);
     by_msd(*this, i, {"Sosmi---m", "Sosmt---m"});
   }
-  if (has_code(*this, t, i, ordinal_feminine_nominative) && t.is(i + 1, "stran")) by_msd(*this, i + 1, {"Rso", "Sozet---e"});
-  if (has_code(*this, t, i, ordinal_feminine_accusative) && t.is(i + 1, "stran")) by_msd(*this, i + 1, {"Rso", "Sozei---e"});
-  if (t.is(i, "ki")) t.disable_where(i + 1, [](const char* m, const PrReading&) { return starts_with(m, "Gpv"); });
+  if (has_code(*this, t, i, ordinal_feminine_nominative) && t.is(i + 1, "stran"))
+    by_msd(*this, i + 1, {"Rso", "Sozet---e"});
+  if (has_code(*this, t, i, ordinal_feminine_accusative) && t.is(i + 1, "stran"))
+    by_msd(*this, i + 1, {"Rso", "Sozei---e"});
+  if (t.is(i, "ki"))
+    t.disable_where(i + 1, [](const char* m, const PrReading&) { return starts_with(m, "Gpv"); });
   if (t.is(i, "za") && t.has_readings(i + 1) &&
-      !t.any_active(i + 1, [](const char* m, const PrReading&) { return m[0] != 'S' && m[0] != 'P'; }) &&
+      !t.any_active(i + 1,
+                    [](const char* m, const PrReading&) { return m[0] != 'S' && m[0] != 'P'; }) &&
       t.any_active(i + 1, [](const char*, const PrReading&) { return true; })) {
     t.disable_where(i, [](const char* m, const PrReading& r) {
       return starts_with(m, "Rs") && letter(m, 3) == 'o' && r.span == 1;
@@ -113,8 +132,12 @@ int PrAnalizaSL::ApplyDateRules(int i) {
   }
   if (has_code(*this, t, i, number) && !number_takes_any_form(t, i)) {
     t.disable_where(i + 1, [](const char* m, const PrReading&) {
-      if (m[0] == 'P') return letter(m, 5) == 'd' || letter(m, 5) == 'e' || letter(m, 6) == 't' || letter(m, 6) == 'i';
-      if (m[0] == 'S') return letter(m, 4) == 'd' || letter(m, 4) == 'e' || letter(m, 5) == 'i' || letter(m, 5) == 't';
+      if (m[0] == 'P')
+        return letter(m, 5) == 'd' || letter(m, 5) == 'e' || letter(m, 6) == 't' ||
+               letter(m, 6) == 'i';
+      if (m[0] == 'S')
+        return letter(m, 4) == 'd' || letter(m, 4) == 'e' || letter(m, 5) == 'i' ||
+               letter(m, 5) == 't';
       return false;
     });
   }
@@ -143,10 +166,13 @@ int PrAnalizaSL::ApplyNumeralRules(int i) {
   if (t.is(i, "ve&ccaron;") && has_code(*this, t, i + 2, number) && t.is(i + 1, "kot")) {
     DisableReadingsOfLemma(i + 1, 3);
     by_msd(*this, i + 1, {"Somei---e", "Somet--ne"});
-    by_msd(*this, i, {"Rkp", "Rco---n", "Pop-ei-----mr", "Pop-et-----mr", "Pop-ei------r", "Pop-et------r", "Pop-er",
-                      "Pop-ed------r", "Pop-em------r", "Pop-eo------r", "Pop-mr", "Pop-md", "Pop-mm", "Pop-mo", "Lj"});
-    by_msd(*this, i + 1, {"Dpei", "Vdedno", "Vdednn------------v", "Vndi-n", "Sozmr---m", "Sozdr---d", "Snmei---e",
-                          "Snmet--ne", "Lr"});
+    by_msd(*this, i,
+           {"Rkp", "Rco---n", "Pop-ei-----mr", "Pop-et-----mr", "Pop-ei------r", "Pop-et------r",
+            "Pop-er", "Pop-ed------r", "Pop-em------r", "Pop-eo------r", "Pop-mr", "Pop-md",
+            "Pop-mm", "Pop-mo", "Lj"});
+    by_msd(*this, i + 1,
+           {"Dpei", "Vdedno", "Vdednn------------v", "Vndi-n", "Sozmr---m", "Sozdr---d",
+            "Snmei---e", "Snmet--ne", "Lr"});
   }
   // "X , ki": X is the antecedent, not a verb; its first reading is never examined.
   if (t.is(i + 1, ",", true) && t.is(i + 2, "ki") &&

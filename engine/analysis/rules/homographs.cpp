@@ -22,7 +22,9 @@ bool origin_y(const char* m) { return letter(m, 19) == 'y' || letter(m, 19) == '
 // nouns, except where a letter is glued to the next token ("a)", "b.").
 void letter_words(const tokens& t) {
   for (int p = 0; p < t.length(); ++p) {
-    if (t.in_sentence(p + 1) && t.joined(p + 1) != 0 && !t.is(p + 1, "!?") && t.is_any(p, {"b", "a"})) continue;
+    if (t.in_sentence(p + 1) && t.joined(p + 1) != 0 && !t.is(p + 1, "!?") &&
+        t.is_any(p, {"b", "a"}))
+      continue;
     const bool abbreviation_letter = t.is_any(p, {"v", "o", "s", "z", "k", "!a", "!g"});
     const bool letter_noun = t.is_any(p, {"i", "d", "b", "a"});
     const auto rs = t.readings(p);
@@ -43,7 +45,8 @@ struct accented_rule {
 };
 
 const accented_rule accented[] = {
-    {{"s&aacute;mo"}, [](const char* m) { return m[0] == 'V' || (m[0] == 'L' && letter(m, 2) == 'a'); }},
+    {{"s&aacute;mo"},
+     [](const char* m) { return m[0] == 'V' || (m[0] == 'L' && letter(m, 2) == 'a'); }},
     {{"sam&oacute;"}, [](const char* m) { return m[0] == 'S' || m[0] == 'P'; }},
     {{"tak&oacute;"}, [](const char* m) { return m[0] == 'Z' && letter(m, 2) == 'k'; }},
     {{"t&aacute;ko"}, [](const char* m) { return m[0] == 'L' || m[0] == 'R' || m[0] == 'V'; }},
@@ -55,7 +58,9 @@ const accented_rule accented[] = {
               (m[0] == 'G' && letter(m, 2) == 'p' && letter(m, 15) == '-');
      }},
     {{"pr&egrave;cej"},
-     [](const char* m) { return m[0] == 'P' || (m[0] == 'R' && (letter(m, 2) == 'm' || letter(m, 2) == 'k')); }},
+     [](const char* m) {
+       return m[0] == 'P' || (m[0] == 'R' && (letter(m, 2) == 'm' || letter(m, 2) == 'k'));
+     }},
     {{"m&ocirc;ra"}, [](const char* m) { return m[0] == 'G'; }},
 };
 
@@ -87,7 +92,8 @@ void adjectives_after_locative(const tokens& t) {
     for (int k = j; k < t.length(); ++k) {
       if (k > j && t.is_any(k, {"!,", "in"})) continue;
       if (!t.has_readings(k)) continue;
-      t.disable_where(k, [](const char* m, const PrReading&) { return m[0] == 'P' && letter(m, 19) == 'w'; });
+      t.disable_where(
+          k, [](const char* m, const PrReading&) { return m[0] == 'P' && letter(m, 19) == 'w'; });
       if (t.any_active(k, [](const char* m, const PrReading&) { return m[0] != 'P'; })) break;
     }
   }
@@ -103,7 +109,8 @@ bool range_holds(const tokens& t, int u, bool is_do) {
     if (r.switched_off()) continue;
     const char* m = t.msd(r);
     if (m[0] == 'K') marks |= 1;
-    if (remembered == nullptr && ((m[0] == 'P' && letter(m, 2) != 'w') || (m[0] == 'R' && letter(m, 2) == 'n'))) {
+    if (remembered == nullptr &&
+        ((m[0] == 'P' && letter(m, 2) != 'w') || (m[0] == 'R' && letter(m, 2) == 'n'))) {
       remembered = m;
       marks |= 4;
     }
@@ -143,10 +150,12 @@ void abbreviation_cases(const tokens& t, int u) {
         confirmed = cases;
         break;
       }
-      if (letter(m, 2) == 'i' && letter(m, 3) == 'z' && letter(m, 9) == 'e' && n < 6) confirmed_letters[n++] = letter(m, 5);
+      if (letter(m, 2) == 'i' && letter(m, 3) == 'z' && letter(m, 9) == 'e' && n < 6)
+        confirmed_letters[n++] = letter(m, 5);
     }
   }
-  if (confirmed.empty()) confirmed = std::string_view(confirmed_letters, static_cast<std::size_t>(n));
+  if (confirmed.empty())
+    confirmed = std::string_view(confirmed_letters, static_cast<std::size_t>(n));
   t.disable_where(u, [&](const char* m, const PrReading& r) {
     const char c = letter(m, 5);
     return r.span == 2 && m[0] == 'S' && cases.find(c) != std::string_view::npos &&
@@ -156,16 +165,45 @@ void abbreviation_cases(const tokens& t, int u) {
 
 // Pairs (and one triple) whose multi-token readings of origin "y"/"Y" do not hold.
 constexpr std::array<std::array<const char*, 3>, 39> word_sequences = {{
-    {"vsi", "od"},           {"vsi", "do"},           {"tak", "kot"},           {"taka", "kot"},
-    {"take", "kot"},         {"taki", "kot"},         {"kako", "kot"},          {"na", "primeru"},
-    {"na", "primere"},       {"zelo", "podoben"},     {"zelo", "podobna"},      {"zelo", "podobno"},
-    {"zelo", "podobne"},     {"zelo", "podobni"},     {"&scaron;e", "poseben"}, {"in", "drugod"},
-    {"in", "drago"},         {"v", "toku"},           {"brez", "vas"},          {"kam", "vse"},
-    {"tako", "po"},          {"slovenska", "iskra"},  {"dodano", "opremo"},     {"&ccaron;akajo", "na"},
-    {"Slovenija", "vas"},    {"ne", "gleda", "na"},   {"socialno", "zavarovane"}, {"ponudnica", "storitev"},
-    {"&ccaron;isto", "nori"}, {"delovne", "listke"},  {"doma&ccaron;im", "Oplom"}, {"vi&scaron;anje", "obresti"},
-    {"lesno", "predelovalno"}, {"najbolj", "prodajanimi"}, {"najbolj", "prodajane"}, {"najbolj", "prodajani"},
-    {"najbolj", "prodajana"}, {"&scaron;esto", "tiso&ccaron;"}, {"dvoja", "vrata"},
+    {"vsi", "od"},
+    {"vsi", "do"},
+    {"tak", "kot"},
+    {"taka", "kot"},
+    {"take", "kot"},
+    {"taki", "kot"},
+    {"kako", "kot"},
+    {"na", "primeru"},
+    {"na", "primere"},
+    {"zelo", "podoben"},
+    {"zelo", "podobna"},
+    {"zelo", "podobno"},
+    {"zelo", "podobne"},
+    {"zelo", "podobni"},
+    {"&scaron;e", "poseben"},
+    {"in", "drugod"},
+    {"in", "drago"},
+    {"v", "toku"},
+    {"brez", "vas"},
+    {"kam", "vse"},
+    {"tako", "po"},
+    {"slovenska", "iskra"},
+    {"dodano", "opremo"},
+    {"&ccaron;akajo", "na"},
+    {"Slovenija", "vas"},
+    {"ne", "gleda", "na"},
+    {"socialno", "zavarovane"},
+    {"ponudnica", "storitev"},
+    {"&ccaron;isto", "nori"},
+    {"delovne", "listke"},
+    {"doma&ccaron;im", "Oplom"},
+    {"vi&scaron;anje", "obresti"},
+    {"lesno", "predelovalno"},
+    {"najbolj", "prodajanimi"},
+    {"najbolj", "prodajane"},
+    {"najbolj", "prodajani"},
+    {"najbolj", "prodajana"},
+    {"&scaron;esto", "tiso&ccaron;"},
+    {"dvoja", "vrata"},
 }};
 
 bool sequence_matches(const tokens& t, int u, const std::array<const char*, 3>& row) {
@@ -178,14 +216,17 @@ bool sequence_matches(const tokens& t, int u, const std::array<const char*, 3>& 
 }
 
 void per_token_rules(const tokens& t, PrAnaliza1& a) {
-  const auto next_in_block_is = [&](int u, std::string_view w) { return t.in_block(u + 1) && t.is(u + 1, w); };
+  const auto next_in_block_is = [&](int u, std::string_view w) {
+    return t.in_block(u + 1) && t.is(u + 1, w);
+  };
   const auto prev_is = [&](int u, std::string_view w) { return u > 0 && t.is(u - 1, w); };
   for (int u = 0; u < t.length(); ++u) {
     const auto off = [&](auto&& test) { t.disable_where(u, test); };
     // 1, 2
     if (t.is_any(u, {"mi", "ni", "videla", "videle", "videli", "videlo", "videl"}))
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S'; });
-    if (t.is_any(u, {"zastoji", "!Pivka", "!Lo&ccaron;e", "burja"})) off([](const char* m, const PrReading&) { return m[0] == 'G'; });
+    if (t.is_any(u, {"zastoji", "!Pivka", "!Lo&ccaron;e", "burja"}))
+      off([](const char* m, const PrReading&) { return m[0] == 'G'; });
     // 3, 4: "pa" after a comma one or two words back is no conjunction.
     if (t.is(u, "pa")) {
       if (u >= 3 && !t.is(u - 1, "!,") && (t.is(u - 2, "!,") || (u >= 4 && t.is(u - 3, "!,"))))
@@ -194,49 +235,69 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
     }
     // 5
     if (t.is_any(u, {"do", "!-", "!&ndash;"}) && !range_holds(t, u, t.is(u, "do")))
-      off([](const char* m, const PrReading&) { return m[0] == 'V' && letter(m, 2) == 'n' && letter(m, 3) == 'e' && letter(m, 4) == 'k'; });
+      off([](const char* m, const PrReading&) {
+        return m[0] == 'V' && letter(m, 2) == 'n' && letter(m, 3) == 'e' && letter(m, 4) == 'k';
+      });
     // 6
     if (t.is(u, "za") && !(t.in_block(u + 1) && t.is_any(u + 1, {"!,", "!.", "!!", "!?"})))
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'R'; });
     // 7
-    if (t.is(u, "!IN")) off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S'; });
+    if (t.is(u, "!IN"))
+      off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S'; });
     // 8
     if (t.is(u, "&ccaron;e") &&
-        ((prev_is(u, "!,") && next_in_block_is(u, "!:")) || (prev_is(u, "!-") && next_in_block_is(u, "in")) ||
-         next_in_block_is(u, "ne") ||
+        ((prev_is(u, "!,") && next_in_block_is(u, "!:")) ||
+         (prev_is(u, "!-") && next_in_block_is(u, "in")) || next_in_block_is(u, "ne") ||
          (t.in_block(u + 2) && t.is(u + 1, "&zcaron;e") && t.is(u + 2, "ne")))) {
       off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'G'; });
     }
     // 9 .. 11
-    if (t.is(u, "dan") && prev_is(u, "#")) off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 3) == 's'; });
+    if (t.is(u, "dan") && prev_is(u, "#"))
+      off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 3) == 's'; });
     if (t.is(u, "!Ali"))
-      off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'i' && letter(m, 9) != 'e'; });
-    if (t.is(u, "pridi")) off([](const char* m, const PrReading&) { return m[0] == 'G' && letter(m, 15) == 'n'; });
+      off([](const char* m, const PrReading&) {
+        return m[0] == 'S' && letter(m, 2) == 'i' && letter(m, 9) != 'e';
+      });
+    if (t.is(u, "pridi"))
+      off([](const char* m, const PrReading&) { return m[0] == 'G' && letter(m, 15) == 'n'; });
     // 12: "je" keeps its pronoun only in "kot je" before a participle.
     if (t.is(u, "je")) {
-      const bool kot_je = u > 0 && t.in_sentence(u + 1) && t.is(u - 1, "kot") && t.has_readings(u + 1) &&
+      const bool kot_je = u > 0 && t.in_sentence(u + 1) && t.is(u - 1, "kot") &&
+                          t.has_readings(u + 1) &&
                           !t.any_active(u + 1, [](const char* m, const PrReading&) {
                             return !((m[0] == 'G' && letter(m, 3) == 'p') || origin_y(m));
                           });
-      if (!kot_je) off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 19) == 'n'; });
+      if (!kot_je)
+        off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 19) == 'n'; });
     }
     // 13, 14
-    if (t.is(u, "jo") && (u == 0 || !t.is(u - 1, "se")) && !(t.in_sentence(u + 1) && t.is(u + 1, "je")))
+    if (t.is(u, "jo") && (u == 0 || !t.is(u - 1, "se")) &&
+        !(t.in_sentence(u + 1) && t.is(u + 1, "je")))
       off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 19) == 'n'; });
     if (t.is(u, "se") && t.in_sentence(u + 1) && t.is_any(u + 1, {"kako", "le"}))
       off([](const char* m, const PrReading&) { return letter(m, 19) == 'Y'; });
     // 15 .. 17
     if (t.is_any(u, {"!od", "!Od"}))
-      off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o' && letter(m, 3) == 'm'; });
+      off([](const char* m, const PrReading& r) {
+        return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o' && letter(m, 3) == 'm';
+      });
     if (t.is_any(u, {"druga", "druge", "drugi", "drugo", "drugih"}))
-      off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o' && letter(m, 3) == 'z'; });
-    if (t.is(u, "le")) off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'm'; });
+      off([](const char* m, const PrReading& r) {
+        return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o' && letter(m, 3) == 'z';
+      });
+    if (t.is(u, "le"))
+      off([](const char* m, const PrReading& r) {
+        return one_token(r) && m[0] == 'S' && letter(m, 2) == 'm';
+      });
     // 18, 19
     if (t.is(u, "ga") && t.in_sentence(u + 1) && t.is(u + 1, "!.")) abbreviation_cases(t, u);
     if (t.is(u, "!ge") && next_in_block_is(u, "!."))
-      off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'd'; });
+      off([](const char* m, const PrReading& r) {
+        return one_token(r) && m[0] == 'S' && letter(m, 2) == 'd';
+      });
     // 20, 21
-    if (t.is(u, "!vem")) off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'l'; });
+    if (t.is(u, "!vem"))
+      off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'l'; });
     if (t.is(u, "!A") && u > 0) {
       const std::string_view prev = t.text(u - 1);
       const int n = static_cast<int>(prev.size());
@@ -250,18 +311,28 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
         return one_token(r) && m[0] == 'S' && (letter(m, 2) == 'i' || letter(m, 2) == 'm');
       });
     if (t.is(u, "p.") && prev_is(u, "op."))
-      off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o'; });
-    if (t.is(u, "!O")) off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'm'; });
-    if (t.is(u, "ja")) off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'i'; });
+      off([](const char* m, const PrReading& r) {
+        return one_token(r) && m[0] == 'S' && letter(m, 2) == 'o';
+      });
+    if (t.is(u, "!O"))
+      off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'm'; });
+    if (t.is(u, "ja"))
+      off([](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'i'; });
     if (t.is_any(u, {"Eno", "Ena"}))
-      off([](const char* m, const PrReading& r) { return r.span <= 1 && m[0] == 'S' && letter(m, 2) == 'i'; });
-    if (t.is(u, "nekoliko")) off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 2) == 'n'; });
+      off([](const char* m, const PrReading& r) {
+        return r.span <= 1 && m[0] == 'S' && letter(m, 2) == 'i';
+      });
+    if (t.is(u, "nekoliko"))
+      off([](const char* m, const PrReading&) { return m[0] == 'Z' && letter(m, 2) == 'n'; });
     // 29 .. 33
     if (t.is(u, "se") && (u == 0 || !t.is_any(u - 1, {"pred", "po", "nad", "za"})))
       off([](const char* m, const PrReading& r) { return one_token(r) && letter(m, 19) == 'f'; });
-    if (t.is(u, "sta")) off([](const char* m, const PrReading&) { return m[0] == 'K' && letter(m, 19) == 'Y'; });
-    if (t.is(u, "o")) off([](const char* m, const PrReading&) { return m[0] == 'L' && letter(m, 2) == 'm'; });
-    if (t.is(u, "!No")) off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'L'; });
+    if (t.is(u, "sta"))
+      off([](const char* m, const PrReading&) { return m[0] == 'K' && letter(m, 19) == 'Y'; });
+    if (t.is(u, "o"))
+      off([](const char* m, const PrReading&) { return m[0] == 'L' && letter(m, 2) == 'm'; });
+    if (t.is(u, "!No"))
+      off([](const char* m, const PrReading& r) { return one_token(r) && m[0] == 'L'; });
     if (t.is(u, "tak") && next_in_block_is(u, "kot"))
       off([](const char* m, const PrReading& r) { return r.span == 2 && origin_y(m); });
     // 34: "kateri" and its forms are the relative reading unless "od" or "izmed" follows.
@@ -282,9 +353,16 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
     }
     // 37: "nekaj" before a genitive noun is a quantity, not an adjective-like word.
     if (t.is(u, "nekaj") && t.in_block(u + 1) && t.has_readings(u + 1) &&
-        !t.any_active(u + 1, [](const char* m, const PrReading&) { return !(m[0] == 'S' && letter(m, 5) == 'r'); }) &&
-        t.any_active(u + 1, [](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 4) == 'm'; })) {
-      off([](const char* m, const PrReading& r) { return one_token(r) && !(m[0] == 'P' && letter(m, 2) == 'o'); });
+        !t.any_active(u + 1,
+                      [](const char* m, const PrReading&) {
+                        return !(m[0] == 'S' && letter(m, 5) == 'r');
+                      }) &&
+        t.any_active(u + 1, [](const char* m, const PrReading&) {
+          return m[0] == 'S' && letter(m, 4) == 'm';
+        })) {
+      off([](const char* m, const PrReading& r) {
+        return one_token(r) && !(m[0] == 'P' && letter(m, 2) == 'o');
+      });
     }
     // 38, 39
     if (t.is_any(u, {"cca", "cca."}) && t.in_block(u + 1))
@@ -306,8 +384,10 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
 void pravi_da(const tokens& t, PrAnalizaSL& a) {
   for (int i = 0; i + 2 < t.length(); ++i) {
     const bool f0 = t.joined(i) != 0, f1 = t.joined(i + 1) != 0, f2 = t.joined(i + 2) != 0;
-    if (!f0 && f1 && !f2 && t.is(i, "pravi") && t.is(i + 1, ",") && t.is(i + 2, "da")) a.DisableReadingsOfLemma(i, 1);
-    if (f0 && !f1 && !f2 && t.is(i, ",") && t.is(i + 1, "da") && t.is(i + 2, "je")) a.DisableReadingsOfLemma(i + 1, 2);
+    if (!f0 && f1 && !f2 && t.is(i, "pravi") && t.is(i + 1, ",") && t.is(i + 2, "da"))
+      a.DisableReadingsOfLemma(i, 1);
+    if (f0 && !f1 && !f2 && t.is(i, ",") && t.is(i + 1, "da") && t.is(i + 2, "je"))
+      a.DisableReadingsOfLemma(i + 1, 2);
   }
 }
 
@@ -329,7 +409,9 @@ void pronoun_gender_after_ki(const tokens& t) {
     // The pronoun right after "ki", or after "ki" and an auxiliary.
     const auto target_of = [&](const char* pronoun) {
       if (t.is(i + 3, pronoun)) return i + 3;
-      if (t.is(i + 4, pronoun) && t.is_any(i + 3, {"sem", "bi", "sta", "sva", "smo", "ste", "si", "so"})) return i + 4;
+      if (t.is(i + 4, pronoun) &&
+          t.is_any(i + 3, {"sem", "bi", "sta", "sva", "smo", "ste", "si", "so"}))
+        return i + 4;
       return -1;
     };
     int target = target_of("jih");
@@ -376,14 +458,13 @@ void pronoun_gender_after_ki(const tokens& t) {
 void street_abbreviations(const tokens& t) {
   PrZbirka0* c = t.analysis().collection;
   for (int p = 0; p < t.length(); ++p) {
-    const bool street_before =
-        p > 0 && t.any_active(p - 1, [&](const char* m, const PrReading& r) {
-          const char* lemma = c->LemmaOf(r.entry, nullptr, 0, 0);
-          const std::string_view l = lemma != nullptr ? lemma : "";
-          if (l == "ulica" || l == "cesta" || l == "trg") return true;
-          return m[0] == 'P' && letter(m, 4) == 'z' && letter(m, 5) == 'e' &&
-                 analysis::rules::begins_with_capital(t.text(p - 1));
-        });
+    const bool street_before = p > 0 && t.any_active(p - 1, [&](const char* m, const PrReading& r) {
+      const char* lemma = c->LemmaOf(r.entry, nullptr, 0, 0);
+      const std::string_view l = lemma != nullptr ? lemma : "";
+      if (l == "ulica" || l == "cesta" || l == "trg") return true;
+      return m[0] == 'P' && letter(m, 4) == 'z' && letter(m, 5) == 'e' &&
+             analysis::rules::begins_with_capital(t.text(p - 1));
+    });
     if (street_before) continue;
     t.disable_where(p, [](const char* m, const PrReading&) {
       return m[0] == 'O' && letter(m, 2) == 'h' && (letter(m, 3) == 'c' || letter(m, 3) == 'd');

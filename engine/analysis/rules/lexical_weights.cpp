@@ -14,32 +14,43 @@ namespace analysis {
 namespace {
 
 constexpr std::array<std::int32_t, 26> scale{
-    1,         100,        1000,       10000,       50000,       100000,      150000,    200000,    300000,
-    400000,    500000,     1000000,    2000000,     4000000,     8000000,     10000000,  20000000,  50000000,
-    100000000, 200000000,  400000000,  790000000,   800000000,   810000000,   1000000000, 2000000000};
+    1,         100,       1000,      10000,      50000,     100000,    150000,
+    200000,    300000,    400000,    500000,     1000000,   2000000,   4000000,
+    8000000,   10000000,  20000000,  50000000,   100000000, 200000000, 400000000,
+    790000000, 800000000, 810000000, 1000000000, 2000000000};
 
 std::uint8_t number_bit(char letter) {
   switch (letter) {
-    case 'e': return lexical_weight_list::singular;
-    case 'd': return lexical_weight_list::dual;
-    case 'm': return lexical_weight_list::plural;
-    default: return 0;
+    case 'e':
+      return lexical_weight_list::singular;
+    case 'd':
+      return lexical_weight_list::dual;
+    case 'm':
+      return lexical_weight_list::plural;
+    default:
+      return 0;
   }
 }
 
 std::uint8_t flag_bit(char letter) {
   switch (letter) {
-    case 'o': return lexical_weight_list::masculine;
-    case 'z': return lexical_weight_list::feminine;
-    case 's': return lexical_weight_list::neuter;
-    case 'i': return lexical_weight_list::nominative;
-    default: return number_bit(letter);
+    case 'o':
+      return lexical_weight_list::masculine;
+    case 'z':
+      return lexical_weight_list::feminine;
+    case 's':
+      return lexical_weight_list::neuter;
+    case 'i':
+      return lexical_weight_list::nominative;
+    default:
+      return number_bit(letter);
   }
 }
 
 // Whether the row's flags admit a reading with MSD string m.
 bool admits(std::uint8_t flags, const char* m) {
-  constexpr std::uint8_t numbers = lexical_weight_list::singular | lexical_weight_list::dual | lexical_weight_list::plural;
+  constexpr std::uint8_t numbers =
+      lexical_weight_list::singular | lexical_weight_list::dual | lexical_weight_list::plural;
   constexpr std::uint8_t genders =
       lexical_weight_list::masculine | lexical_weight_list::feminine | lexical_weight_list::neuter;
   const auto needs = [&](std::uint8_t bit) { return bit == 0 || (flags & bit) != 0; };
@@ -90,7 +101,9 @@ lexical_weight_text ParseLexicalWeight(std::string_view row) {
     out.flags |= bit;
     i += 2;
   }
-  if (i + 1 >= row.size() || (row[i] != '+' && row[i] != '-') || row[i + 1] < 'a' || row[i + 1] > 'z') return out;
+  if (i + 1 >= row.size() || (row[i] != '+' && row[i] != '-') || row[i + 1] < 'a' ||
+      row[i + 1] > 'z')
+    return out;
   const std::int32_t value = scale[static_cast<std::size_t>(row[i + 1] - 'a')];
   out.weight = row[i] == '+' ? value : -value;
   out.entry = std::string(row.substr(i + 2));
@@ -109,14 +122,18 @@ void lexical_weight_list::Read(std::string_view text, PrZbirka0* collection) {
     if (line.empty() || line[0] == '#') continue;
     const lexical_weight_text row = ParseLexicalWeight(line);
     std::int32_t code = 0, msd = 0;
-    if (row.entry.empty() || collection == nullptr || collection->FindEntry(row.entry.c_str(), &code, &msd) != 0) code = 0;
+    if (row.entry.empty() || collection == nullptr ||
+        collection->FindEntry(row.entry.c_str(), &code, &msd) != 0)
+      code = 0;
     entries_.push_back(static_cast<std::uint32_t>(code));
     weights_.push_back(row.weight);
     flags_.push_back(row.flags);
   }
 }
 
-void lexical_weight_list::Read(PrZbirka0* collection) { Read(analysis_data::lexical_weights_text, collection); }
+void lexical_weight_list::Read(PrZbirka0* collection) {
+  Read(analysis_data::lexical_weights_text, collection);
+}
 
 std::int64_t lexical_weight_list::Weight(std::int32_t entry, const char* msd) const {
   const auto code = static_cast<std::uint32_t>(entry);

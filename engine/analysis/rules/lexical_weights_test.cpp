@@ -27,9 +27,9 @@ TEST(LexicalWeights, RowsAsWritten) {
       {"-o&zcaron;ensko/6&zcaron;enski+R*", 0, -8000000, "&zcaron;ensko/6&zcaron;enski+R*"},
       {"!m!d!o!z!s!i+aa+S*", 126, 1, "a+S*"},
       {"-zx+S*", 0, -2000000000, "x+S*"},
-      {"!x-wdobro+S*", 0, 0, ""},   // an unknown flag letter
-      {"!e*wdobro+S*", 1, 0, ""},   // no sign: the flags read before stay
-      {"+Adobro+S*", 0, 0, ""},     // no weight letter
+      {"!x-wdobro+S*", 0, 0, ""},  // an unknown flag letter
+      {"!e*wdobro+S*", 1, 0, ""},  // no sign: the flags read before stay
+      {"+Adobro+S*", 0, 0, ""},    // no weight letter
       {"!e", 1, 0, ""},
   };
   for (const row& r : rows) {
@@ -51,7 +51,8 @@ class known_entries : public analysis_test::counting_collection {
     *msd = -1;
     return it == codes.end() ? -1 : 0;
   }
-  std::map<std::string, std::int32_t> codes = {{"kolika+S*", 7}, {"dobro+S*", 8}, {"lep+P*", 9}, {"ta+Z*", 10}};
+  std::map<std::string, std::int32_t> codes = {
+      {"kolika+S*", 7}, {"dobro+S*", 8}, {"lep+P*", 9}, {"ta+Z*", 10}};
 };
 
 TEST(LexicalWeights, ReadingResolvesEveryRowOnce) {
@@ -84,23 +85,26 @@ TEST(LexicalWeights, FlagsRestrictTheReadings) {
   lxt::engine_settings settings;
   known_entries collection(&settings);
   lexical_weight_list list;
-  list.Read("!m!d-akolika+S*\n+bkolika+S*\n!z+clep+P*\n!e+dlep+P*\n!m+elep+P*\n!i+fta+Z*\n!o!s+gdobro+S*\n", &collection);
+  list.Read(
+      "!m!d-akolika+S*\n+bkolika+S*\n!z+clep+P*\n!e+dlep+P*\n!m+elep+P*\n!i+fta+Z*\n!o!s+gdobro+S*"
+      "\n",
+      &collection);
   struct row {
     std::int32_t entry;
     const char* msd;
     std::int64_t weight;
   } rows[] = {
-      {7, "Sozmi---m", -1},        // plural: the first row
-      {7, "Sozdi---d", -1},        // dual
-      {7, "Sozei---e", 100},       // singular: the second row
-      {7, "Gppste--n", -1},        // other parts of speech pass
-      {9, "Ppnzei", 1000},         // a gender row applies only to nouns: passes here
-      {10, "Zk-sei", 100000},      // nominative
-      {10, "Zk-ser", 0},           // genitive: passed over
-      {8, "Somei---e", 150000},    // a masculine noun
-      {8, "Sozei---e", 0},         // a feminine one
-      {11, "Somei---e", 0},        // an entry without rows
-      {0, "Somei---e", 0},         // entry 0 never matches
+      {7, "Sozmi---m", -1},      // plural: the first row
+      {7, "Sozdi---d", -1},      // dual
+      {7, "Sozei---e", 100},     // singular: the second row
+      {7, "Gppste--n", -1},      // other parts of speech pass
+      {9, "Ppnzei", 1000},       // a gender row applies only to nouns: passes here
+      {10, "Zk-sei", 100000},    // nominative
+      {10, "Zk-ser", 0},         // genitive: passed over
+      {8, "Somei---e", 150000},  // a masculine noun
+      {8, "Sozei---e", 0},       // a feminine one
+      {11, "Somei---e", 0},      // an entry without rows
+      {0, "Somei---e", 0},       // entry 0 never matches
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.msd);
@@ -109,7 +113,9 @@ TEST(LexicalWeights, FlagsRestrictTheReadings) {
   // An adjective's number: its own, or the governed number of a quantity word (letter 12).
   lexical_weight_list adjectives;
   adjectives.Read("!e+dlep+P*\n!m+elep+P*\n", &collection);
-  const auto weight = [&](const char* msd) { return adjectives.Weight(9, collection.MsdString(collection.MsdCode(msd))); };
+  const auto weight = [&](const char* msd) {
+    return adjectives.Weight(9, collection.MsdString(collection.MsdCode(msd)));
+  };
   EXPECT_EQ(weight("Ppnzei"), 10000);
   EXPECT_EQ(weight("Ppnzmi"), 50000);
   EXPECT_EQ(weight("Ppnzdi"), 0);

@@ -20,7 +20,9 @@ namespace {
 constexpr std::uint32_t guesses_directly_bit = 0x1;
 constexpr std::uint32_t case_blind_bit = 0x10;
 
-bool abbreviation(const char* m) { return m[0] == 'O' && (letter(m, 2) == 'i' || letter(m, 2) == 'm'); }
+bool abbreviation(const char* m) {
+  return m[0] == 'O' && (letter(m, 2) == 'i' || letter(m, 2) == 'm');
+}
 
 // Switches off directly the active readings of token p that `test` accepts.
 template <class Test>
@@ -41,7 +43,8 @@ void disable_backwards_where(const tokens& t, int p, Test&& test) {
 void shape_of_tokens(const tokens& t, std::uint32_t options) {
   const bool case_blind = (options & case_blind_bit) != 0;
   for (int p = 0; p < t.length(); ++p) {
-    if (case_blind || !begins_with_capital(t.text(p))) disable_directly_where(t, p, [](const char* m, const PrReading&) { return abbreviation(m); });
+    if (case_blind || !begins_with_capital(t.text(p)))
+      disable_directly_where(t, p, [](const char* m, const PrReading&) { return abbreviation(m); });
   }
   for (int p = 0; p < t.length(); ++p) {
     disable_directly_where(t, p, [](const char* m, const PrReading& r) {
@@ -79,7 +82,8 @@ void y_readings(const tokens& t) {
 void two_part_verbs(const tokens& t) {
   const auto part = [&](const PrReading& r, char which) {
     const char* m = t.msd(r);
-    return !r.switched_off() && m[0] == 'G' && (which == 'x' ? letter(m, 3) == 'x' : letter(m, 11) == 'p');
+    return !r.switched_off() && m[0] == 'G' &&
+           (which == 'x' ? letter(m, 3) == 'x' : letter(m, 11) == 'p');
   };
   const auto partner_in = [&](int from, int to, std::int32_t entry, char which) {
     for (int q = from; q < to; ++q)
@@ -143,26 +147,35 @@ void user_units(const tokens& t, int p, int& reached) {
   const std::int32_t* offsets = nullptr;
   const std::uint32_t* codes = nullptr;
   int length = 0;
-  const int parts =
-      a.collection->MatchPattern(a.text, a.input, a.input_sentence, p, &kinds, &offsets, &codes, a.collection, &length);
-  if (parts <= 0 || kinds == nullptr || offsets == nullptr || codes == nullptr || p + length < reached) return;
+  const int parts = a.collection->MatchPattern(a.text, a.input, a.input_sentence, p, &kinds,
+                                               &offsets, &codes, a.collection, &length);
+  if (parts <= 0 || kinds == nullptr || offsets == nullptr || codes == nullptr ||
+      p + length < reached)
+    return;
   reached = p + length;
   for (int k = 0; k < parts; ++k) {
     const int q = p + offsets[k];
     if (!t.in_block(q)) continue;
     const std::uint32_t code = codes[k];
     switch (kinds[k]) {
-      case 1: break;
+      case 1:
+        break;
       case 2:
-        disable_directly_where(t, q, [&](const char*, const PrReading& r) { return static_cast<std::uint32_t>(r.entry) == code; });
+        disable_directly_where(t, q, [&](const char*, const PrReading& r) {
+          return static_cast<std::uint32_t>(r.entry) == code;
+        });
         break;
       case 3: {
         const std::string pattern = a.collection->MsdString(code);
-        disable_directly_where(t, q, [&](const char* m, const PrReading&) { return matches_up_to_star(m, pattern.c_str()); });
+        disable_directly_where(t, q, [&](const char* m, const PrReading&) {
+          return matches_up_to_star(m, pattern.c_str());
+        });
         break;
       }
       default:
-        disable_directly_where(t, q, [&](const char*, const PrReading& r) { return (r.msd & lxt::msd_offset_mask) == code; });
+        disable_directly_where(t, q, [&](const char*, const PrReading& r) {
+          return (r.msd & lxt::msd_offset_mask) == code;
+        });
     }
   }
 }
@@ -175,13 +188,16 @@ void per_position_rules(const tokens& t, PrAnaliza1& a) {
     a.ApplyDateRules(p);
     if (p + 2 < t.length() && t.joined(p + 2) == 0) a.ApplyNumeralRules(p);
     user_units(t, p, reached);
-    const bool surnames_follow =
-        t.any_active(p + 1, [](const char*, const PrReading&) { return true; }) &&
-        !t.any_active(p + 1, [](const char* m, const PrReading&) {
-          return !(m[0] == 'S' && letter(m, 2) == 'm' && letter(m, 3) == 'm' && !(letter(m, 4) == 'e' && letter(m, 5) == 'i'));
-        });
+    const bool surnames_follow = t.any_active(p + 1, [](const char*, const PrReading&) {
+      return true;
+    }) && !t.any_active(p + 1, [](const char* m, const PrReading&) {
+      return !(m[0] == 'S' && letter(m, 2) == 'm' && letter(m, 3) == 'm' &&
+               !(letter(m, 4) == 'e' && letter(m, 5) == 'i'));
+    });
     if (surnames_follow) {
-      t.disable_where(p, [](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'i' && letter(m, 3) == 'z'; });
+      t.disable_where(p, [](const char* m, const PrReading&) {
+        return m[0] == 'S' && letter(m, 2) == 'i' && letter(m, 3) == 'z';
+      });
     }
   }
 }
@@ -204,13 +220,12 @@ void prepositions_before_punctuation(const tokens& t) {
   for (int p = 0; p + 1 < t.length(); ++p) {
     if (t.joined(p) != 0 || t.joined(p + 1) == 0 || !t.is_any(p + 1, {"!.", "!,", "!!"})) continue;
     if (!t.any_active(p, [](const char* m, const PrReading&) { return m[0] != 'D'; })) continue;
-    t.disable_where(p, [](const char* m, const PrReading&) { return m[0] == 'D' && letter(m, 2) != 'z'; });
+    t.disable_where(
+        p, [](const char* m, const PrReading&) { return m[0] == 'D' && letter(m, 2) != 'z'; });
   }
 }
 
-bool is_closing_mark(const tokens& t, int q) {
-  return t.is_any(q, {"...", "&hellip;", "!)"});
-}
+bool is_closing_mark(const tokens& t, int q) { return t.is_any(q, {"...", "&hellip;", "!)"}); }
 // A quotation mark (not after a comma) or an opening low quotation mark with a space after.
 bool is_quote_before(const tokens& t, int q) {
   if (t.is(q, "&bdquo;")) return true;
@@ -235,7 +250,9 @@ void clause_start_conjunctions(const tokens& t) {
     if (prev.ends_with(".")) continue;
     const bool prev_joined = t.joined(p - 1) != 0;
     if (p == 0 && !prev_joined) continue;
-    if (prev_joined && !(begins_lower(t.text(p)) && (is_closing_mark(t, p - 1) || is_quote_before(t, p - 1)))) continue;
+    if (prev_joined &&
+        !(begins_lower(t.text(p)) && (is_closing_mark(t, p - 1) || is_quote_before(t, p - 1))))
+      continue;
     if (t.block_index(p) == 2 && t.is(p - 1, ")")) continue;
     int tested = p;
     if ((t.is(p - 2, "in") && t.is_any(p - 1, {"sicer", "to"})) ||
@@ -261,14 +278,18 @@ void clause_start_conjunctions(const tokens& t) {
       if (leave) continue;
     }
     if (tested != p) {
-      if (!t.in_block(tested) || t.joined(tested) != 0 || t.is_any(tested, {"pa", "in", "tako", "kajti"})) continue;
+      if (!t.in_block(tested) || t.joined(tested) != 0 ||
+          t.is_any(tested, {"pa", "in", "tako", "kajti"}))
+        continue;
     }
     treat(p);
   }
   for (int p = 0; p < t.length(); ++p) {
     if (t.block_index(p) == 0 || t.joined(p) != 0 || t.joined(p - 1) == 0) continue;
-    if (begins_lower(t.text(p)) && (is_closing_mark(t, p - 1) || is_quote_before(t, p - 1))) continue;
-    t.disable_where(p, [](const char* m, const PrReading&) { return m[0] == 'V' && letter(m, 19) == 'k'; });
+    if (begins_lower(t.text(p)) && (is_closing_mark(t, p - 1) || is_quote_before(t, p - 1)))
+      continue;
+    t.disable_where(
+        p, [](const char* m, const PrReading&) { return m[0] == 'V' && letter(m, 19) == 'k'; });
   }
 }
 
@@ -276,28 +297,35 @@ void clause_start_conjunctions(const tokens& t) {
 void hyphenated_abbreviation(const tokens& t) {
   if (t.length() < 4) return;
   const std::string_view first = t.text(0);
-  if (CountIfAllCapitals(first.data(), static_cast<int>(first.size())) == 0 || t.joined(0) != 0) return;
-  if (t.joined(1) == 0 || !t.is(1, "-") || t.joined(2) != 0 || !begins_with_capital(t.text(2))) return;
+  if (CountIfAllCapitals(first.data(), static_cast<int>(first.size())) == 0 || t.joined(0) != 0)
+    return;
+  if (t.joined(1) == 0 || !t.is(1, "-") || t.joined(2) != 0 || !begins_with_capital(t.text(2)))
+    return;
   if (!t.any_active(0, [](const char* m, const PrReading&) {
         return m[0] == 'S' && (letter(m, 2) == 'a' || letter(m, 2) == 'n' || letter(m, 2) == 's');
       })) {
     return;
   }
-  t.disable_where(0, [](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'o'; });
+  t.disable_where(
+      0, [](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'o'; });
 }
 
 // Numeral nouns ("milijonov") need a number or a quantity word before them.
 void numeral_nouns(const tokens& t) {
   for (int k = 0; k < t.length(); ++k) {
-    if (k > 0 && (t.any_active(k - 1, [](const char* m, const PrReading&) { return m[0] == 'K'; }) || t.is(k - 1, "/") ||
-                  t.is(k, "&percnt;") ||
-                  t.is_any(k - 1, {"v", "koliko", "o", "s", "z", "na", "za", "nekaj", "tiso&ccaron;", "milijon", "milijone",
-                                    "milijona", "milijonov", "mio", "mio.", "milijarda", "milijarde", "milijardo",
-                                    "milijardi", "milijard", "mrd", "mrd.", "bilijon", "bilijona", "bilijone",
-                                    "bilijonov"}))) {
+    if (k > 0 &&
+        (t.any_active(k - 1, [](const char* m, const PrReading&) { return m[0] == 'K'; }) ||
+         t.is(k - 1, "/") || t.is(k, "&percnt;") ||
+         t.is_any(
+             k - 1,
+             {"v",     "koliko",       "o",         "s",         "z",         "na",        "za",
+              "nekaj", "tiso&ccaron;", "milijon",   "milijone",  "milijona",  "milijonov", "mio",
+              "mio.",  "milijarda",    "milijarde", "milijardo", "milijardi", "milijard",  "mrd",
+              "mrd.",  "bilijon",      "bilijona",  "bilijone",  "bilijonov"}))) {
       continue;
     }
-    disable_backwards_where(t, k, [](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'q'; });
+    disable_backwards_where(
+        t, k, [](const char* m, const PrReading&) { return m[0] == 'S' && letter(m, 2) == 'q'; });
   }
 }
 
@@ -347,10 +375,13 @@ longest_span longest_reading(const tokens& t, int p) {
       counts = true;
     } else if (!coded) {
       counts = false;
-    } else if (m[0] == 'R' && r.span < 4 && !(r.span == 3 && t.is(p, "v") && t.is(p + 1, "mesecu"))) {
+    } else if (m[0] == 'R' && r.span < 4 &&
+               !(r.span == 3 && t.is(p, "v") && t.is(p + 1, "mesecu"))) {
       counts = false;
     } else if (m[0] == 'S' && letter(m, 2) != 'i' && p > 0 && t.is(p - 1, "in") &&
-               t.any_active(p, [](const char* n, const PrReading& q) { return n[0] == 'P' && q.span < 2; })) {
+               t.any_active(p, [](const char* n, const PrReading& q) {
+                 return n[0] == 'P' && q.span < 2;
+               })) {
       counts = false;
     } else if (origin == 'Y') {
       counts = m[0] == 'S' && letter(m, 2) == 'i';
@@ -376,7 +407,8 @@ void multi_token_readings(const tokens& t) {
     }
     const longest_span l = longest_reading(t, p);
     if (l.span < 2 || !t.in_block(p + 1) ||
-        starts[static_cast<std::size_t>(t.block_index(p))] == starts[static_cast<std::size_t>(t.block_index(p + 1))]) {
+        starts[static_cast<std::size_t>(t.block_index(p))] ==
+            starts[static_cast<std::size_t>(t.block_index(p + 1))]) {
       continue;
     }
     bool ended = false;
@@ -409,16 +441,21 @@ void verb_origin_readings(const tokens& t) {
   for (int i = 0; i < t.length(); ++i) {
     const bool next = t.in_sentence(i + 1);
     if (next && t.is_any(i + 1, {"let", "leta"})) {
-      disable_backwards_where(t, i, [](const char* m, const PrReading&) { return letter(m, 19) == 'G' && letter(m, 2) == 'v'; });
+      disable_backwards_where(t, i, [](const char* m, const PrReading&) {
+        return letter(m, 19) == 'G' && letter(m, 2) == 'v';
+      });
       continue;
     }
     const bool edge =
         i == 0 || t.is_any(i - 1, {"(", "'", "do", "med", "leta", "slika", "tabela"}) ||
         (next && (t.is_any(i + 1, {"do", "&zcaron;lice", ",", ".", ")"}) ||
                   t.any_active(i + 1, [](const char* m, const PrReading&) {
-                    return m[0] == 'S' && (letter(m, 2) == 'q' || letter(m, 2) == 'n' || letter(m, 2) == 'a');
+                    return m[0] == 'S' &&
+                           (letter(m, 2) == 'q' || letter(m, 2) == 'n' || letter(m, 2) == 'a');
                   })));
-    if (edge) disable_backwards_where(t, i, [](const char* m, const PrReading&) { return letter(m, 19) == 'G'; });
+    if (edge)
+      disable_backwards_where(t, i,
+                              [](const char* m, const PrReading&) { return letter(m, 19) == 'G'; });
   }
 }
 
@@ -439,7 +476,8 @@ void PrAnaliza1::MarkSpecialTokens() {
   two_part_verbs(t);
   uncoded_verbs(t);
   per_position_rules(t, *this);
-  if (sentence_length == 1 && settings != nullptr && settings->stage_options[lxt::stage_option_single_token] != 0) {
+  if (sentence_length == 1 && settings != nullptr &&
+      settings->stage_options[lxt::stage_option_single_token] != 0) {
     one_token_sentence(t);
   }
   mark_capitals_and_names(t, case_blind);

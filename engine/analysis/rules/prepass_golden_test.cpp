@@ -10,10 +10,10 @@
 
 namespace {
 
-using ::testing::Contains;
-using ::testing::Not;
 using prepass_test::Describe;
 using prepass_test::RunOnSentences;
+using ::testing::Contains;
+using ::testing::Not;
 
 struct golden_row {
   const char* text;  // UTF-8
@@ -49,7 +49,8 @@ class PrepassOnCoreData : public core_data_test::CoreData {
   // The date and numeral hooks as the pre-pass calls them.
   static void DatesAndNumerals(PrAnalizaSL& a) {
     const auto joined = [&](int p) {
-      return a.input->token(PrPodatkiBesedila::token_type)[static_cast<std::size_t>(a.sentence_start + p)];
+      return a.input->token(
+          PrPodatkiBesedila::token_type)[static_cast<std::size_t>(a.sentence_start + p)];
     };
     for (int p = 0; p + 1 < a.sentence_length; ++p) {
       a.ApplyDateRules(p);
@@ -88,10 +89,11 @@ TEST_F(PrepassOnCoreData, HomographAndFunctionWordRules) {
 
 TEST_F(PrepassOnCoreData, AFeminineAntecedentMovesTheMasculineReadingOfJihBack) {
   PrAnalizaSL analysis(&Collection());
-  const auto after = RunOnSentences(Collection(), analysis, "Videl sem ženske, ki jih je poklical.", Homographs);
+  const auto after =
+      RunOnSentences(Collection(), analysis, "Videl sem ženske, ki jih je poklical.", Homographs);
   ASSERT_GT(after.size(), 5u);
-  EXPECT_EQ(after[5].msds, (std::vector<std::string>{"Zotmmt--d-s------m", "Zotmmr--d-s------m", "Zotzmr--d-s------m",
-                                                     "Zotzmt--d-s------m"}))
+  EXPECT_EQ(after[5].msds, (std::vector<std::string>{"Zotmmt--d-s------m", "Zotmmr--d-s------m",
+                                                     "Zotzmr--d-s------m", "Zotzmt--d-s------m"}))
       << Describe(after);
 }
 

@@ -18,10 +18,16 @@ constexpr int name_bits = 3;
 constexpr int class_bit_1 = 2;
 constexpr int class_bit_2 = 4;
 
-int entry_class(const tokens& t, const PrReading& r) { return t.analysis().collection->EntryClass(r.entry); }
-bool proper_name(const tokens& t, const PrReading& r) { return (entry_class(t, r) & name_bits) != 0; }
+int entry_class(const tokens& t, const PrReading& r) {
+  return t.analysis().collection->EntryClass(r.entry);
+}
+bool proper_name(const tokens& t, const PrReading& r) {
+  return (entry_class(t, r) & name_bits) != 0;
+}
 
-bool all_capitals(std::string_view s) { return CountIfAllCapitals(s.data(), static_cast<int>(s.size())) > 0; }
+bool all_capitals(std::string_view s) {
+  return CountIfAllCapitals(s.data(), static_cast<int>(s.size())) > 0;
+}
 
 // Whether an active reading's entry differs from the entry of the token's first reading.
 bool mixed_entries(const tokens& t, int p) {
@@ -44,8 +50,9 @@ void lower_case_names(const tokens& t, int p) {
   }
   const bool keeps_long =
       t.is_any(p, {"otok", "otoka", "otoku", "otokom", "svoboda"}) ||
-      (t.in_sentence(p + 1) && t.is_any(p + 1, {"otok", "otoka", "otoku", "otokom", "britanija", "britanije",
-                                                  "britaniji", "britanijo", "zid", "zida", "zidu", "zidom"}));
+      (t.in_sentence(p + 1) &&
+       t.is_any(p + 1, {"otok", "otoka", "otoku", "otokom", "britanija", "britanije", "britaniji",
+                        "britanijo", "zid", "zida", "zidu", "zidom"}));
   PrZbirka0* c = t.analysis().collection;
   const auto rs = t.readings(p);
   for (std::size_t b = 0; b < rs.size(); ++b) {
@@ -56,7 +63,8 @@ void lower_case_names(const tokens& t, int p) {
     if (r.span == 1 && m[0] == 'S' && (letter(m, 2) == 'r' || letter(m, 2) == 'k')) {
       const char* lemma = c->LemmaOf(r.entry, nullptr, 0, 0);
       const std::string_view l = lemma != nullptr ? lemma : "";
-      if (CountChars(l.data(), static_cast<int>(l.size())) > 4 && (l.ends_with("sko") || l.ends_with("ska"))) {
+      if (CountChars(l.data(), static_cast<int>(l.size())) > 4 &&
+          (l.ends_with("sko") || l.ends_with("ska"))) {
         std::string changed = m;
         if (changed.size() >= 19) {
           changed[18] = 'Z';
@@ -67,7 +75,9 @@ void lower_case_names(const tokens& t, int p) {
     }
     t.disable(p, b);
   }
-  t.disable_where(p, [&](const char* m, const PrReading& r) { return proper_name(t, r) && letter(m, 19) == 'u'; });
+  t.disable_where(p, [&](const char* m, const PrReading& r) {
+    return proper_name(t, r) && letter(m, 19) == 'u';
+  });
 }
 
 // A capitalised word inside the sentence that may be a name is one, unless it is listed as
@@ -92,20 +102,29 @@ void capitalised_names(const tokens& t, int p) {
 // Entries of class 2 give way to ordinary entries of the same word.
 void class_2_entries(const tokens& t, int p) {
   if (!t.has_readings(p) || all_capitals(t.text(p)) || !mixed_entries(t, p)) return;
-  if (!t.any_active(p, [&](const char*, const PrReading& r) { return (entry_class(t, r) & class_bit_1) == 0; })) return;
+  if (!t.any_active(p, [&](const char*, const PrReading& r) {
+        return (entry_class(t, r) & class_bit_1) == 0;
+      }))
+    return;
   const std::string_view w = t.text(p);
   if (t.is(p, "led") || w.find_first_of("'-.") != std::string_view::npos) return;
-  t.disable_where(p, [&](const char*, const PrReading& r) { return (entry_class(t, r) & class_bit_1) != 0; });
+  t.disable_where(
+      p, [&](const char*, const PrReading& r) { return (entry_class(t, r) & class_bit_1) != 0; });
 }
 
 // Entries of class 4 (symbols and units) give way to ordinary entries, except on symbols
 // and words of mixed case.
 void class_4_entries(const tokens& t, int p) {
   if (!mixed_entries(t, p)) return;
-  if (!t.any_active(p, [&](const char*, const PrReading& r) { return (entry_class(t, r) & class_bit_2) == 0; })) return;
+  if (!t.any_active(p, [&](const char*, const PrReading& r) {
+        return (entry_class(t, r) & class_bit_2) == 0;
+      }))
+    return;
   const std::string_view w = t.text(p);
-  if (w.find('-') != std::string_view::npos || w.starts_with("&deg;") || w.starts_with("&micro;")) return;
-  for (const char* symbol : {"PH", "&percnt;", "&curren;", "&dollar;", "&euro;", "&ohm;", "&permil;", "&pound;", "&yen;"})
+  if (w.find('-') != std::string_view::npos || w.starts_with("&deg;") || w.starts_with("&micro;"))
+    return;
+  for (const char* symbol : {"PH", "&percnt;", "&curren;", "&dollar;", "&euro;", "&ohm;",
+                             "&permil;", "&pound;", "&yen;"})
     if (w == symbol) return;
   const int n = static_cast<int>(w.size());
   if (!(all_capitals(w) || IsAllLower(w.data(), n) != 0 || IsCapitalised(w.data(), n) != 0)) return;
@@ -115,7 +134,8 @@ void class_4_entries(const tokens& t, int p) {
 }
 
 bool name_reading(const char* m, char kind) {
-  return (m[0] == 'S' || m[0] == 'O') && letter(m, 2) == kind && (m[0] == 'O' || letter(m, 9) == 'e');
+  return (m[0] == 'S' || m[0] == 'O') && letter(m, 2) == kind &&
+         (m[0] == 'O' || letter(m, 9) == 'e');
 }
 bool first_name(const char* m) { return name_reading(m, 'i'); }
 bool surname(const char* m) { return name_reading(m, 'm'); }
@@ -126,7 +146,8 @@ bool has(const tokens& t, int p, bool (*test)(const char*)) {
 
 // A capitalised word of the sentence, written apart, with readings.
 bool name_candidate(const tokens& t, int p) {
-  return t.in_sentence(p) && t.joined(p) == 0 && t.has_readings(p) && begins_with_capital(t.text(p));
+  return t.in_sentence(p) && t.joined(p) == 0 && t.has_readings(p) &&
+         begins_with_capital(t.text(p));
 }
 
 }  // namespace
@@ -160,21 +181,23 @@ void mark_personal_names(const tokens& t) {
     const auto keep_only = [&](int p, auto&& kept) {
       t.disable_where(p, [&](const char* m, const PrReading& r) { return r.span < 2 && !kept(m); });
     };
-    if (name_candidate(t, o + 2) && has(t, o, first_name) && has(t, o + 1, first_name) && has(t, o + 2, surname)) {
+    if (name_candidate(t, o + 2) && has(t, o, first_name) && has(t, o + 1, first_name) &&
+        has(t, o + 2, surname)) {
       keep_only(o, first_name);
       keep_only(o + 1, [](const char* m) { return first_name(m) || surname(m); });
       keep_only(o + 2, surname);
       continue;
     }
     if (!has(t, o, first_name) || !has(t, o + 1, surname)) continue;
-    const bool abbreviated_surname =
-        t.any_active(o + 1, [](const char* m, const PrReading&) { return m[0] == 'O' && letter(m, 2) == 'm'; });
+    const bool abbreviated_surname = t.any_active(
+        o + 1, [](const char* m, const PrReading&) { return m[0] == 'O' && letter(m, 2) == 'm'; });
     if (!t.is(o, "g.") || abbreviated_surname) keep_only(o, first_name);
     const bool may_be_first_name =
         t.length() > o + 3 && t.any_active(o + 1, [](const char* m, const PrReading&) {
           return m[0] == 'S' && (letter(m, 2) == 'i' || letter(m, 2) == 'm') && letter(m, 9) == 'e';
         });
-    keep_only(o + 1, [&](const char* m) { return surname(m) || (may_be_first_name && first_name(m)); });
+    keep_only(o + 1,
+              [&](const char* m) { return surname(m) || (may_be_first_name && first_name(m)); });
   }
 }
 

@@ -48,9 +48,11 @@ struct Prepass : testing::Test {
     for (int t = 0; t < b.data.token_count; ++t) {
       strings active;
       const auto all = analysis_test::Readings(collection, b.data, t);
-      const int first = b.data.token(PrPodatkiBesedila::token_first_reading)[static_cast<std::size_t>(t)];
+      const int first =
+          b.data.token(PrPodatkiBesedila::token_first_reading)[static_cast<std::size_t>(t)];
       for (std::size_t k = 0; k < all.size(); ++k) {
-        if (!b.data.readings()[static_cast<std::size_t>(first) + k].switched_off()) active.push_back(all[k]);
+        if (!b.data.readings()[static_cast<std::size_t>(first) + k].switched_off())
+          active.push_back(all[k]);
       }
       out.push_back(active);
     }
@@ -72,24 +74,50 @@ TEST_F(Prepass, NamesAndCapitals) {
   collection.lemmas[name] = "Primorsko";
   const token_spec je{"je", {{"Gvpste--n"}}};
   const row rows[] = {
-      {"a lower-case word loses its name reading", {je, {"jure", {{"Somei", common}, {"Simei---e", name}}}}, 1, {"Somei"}},
-      {"unless it is listed as a name", {je, {"bled", {{"Somei", common}, {"Snmei---e", name}}}}, 1, {"Somei", "Snmei---e"}},
-      {"a word that is only a name keeps it", {je, {"jure", {{"Simei---e", name}}}}, 1, {"Simei---e"}},
+      {"a lower-case word loses its name reading",
+       {je, {"jure", {{"Somei", common}, {"Simei---e", name}}}},
+       1,
+       {"Somei"}},
+      {"unless it is listed as a name",
+       {je, {"bled", {{"Somei", common}, {"Snmei---e", name}}}},
+       1,
+       {"Somei", "Snmei---e"}},
+      {"a word that is only a name keeps it",
+       {je, {"jure", {{"Simei---e", name}}}},
+       1,
+       {"Simei---e"}},
       {"a multi-token name stays on otok",
-       {je, {"otok", {{"Somei", common}, {"Snmei---e", name, 2}}}, {"x", {{"Rsn"}}}}, 1, {"Somei", "Snmei---e@2"}},
+       {je, {"otok", {{"Somei", common}, {"Snmei---e", name, 2}}}, {"x", {{"Rsn"}}}},
+       1,
+       {"Somei", "Snmei---e@2"}},
       {"a region in -sko stays as an ordinary noun",
-       {je, {"primorsko", {{"Pkozet", common}, {"Srzet---e", name}}}}, 1, {"Pkozet", "Srzet---e---------Z"}},
+       {je, {"primorsko", {{"Pkozet", common}, {"Srzet---e", name}}}},
+       1,
+       {"Pkozet", "Srzet---e---------Z"}},
       {"a capitalised word inside the sentence is a name",
-       {je, {"Jure", {{"Somei", common}, {"Simei---e", name}}}}, 1, {"Simei---e"}},
-      {"unless it is listed as no name", {je, {"Otok", {{"Somei", common}, {"Snmei---e", name}}}}, 1, {"Somei", "Snmei---e"}},
-      {"the exact case of a list word counts", {je, {"OTOK", {{"Somei", common}, {"Snmei---e", name}}}}, 1,
+       {je, {"Jure", {{"Somei", common}, {"Simei---e", name}}}},
+       1,
+       {"Simei---e"}},
+      {"unless it is listed as no name",
+       {je, {"Otok", {{"Somei", common}, {"Snmei---e", name}}}},
+       1,
+       {"Somei", "Snmei---e"}},
+      {"the exact case of a list word counts",
+       {je, {"OTOK", {{"Somei", common}, {"Snmei---e", name}}}},
+       1,
        {"Somei", "Snmei---e"}},
       {"a first name and a surname make a name",
-       {{"Janez", {{"Simei---e", name}, {"Somei", common}}}, {"Novak", {{"Smmei---e", name}, {"Pkomein", common}}}, je},
-       0, {"Simei---e"}},
+       {{"Janez", {{"Simei---e", name}, {"Somei", common}}},
+        {"Novak", {{"Smmei---e", name}, {"Pkomein", common}}},
+        je},
+       0,
+       {"Simei---e"}},
       {"a listed word starts no name",
-       {{"Bo", {{"Simei---e", name}, {"Gvppte--n", common}}}, {"Novak", {{"Smmei---e", name}, {"Pkomein", common}}}, je},
-       0, {"Simei---e", "Gvppte--n"}},
+       {{"Bo", {{"Simei---e", name}, {"Gvppte--n", common}}},
+        {"Novak", {{"Smmei---e", name}, {"Pkomein", common}}},
+        je},
+       0,
+       {"Simei---e", "Gvppte--n"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -102,22 +130,38 @@ TEST_F(Prepass, MultiTokenReadingsAndNumbers) {
   const token_spec maju{"maju", {{"Somem"}}};
   const row rows[] = {
       {"v mesecu counts as a multi-token unit",
-       {{"v", {{"Rsn", common, 3, code}, {"Dpem"}}}, {"mesecu", {{"Somem"}, {"Somed"}}}, maju}, 0, {"Rsn@3"}},
+       {{"v", {{"Rsn", common, 3, code}, {"Dpem"}}}, {"mesecu", {{"Somem"}, {"Somed"}}}, maju},
+       0,
+       {"Rsn@3"}},
       {"its covered words keep one reading",
-       {{"v", {{"Rsn", common, 3, code}, {"Dpem"}}}, {"mesecu", {{"Somem"}, {"Somed"}}}, maju}, 1, {"Somem"}},
+       {{"v", {{"Rsn", common, 3, code}, {"Dpem"}}}, {"mesecu", {{"Somem"}, {"Somed"}}}, maju},
+       1,
+       {"Somem"}},
       {"another three-word adverb does not",
-       {{"v", {{"Rsn", common, 3, code}, {"Dpem"}}}, {"letu", {{"Somem"}, {"Somed"}}}, maju}, 0, {"Rsn@3", "Dpem"}},
+       {{"v", {{"Rsn", common, 3, code}, {"Dpem"}}}, {"letu", {{"Somem"}, {"Somed"}}}, maju},
+       0,
+       {"Rsn@3", "Dpem"}},
       {"a multi-token noun covers the one-token readings",
-       {{"kmetijska", {{"Sozei---e", common, 2, code}, {"Pvzei"}}}, {"zadruga", {{"Sozei---e"}, {"Gppste"}}}}, 0,
+       {{"kmetijska", {{"Sozei---e", common, 2, code}, {"Pvzei"}}},
+        {"zadruga", {{"Sozei---e"}, {"Gppste"}}}},
+       0,
        {"Sozei---e@2"}},
       {"a fixed expression keeps its words' readings",
-       {{"na", {{"Sozei---e", common, 2, code}, {"Dpem"}}}, {"primer", {{"Somei"}}}}, 0, {"Sozei---e@2", "Dpem"}},
-      {"a numeral noun after a number", {{"5", {{"K----a"}}}, {"milijonov", {{"Sqmmr---m"}, {"Sommr---m"}}}}, 1,
+       {{"na", {{"Sozei---e", common, 2, code}, {"Dpem"}}}, {"primer", {{"Somei"}}}},
+       0,
+       {"Sozei---e@2", "Dpem"}},
+      {"a numeral noun after a number",
+       {{"5", {{"K----a"}}}, {"milijonov", {{"Sqmmr---m"}, {"Sommr---m"}}}},
+       1,
        {"Sqmmr---m", "Sommr---m"}},
-      {"a numeral noun at the start of a sentence", {{"milijonov", {{"Sqmmr---m"}, {"Sommr---m"}}}, {"ljudi", {{"Sommr"}}}},
-       0, {"Sommr---m"}},
+      {"a numeral noun at the start of a sentence",
+       {{"milijonov", {{"Sqmmr---m"}, {"Sommr---m"}}}, {"ljudi", {{"Sommr"}}}},
+       0,
+       {"Sommr---m"}},
       {"a preposition before a glued comma",
-       {{"grem", {{"Gppspe"}}}, {"na", {{"Dpem"}, {"Rsn"}}}, {",", {{"Iv"}}, 1}, {"x", {{"Rsn"}}}}, 1, {"Rsn"}},
+       {{"grem", {{"Gppspe"}}}, {"na", {{"Dpem"}, {"Rsn"}}}, {",", {{"Iv"}}, 1}, {"x", {{"Rsn"}}}},
+       1,
+       {"Rsn"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -130,10 +174,17 @@ TEST_F(Prepass, HomographRulesOnLettersAndPronouns) {
   const token_spec comma{",", {{"Iv"}}, 1};
   const token_spec ki{"ki", {{"Vdednd"}}};
   const row rows[] = {
-      {"a) keeps its noun", {{"to", {{"Rsn"}}}, {"a", {{"Vpepnd"}, {"Skmei"}}}, {")", {{"Iz"}}, 1}}, 1,
+      {"a) keeps its noun",
+       {{"to", {{"Rsn"}}}, {"a", {{"Vpepnd"}, {"Skmei"}}}, {")", {{"Iz"}}, 1}},
+       1,
        {"Vpepnd", "Skmei"}},
-      {"a before a word loses it", {{"to", {{"Rsn"}}}, {"a", {{"Vpepnd"}, {"Skmei"}}}, {"ne", {{"Lr"}}}}, 1, {"Vpepnd"}},
-      {"a before a glued ? loses it", {{"to", {{"Rsn"}}}, {"a", {{"Vpepnd"}, {"Skmei"}}}, {"?", {{"Iq"}}, 1}}, 1,
+      {"a before a word loses it",
+       {{"to", {{"Rsn"}}}, {"a", {{"Vpepnd"}, {"Skmei"}}}, {"ne", {{"Lr"}}}},
+       1,
+       {"Vpepnd"}},
+      {"a before a glued ? loses it",
+       {{"to", {{"Rsn"}}}, {"a", {{"Vpepnd"}, {"Skmei"}}}, {"?", {{"Iq"}}, 1}},
+       1,
        {"Vpepnd"}},
       // A feminine antecedent: the masculine reading is the last one, with nothing to change
       // places with; it stays where it is.
@@ -141,13 +192,22 @@ TEST_F(Prepass, HomographRulesOnLettersAndPronouns) {
        {{"ženske", {{"Sozmi---m"}}},
         comma,
         ki,
-        {"jih", {{"Zotzmr--d-s------m"}, {"Zotzmt--d-s------m"}, {"Zotsmr--d-s------m"}, {"Zotmmr--d-s------m"}}},
+        {"jih",
+         {{"Zotzmr--d-s------m"},
+          {"Zotzmt--d-s------m"},
+          {"Zotsmr--d-s------m"},
+          {"Zotmmr--d-s------m"}}},
         {"je", {{"Gvpste--n"}}}},
-       3, {"Zotzmr--d-s------m", "Zotzmt--d-s------m", "Zotmmr--d-s------m"}},
+       3,
+       {"Zotzmr--d-s------m", "Zotzmt--d-s------m", "Zotmmr--d-s------m"}},
       {"ju after a dual noun",
-       {{"sestri", {{"Sozdi---d"}}}, comma, ki, {"ju", {{"Zotmdt--d-s------m"}, {"Zotzdt--d-s------m"}}},
+       {{"sestri", {{"Sozdi---d"}}},
+        comma,
+        ki,
+        {"ju", {{"Zotmdt--d-s------m"}, {"Zotzdt--d-s------m"}}},
         {"je", {{"Gvpste--n"}}}},
-       3, {"Zotzdt--d-s------m"}},
+       3,
+       {"Zotzdt--d-s------m"}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);

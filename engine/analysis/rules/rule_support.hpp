@@ -47,7 +47,10 @@ class tokens {
   // 0 when white space comes before the token, 1 or 2 when it is written onto the previous
   // one; 0 outside the block.
   int joined(int p) const {
-    return in_block(p) ? a_.input->token(PrPodatkiBesedila::token_type)[static_cast<std::size_t>(block_index(p))] : 0;
+    return in_block(p)
+               ? a_.input->token(
+                     PrPodatkiBesedila::token_type)[static_cast<std::size_t>(block_index(p))]
+               : 0;
   }
   // The word test of the analysis, on any token of the block. The rules test each token
   // against many words, most of another length: that is settled here before the call.
@@ -70,10 +73,14 @@ class tokens {
   std::span<PrReading> readings(int p) const { return a_.BlockReadings(block_index(p)); }
   bool has_readings(int p) const { return !readings(p).empty(); }
 
-  const char* msd(const PrReading& r) const { return a_.collection->MsdString(r.msd & lxt::msd_offset_mask); }
+  const char* msd(const PrReading& r) const {
+    return a_.collection->MsdString(r.msd & lxt::msd_offset_mask);
+  }
 
   // Switches reading b of token p off through the keep-one guard.
-  void disable(int p, std::size_t b) const { a_.DisableBlockReading(block_index(p), static_cast<int>(b)); }
+  void disable(int p, std::size_t b) const {
+    a_.DisableBlockReading(block_index(p), static_cast<int>(b));
+  }
   // Switches a reading off without the guard.
   void disable_directly(PrReading& r) const {
     r.msd |= lxt::msd_switched_off;

@@ -27,11 +27,13 @@ struct fixed_word_rule {
 const fixed_word_rule fixed_words[] = {
     {{"&ccaron;aka", "&ccaron;akam", "imam", "stal", "stala", "stali", "stalo", "izgine", "izgini"},
      [](const char* m) { return m[0] == 'S'; }},
-    {{"obti&ccaron;al", "obti&ccaron;ala", "obti&ccaron;ale", "obti&ccaron;ali", "obti&ccaron;alo", "nastal",
-      "nastala", "nastale", "nastali", "nastalo"},
+    {{"obti&ccaron;al", "obti&ccaron;ala", "obti&ccaron;ale", "obti&ccaron;ali", "obti&ccaron;alo",
+      "nastal", "nastala", "nastale", "nastali", "nastalo"},
      [](const char* m) { return m[0] == 'P'; }},
     {{"je"},
-     [](const char* m) { return (m[0] == 'Z' && letter(m, 19) == 'n') || (m[0] == 'G' && letter(m, 15) == 'n'); }},
+     [](const char* m) {
+       return (m[0] == 'Z' && letter(m, 19) == 'n') || (m[0] == 'G' && letter(m, 15) == 'n');
+     }},
     {{"primerja"}, [](const char* m) { return m[0] == 'S' && letter(m, 19) == 'n'; }},
     {{"v"}, [](const char* m) { return m[0] == 'K' && letter(m, 6) == 'r'; }},
     {{"proti"}, [](const char* m) { return m[0] == 'R' || m[0] == 'S'; }},
@@ -39,8 +41,10 @@ const fixed_word_rule fixed_words[] = {
 
 // The case letter of a reading, or 0 when its part of speech has none here.
 char case_letter(const char* m) {
-  if (m[0] == 'S' || (m[0] == 'K' && (m[1] == 'v' || m[1] == 'd') && letter(m, 6) == 'r')) return letter(m, 5);
-  if (m[0] == 'P' || (m[0] == 'Z' && (letter(m, 11) == 's' || letter(m, 11) == 'p'))) return letter(m, 6);
+  if (m[0] == 'S' || (m[0] == 'K' && (m[1] == 'v' || m[1] == 'd') && letter(m, 6) == 'r'))
+    return letter(m, 5);
+  if (m[0] == 'P' || (m[0] == 'Z' && (letter(m, 11) == 's' || letter(m, 11) == 'p')))
+    return letter(m, 6);
   return '\0';
 }
 
@@ -83,8 +87,8 @@ static void apply_fixed_word_frames(PrAnaliza1& a) {
       for (std::size_t j = 0; j < i; ++j) seen = seen || readings[j].entry == r.entry;
       if (seen) continue;
       PrFrame frame;
-      if (a.collection->FormFrames(r.entry, &frame) < 0 || (frame.flags & no_fixed_word_frame) != 0 ||
-          frame.slotCount <= 0) {
+      if (a.collection->FormFrames(r.entry, &frame) < 0 ||
+          (frame.flags & no_fixed_word_frame) != 0 || frame.slotCount <= 0) {
         continue;
       }
       const int next = t + 1;
@@ -104,8 +108,8 @@ static void apply_fixed_word_frames(PrAnaliza1& a) {
           break;
         }
         for (const PrReading& word : a.ReadingsAt(next)) {
-          if (!word.switched_off() && static_cast<std::uint32_t>(word.entry) == frame.slotLexeme[item] &&
-              word.span != 0) {
+          if (!word.switched_off() &&
+              static_cast<std::uint32_t>(word.entry) == frame.slotLexeme[item] && word.span != 0) {
             w = word.span;
             matched = true;
             break;
@@ -114,7 +118,8 @@ static void apply_fixed_word_frames(PrAnaliza1& a) {
       }
       if (!matched) {
         for (std::size_t j = readings.size(); j-- > i;) {
-          if (readings[j].entry == r.entry && !readings[j].switched_off()) a.DisableReading(t, static_cast<int>(j));
+          if (readings[j].entry == r.entry && !readings[j].switched_off())
+            a.DisableReading(t, static_cast<int>(j));
         }
       } else if (w != 0) {
         for (std::size_t j = i; j < readings.size(); ++j) {
@@ -130,14 +135,20 @@ static void apply_fixed_word_frames(PrAnaliza1& a) {
 static void choose_related_codes(PrAnaliza1& a) {
   constexpr std::size_t list_capacity = 750;
   constexpr int relation_capacity = 100;
-  constexpr std::array<std::pair<char, char>, 4> kinds{{{'P', 'S'}, {'S', 'D'}, {'D', 'S'}, {'S', 'S'}}};
+  constexpr std::array<std::pair<char, char>, 4> kinds{
+      {{'P', 'S'}, {'S', 'D'}, {'D', 'S'}, {'S', 'S'}}};
   const auto worth = [](std::uint32_t mark) -> std::int64_t {
     switch (mark) {
-      case ' ': return 10000000;
-      case '"': return 600000;
-      case '$': return -600000;
-      case '&': return -10000000;
-      default: return 0;
+      case ' ':
+        return 10000000;
+      case '"':
+        return 600000;
+      case '$':
+        return -600000;
+      case '&':
+        return -10000000;
+      default:
+        return 0;
     }
   };
   // The distinct codes of the token's active readings of one part of speech.
@@ -162,8 +173,9 @@ static void choose_related_codes(PrAnaliza1& a) {
       std::int64_t best = 0;
       std::uint32_t best1 = 0, best2 = 0;
       for (const std::uint32_t c2 : second) {
-        const int count = std::clamp(a.collection->LexemeCodeLists(c2, marks.data(), related.data(), relation_capacity),
-                                     0, relation_capacity);
+        const int count = std::clamp(
+            a.collection->LexemeCodeLists(c2, marks.data(), related.data(), relation_capacity), 0,
+            relation_capacity);
         for (const std::uint32_t c1 : first) {
           const std::uint32_t lexeme = a.LexiconProperties(c1).value3;
           for (int i = 0; i < count; ++i) {
@@ -177,7 +189,8 @@ static void choose_related_codes(PrAnaliza1& a) {
         }
       }
       if (best > 0) {
-        chosen[static_cast<std::size_t>(a.sentence_start + t - 1)] = static_cast<std::int32_t>(best1);
+        chosen[static_cast<std::size_t>(a.sentence_start + t - 1)] =
+            static_cast<std::int32_t>(best1);
         chosen[static_cast<std::size_t>(a.sentence_start + t)] = static_cast<std::int32_t>(best2);
       }
     }
@@ -211,7 +224,8 @@ void PrAnaliza1::ApplySegmentRules(int segment) {
       const auto readings = ReadingsAt(0);
       for (std::size_t b = 0; b < readings.size(); ++b) {
         const char* m = collection->MsdString(readings[b].msd);
-        if (!readings[b].switched_off() && !(m[0] == 'V' || (m[0] == 'Z' && m[1] == 'z' && letter(m, 11) == 's'))) {
+        if (!readings[b].switched_off() &&
+            !(m[0] == 'V' || (m[0] == 'Z' && m[1] == 'z' && letter(m, 11) == 's'))) {
           DisableReading(0, static_cast<int>(b));
         }
       }
@@ -219,44 +233,56 @@ void PrAnaliza1::ApplySegmentRules(int segment) {
   }
 
   // Origin and class passes.
-  switch_off_where(*this, false, [](const char* m, const PrReading&) { return m[0] == 'L' && m[1] == 'p'; });
-  switch_off_where(*this, false, [](const char* m, const PrReading&) { return m[0] == 'O' && m[1] == 'b'; });
-  switch_off_where(*this, false, [](const char* m, const PrReading&) { return letter(m, 19) == 'D'; });
+  switch_off_where(*this, false,
+                   [](const char* m, const PrReading&) { return m[0] == 'L' && m[1] == 'p'; });
+  switch_off_where(*this, false,
+                   [](const char* m, const PrReading&) { return m[0] == 'O' && m[1] == 'b'; });
+  switch_off_where(*this, false,
+                   [](const char* m, const PrReading&) { return letter(m, 19) == 'D'; });
   switch_off_where(*this, true, [](const char* m, const PrReading& r) {
     return (letter(m, 19) == 'M' || letter(m, 19) == 'P') && r.span != 3;
   });
   switch_off_where(*this, false, [](const char* m, const PrReading&) {
-    return letter(m, 19) == 'w' || (m[0] == 'P' && (letter(m, 4) == 's' || letter(m, 4) == 'm') &&
-                                     letter(m, 5) == 'e' && letter(m, 6) == 'o' && letter(m, 19) == 'n');
+    return letter(m, 19) == 'w' ||
+           (m[0] == 'P' && (letter(m, 4) == 's' || letter(m, 4) == 'm') && letter(m, 5) == 'e' &&
+            letter(m, 6) == 'o' && letter(m, 19) == 'n');
   });
-  switch_off_where(*this, false, [](const char* m, const PrReading&) { return letter(m, 19) == 'Z'; });
-  if (sentence_length >= 2 && input->token(D::token_type)[static_cast<std::size_t>(sentence_start)] == 0) {
+  switch_off_where(*this, false,
+                   [](const char* m, const PrReading&) { return letter(m, 19) == 'Z'; });
+  if (sentence_length >= 2 &&
+      input->token(D::token_type)[static_cast<std::size_t>(sentence_start)] == 0) {
     const auto readings = ReadingsAt(0);
     for (std::size_t b = 0; b < readings.size(); ++b) {
       const char c = case_letter(collection->MsdString(readings[b].msd));
-      if (!readings[b].switched_off() && (c == 'm' || c == 'o')) DisableReading(0, static_cast<int>(b));
+      if (!readings[b].switched_off() && (c == 'm' || c == 'o'))
+        DisableReading(0, static_cast<int>(b));
     }
   }
-  switch_off_where(*this, false, [](const char* m, const PrReading&) { return letter(m, 19) == 'G'; });
+  switch_off_where(*this, false,
+                   [](const char* m, const PrReading&) { return letter(m, 19) == 'G'; });
 
   // "..., ki jih" and "..., ki so jih": "jih" takes a plural gender of the word before the comma.
   for (int l = 0; sentence_length > 4 && l <= sentence_length - 5; ++l) {
     if (!is(l + 1, ",") || !is(l + 2, "ki")) continue;
     int jih = -1;
-    if (is(l + 3, "jih")) jih = l + 3;
-    else if ((is(l + 3, "sem") || is(l + 3, "bi") || is(l + 3, "so")) && is(l + 4, "jih")) jih = l + 4;
+    if (is(l + 3, "jih"))
+      jih = l + 3;
+    else if ((is(l + 3, "sem") || is(l + 3, "bi") || is(l + 3, "so")) && is(l + 4, "jih"))
+      jih = l + 4;
     if (jih < 0) continue;
     int genders = 0;
     for (const PrReading& r : ReadingsAt(l)) {
       const char* m = collection->MsdString(r.msd);
-      if (m[0] == 'Z' && letter(m, 5) == 'm' && letter(m, 11) == 's') genders |= gender_bit(letter(m, 4));
+      if (m[0] == 'Z' && letter(m, 5) == 'm' && letter(m, 11) == 's')
+        genders |= gender_bit(letter(m, 4));
       if (m[0] == 'S' && letter(m, 4) == 'm') genders |= gender_bit(letter(m, 3));
     }
     if (genders == 0) continue;
     const auto readings = ReadingsAt(jih);
     for (std::size_t b = 0; b < readings.size(); ++b) {
       const char* m = collection->MsdString(readings[b].msd);
-      if (!readings[b].switched_off() && m[0] == 'Z' && letter(m, 5) == 'm' && (genders & gender_bit(letter(m, 4))) == 0) {
+      if (!readings[b].switched_off() && m[0] == 'Z' && letter(m, 5) == 'm' &&
+          (genders & gender_bit(letter(m, 4))) == 0) {
         DisableReading(jih, static_cast<int>(b));
       }
     }

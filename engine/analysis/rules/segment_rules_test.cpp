@@ -25,13 +25,27 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
   } rows[] = {
       {"imam is no noun", {{"imam", {{"Somei"}, {"Gppspe--n"}}}}, 0, {"Gppspe--n"}},
       {"imam keeps its only reading", {{"imam", {{"Somei"}}}}, 0, {"Somei"}},
-      {"proti is neither adverb nor noun", {{"Proti", {{"Rsn"}, {"Sozei"}, {"Dpet"}}}}, 0, {"Dpet"}},
-      {"je", {{"je", {{"Zotmr-------------n"}, {"Gvpste--n-----n"}, {"Gvpste--n"}}}}, 0, {"Gvpste--n"}},
+      {"proti is neither adverb nor noun",
+       {{"Proti", {{"Rsn"}, {"Sozei"}, {"Dpet"}}}},
+       0,
+       {"Dpet"}},
+      {"je",
+       {{"je", {{"Zotmr-------------n"}, {"Gvpste--n-----n"}, {"Gvpste--n"}}}},
+       0,
+       {"Gvpste--n"}},
       {"particles Lp and abbreviations Ob", {{"to", {{"Lp"}, {"Ob"}, {"Rsn"}}}}, 0, {"Rsn"}},
-      {"origin M goes even as the last reading", {{"x", {{"Somei-------------M"}}}, {"y", {{"Rsn"}}}}, 0, {}},
+      {"origin M goes even as the last reading",
+       {{"x", {{"Somei-------------M"}}}, {"y", {{"Rsn"}}}},
+       0,
+       {}},
       {"origin M over three tokens stays",
-       {{"x", {{"Somei-------------M", 1, 3}}}, {"y", {{"Rsn"}}}, {"z", {{"Rsn"}}}}, 0, {"Somei-------------M@3"}},
-      {"a first word is not locative", {{"mizi", {{"Sozem"}, {"Sozed"}}}, {"je", {{"Gvpste--n"}}}}, 0, {"Sozed"}},
+       {{"x", {{"Somei-------------M", 1, 3}}}, {"y", {{"Rsn"}}}, {"z", {{"Rsn"}}}},
+       0,
+       {"Somei-------------M@3"}},
+      {"a first word is not locative",
+       {{"mizi", {{"Sozem"}, {"Sozed"}}}, {"je", {{"Gvpste--n"}}}},
+       0,
+       {"Sozed"}},
       {"a lone first word may be", {{"mizi", {{"Sozem"}, {"Sozed"}}}}, 0, {"Sozem", "Sozed"}},
   };
   for (const row& r : rows) {
@@ -48,7 +62,10 @@ TEST(SegmentRules, JihTakesTheGenderBeforeKiSo) {
   lxt::engine_settings settings;
   analysis_test::counting_collection collection(&settings);
   PrAnalizaSL analysis(&collection);
-  block b(collection, {{{"&zcaron;enske", {{"Sozmi"}}}, {",", {{"Iv"}}, 1}, {"ki", {{"Vd"}}}, {"so", {{"Gvpptm--n"}}},
+  block b(collection, {{{"&zcaron;enske", {{"Sozmi"}}},
+                        {",", {{"Iv"}}, 1},
+                        {"ki", {{"Vd"}}},
+                        {"so", {{"Gvpptm--n"}}},
                         {"jih", {{"Zo-mmr"}, {"Zo-zmr"}}}}});
   analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
   analysis.segments[0] = {};
@@ -65,7 +82,8 @@ TEST(SegmentRules, AClauseOpensWithAConjunctionOrRelativePronoun) {
   PrAnalizaSL analysis(&collection);
   for (const char* first : {"ko", "kar"}) {
     SCOPED_TRACE(first);
-    block b(collection, {{{first, {{"Vd"}, {"Zz-sei----s"}, {"Rsn"}}}, {"pride", {{"Gppste--n"}}}}});
+    block b(collection,
+            {{{first, {{"Vd"}, {"Zz-sei----s"}, {"Rsn"}}}, {"pride", {{"Gppste--n"}}}}});
     analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count);
     analysis.FindClauseBoundaries();
     analysis.segments[0].clause_flag = 1;
@@ -104,16 +122,20 @@ TEST(SegmentRules, VerbsWithAFixedNextWord) {
     std::vector<strings> expected;
   } rows[] = {
       {"the fixed word follows",
-       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}}, {"prav", {{"Rsn", 77}}}},
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}},
+        {"prav", {{"Rsn", 77}}}},
        {{"Gppste--n@2", "Gppste--d@2", "Somei"}, {}}},
       {"it does not",
-       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}, {"Somei", 9}}},
+        {"nekaj", {{"Rsn", 78}}}},
        {{"Somei"}, {"Rsn"}}},
       {"down to the last reading",
-       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"ima", {{"Gppste--n", 50, 1, codes}, {"Gppste--d", 50, 1, codes}}},
+        {"nekaj", {{"Rsn", 78}}}},
        {{"Gppste--n"}, {"Rsn"}}},
       {"a reading without lexicon codes has no frame",
-       {{"ima", {{"Gppste--n", 50}}}, {"nekaj", {{"Rsn", 78}}}}, {{"Gppste--n"}, {"Rsn"}}},
+       {{"ima", {{"Gppste--n", 50}}}, {"nekaj", {{"Rsn", 78}}}},
+       {{"Gppste--n"}, {"Rsn"}}},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
@@ -133,13 +155,14 @@ TEST(SegmentRules, VerbsWithAFixedNextWord) {
 class related_codes : public analysis_test::counting_collection {
  public:
   using counting_collection::counting_collection;
-  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter, std::uint32_t* second,
-                 std::uint32_t* third, std::uint32_t* last) override {
+  int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter,
+                 std::uint32_t* second, std::uint32_t* third, std::uint32_t* last) override {
     counting_collection::LexemeInfo(code, first, type, letter, second, third, last);
     if (third != nullptr) *third = code + 1000;
     return 0;
   }
-  int LexemeCodeLists(std::uint32_t code, std::uint32_t* marks, std::uint32_t* codes, int capacity) override {
+  int LexemeCodeLists(std::uint32_t code, std::uint32_t* marks, std::uint32_t* codes,
+                      int capacity) override {
     if (code != 20 || capacity < 3) return 0;
     const std::uint32_t m[] = {'$', '"', ' '}, c[] = {1012, 1011, 1010};
     std::copy(m, m + 3, marks);
@@ -163,7 +186,8 @@ TEST(SegmentRules, RelatedNeighboursChooseTheirCodes) {
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.name);
-    block b(collection, {{{"lepa", {{"Ppnzei", 1, 1, r.adjective}}}, {"hi&scaron;a", {{"Sozei", 2, 1, r.noun}}}}});
+    block b(collection, {{{"lepa", {{"Ppnzei", 1, 1, r.adjective}}},
+                          {"hi&scaron;a", {{"Sozei", 2, 1, r.noun}}}}});
     PrPodatkiBesedila out;
     ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
     EXPECT_EQ(out.readings()[0].code_list(), r.adjective_out);

@@ -19,13 +19,16 @@ using D = PrPodatkiBesedila;
 
 using analysis::rules::letter;
 
-bool starts(const char* msd, std::string_view prefix) { return std::string_view(msd).starts_with(prefix); }
+bool starts(const char* msd, std::string_view prefix) {
+  return std::string_view(msd).starts_with(prefix);
+}
 
 // The readings of a token with their MSD strings, visited from the first or from the last;
 // only readings still active when reached are handed to `visit`.
 class token_readings {
  public:
-  token_readings(PrAnaliza1& a, int position) : a_(a), p_(position), readings_(a.ReadingsAt(position)) {}
+  token_readings(PrAnaliza1& a, int position)
+      : a_(a), p_(position), readings_(a.ReadingsAt(position)) {}
 
   bool any() const { return !readings_.empty(); }
   template <class Visit>
@@ -65,7 +68,8 @@ void question_pronoun(PrAnaliza1& a) {
   if (!a.TokenIs(n - 1, "?")) return;
   const token_readings first(a, 0);
   bool pronoun = false;
-  first.from_first([&](const char* m, const PrReading&, int) { pronoun = pronoun || starts(m, "Zv"); });
+  first.from_first(
+      [&](const char* m, const PrReading&, int) { pronoun = pronoun || starts(m, "Zv"); });
   if (!pronoun) return;
   first.from_first([&](const char* m, const PrReading&, int b) {
     if (!starts(m, "Zv")) first.off(b);
@@ -77,7 +81,8 @@ void ne_before_a_verb(PrAnaliza1& a) {
   for (int k = 0; k + 1 < a.sentence_length; ++k) {
     if (!a.TokenIs(k, "ne")) continue;
     const token_readings next(a, k + 1);
-    if (!next.any() || !next.all([](const char* m, const PrReading&) { return m[0] == 'G'; })) continue;
+    if (!next.any() || !next.all([](const char* m, const PrReading&) { return m[0] == 'G'; }))
+      continue;
     const token_readings ne(a, k);
     ne.from_last([&](const char* m, const PrReading&, int b) {
       if (m[0] == 'V' && (letter(m, 3) == 'v' || letter(m, 3) == 'd')) ne.off(b);
@@ -94,7 +99,9 @@ struct fixed_pair {
 
 const fixed_pair fixed_pairs[] = {
     {"rekel", {"sem", "je"}, {"Sosdr---d", "Sosmr---m"}},
-    {"rekla", {"sem", "je"}, {"Soser---e", "Sosmi---m", "Sosmt---m", "Sosdi---d---------g", "Sosdt---d---------g"}},
+    {"rekla",
+     {"sem", "je"},
+     {"Soser---e", "Sosmi---m", "Sosmt---m", "Sosdi---d---------g", "Sosdt---d---------g"}},
     {"kljub", {"da"}, {"Dped"}},
 };
 
@@ -102,7 +109,8 @@ void fixed_pairs_rule(PrAnaliza1& a) {
   for (int l = 1; l < a.sentence_length; ++l) {
     for (const fixed_pair& pair : fixed_pairs) {
       if (!a.TokenIs(l - 1, pair.first)) continue;
-      if (std::none_of(pair.second.begin(), pair.second.end(), [&](const char* w) { return w && a.TokenIs(l, w); }))
+      if (std::none_of(pair.second.begin(), pair.second.end(),
+                       [&](const char* w) { return w && a.TokenIs(l, w); }))
         continue;
       for (const char* msd : pair.msds)
         if (msd != nullptr) a.DisableReadingsByMsd(l - 1, msd);
@@ -111,7 +119,9 @@ void fixed_pairs_rule(PrAnaliza1& a) {
 }
 
 // Letter a, or letter b when a is "-" (a governed number or case over the form's own).
-char either(const char* m, std::size_t a, std::size_t b) { return letter(m, a) != '-' ? letter(m, a) : letter(m, b); }
+char either(const char* m, std::size_t a, std::size_t b) {
+  return letter(m, a) != '-' ? letter(m, a) : letter(m, b);
+}
 
 // Gender, number and case of a word as its neighbour sees them.
 struct triple {
@@ -132,7 +142,9 @@ bool agrees(const triple& t, char g, char n, char c) {
 // locative or instrumental without a preposition.
 void neighbour_agreement(PrAnalizaSL& a) {
   const int n = a.sentence_length;
-  const auto joined = [&](int p) { return a.input->token(D::token_type)[static_cast<std::size_t>(a.sentence_start + p)]; };
+  const auto joined = [&](int p) {
+    return a.input->token(D::token_type)[static_cast<std::size_t>(a.sentence_start + p)];
+  };
   for (int m = 0; m + 1 < n;) {
     const token_readings word(a, m), next(a, m + 1);
     if (joined(m) != 0 || joined(m + 1) != 0 || !word.any() || !next.any()) {
@@ -164,8 +176,10 @@ void neighbour_agreement(PrAnalizaSL& a) {
       if (fits) {
         next.from_first([&](const char* r, const PrReading&, int b) {
           bool off = r[0] == 'G' || (r[0] == 'P' && r[1] == 'g');
-          if (!off && (r[0] == 'P' || (r[0] == 'Z' && letter(r, 11) != 'r'))) off = !taken(letter(r, 6));
-          else if (!off && (r[0] == 'S' || is_numeral_noun(r))) off = !taken(letter(r, 5));
+          if (!off && (r[0] == 'P' || (r[0] == 'Z' && letter(r, 11) != 'r')))
+            off = !taken(letter(r, 6));
+          else if (!off && (r[0] == 'S' || is_numeral_noun(r)))
+            off = !taken(letter(r, 5));
           if (off) next.off(b);
         });
       }
@@ -173,7 +187,8 @@ void neighbour_agreement(PrAnalizaSL& a) {
       if (m + 2 < n && joined(m + 2) == 0) {
         const token_readings after(a, m + 2);
         if (after.any() && after.all([](const char* r, const PrReading&) {
-              return (r[0] == 'S' && letter(r, 5) != 'r') || (r[0] == 'Z' && letter(r, 11) == 's' && letter(r, 6) != 'r');
+              return (r[0] == 'S' && letter(r, 5) != 'r') ||
+                     (r[0] == 'Z' && letter(r, 11) == 's' && letter(r, 6) != 'r');
             })) {
           next.from_first([&](const char* r, const PrReading&, int b) {
             if (r[0] == 'R') next.off(b);
@@ -184,17 +199,25 @@ void neighbour_agreement(PrAnalizaSL& a) {
 
     // 4c: the preposition's own case from the word after it.
     bool has_preposition = false;
-    word.from_first([&](const char* r, const PrReading&, int) { has_preposition = has_preposition || r[0] == 'D'; });
+    word.from_first([&](const char* r, const PrReading&, int) {
+      has_preposition = has_preposition || r[0] == 'D';
+    });
     if (has_preposition) {
       std::string found;
       bool unknown = false;
       next.from_first([&](const char* r, const PrReading&, int) {
         char c = '\0';
-        if (r[0] == 'K' && (r[1] == 'v' || r[1] == 'd') && letter(r, 6) == 'r') c = letter(r, 5);
-        else if (r[0] == 'P') c = letter(r, 6);
-        else if (r[0] == 'S') c = letter(r, 5);
-        else if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p') && letter(r, 6) != '-') c = letter(r, 6);
-        else unknown = true;
+        if (r[0] == 'K' && (r[1] == 'v' || r[1] == 'd') && letter(r, 6) == 'r')
+          c = letter(r, 5);
+        else if (r[0] == 'P')
+          c = letter(r, 6);
+        else if (r[0] == 'S')
+          c = letter(r, 5);
+        else if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p') &&
+                 letter(r, 6) != '-')
+          c = letter(r, 6);
+        else
+          unknown = true;
         if (c != '\0' && found.find(c) == std::string::npos) found += c;
       });
       if (!unknown && !found.empty()) {
@@ -208,27 +231,34 @@ void neighbour_agreement(PrAnalizaSL& a) {
     std::vector<triple> modifiers;
     bool not_modifier = false;
     word.from_first([&](const char* r, const PrReading&, int) {
-      if (is_numeral_noun(r)) modifiers.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
+      if (is_numeral_noun(r))
+        modifiers.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
       else if (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))
         modifiers.push_back({letter(r, 3), either(r, 11, 4), either(r, 12, 5)});
       else if (r[0] == 'Z' && letter(r, 11) == 'p' && r[1] != 'z')
         modifiers.push_back({letter(r, 4), either(r, 15, 5), either(r, 16, 6)});
-      else if (r[0] == 'P' && r[1] != 'g') modifiers.push_back({letter(r, 4), either(r, 12, 5), either(r, 13, 6)});
-      else not_modifier = true;
+      else if (r[0] == 'P' && r[1] != 'g')
+        modifiers.push_back({letter(r, 4), either(r, 12, 5), either(r, 13, 6)});
+      else
+        not_modifier = true;
     });
     if (modifiers.size() > 300) modifiers.resize(300);
     if (!not_modifier && !modifiers.empty()) {
       next.from_last([&](const char* r, const PrReading&, int b) {
         const auto any_agrees = [&](char g, char nu, char c) {
-          return std::any_of(modifiers.begin(), modifiers.end(), [&](const triple& t) { return agrees(t, g, nu, c); });
+          return std::any_of(modifiers.begin(), modifiers.end(),
+                             [&](const triple& t) { return agrees(t, g, nu, c); });
         };
         const auto any_equal = [&](char g, char nu, char c) {
           return std::any_of(modifiers.begin(), modifiers.end(), [&](const triple& t) {
             return t.gender == g && t.number == nu && t.grammatical_case == c;
           });
         };
-        if ((r[0] == 'S' || is_numeral_noun(r)) && !any_agrees(letter(r, 3), letter(r, 4), letter(r, 5))) next.off(b);
-        else if (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) || (r[0] == 'P' && r[1] != 'g')) &&
+        if ((r[0] == 'S' || is_numeral_noun(r)) &&
+            !any_agrees(letter(r, 3), letter(r, 4), letter(r, 5)))
+          next.off(b);
+        else if (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) ||
+                  (r[0] == 'P' && r[1] != 'g')) &&
                  !any_equal(letter(r, 4), letter(r, 5), letter(r, 6)))
           next.off(b);
       });
@@ -238,14 +268,19 @@ void neighbour_agreement(PrAnalizaSL& a) {
     std::vector<triple> heads;
     bool not_head = false;
     next.from_first([&](const char* r, const PrReading&, int) {
-      if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
-      else if (r[0] == 'S') heads.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
-      else if (r[0] == 'P' && r[1] != 'g') heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
-      else not_head = true;
+      if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p'))
+        heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
+      else if (r[0] == 'S')
+        heads.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
+      else if (r[0] == 'P' && r[1] != 'g')
+        heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
+      else
+        not_head = true;
     });
     if (!not_head && !heads.empty()) {
       const auto all_cases = [&](auto&& test) {
-        return std::all_of(heads.begin(), heads.end(), [&](const triple& t) { return test(t.grammatical_case); });
+        return std::all_of(heads.begin(), heads.end(),
+                           [&](const triple& t) { return test(t.grammatical_case); });
       };
       if (all_cases([](char c) { return c == 'r'; }) && a.TokenIs(m, "od")) {
         a.DisableReadingsOfLemma(m, 0);
@@ -255,15 +290,18 @@ void neighbour_agreement(PrAnalizaSL& a) {
       const auto case_test = [&](char c) {
         if (c == '-') return true;
         return (c == 'o' || c == 'm') &&
-               std::any_of(heads.begin(), heads.end(), [&](const triple& t) { return t.grammatical_case == c; });
+               std::any_of(heads.begin(), heads.end(),
+                           [&](const triple& t) { return t.grammatical_case == c; });
       };
       const auto any_head = [&](char g, char nu, char c) {
-        return std::any_of(heads.begin(), heads.end(), [&](const triple& t) { return agrees(t, g, nu, c); });
+        return std::any_of(heads.begin(), heads.end(),
+                           [&](const triple& t) { return agrees(t, g, nu, c); });
       };
       word.from_last([&](const char* r, const PrReading& reading, int b) {
         if (reading.span >= 2) return;
         bool off = false;
-        if (is_numeral_noun(r) || (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))) {
+        if (is_numeral_noun(r) ||
+            (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))) {
           off = !any_head(letter(r, 3), either(r, 11, 4), either(r, 12, 5));
         } else if (r[0] == 'Z' && r[1] == 'z') {
         } else if (r[0] == 'Z' && letter(r, 11) == 'p') {
@@ -289,10 +327,13 @@ void neighbour_agreement(PrAnalizaSL& a) {
         instrumental = instrumental || (r[0] == 'S' && letter(r, 5) == 'o');
       });
       if (!(locative && instrumental)) {
-        const auto excluded = [&](char c) { return (c == 'm' && !locative) || (c == 'o' && !instrumental); };
+        const auto excluded = [&](char c) {
+          return (c == 'm' && !locative) || (c == 'o' && !instrumental);
+        };
         next.from_last([&](const char* r, const PrReading&, int b) {
           if (((r[0] == 'S' || is_numeral_noun(r)) && excluded(letter(r, 5))) ||
-              (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) || (r[0] == 'P' && r[1] != 'g')) &&
+              (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) ||
+                (r[0] == 'P' && r[1] != 'g')) &&
                excluded(letter(r, 6)))) {
             next.off(b);
           }
@@ -313,12 +354,15 @@ void neighbour_agreement(PrAnalizaSL& a) {
 // finite verb (or only a participle), the verb readings of the others go.
 void one_finite_verb_per_stretch(PrAnaliza1& a) {
   const int n = a.sentence_length;
-  const auto joined = [&](int p) { return a.input->token(D::token_type)[static_cast<std::size_t>(a.sentence_start + p)] != 0; };
+  const auto joined = [&](int p) {
+    return a.input->token(D::token_type)[static_cast<std::size_t>(a.sentence_start + p)] != 0;
+  };
   for (int s = 0;;) {
     int e = n - 1;
     for (int t = s + 1; t <= n - 2; ++t) {
       bool conjunction = false;
-      token_readings(a, t).from_first([&](const char* m, const PrReading&, int) { conjunction = conjunction || m[0] == 'V'; });
+      token_readings(a, t).from_first(
+          [&](const char* m, const PrReading&, int) { conjunction = conjunction || m[0] == 'V'; });
       if (joined(t) || conjunction) {
         e = t;
         break;
@@ -341,24 +385,29 @@ void one_finite_verb_per_stretch(PrAnaliza1& a) {
         });
       });
       const int u = single([&](int t) {
-        return token_readings(a, t).all([](const char* m, const PrReading&) { return m[0] == 'G' && letter(m, 3) == 'd'; });
+        return token_readings(a, t).all(
+            [](const char* m, const PrReading&) { return m[0] == 'G' && letter(m, 3) == 'd'; });
       });
       if (v >= 0 || u >= 0) {
         std::string numbers;
         if (v >= 0 && token_readings(a, v).all([](const char* m, const PrReading&) {
               return starts(m, "Gvp") && letter(m, 6) != '-';
             })) {
-          token_readings(a, v).from_first([&](const char* m, const PrReading&, int) { numbers += letter(m, 6); });
+          token_readings(a, v).from_first(
+              [&](const char* m, const PrReading&, int) { numbers += letter(m, 6); });
         }
         for (int m = s; m <= e; ++m) {
           const token_readings token(a, m);
           token.from_last([&](const char* msd, const PrReading&, int b) {
             const char kind = letter(msd, 3);
             const bool finite = msd[0] == 'G' && (kind == 'g' || kind == 'p' || kind == 'v');
-            const bool verb_form = starts(msd, "Gp") && (kind == 'd' || kind == 'g' || kind == 'p' || kind == 'v');
-            const bool other_number = !numbers.empty() && msd[0] == 'G' && kind == 'd' && letter(msd, 6) != '-' &&
+            const bool verb_form =
+                starts(msd, "Gp") && (kind == 'd' || kind == 'g' || kind == 'p' || kind == 'v');
+            const bool other_number = !numbers.empty() && msd[0] == 'G' && kind == 'd' &&
+                                      letter(msd, 6) != '-' &&
                                       numbers.find(letter(msd, 6)) == std::string::npos;
-            if ((v >= 0 && v != m && finite) || (u >= 0 && u != m && verb_form) || other_number) token.off(b);
+            if ((v >= 0 && v != m && finite) || (u >= 0 && u != m && verb_form) || other_number)
+              token.off(b);
           });
         }
       }

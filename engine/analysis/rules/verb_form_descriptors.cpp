@@ -21,9 +21,13 @@ struct first_reading {
   const char* msd = nullptr;
   std::int32_t entry = 0;
 
-  bool starts(std::string_view prefix) const { return msd != nullptr && std::string_view(msd).starts_with(prefix); }
+  bool starts(std::string_view prefix) const {
+    return msd != nullptr && std::string_view(msd).starts_with(prefix);
+  }
   // Letter k, counted from 1.
-  char letter(std::size_t k) const { return msd != nullptr && k >= 1 && k <= std::strlen(msd) ? msd[k - 1] : '\0'; }
+  char letter(std::size_t k) const {
+    return msd != nullptr && k >= 1 && k <= std::strlen(msd) ? msd[k - 1] : '\0';
+  }
 };
 
 struct descriptor {
@@ -45,7 +49,8 @@ int PrAnalizaSL::AddVerbFormDescriptors(int segment) {
   for (int i = 0; i < 3 && i < n; ++i) {
     const auto t = static_cast<std::size_t>(sentence_start + i);
     if (output->token(D::token_reading_count)[t] == 0) continue;
-    const PrReading& r = output->readings()[static_cast<std::size_t>(output->token(D::token_first_reading)[t])];
+    const PrReading& r =
+        output->readings()[static_cast<std::size_t>(output->token(D::token_first_reading)[t])];
     m[static_cast<std::size_t>(i)] = {collection->MsdString(r.msd), r.entry};
   }
   const auto last = static_cast<std::size_t>(sentence_start + n - 1);

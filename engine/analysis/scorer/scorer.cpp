@@ -25,8 +25,9 @@ int hex_value(char c) {
 }
 
 std::string code_text(PrAnaliza1* analysis, int n) {
-  const std::int32_t code =
-      analysis != nullptr && analysis->collection != nullptr ? analysis->collection->FixedCode(n) : 0;
+  const std::int32_t code = analysis != nullptr && analysis->collection != nullptr
+                                ? analysis->collection->FixedCode(n)
+                                : 0;
   char text[32];
   std::snprintf(text, sizeof text, ";%x}", static_cast<unsigned>(code));
   return text;
@@ -34,7 +35,8 @@ std::string code_text(PrAnaliza1* analysis, int n) {
 
 template <typename T>
 void put(std::vector<std::uint8_t>& out, T value) {
-  for (std::size_t i = 0; i < sizeof(T); ++i) out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
+  for (std::size_t i = 0; i < sizeof(T); ++i)
+    out.push_back(static_cast<std::uint8_t>(static_cast<std::uint64_t>(value) >> (8 * i)));
 }
 
 }  // namespace
@@ -75,8 +77,8 @@ void PrAnalizaOcenjevalnik::Reset() {
   blocks.emplace_back();
 }
 
-int PrAnalizaOcenjevalnik::RegisterEntry(const char* position, int depth, const int* values1, const int* values2,
-                                         int flag, const char* data) {
+int PrAnalizaOcenjevalnik::RegisterEntry(const char* position, int depth, const int* values1,
+                                         const int* values2, int flag, const char* data) {
   if (position != nullptr) {
     for (int i = 0; i < entry_count; ++i)
       if (entries[at(i)].position == position) return i;
@@ -130,11 +132,12 @@ void PrAnalizaOcenjevalnik::AddCodeScore(std::uint32_t code, std::int64_t value)
       return;
     }
   }
-  if (code_score_count < code_score_capacity) code_score_table[at(code_score_count++)] = {code, value};
+  if (code_score_count < code_score_capacity)
+    code_score_table[at(code_score_count++)] = {code, value};
 }
 
-void PrAnalizaOcenjevalnik::AddPairScore(std::uint32_t first, std::uint32_t second, std::uint8_t kind,
-                                         std::int64_t value, std::int16_t tag) {
+void PrAnalizaOcenjevalnik::AddPairScore(std::uint32_t first, std::uint32_t second,
+                                         std::uint8_t kind, std::int64_t value, std::int16_t tag) {
   for (pair_record& p : pairs) {
     if (p.first == first && p.second == second && p.kind == kind) {
       if (p.tag == tag) p.value += value;
@@ -144,8 +147,7 @@ void PrAnalizaOcenjevalnik::AddPairScore(std::uint32_t first, std::uint32_t seco
   try {
     if (pairs.size() == pairs.capacity()) pairs.reserve(pairs.capacity() + pair_growth);
     pairs.push_back({first, second, value, kind, tag});
-  } catch (const std::bad_alloc&) {
-  }
+  } catch (const std::bad_alloc&) {}
 }
 
 void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
@@ -166,13 +168,17 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
     if (collection == nullptr) continue;
     relation_codes.assign(300, 0);
     relation_targets.assign(300, 0);
-    const int n = std::clamp(collection->LexemeCodeLists(code, relation_codes.data(), relation_targets.data(), 300), 0, 300);
+    const int n = std::clamp(
+        collection->LexemeCodeLists(code, relation_codes.data(), relation_targets.data(), 300), 0,
+        300);
     for (int k = 0; k < n; ++k) {
       const std::uint32_t r = relation_codes[at(k)];
       if (r < 96 || r >= 176) continue;
       const std::uint32_t position = (r - 96) / 8, sub = (r - 96) % 8;
       const std::uint32_t target = relation_targets[at(k)];
-      const auto fixed = [collection](int c) { return static_cast<std::uint32_t>(collection->FixedCode(c)); };
+      const auto fixed = [collection](int c) {
+        return static_cast<std::uint32_t>(collection->FixedCode(c));
+      };
       if (target == fixed(58) && sub == 1) flags[position] |= 0x10;
       if (target == fixed(10)) flags[position] |= sub == 1 ? 0x01 : sub == 3 ? 0x04 : 0;
       if (target == fixed(11)) flags[position] |= sub == 1 ? 0x02 : sub == 3 ? 0x08 : 0;
@@ -180,8 +186,9 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
   }
 }
 
-std::int64_t PrAnalizaOcenjevalnik::ScorePhrase(char* node, const std::uint8_t** block, std::uint32_t* block_length,
-                                               std::int16_t* offset, int finish) {
+std::int64_t PrAnalizaOcenjevalnik::ScorePhrase(char* node, const std::uint8_t** block,
+                                                std::uint32_t* block_length, std::int16_t* offset,
+                                                int finish) {
   if (!ready_ || node == nullptr) return 0;
   current_ = node;
   if (analysis_ != nullptr) {
@@ -230,15 +237,16 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePhrase(char* node, const std::uint8_t**
     if (slot_entry[2] >= 0) {
       const char* p = entries[at(slot_entry[2])].position;
       const std::size_t length = std::strlen(node);
-      if (p != nullptr && p > node && p < node + length) *offset = static_cast<std::int16_t>(p - node);
+      if (p != nullptr && p > node && p < node + length)
+        *offset = static_cast<std::int16_t>(p - node);
     }
   }
   return accumulator;
 }
 
 std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t* base_score,
-                                               ClauseCandidate* candidate, int store, int mode, int path,
-                                               int punctuation) {
+                                                ClauseCandidate* candidate, int store, int mode,
+                                                int path, int punctuation) {
   // The copy lives in a buffer of 50,000 bytes; a longer string is refused rather than cut.
   if (clause == nullptr || std::strlen(clause) >= clause_buffer_size) return -1;
   clause_copy_ = clause;
@@ -277,7 +285,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
       const char* brace = std::strchr(elided, '{');
       const char* close = std::strchr(elided, ')');
       const char* semicolon = brace != nullptr ? std::strchr(brace, ';') : nullptr;
-      if (brace != nullptr && (close == nullptr || brace < close) && semicolon != nullptr && semicolon[1] != '}') {
+      if (brace != nullptr && (close == nullptr || brace < close) && semicolon != nullptr &&
+          semicolon[1] != '}') {
         const int e = RegisterEntry(semicolon + 1, 0, nullptr, nullptr, 0, nullptr);
         if (e < 0) {
           if (saved != 0) copy[cut] = saved;
@@ -294,7 +303,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
         const char* target = analysis_string::at(vocative, 6) == '(' ? vocative + 6 : vocative;
         if (analysis_string::at(target, 2) == '#' || analysis_string::node(target).is("SFR")) {
           char code[kPositionalCodeSize] = {};
-          if (analysis_->GetNodeFeatures(target, code, analysis_->collection, 0, 0, 0) >= 0 && code[6] == 'n') {
+          if (analysis_->GetNodeFeatures(target, code, analysis_->collection, 0, 0, 0) >= 0 &&
+              code[6] == 'n') {
             AddCodeScore(codes[at(entries[at(slot_entry[at(turn)])].firstCode)], -100000000);
           }
         }
@@ -304,7 +314,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
     if (saved != 0) copy[cut] = saved;
   }
 
-  if (cut != std::string::npos && candidate != nullptr && slot_entry[1] >= 0 && SubjectFromSecondPart(candidate)) {
+  if (cut != std::string::npos && candidate != nullptr && slot_entry[1] >= 0 &&
+      SubjectFromSecondPart(candidate)) {
     const char* p = copy + cut;
     while ((p = std::strstr(p + 1, "OSB")) != nullptr) {
       const char d = p[-1];
@@ -318,7 +329,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
           for (int i = 0; i < link_count && link_count < link_capacity; ++i) {
             const link l = links[at(i)];
             if (static_cast<int>(l.from) == slot_entry[1] && l.kind == 96 + 8 * k) {
-              links[at(link_count++)] = {static_cast<std::uint32_t>(slot_entry[0]), l.to, l.kind, 1};
+              links[at(link_count++)] = {static_cast<std::uint32_t>(slot_entry[0]), l.to, l.kind,
+                                         1};
             }
           }
         } else if (argument_state[0][at(k)] == 0 && argument_state[0][0] == 0) {
@@ -336,7 +348,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
       const char* elided = std::strstr(copy + cut, "(0PVD:");
       argument_node[0][at(p)] = elided != nullptr ? elided : copy + cut;
       if (link_count < link_capacity) {
-        links[at(link_count++)] = {static_cast<std::uint32_t>(slot_entry[0]), static_cast<std::uint32_t>(slot_entry[1]),
+        links[at(link_count++)] = {static_cast<std::uint32_t>(slot_entry[0]),
+                                   static_cast<std::uint32_t>(slot_entry[1]),
                                    static_cast<std::uint8_t>(96 + 8 * p), 1};
       }
     }
@@ -419,10 +432,12 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
         } else if (label == "CLE" && analysis_string::at(p, 5) == ':') {
           v += 50000;
         } else if (label == "OSZ" && analysis_string::at(p, 9) == ';' &&
-                   std::strchr(":;", n.letter(1)) == nullptr && std::strchr("dptv:;", n.letter(4)) == nullptr &&
-                   n.letter(2) != ':' && n.letter(3) != ':') {
+                   std::strchr(":;", n.letter(1)) == nullptr &&
+                   std::strchr("dptv:;", n.letter(4)) == nullptr && n.letter(2) != ':' &&
+                   n.letter(3) != ':') {
           v -= 300000;
-        } else if ((label == "SAZ" || label == "SAM") && l1 == 'd' && analysis_string::at(p, 6) == ':') {
+        } else if ((label == "SAZ" || label == "SAM") && l1 == 'd' &&
+                   analysis_string::at(p, 6) == ':') {
           v -= 500000;
         } else if (has_at(t, 0, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZp")) {
           v += 50;
@@ -506,7 +521,8 @@ void PrAnalizaOcenjevalnik::BuildBlock() {
     put<std::uint8_t>(out, static_cast<std::uint8_t>(g.value));
     put<std::uint8_t>(out, static_cast<std::uint8_t>(members));
     put<std::int16_t>(out, static_cast<std::int16_t>(gr.firstMember));
-    for (int m = 0; m < members; ++m) put<std::uint32_t>(out, static_cast<std::uint32_t>(gr.memberValues[at(m)]));
+    for (int m = 0; m < members; ++m)
+      put<std::uint32_t>(out, static_cast<std::uint32_t>(gr.memberValues[at(m)]));
   }
   blocks[0] = std::move(out);
 }

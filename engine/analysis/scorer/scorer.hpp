@@ -80,12 +80,12 @@ class PrAnalizaOcenjevalnik {
   void Reset();
   // The entry of the code list at `position` (the existing one when that position is
   // registered already): its index, or -1 when the entry or code table is full.
-  int RegisterEntry(const char* position, int depth, const int* values1, const int* values2, int flag,
-                    const char* data);
+  int RegisterEntry(const char* position, int depth, const int* values1, const int* values2,
+                    int flag, const char* data);
   // At most one positive and one negative value per code, the stronger kept.
   void AddCodeScore(std::uint32_t code, std::int64_t value);
-  void AddPairScore(std::uint32_t first, std::uint32_t second, std::uint8_t kind, std::int64_t value,
-                    std::int16_t tag);
+  void AddPairScore(std::uint32_t first, std::uint32_t second, std::uint8_t kind,
+                    std::int64_t value, std::int16_t tag);
   void FillValenceFlags(int slot, int mode);
 
   // The score of a phrase node string (which code resolution may rewrite in place, within
@@ -96,8 +96,8 @@ class PrAnalizaOcenjevalnik {
                            std::int16_t* offset, int finish);
   // The score of a clause or sentence string; see the clause paths. -1 on a spent budget or
   // a rejection; mode not 0 answers the clamped score.
-  std::int64_t ScoreClause(const char* clause, std::int64_t* base_score, ClauseCandidate* candidate, int store,
-                           int mode, int path, int punctuation);
+  std::int64_t ScoreClause(const char* clause, std::int64_t* base_score, ClauseCandidate* candidate,
+                           int store, int mode, int path, int punctuation);
 
   // The structural sum of a phrase string: lists of tokens, and node labels at the outer
   // levels.
@@ -115,9 +115,11 @@ class PrAnalizaOcenjevalnik {
   void ScoreValence(const char* s);
   void ScoreCodes();
   int ResolveCodes(char* s, int finish);
-  int AddClauseResult(const char* s, std::int64_t score, int store, ClauseCandidate* candidate, int punctuation);
+  int AddClauseResult(const char* s, std::int64_t score, int store, ClauseCandidate* candidate,
+                      int punctuation);
   std::int64_t ScorePunctuation(const char* s, int mode, int flag);
-  int CheckSubject(const char* s, ClauseCandidate* candidate, const char* type_text, std::int64_t score, int strict);
+  int CheckSubject(const char* s, ClauseCandidate* candidate, const char* type_text,
+                   std::int64_t score, int strict);
   // Whether the candidate's first frame names a subject that the second part of the clause
   // provides (read from the frame records clause combination points the candidate at).
   bool SubjectFromSecondPart(const ClauseCandidate* candidate) const;

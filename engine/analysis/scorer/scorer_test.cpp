@@ -54,7 +54,8 @@ TEST(StructuralSum, ListsAndLabels) {
       {"(-PDOc:(-SFR:))", 0},
       {"(-IGP:(-PDOc:(-PRF:[1,2,3])))", 300000 + 1400000 + 1945000},
   };
-  for (const row& r : rows) EXPECT_EQ(PrAnalizaOcenjevalnik::StructuralSum(r.string), r.sum) << r.string;
+  for (const row& r : rows)
+    EXPECT_EQ(PrAnalizaOcenjevalnik::StructuralSum(r.string), r.sum) << r.string;
 }
 
 // At most one positive and one negative value per code, the stronger kept; 40 codes at most.
@@ -86,7 +87,8 @@ TEST_F(Scorer, Entries) {
   EXPECT_EQ(scorer.entries[2].chartItem, 4);
   std::vector<std::string> lists(100, "1}");
   int last = 0;
-  for (const std::string& l : lists) last = scorer.RegisterEntry(l.c_str(), 0, nullptr, nullptr, 0, nullptr);
+  for (const std::string& l : lists)
+    last = scorer.RegisterEntry(l.c_str(), 0, nullptr, nullptr, 0, nullptr);
   EXPECT_EQ(last, -1);
   EXPECT_EQ(scorer.entry_count, PrAnalizaOcenjevalnik::entry_capacity);
 }
@@ -100,7 +102,8 @@ TEST_F(Scorer, Budgets) {
   std::int64_t base = 5;
   analysis.clause_score_count = 99999;
   EXPECT_EQ(scorer.ScoreClause("(-STA:)", &base, nullptr, 0, 1, 0, 0), 5);
-  EXPECT_EQ(scorer.ScoreClause("(-STA:)", &base, nullptr, 0, 1, 0, 0), -1);  // the 100,001st of the segment
+  EXPECT_EQ(scorer.ScoreClause("(-STA:)", &base, nullptr, 0, 1, 0, 0),
+            -1);  // the 100,001st of the segment
   EXPECT_EQ(analysis.clause_score_count, 100001);
 }
 

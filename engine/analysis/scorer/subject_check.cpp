@@ -3,6 +3,9 @@
 // then no subject is carried over and no clause is refused.
 #include "engine/analysis/scorer/scorer.hpp"
 
-int PrAnalizaOcenjevalnik::CheckSubject(const char*, ClauseCandidate*, const char*, std::int64_t, int) { return 0; }
+int PrAnalizaOcenjevalnik::CheckSubject(const char*, ClauseCandidate*, const char*, std::int64_t,
+                                        int) {
+  return 0;
+}
 
 bool PrAnalizaOcenjevalnik::SubjectFromSecondPart(const ClauseCandidate*) const { return false; }

@@ -48,8 +48,8 @@ bool has_at(const char* s, std::size_t offset, std::string_view prefix) {
 }
 
 bool node::valid() const {
-  return at(s_, 0) == '(' && at(s_, 1) != '\0' && is_label_char(at(s_, 2)) && is_label_char(at(s_, 3)) &&
-         is_label_char(at(s_, 4));
+  return at(s_, 0) == '(' && at(s_, 1) != '\0' && is_label_char(at(s_, 2)) &&
+         is_label_char(at(s_, 3)) && is_label_char(at(s_, 4));
 }
 
 std::string_view node::label() const {
@@ -57,7 +57,9 @@ std::string_view node::label() const {
   return {s_ + label_offset, 3};
 }
 
-std::size_t node::length() const { return s_ == nullptr ? 0 : static_cast<std::size_t>(TagGroupLength(s_, 0)); }
+std::size_t node::length() const {
+  return s_ == nullptr ? 0 : static_cast<std::size_t>(TagGroupLength(s_, 0));
+}
 
 bool node::closed() const {
   const std::size_t n = length();
@@ -98,7 +100,8 @@ std::vector<std::string_view> alternatives(const char* s) {
   return out;
 }
 
-writer& writer::open(char marker, std::string_view label, std::string_view letters, char separator) {
+writer& writer::open(char marker, std::string_view label, std::string_view letters,
+                     char separator) {
   if (!fits(3 + label.size() + letters.size())) return *this;
   text_ += '(';
   text_ += marker;
@@ -132,8 +135,8 @@ writer& writer::tokens(std::span<const int> numbers) {
   return raw(t);
 }
 
-writer& writer::word(std::uint32_t entry, std::span<const std::uint32_t> codes, std::span<const int> token_numbers,
-                     std::uint32_t msd) {
+writer& writer::word(std::uint32_t entry, std::span<const std::uint32_t> codes,
+                     std::span<const int> token_numbers, std::uint32_t msd) {
   std::string t = "{";
   append_hex(t, entry);
   t += ';';

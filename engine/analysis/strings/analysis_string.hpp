@@ -63,10 +63,10 @@ class node {
 
 // Kinds of the string that a segment record of the output carries.
 enum class segment_analysis {
-  none,         // no string, or an empty one
-  full,         // "*(-POV:" ...: the assembled analysis with its alternatives
-  chart,        // "/(-STC:" ...: pieces of a partial analysis from the chart
-  verb_form,    // "(GP" ...: a verb-form descriptor
+  none,       // no string, or an empty one
+  full,       // "*(-POV:" ...: the assembled analysis with its alternatives
+  chart,      // "/(-STC:" ...: pieces of a partial analysis from the chart
+  verb_form,  // "(GP" ...: a verb-form descriptor
   other,
 };
 segment_analysis classify_segment(const char* s);
@@ -91,7 +91,8 @@ class writer {
   explicit writer(std::size_t limit = std::string::npos) : limit_(limit) {}
 
   // "(" + marker + label + letters + separator; the node stays open.
-  writer& open(char marker, std::string_view label, std::string_view letters = {}, char separator = ':');
+  writer& open(char marker, std::string_view label, std::string_view letters = {},
+               char separator = ':');
   // ")" for the innermost open node; nothing when none is open.
   writer& close();
   // ")" for every node still open.
@@ -103,8 +104,8 @@ class writer {
   // "[/]": the node's tokens lie elsewhere.
   writer& tokens_elsewhere() { return raw("[/]"); }
   // "{entry;c1,c2}[tokens]<msd>" in hexadecimal; a word with no codes gets "{entry;}".
-  writer& word(std::uint32_t entry, std::span<const std::uint32_t> codes, std::span<const int> token_numbers,
-               std::uint32_t msd);
+  writer& word(std::uint32_t entry, std::span<const std::uint32_t> codes,
+               std::span<const int> token_numbers, std::uint32_t msd);
   // "(" + marker + "#n#m...)" for chart items.
   writer& chart_reference(char marker, std::span<const int> items);
   // Text written as it is (already in the notation).

@@ -68,7 +68,8 @@ TEST(AnalysisString, SegmentStringsAndTheirKinds) {
     root_kind root;
     std::size_t alternatives;
   } rows[] = {
-      {"*(-POV:(-STC:(-OSB:[1])))&(-POV:(-STAg-nppr-vt-------:[1]))", segment_analysis::full, root_kind::sentence, 2},
+      {"*(-POV:(-STC:(-OSB:[1])))&(-POV:(-STAg-nppr-vt-------:[1]))", segment_analysis::full,
+       root_kind::sentence, 2},
       {"*(-POV:(=STAg-nppr-vt-------:[1]))", segment_analysis::full, root_kind::clause, 1},
       {"*(-POV:(-STC:(-OSB:[1])))&(-POV:(-STA", segment_analysis::full, root_kind::sentence, 1},
       {"*(-POV:(-ST", segment_analysis::full, root_kind::none, 0},
@@ -90,14 +91,19 @@ TEST(AnalysisString, WrittenStringsReadBack) {
   writer w;
   const int tokens[] = {14};
   const std::uint32_t codes[] = {0x3b, 0x3c};
-  w.open('-', "SFR").open('-', "DSF").open('-', "JED").open('-', "SAM", "o").word(0x1a2f, codes, tokens, 0x5e1);
+  w.open('-', "SFR")
+      .open('-', "DSF")
+      .open('-', "JED")
+      .open('-', "SAM", "o")
+      .word(0x1a2f, codes, tokens, 0x5e1);
   EXPECT_EQ(w.open_nodes(), 4);
   w.close_all();
   EXPECT_EQ(w.str(), "(-SFR:(-DSF:(-JED:(-SAMo:{1a2f;3b,3c}[14]<5e1>))))");
   EXPECT_EQ(node(w.str().c_str()).length(), w.str().size());
   EXPECT_EQ(FindTagInGroup(w.str().c_str(), "(-SAMo", nullptr, nullptr, nullptr), 18);
 
-  const std::string segment = segment_string(std::vector<std::string>{"(-STC:" + w.str() + ")", "(-STAdnn-------------:)"});
+  const std::string segment =
+      segment_string(std::vector<std::string>{"(-STC:" + w.str() + ")", "(-STAdnn-------------:)"});
   const auto alts = alternatives(segment.c_str());
   ASSERT_EQ(alts.size(), 2u);
   EXPECT_EQ(alts[1], "(-POV:(-STAdnn-------------:))");
@@ -106,7 +112,13 @@ TEST(AnalysisString, WrittenStringsReadBack) {
   const int none[] = {0};
   const int items[] = {0, 7};
   writer refs;
-  refs.open('-', "PR4").tokens({}).comma().tokens_elsewhere().comma().chart_reference('n', items).close();
+  refs.open('-', "PR4")
+      .tokens({})
+      .comma()
+      .tokens_elsewhere()
+      .comma()
+      .chart_reference('n', items)
+      .close();
   refs.tokens(std::span<const int>(none, 1));
   EXPECT_EQ(refs.str(), "(-PR4:[],[/],(n#0#7))[0]");
 }
@@ -137,9 +149,10 @@ TEST(AnalysisStringLabels, NodeAndCategoryLabels) {
     std::uint8_t category;
     bool category_only;
   } rows[] = {
-      {"POV", true, 0, false}, {"STA", true, 0, false},  {"PR4", true, 0, false}, {"PRV", true, 1, false},
-      {"PRS", true, 2, false}, {"JED", true, 3, false},  {"DPR", false, 4, true}, {"DXL", false, 27, true},
-      {"PCP", false, 28, true}, {"MED", true, 16, false}, {"PDX", false, 50, true}, {"PRX", false, 0, false},
+      {"POV", true, 0, false},  {"STA", true, 0, false},  {"PR4", true, 0, false},
+      {"PRV", true, 1, false},  {"PRS", true, 2, false},  {"JED", true, 3, false},
+      {"DPR", false, 4, true},  {"DXL", false, 27, true}, {"PCP", false, 28, true},
+      {"MED", true, 16, false}, {"PDX", false, 50, true}, {"PRX", false, 0, false},
   };
   for (const row& r : rows) {
     SCOPED_TRACE(r.label);
@@ -156,7 +169,8 @@ TEST(AnalysisStringLabels, NodeAndCategoryLabels) {
   EXPECT_EQ(category_label(51), "");
   // The category-only labels are exactly those the label tables never write.
   int category_only = 0;
-  for (std::uint8_t c = 1; c <= 50; ++c) category_only += is_category_only(category_label(c)) ? 1 : 0;
+  for (std::uint8_t c = 1; c <= 50; ++c)
+    category_only += is_category_only(category_label(c)) ? 1 : 0;
   EXPECT_EQ(category_only, 22);
   for (const label_info& l : node_labels()) EXPECT_EQ(find_label(l.name)->name, l.name);
 }

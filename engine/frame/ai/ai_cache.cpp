@@ -13,7 +13,9 @@ int compare_text(std::string_view a, std::string_view b) noexcept {
   return vantil::strncmp(a.data(), a.size(), b.data(), b.size());
 }
 
-ai_provider_key key_of(const std::shared_ptr<ai_provider>& p) noexcept { return {p->provider, p->model, p->key}; }
+ai_provider_key key_of(const std::shared_ptr<ai_provider>& p) noexcept {
+  return {p->provider, p->model, p->key};
+}
 
 ai_entry_key key_of(const std::shared_ptr<ai_cache_entry>& e) noexcept {
   return {e->language, e->provider.get(), e->text};
@@ -21,7 +23,8 @@ ai_entry_key key_of(const std::shared_ptr<ai_cache_entry>& e) noexcept {
 
 }  // namespace
 
-bool ai_provider_less::operator()(const ai_provider_key& a, const ai_provider_key& b) const noexcept {
+bool ai_provider_less::operator()(const ai_provider_key& a,
+                                  const ai_provider_key& b) const noexcept {
   if (a.provider != b.provider) return a.provider < b.provider;
   if (const int c = compare_text(a.model, b.model); c != 0) return c < 0;
   return compare_text(a.key, b.key) < 0;
@@ -30,10 +33,12 @@ bool ai_provider_less::operator()(const std::shared_ptr<ai_provider>& a,
                                   const std::shared_ptr<ai_provider>& b) const noexcept {
   return (*this)(key_of(a), key_of(b));
 }
-bool ai_provider_less::operator()(const std::shared_ptr<ai_provider>& a, const ai_provider_key& b) const noexcept {
+bool ai_provider_less::operator()(const std::shared_ptr<ai_provider>& a,
+                                  const ai_provider_key& b) const noexcept {
   return (*this)(key_of(a), b);
 }
-bool ai_provider_less::operator()(const ai_provider_key& a, const std::shared_ptr<ai_provider>& b) const noexcept {
+bool ai_provider_less::operator()(const ai_provider_key& a,
+                                  const std::shared_ptr<ai_provider>& b) const noexcept {
   return (*this)(a, key_of(b));
 }
 
@@ -48,10 +53,12 @@ bool ai_cache_entry_less::operator()(const std::shared_ptr<ai_cache_entry>& a,
                                      const std::shared_ptr<ai_cache_entry>& b) const noexcept {
   return (*this)(key_of(a), key_of(b));
 }
-bool ai_cache_entry_less::operator()(const std::shared_ptr<ai_cache_entry>& a, const ai_entry_key& b) const noexcept {
+bool ai_cache_entry_less::operator()(const std::shared_ptr<ai_cache_entry>& a,
+                                     const ai_entry_key& b) const noexcept {
   return (*this)(key_of(a), b);
 }
-bool ai_cache_entry_less::operator()(const ai_entry_key& a, const std::shared_ptr<ai_cache_entry>& b) const noexcept {
+bool ai_cache_entry_less::operator()(const ai_entry_key& a,
+                                     const std::shared_ptr<ai_cache_entry>& b) const noexcept {
   return (*this)(a, key_of(b));
 }
 
@@ -61,19 +68,23 @@ bool ai_cache_age_less::operator()(const std::shared_ptr<ai_cache_entry>& a,
   return std::less<const ai_cache_entry*>()(a.get(), b.get());
 }
 
-std::shared_ptr<ai_provider> ai_cache::provider(std::int32_t number, std::string_view model, std::string_view key) {
+std::shared_ptr<ai_provider> ai_cache::provider(std::int32_t number, std::string_view model,
+                                                std::string_view key) {
   std::lock_guard lock(mutex_);
   const ai_provider_key probe{number, model, key};
   if (auto found = providers_.find(probe); found != providers_.end()) return *found;
-  auto made = std::make_shared<ai_provider>(ai_provider{number, std::string(model), std::string(key)});
+  auto made =
+      std::make_shared<ai_provider>(ai_provider{number, std::string(model), std::string(key)});
   providers_.insert(made);
   return made;
 }
 
-ai_cache::lookup ai_cache::find_or_add(std::int32_t language, const std::shared_ptr<ai_provider>& provider,
+ai_cache::lookup ai_cache::find_or_add(std::int32_t language,
+                                       const std::shared_ptr<ai_provider>& provider,
                                        std::string_view text) {
   std::lock_guard lock(mutex_);
-  if (auto found = by_key_.find(ai_entry_key{language, provider.get(), text}); found != by_key_.end()) {
+  if (auto found = by_key_.find(ai_entry_key{language, provider.get(), text});
+      found != by_key_.end()) {
     std::shared_ptr<ai_cache_entry> entry = *found;
     by_age_.erase(entry);
     entry->last_use = std::chrono::steady_clock::now();

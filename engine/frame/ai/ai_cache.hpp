@@ -31,7 +31,8 @@ struct ai_provider_key {
 struct ai_provider_less {
   using is_transparent = void;
   bool operator()(const ai_provider_key& a, const ai_provider_key& b) const noexcept;
-  bool operator()(const std::shared_ptr<ai_provider>& a, const std::shared_ptr<ai_provider>& b) const noexcept;
+  bool operator()(const std::shared_ptr<ai_provider>& a,
+                  const std::shared_ptr<ai_provider>& b) const noexcept;
   bool operator()(const std::shared_ptr<ai_provider>& a, const ai_provider_key& b) const noexcept;
   bool operator()(const ai_provider_key& a, const std::shared_ptr<ai_provider>& b) const noexcept;
 };
@@ -42,9 +43,9 @@ struct ai_cache_entry {
   std::int32_t language = 0;
   std::shared_ptr<ai_provider> provider;
   // Guarded by lock.
-  std::string result;          // the corrected entity text; empty until a request succeeds
-  std::exception_ptr error;    // the failure of the last finished attempt
-  std::timed_mutex lock;       // held by the thread whose request is in flight
+  std::string result;        // the corrected entity text; empty until a request succeeds
+  std::exception_ptr error;  // the failure of the last finished attempt
+  std::timed_mutex lock;     // held by the thread whose request is in flight
   // Guarded by the cache's mutex.
   std::chrono::steady_clock::time_point last_use;
 };
@@ -59,14 +60,16 @@ struct ai_entry_key {
 struct ai_cache_entry_less {
   using is_transparent = void;
   bool operator()(const ai_entry_key& a, const ai_entry_key& b) const noexcept;
-  bool operator()(const std::shared_ptr<ai_cache_entry>& a, const std::shared_ptr<ai_cache_entry>& b) const noexcept;
+  bool operator()(const std::shared_ptr<ai_cache_entry>& a,
+                  const std::shared_ptr<ai_cache_entry>& b) const noexcept;
   bool operator()(const std::shared_ptr<ai_cache_entry>& a, const ai_entry_key& b) const noexcept;
   bool operator()(const ai_entry_key& a, const std::shared_ptr<ai_cache_entry>& b) const noexcept;
 };
 
 // Least recently used first; equal times by address.
 struct ai_cache_age_less {
-  bool operator()(const std::shared_ptr<ai_cache_entry>& a, const std::shared_ptr<ai_cache_entry>& b) const noexcept;
+  bool operator()(const std::shared_ptr<ai_cache_entry>& a,
+                  const std::shared_ptr<ai_cache_entry>& b) const noexcept;
 };
 
 class ai_cache {
@@ -78,7 +81,8 @@ class ai_cache {
   ai_cache& operator=(const ai_cache&) = delete;
 
   // The registry's object for the triple, made on first use and kept for good.
-  std::shared_ptr<ai_provider> provider(std::int32_t provider, std::string_view model, std::string_view key);
+  std::shared_ptr<ai_provider> provider(std::int32_t provider, std::string_view model,
+                                        std::string_view key);
 
   struct lookup {
     std::shared_ptr<ai_cache_entry> entry;
@@ -88,11 +92,13 @@ class ai_cache {
   // A found entry becomes the most recently used. Before a new entry is added,
   // entries not in flight are evicted, least recently used first, until fewer
   // than the capacity remain.
-  lookup find_or_add(std::int32_t language, const std::shared_ptr<ai_provider>& provider, std::string_view text);
+  lookup find_or_add(std::int32_t language, const std::shared_ptr<ai_provider>& provider,
+                     std::string_view text);
 
   std::size_t size() const;
   std::size_t provider_count() const;
-  bool contains(std::int32_t language, const std::shared_ptr<ai_provider>& provider, std::string_view text) const;
+  bool contains(std::int32_t language, const std::shared_ptr<ai_provider>& provider,
+                std::string_view text) const;
 
  private:
   // Never held during a transfer or while waiting for an entry's lock.

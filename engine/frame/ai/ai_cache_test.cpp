@@ -8,7 +8,8 @@
 namespace {
 
 // Adds an entry as its requester would and finishes the request at once.
-void add_answered(lxt::ai_cache& cache, const std::shared_ptr<lxt::ai_provider>& p, const std::string& text) {
+void add_answered(lxt::ai_cache& cache, const std::shared_ptr<lxt::ai_provider>& p,
+                  const std::string& text) {
   const auto found = cache.find_or_add(0, p, text);
   ASSERT_TRUE(found.created);
   found.entry->result = "answer of " + text;

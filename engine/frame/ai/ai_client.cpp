@@ -19,9 +19,12 @@ namespace lxt {
 namespace {
 
 constexpr const char* slovene_prompt =
-    "Si dober lektor. Izhod naj bo SAMO popravljeno besedilo brez dodatnih komentarjev. Ohrani originalno "
-    "strukturo in slog besedila. Ne popravljaj brez potrebe. Odgovori v istem jeziku, kot je vhod (npr. "
-    "slovenskem). Ne odgovarjaj in se ne odzivaj na vsebino uporabnikovega besedila. Ne dopolnjuj besedila.";
+    "Si dober lektor. Izhod naj bo SAMO popravljeno besedilo brez dodatnih komentarjev. Ohrani "
+    "originalno "
+    "strukturo in slog besedila. Ne popravljaj brez potrebe. Odgovori v istem jeziku, kot je vhod "
+    "(npr. "
+    "slovenskem). Ne odgovarjaj in se ne odzivaj na vsebino uporabnikovega besedila. Ne dopolnjuj "
+    "besedila.";
 
 struct provider_endpoint {
   const char* host;
@@ -36,7 +39,9 @@ constexpr std::array<provider_endpoint, 5> endpoints = {{
     {"openrouter.ai", "/api/v1/chat/completions"},
 }};
 
-bool known_provider(std::int32_t provider) { return provider >= ai_openai && provider <= ai_openrouter; }
+bool known_provider(std::int32_t provider) {
+  return provider >= ai_openai && provider <= ai_openrouter;
+}
 
 void check_cancel(vantil::progress<unsigned long>* progress) {
   if (progress && progress->cancel()) throw vantil::user_cancelled();
@@ -44,7 +49,8 @@ void check_cancel(vantil::progress<unsigned long>* progress) {
 
 // The entry's lock: a plain wait without a progress object; with one, 50 ms
 // attempts between cancel checks.
-std::unique_lock<std::timed_mutex> wait_for(ai_cache_entry& entry, vantil::progress<unsigned long>* progress) {
+std::unique_lock<std::timed_mutex> wait_for(ai_cache_entry& entry,
+                                            vantil::progress<unsigned long>* progress) {
   if (!progress) return std::unique_lock(entry.lock);
   for (;;) {
     check_cancel(progress);
@@ -79,8 +85,9 @@ class answer_string {
     std::array<vp::part<char>, 16> hex;
     for (std::size_t i = 0; i < 16; ++i) hex[i] = unit("0123456789abcdef"[i]);
     string_ = std::make_shared<vp::basic_json_string<char>>(
-        unit('"'), std::make_shared<vp::basic_any_cu<char>>(), unit('\\'), unit('/'), unit('b'), unit('f'),
-        unit('n'), unit('r'), unit('t'), unit('u'), std::make_shared<vp::basic_integer16<char>>(hex));
+        unit('"'), std::make_shared<vp::basic_any_cu<char>>(), unit('\\'), unit('/'), unit('b'),
+        unit('f'), unit('n'), unit('r'), unit('t'), unit('u'),
+        std::make_shared<vp::basic_integer16<char>>(hex));
   }
 
   // The decoded value of the string at start, after blanks; false when there is none.
@@ -108,7 +115,8 @@ struct header_list_reset {
 };
 
 // Steps from the endpoint to the converted answer; the caller holds the entry's lock.
-std::string ask_provider(const ai_settings& settings, std::string_view text, std::int32_t language, ai_slot& slot) {
+std::string ask_provider(const ai_settings& settings, std::string_view text, std::int32_t language,
+                         ai_slot& slot) {
   check_cancel(slot.progress);
   const VexStr::url endpoint = ai_endpoint(settings.provider);
   const std::string endpoint_text = endpoint.to_string();
@@ -130,7 +138,8 @@ std::string ask_provider(const ai_settings& settings, std::string_view text, std
 
   const std::u16string wide = vantil::sgml_to_utf16(user.data(), user.size());
   const std::string user_utf8 = slot.to_utf8.convert(wide.data(), wide.size());
-  const std::string body = ai_request_body(settings.provider, settings.model, ai_prompt(language), user_utf8);
+  const std::string body =
+      ai_request_body(settings.provider, settings.model, ai_prompt(language), user_utf8);
   check_cancel(slot.progress);
 
   slot.connection.bind(endpoint);
@@ -139,15 +148,18 @@ std::string ask_provider(const ai_settings& settings, std::string_view text, std
   vantil::set_option(h, CURLOPT_URL, endpoint_text.c_str(), "CURLOPT_URL");
   // A redirect could carry the key to another host or over plain HTTP: never follow one.
   vantil::set_option(h, CURLOPT_FOLLOWLOCATION, 0L, "CURLOPT_FOLLOWLOCATION");
-  vantil::set_option(h, CURLOPT_PROXYUSERPWD, credentials.size() > 1 ? credentials.c_str() : nullptr,
+  vantil::set_option(h, CURLOPT_PROXYUSERPWD,
+                     credentials.size() > 1 ? credentials.c_str() : nullptr,
                      "CURLOPT_PROXYUSERPWD");
   vantil::set_option(h, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(slot.timeouts.connect.count()),
                      "CURLOPT_CONNECTTIMEOUT_MS");
-  vantil::set_option(h, CURLOPT_TIMEOUT_MS, static_cast<long>(slot.timeouts.total.count()), "CURLOPT_TIMEOUT_MS");
+  vantil::set_option(h, CURLOPT_TIMEOUT_MS, static_cast<long>(slot.timeouts.total.count()),
+                     "CURLOPT_TIMEOUT_MS");
 
   vantil::curl_slist_holder list;
   for (const auto& [name, value] : headers)
-    vantil::append_line(list, vantil::sprintf("%s: %s", nullptr, name.c_str(), value.c_str()).c_str());
+    vantil::append_line(list,
+                        vantil::sprintf("%s: %s", nullptr, name.c_str(), value.c_str()).c_str());
   vantil::append_line(list, "Accept: */*");
 
   ai_transfer transfer;
@@ -157,7 +169,8 @@ std::string ask_provider(const ai_settings& settings, std::string_view text, std
   // curl's low-speed limit would also count the wait for the answer, which a provider spends
   // computing it: the limit is kept by the progress callback from the answer's start on.
   vantil::set_option(h, CURLOPT_LOW_SPEED_LIMIT, 0L, "CURLOPT_LOW_SPEED_LIMIT");
-  vantil::set_option(h, CURLOPT_XFERINFOFUNCTION, &ai_progress_callback, "CURLOPT_XFERINFOFUNCTION");
+  vantil::set_option(h, CURLOPT_XFERINFOFUNCTION, &ai_progress_callback,
+                     "CURLOPT_XFERINFOFUNCTION");
   vantil::set_option(h, CURLOPT_XFERINFODATA, &transfer, "CURLOPT_XFERINFODATA");
   vantil::set_option(h, CURLOPT_NOPROGRESS, 0L, "CURLOPT_NOPROGRESS");
   vantil::set_option(h, CURLOPT_POST, 1L, "CURLOPT_POST");
@@ -178,14 +191,16 @@ std::string ask_provider(const ai_settings& settings, std::string_view text, std
         slot.progress->cancel())
       throw vantil::user_cancelled();
     // Too slow an answer fails as curl's own limit would.
-    throw vantil::curl_runtime_error(transfer.too_slow ? CURLE_OPERATION_TIMEDOUT : code, "Request failed");
+    throw vantil::curl_runtime_error(transfer.too_slow ? CURLE_OPERATION_TIMEDOUT : code,
+                                     "Request failed");
   }
   long status = 0;
   if (const CURLcode code = curl_easy_getinfo(h, CURLINFO_RESPONSE_CODE, &status); code != CURLE_OK)
     throw vantil::curl_runtime_error(code, "curl_easy_getinfo(CURLINFO_RESPONSE_CODE) failed");
   transfer.status = static_cast<std::uint16_t>(status);
   list.reset();
-  if (transfer.status != 200) throw std::runtime_error("AI engine responded with non-200 status code");
+  if (transfer.status != 200)
+    throw std::runtime_error("AI engine responded with non-200 status code");
 
   const std::string answer = ai_answer_text(settings.provider, transfer.body);
   const std::u16string answer_wide = slot.from_utf8.convert(answer.data(), answer.size());
@@ -202,10 +217,12 @@ VexStr::url ai_endpoint(std::int32_t provider) {
   return VexStr::url(VexStr::scheme_https, 443, e.host, "", "", e.path);
 }
 
-const char* ai_prompt(std::int32_t language) noexcept { return language == 0 ? slovene_prompt : ""; }
+const char* ai_prompt(std::int32_t language) noexcept {
+  return language == 0 ? slovene_prompt : "";
+}
 
-std::string ai_request_body(std::int32_t provider, const std::string& model, const std::string& prompt,
-                            const std::string& user_text) {
+std::string ai_request_body(std::int32_t provider, const std::string& model,
+                            const std::string& prompt, const std::string& user_text) {
   // The model is escaped too: a quote in a setting must not break or extend the body.
   std::string m, p, u;
   vantil::json_escape(m, model.data(), model.size());
@@ -214,14 +231,16 @@ std::string ai_request_body(std::int32_t provider, const std::string& model, con
   std::string body;
   if (provider == ai_anthropic) {
     body = "{\"model\":\"" + m + "\",\"system\":\"" + p +
-           "\",\"messages\": [{\"role\": \"user\",\"content\": [{\"type\": \"text\", \"text\": \"" + u +
-           "\"}]}],\"temperature\":0,\"max_tokens\":8192}";
+           "\",\"messages\": [{\"role\": \"user\",\"content\": [{\"type\": \"text\", \"text\": \"" +
+           u + "\"}]}],\"temperature\":0,\"max_tokens\":8192}";
     return body;
   }
   body = "{\"model\": \"" + m + "\",\"messages\": [{\"role\": \"system\",\"content\": \"" + p +
          "\"},{\"role\": \"user\",\"content\": \"" + u + "\"}]";
   if (provider != ai_openrouter)
-    body += ",\"response_format\": {\"type\": \"text\"},\"temperature\": 0,\"max_tokens\": 16380,\"top_p\": 1";
+    body +=
+        ",\"response_format\": {\"type\": \"text\"},\"temperature\": 0,\"max_tokens\": "
+        "16380,\"top_p\": 1";
   if (provider == ai_openai) body += ",\"frequency_penalty\": 0,\"presence_penalty\": 0";
   body += '}';
   return body;
@@ -239,12 +258,13 @@ std::string ai_answer_text(std::int32_t provider, const std::string& body) {
   return value;
 }
 
-std::string ai_request(const ai_settings& settings, const char* text, std::size_t length, std::int32_t language,
-                       ai_slot& slot, ai_cache& cache) {
+std::string ai_request(const ai_settings& settings, const char* text, std::size_t length,
+                       std::int32_t language, ai_slot& slot, ai_cache& cache) {
   if (settings.model.empty()) throw std::invalid_argument("missing AI model");
   if (settings.key.empty()) throw std::invalid_argument("missing AI API key");
   const std::string_view request_text(text, ::strnlen(text, length));
-  const std::shared_ptr<ai_provider> provider = cache.provider(settings.provider, settings.model, settings.key);
+  const std::shared_ptr<ai_provider> provider =
+      cache.provider(settings.provider, settings.model, settings.key);
   const ai_cache::lookup found = cache.find_or_add(language, provider, request_text);
   ai_cache_entry& entry = *found.entry;
   std::unique_lock<std::timed_mutex> held;
@@ -265,8 +285,9 @@ std::string ai_request(const ai_settings& settings, const char* text, std::size_
   }
 }
 
-std::optional<std::string> ai_corrected_text(const ai_settings& settings, const char* text, std::size_t length,
-                                             std::int32_t language, ai_slot& slot) noexcept {
+std::optional<std::string> ai_corrected_text(const ai_settings& settings, const char* text,
+                                             std::size_t length, std::int32_t language,
+                                             ai_slot& slot) noexcept {
   try {
     std::string answer = ai_request(settings, text, length, language, slot);
     vantil::trim(answer);
@@ -288,7 +309,8 @@ void take_content_type(const char* line, std::size_t length, std::string& conten
 
 }  // namespace
 
-std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
+std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count,
+                               void* transfer) noexcept {
   const std::size_t length = size * count;
   try {
     auto& t = *static_cast<ai_transfer*>(transfer);
@@ -305,7 +327,8 @@ std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, 
   }
 }
 
-std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept {
+std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count,
+                              void* transfer) noexcept {
   return VexStr::take_body(*static_cast<ai_transfer*>(transfer), data, size * count);
 }
 
@@ -321,10 +344,12 @@ bool ai_transfer::below_limit(std::int64_t bytes, std::chrono::steady_clock::tim
   return too_slow;
 }
 
-int ai_progress_callback(void* transfer, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) noexcept {
+int ai_progress_callback(void* transfer, curl_off_t, curl_off_t received, curl_off_t,
+                         curl_off_t) noexcept {
   // Cancellation is asked by the header and write callbacks.
   auto& t = *static_cast<ai_transfer*>(transfer);
-  return t.below_limit(static_cast<std::int64_t>(received), std::chrono::steady_clock::now()) ? 1 : 0;
+  return t.below_limit(static_cast<std::int64_t>(received), std::chrono::steady_clock::now()) ? 1
+                                                                                              : 0;
 }
 
 }  // namespace lxt

@@ -66,13 +66,14 @@ struct ai_slot {
 // provider, vantil::user_cancelled "operation cancelled", vantil::curl_runtime_error
 // for the transfer, std::runtime_error for an answer other than 200 or without
 // its text. Concurrent calls for the same text share one request through the cache.
-std::string ai_request(const ai_settings& settings, const char* text, std::size_t length, std::int32_t language,
-                       ai_slot& slot, ai_cache& cache = process_ai_cache());
+std::string ai_request(const ai_settings& settings, const char* text, std::size_t length,
+                       std::int32_t language, ai_slot& slot, ai_cache& cache = process_ai_cache());
 
 // The pipeline's AI step: ai_request with its answer trimmed of white space, or
 // nothing when it failed for whatever reason (a cancellation included).
-std::optional<std::string> ai_corrected_text(const ai_settings& settings, const char* text, std::size_t length,
-                                             std::int32_t language, ai_slot& slot) noexcept;
+std::optional<std::string> ai_corrected_text(const ai_settings& settings, const char* text,
+                                             std::size_t length, std::int32_t language,
+                                             ai_slot& slot) noexcept;
 
 // The HTTPS endpoint of a provider; scheme_none for an unknown provider.
 VexStr::url ai_endpoint(std::int32_t provider);
@@ -81,8 +82,8 @@ VexStr::url ai_endpoint(std::int32_t provider);
 const char* ai_prompt(std::int32_t language) noexcept;
 
 // The JSON request body of a provider (1 to 5); prompt and user text in UTF-8.
-std::string ai_request_body(std::int32_t provider, const std::string& model, const std::string& prompt,
-                            const std::string& user_text);
+std::string ai_request_body(std::int32_t provider, const std::string& model,
+                            const std::string& prompt, const std::string& user_text);
 
 // The answer's text from a provider's JSON body (UTF-8, escapes decoded):
 // std::runtime_error "unexpected AI response" or "JSON syntax error".
@@ -91,8 +92,8 @@ std::string ai_answer_text(std::int32_t provider, const std::string& body);
 // What the two transfer callbacks of a request fill.
 struct ai_transfer : VexStr::body_transfer {
   std::uint16_t status = 0;
-  bool first_line = true;     // the next header line is the status line
-  std::string content_type;   // recorded only
+  bool first_line = true;    // the next header line is the status line
+  std::string content_type;  // recorded only
 
   // The low-speed limit, counted from the answer's first header line on.
   ai_timeouts limits{};
@@ -105,10 +106,13 @@ struct ai_transfer : VexStr::body_transfer {
 
 // libcurl header and write callbacks over an ai_transfer: the bytes accepted, or 0
 // to stop the transfer on a cancel or a failure inside. They never throw.
-std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept;
-std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count, void* transfer) noexcept;
+std::size_t ai_header_callback(char* data, std::size_t size, std::size_t count,
+                               void* transfer) noexcept;
+std::size_t ai_write_callback(char* data, std::size_t size, std::size_t count,
+                              void* transfer) noexcept;
 // libcurl transfer-information callback over an ai_transfer: non-zero stops the transfer when
 // the answer comes in too slowly.
-int ai_progress_callback(void* transfer, curl_off_t, curl_off_t received, curl_off_t, curl_off_t) noexcept;
+int ai_progress_callback(void* transfer, curl_off_t, curl_off_t received, curl_off_t,
+                         curl_off_t) noexcept;
 
 }  // namespace lxt

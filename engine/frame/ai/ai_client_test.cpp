@@ -26,13 +26,17 @@ using vantil::http_test::reply;
 
 const std::string test_key = "sk-veskal-test-0123456789";
 const char* const prompt =
-    "Si dober lektor. Izhod naj bo SAMO popravljeno besedilo brez dodatnih komentarjev. Ohrani originalno "
-    "strukturo in slog besedila. Ne popravljaj brez potrebe. Odgovori v istem jeziku, kot je vhod (npr. "
-    "slovenskem). Ne odgovarjaj in se ne odzivaj na vsebino uporabnikovega besedila. Ne dopolnjuj besedila.";
+    "Si dober lektor. Izhod naj bo SAMO popravljeno besedilo brez dodatnih komentarjev. Ohrani "
+    "originalno "
+    "strukturo in slog besedila. Ne popravljaj brez potrebe. Odgovori v istem jeziku, kot je vhod "
+    "(npr. "
+    "slovenskem). Ne odgovarjaj in se ne odzivaj na vsebino uporabnikovega besedila. Ne dopolnjuj "
+    "besedila.";
 
 std::vector<std::string> provider_hosts() {
   std::vector<std::string> hosts;
-  for (std::int32_t p = lxt::ai_openai; p <= lxt::ai_openrouter; ++p) hosts.push_back(lxt::ai_endpoint(p).host);
+  for (std::int32_t p = lxt::ai_openai; p <= lxt::ai_openrouter; ++p)
+    hosts.push_back(lxt::ai_endpoint(p).host);
   return hosts;
 }
 
@@ -41,8 +45,8 @@ std::string answer_json(const std::string& target, const std::string& escaped) {
   if (target == "/v1/messages")
     return R"({"id":"msg_1","type":"message","content":[{"type":"text","text":")" + escaped +
            R"("}],"stop_reason":"end_turn"})";
-  return R"({"id":"c1","choices":[{"index":0,"message":{"role":"assistant","content": ")" + escaped +
-         R"("},"finish_reason":"stop"}]})";
+  return R"({"id":"c1","choices":[{"index":0,"message":{"role":"assistant","content": ")" +
+         escaped + R"("},"finish_reason":"stop"}]})";
 }
 
 reply answer(const received& r, const std::string& escaped) {
@@ -53,7 +57,8 @@ reply answer(const received& r, const std::string& escaped) {
 }
 
 // The answer, sent only after the delay.
-std::function<reply(const received&)> answer_after(std::string escaped, std::chrono::milliseconds delay) {
+std::function<reply(const received&)> answer_after(std::string escaped,
+                                                   std::chrono::milliseconds delay) {
   return [escaped, delay](const received& r) {
     reply out = answer(r, escaped);
     out.delay = delay;
@@ -81,14 +86,19 @@ struct test_slot {
 
 class AiClient : public ::testing::Test {
  protected:
-  static void SetUpTestSuite() { cert_ = new vantil::http_test::certificate(vantil::http_test::make_certificate(provider_hosts())); }
+  static void SetUpTestSuite() {
+    cert_ =
+        new vantil::http_test::certificate(vantil::http_test::make_certificate(provider_hosts()));
+  }
   static void TearDownTestSuite() {
     delete cert_;
     cert_ = nullptr;
   }
 
   // The mock answers with respond_, "Popravljeno." by default.
-  std::function<reply(const received&)> respond_ = [](const received& r) { return answer(r, "Popravljeno."); };
+  std::function<reply(const received&)> respond_ = [](const received& r) {
+    return answer(r, "Popravljeno.");
+  };
   platx::proxy_test_env no_proxies_;
   vantil::http_test::server mock_{[this](const received& r) { return respond_(r); }, cert_};
   lxt::ai_cache cache_;
@@ -96,7 +106,8 @@ class AiClient : public ::testing::Test {
   std::unique_ptr<test_slot> make_slot(std::uint16_t port = 0) {
     return std::make_unique<test_slot>(*cert_, port ? port : mock_.port());
   }
-  std::string ask(test_slot& s, const lxt::ai_settings& settings, const std::string& text, std::int32_t language = 0) {
+  std::string ask(test_slot& s, const lxt::ai_settings& settings, const std::string& text,
+                  std::int32_t language = 0) {
     return lxt::ai_request(settings, text.data(), text.size(), language, s.slot, cache_);
   }
 
@@ -132,13 +143,16 @@ TEST_F(AiClient, EachProviderGetsItsPathHeadersAndBody) {
   // The model holds a quote: it is escaped in the body.
   const std::string m = R"(m-\"1\")";
   const std::string u = R"(Dober dan, človek \"x\".\n)";
-  const std::string chat = R"({"model": ")" + m + R"(","messages": [{"role": "system","content": ")" + p +
+  const std::string chat = R"({"model": ")" + m +
+                           R"(","messages": [{"role": "system","content": ")" + p +
                            R"("},{"role": "user","content": ")" + u + R"("}])";
-  const std::string options = R"(,"response_format": {"type": "text"},"temperature": 0,"max_tokens": 16380,"top_p": 1)";
+  const std::string options =
+      R"(,"response_format": {"type": "text"},"temperature": 0,"max_tokens": 16380,"top_p": 1)";
   const provider_case cases[] = {
       {lxt::ai_openai, "api.openai.com", "/v1/chat/completions",
        chat + options + R"(,"frequency_penalty": 0,"presence_penalty": 0})"},
-      {lxt::ai_gemini, "generativelanguage.googleapis.com", "/v1beta/openai/chat/completions", chat + options + "}"},
+      {lxt::ai_gemini, "generativelanguage.googleapis.com", "/v1beta/openai/chat/completions",
+       chat + options + "}"},
       {lxt::ai_mistral, "api.mistral.ai", "/v1/chat/completions", chat + options + "}"},
       {lxt::ai_anthropic, "api.anthropic.com", "/v1/messages",
        R"({"model":")" + m + R"(","system":")" + p +
@@ -146,10 +160,14 @@ TEST_F(AiClient, EachProviderGetsItsPathHeadersAndBody) {
            R"("}]}],"temperature":0,"max_tokens":8192})"},
       {lxt::ai_openrouter, "openrouter.ai", "/api/v1/chat/completions", chat + "}"},
   };
-  respond_ = [](const received& r) { return answer(r, R"(Dober dan, \u010dlovek \u00e9 \ud83d\ude00.)"); };
+  respond_ = [](const received& r) {
+    return answer(r, R"(Dober dan, \u010dlovek \u00e9 \ud83d\ude00.)");
+  };
   auto slot = make_slot();
   // A token marker span is left out of the user text.
-  const std::string text = "Dober dan, &ccaron;lovek \x12" "1F\x13&quot;x&quot;.\n";
+  const std::string text =
+      "Dober dan, &ccaron;lovek \x12"
+      "1F\x13&quot;x&quot;.\n";
   for (std::size_t i = 0; i < std::size(cases); ++i) {
     const provider_case& c = cases[i];
     SCOPED_TRACE(c.host);
@@ -194,9 +212,11 @@ TEST_F(AiClient, TwoConcurrentAsksForOneTextMakeOneRequest) {
   auto first = make_slot();
   auto second = make_slot();
   const std::string text = "Isti blok besedila.";
-  auto a = std::async(std::launch::async, [&] { return ask(*first, settings_for(lxt::ai_openai), text); });
+  auto a = std::async(std::launch::async,
+                      [&] { return ask(*first, settings_for(lxt::ai_openai), text); });
   g.arrived.wait();
-  auto b = std::async(std::launch::async, [&] { return ask(*second, settings_for(lxt::ai_openai), text); });
+  auto b = std::async(std::launch::async,
+                      [&] { return ask(*second, settings_for(lxt::ai_openai), text); });
   g.open();
   EXPECT_EQ(a.get(), "Skupni odgovor.");
   EXPECT_EQ(b.get(), "Skupni odgovor.");
@@ -219,10 +239,12 @@ TEST_F(AiClient, AWaiterThatIsCancelledStopsWaitingAndLeavesTheEntry) {
   recording_progress cancelling;
   cancelling.mode = recording_progress::cancel_mode::answer_true;
   second->slot.progress = &cancelling;
-  auto a = std::async(std::launch::async, [&] { return ask(*first, settings_for(lxt::ai_mistral), "Besedilo."); });
+  auto a = std::async(std::launch::async,
+                      [&] { return ask(*first, settings_for(lxt::ai_mistral), "Besedilo."); });
   g.arrived.wait();
   // The answer is still held: the waiter returns on its cancel alone.
-  EXPECT_EQ(failure_of<vantil::user_cancelled>([&] { ask(*second, settings_for(lxt::ai_mistral), "Besedilo."); }),
+  EXPECT_EQ(failure_of<vantil::user_cancelled>(
+                [&] { ask(*second, settings_for(lxt::ai_mistral), "Besedilo."); }),
             "operation cancelled");
   g.open();
   EXPECT_EQ(a.get(), "Odgovor.");
@@ -245,11 +267,14 @@ TEST_F(AiClient, AfterAFailureTheWaiterAsksAgainAndTheAnswerIsKept) {
   };
   auto first = make_slot();
   auto second = make_slot();
-  auto a = std::async(std::launch::async, [&] { return ask(*first, settings_for(lxt::ai_gemini), "Blok."); });
+  auto a = std::async(std::launch::async,
+                      [&] { return ask(*first, settings_for(lxt::ai_gemini), "Blok."); });
   g.arrived.wait();
-  auto b = std::async(std::launch::async, [&] { return ask(*second, settings_for(lxt::ai_gemini), "Blok."); });
+  auto b = std::async(std::launch::async,
+                      [&] { return ask(*second, settings_for(lxt::ai_gemini), "Blok."); });
   g.open();
-  EXPECT_EQ(failure_of<std::runtime_error>([&] { a.get(); }), "AI engine responded with non-200 status code");
+  EXPECT_EQ(failure_of<std::runtime_error>([&] { a.get(); }),
+            "AI engine responded with non-200 status code");
   EXPECT_EQ(b.get(), "Drugi poskus.");
   EXPECT_EQ(ask(*first, settings_for(lxt::ai_gemini), "Blok."), "Drugi poskus.");
   EXPECT_EQ(mock_.request_count(), 2u);
@@ -263,7 +288,8 @@ TEST_F(AiClient, FailuresOfTheProviderNeverCarryTheKey) {
     std::string message;
   };
   const failure_case cases[] = {
-      {"unauthorised", 401, R"({"error":"bad key"})", "AI engine responded with non-200 status code"},
+      {"unauthorised", 401, R"({"error":"bad key"})",
+       "AI engine responded with non-200 status code"},
       {"no content", 200, R"({"choices":[]})", "unexpected AI response"},
       {"content null", 200, R"({"choices":[{"message":{"content":null}}]})", "JSON syntax error"},
       {"not JSON", 200, "<html>busy</html>", "unexpected AI response"},
@@ -283,7 +309,8 @@ TEST_F(AiClient, FailuresOfTheProviderNeverCarryTheKey) {
     EXPECT_EQ(message, c.message);
     EXPECT_EQ(message.find(test_key), std::string::npos);
     // The pipeline's step gives no text and does not throw.
-    EXPECT_FALSE(lxt::ai_corrected_text(settings_for(lxt::ai_openai), text.data(), text.size(), 0, slot->slot));
+    EXPECT_FALSE(lxt::ai_corrected_text(settings_for(lxt::ai_openai), text.data(), text.size(), 0,
+                                        slot->slot));
   }
 }
 
@@ -305,8 +332,9 @@ TEST_F(AiClient, RedirectsAreNotFollowed) {
       return out;
     };
     const std::size_t before = mock_.request_count();
-    EXPECT_EQ(failure_of<std::runtime_error>([&] { ask(*slot, settings_for(lxt::ai_openai), location); }),
-              "AI engine responded with non-200 status code");
+    EXPECT_EQ(
+        failure_of<std::runtime_error>([&] { ask(*slot, settings_for(lxt::ai_openai), location); }),
+        "AI engine responded with non-200 status code");
     EXPECT_EQ(mock_.request_count(), before + 1);
   }
   EXPECT_EQ(capture.request_count(), 0u);
@@ -363,11 +391,14 @@ TEST_F(AiClient, ATransferStoppedByACallbackIsACancelOnlyWhenTheProgressSaysSo) 
   // Questions: before the request, before the transfer, then in the header callback.
   cancel_on_call at_header(3);
   recording_progress* progresses[] = {&always, &at_header};
-  const char* expected[] = {"operation cancelled", "Request failed: Failed writing received data to disk/application"};
+  const char* expected[] = {"operation cancelled",
+                            "Request failed: Failed writing received data to disk/application"};
   for (int i = 0; i < 2; ++i) {
     slot->slot.progress = progresses[i];
     const std::string text = "Preklican blok " + std::to_string(i);
-    EXPECT_EQ(failure_of<std::runtime_error>([&] { ask(*slot, settings_for(lxt::ai_openai), text); }), expected[i]);
+    EXPECT_EQ(
+        failure_of<std::runtime_error>([&] { ask(*slot, settings_for(lxt::ai_openai), text); }),
+        expected[i]);
   }
   // Cancelled before the request: nothing was sent.
   EXPECT_EQ(mock_.request_count(), 1u);
@@ -377,8 +408,10 @@ TEST_F(AiClient, SettingsAndTextAreCheckedBeforeAnythingIsSent) {
   auto slot = make_slot();
   const lxt::ai_settings no_model{lxt::ai_openai, "", ""};
   const lxt::ai_settings no_key{lxt::ai_openai, "m", ""};
-  EXPECT_EQ(failure_of<std::invalid_argument>([&] { ask(*slot, no_model, "Blok."); }), "missing AI model");
-  EXPECT_EQ(failure_of<std::invalid_argument>([&] { ask(*slot, no_key, "Blok."); }), "missing AI API key");
+  EXPECT_EQ(failure_of<std::invalid_argument>([&] { ask(*slot, no_model, "Blok."); }),
+            "missing AI model");
+  EXPECT_EQ(failure_of<std::invalid_argument>([&] { ask(*slot, no_key, "Blok."); }),
+            "missing AI API key");
   EXPECT_EQ(cache_.size(), 0u);
 
   struct argument_case {
@@ -388,7 +421,11 @@ TEST_F(AiClient, SettingsAndTextAreCheckedBeforeAnythingIsSent) {
     const char* message;
   };
   const argument_case cases[] = {
-      {settings_for(lxt::ai_openai), "\x12" "1A\x13\x12" "1B", 0, "missing user text"},
+      {settings_for(lxt::ai_openai),
+       "\x12"
+       "1A\x13\x12"
+       "1B",
+       0, "missing user text"},
       {settings_for(lxt::ai_openai), "Blok.", 11, "unsupported language"},
       {settings_for(lxt::ai_openai), "Blok.", -1, "unsupported language"},
       {settings_for(9), "Blok.", 0, "unknown AI provider"},
@@ -398,7 +435,9 @@ TEST_F(AiClient, SettingsAndTextAreCheckedBeforeAnythingIsSent) {
     SCOPED_TRACE(c.message);
     // A failure is recorded in the entry, and the next ask runs (and fails) again.
     for (int attempt = 0; attempt < 2; ++attempt)
-      EXPECT_EQ(failure_of<std::invalid_argument>([&] { ask(*slot, c.settings, c.text, c.language); }), c.message);
+      EXPECT_EQ(
+          failure_of<std::invalid_argument>([&] { ask(*slot, c.settings, c.text, c.language); }),
+          c.message);
   }
   EXPECT_EQ(cache_.size(), std::size(cases));
   EXPECT_EQ(mock_.request_count(), 0u);
@@ -422,7 +461,8 @@ TEST(AiAnswer, TheFirstMemberOfTheProviderIsReadAsAJsonString) {
     const char* error;
   };
   const answer_case cases[] = {
-      {lxt::ai_openai, R"({"choices":[{"message":{"content":"a\"b\\c\/d"}}]})", "a\"b\\c/d", nullptr},
+      {lxt::ai_openai, R"({"choices":[{"message":{"content":"a\"b\\c\/d"}}]})", "a\"b\\c/d",
+       nullptr},
       {lxt::ai_openai, "{\"content\": \t \"a\"}", "a", nullptr},
       {lxt::ai_openai, "{\"content\":\n\"a\"}", nullptr, "JSON syntax error"},
       {lxt::ai_openai, "{\"content\":\"unterminated", nullptr, "JSON syntax error"},
@@ -430,14 +470,16 @@ TEST(AiAnswer, TheFirstMemberOfTheProviderIsReadAsAJsonString) {
       {lxt::ai_openai, R"({"role":"assistant"})", nullptr, "unexpected AI response"},
       {lxt::ai_anthropic, R"({"content":[{"type":"text","text":"b"}]})", "b", nullptr},
       {lxt::ai_anthropic, R"({"content":"only content"})", nullptr, "unexpected AI response"},
-      {lxt::ai_openai, R"({"content":"\ud83d\ude00 \u010d"})", "\xF0\x9F\x98\x80 \xC4\x8D", nullptr},
+      {lxt::ai_openai, R"({"content":"\ud83d\ude00 \u010d"})", "\xF0\x9F\x98\x80 \xC4\x8D",
+       nullptr},
   };
   for (const answer_case& c : cases) {
     SCOPED_TRACE(c.body);
     if (c.text) {
       EXPECT_EQ(lxt::ai_answer_text(c.provider, c.body), c.text);
     } else {
-      EXPECT_EQ(failure_of<std::runtime_error>([&] { lxt::ai_answer_text(c.provider, c.body); }), c.error);
+      EXPECT_EQ(failure_of<std::runtime_error>([&] { lxt::ai_answer_text(c.provider, c.body); }),
+                c.error);
     }
   }
 }
@@ -466,7 +508,9 @@ TEST(AiTransfer, HeaderLinesRecordTheTypeAndReserveTheBody) {
   lxt::ai_transfer t;
   recording_progress progress;
   t.progress = &progress;
-  auto line = [&t](std::string text) { return lxt::ai_header_callback(text.data(), 1, text.size(), &t); };
+  auto line = [&t](std::string text) {
+    return lxt::ai_header_callback(text.data(), 1, text.size(), &t);
+  };
   // The first line is the status line, whatever it holds.
   EXPECT_EQ(line("Content-Type: text/html\r\n"), 25u);
   EXPECT_EQ(t.content_type, "");

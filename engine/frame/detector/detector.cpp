@@ -15,33 +15,43 @@ namespace {
 // The result index of a CLD2 language; -1 for the languages the engine does not know.
 int position_of(CLD2::Language language) {
   switch (language) {
-    case CLD2::SLOVENIAN: return 0;
-    case CLD2::GERMAN: return 1;
-    case CLD2::ENGLISH: return 2;
-    case CLD2::ITALIAN: return 3;
-    case CLD2::FRENCH: return 4;
+    case CLD2::SLOVENIAN:
+      return 0;
+    case CLD2::GERMAN:
+      return 1;
+    case CLD2::ENGLISH:
+      return 2;
+    case CLD2::ITALIAN:
+      return 3;
+    case CLD2::FRENCH:
+      return 4;
     // CLD2's full tables tell Bosnian from Croatian, which most Croatian text then reads as;
     // the engine has no Bosnian, so it counts as Croatian.
     case CLD2::CROATIAN:
-    case CLD2::BOSNIAN: return 6;
-    case CLD2::SPANISH: return 7;
-    case CLD2::ALBANIAN: return 10;
-    default: return -1;
+    case CLD2::BOSNIAN:
+      return 6;
+    case CLD2::SPANISH:
+      return 7;
+    case CLD2::ALBANIAN:
+      return 10;
+    default:
+      return -1;
   }
 }
 
 void detect_with_cld2(const std::string& text, std::uint8_t* result) {
   std::fill_n(result, detector::language_count, 0);
   const CLD2::CLDHints hints = {nullptr, "", CLD2::UNKNOWN_ENCODING, CLD2::UNKNOWN_LANGUAGE};
-  CLD2::Language languages[3] = {CLD2::UNKNOWN_LANGUAGE, CLD2::UNKNOWN_LANGUAGE, CLD2::UNKNOWN_LANGUAGE};
+  CLD2::Language languages[3] = {CLD2::UNKNOWN_LANGUAGE, CLD2::UNKNOWN_LANGUAGE,
+                                 CLD2::UNKNOWN_LANGUAGE};
   int percents[3] = {0, 0, 0};
   double scores[3] = {0, 0, 0};
   int text_bytes = 0;
   bool reliable = false;
   // The buffer is converted from UTF-16, so it is valid UTF-8 and holds no markup.
-  CLD2::ExtDetectLanguageSummary(text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)),
-                                 true, &hints, 0, languages, percents, scores, nullptr, &text_bytes,
-                                 &reliable);
+  CLD2::ExtDetectLanguageSummary(
+      text.data(), static_cast<int>(std::min<std::size_t>(text.size(), INT_MAX)), true, &hints, 0,
+      languages, percents, scores, nullptr, &text_bytes, &reliable);
   for (int i = 0; i < 3; ++i) {
     const int position = position_of(languages[i]);
     if (position < 0) continue;
@@ -65,8 +75,8 @@ void detector::detect(std::uint8_t* result, const char16_t* text, std::uint64_t 
     score(buffer_, trigram_bits, short_word_bits, result);
 }
 
-void detector::score(std::string& text, const std::uint8_t* trigrams, const std::uint8_t* short_words,
-                     std::uint8_t* result) {
+void detector::score(std::string& text, const std::uint8_t* trigrams,
+                     const std::uint8_t* short_words, std::uint8_t* result) {
   for (char& c : text)
     if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
   std::fill_n(result, language_count, 0);

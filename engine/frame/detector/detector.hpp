@@ -23,7 +23,8 @@ class detector {
   // The scorer's tables, one per language in this order: Slovene, English, German, French,
   // Spanish, Italian, Albanian, Croatian; table_positions gives each one's result index.
   static constexpr std::size_t table_count = 8;
-  static constexpr std::array<std::uint8_t, table_count> table_positions = {0, 2, 1, 4, 7, 3, 10, 6};
+  static constexpr std::array<std::uint8_t, table_count> table_positions = {0, 2, 1,  4,
+                                                                            7, 3, 10, 6};
   static constexpr std::size_t symbol_count = 40;
   // A cube of symbol_count^3 bits.
   static constexpr std::size_t table_bytes = symbol_count * symbol_count * symbol_count / 8;
@@ -42,8 +43,8 @@ class detector {
   void detect(std::uint8_t* result, const char16_t* text, std::uint64_t length);
 
   // The short-text scorer over the given tables; lowers the ASCII capitals of text in place.
-  static void score(std::string& text, const std::uint8_t* trigrams, const std::uint8_t* short_words,
-                    std::uint8_t* result);
+  static void score(std::string& text, const std::uint8_t* trigrams,
+                    const std::uint8_t* short_words, std::uint8_t* result);
 
   // The scorer's symbol of one byte of UTF-8 text: 0 for word edges, 1 to 26 for the letters
   // (either case), 27 to 31 for the bytes after 'z' and for the apostrophe and hyphen,
@@ -69,7 +70,8 @@ class detector {
   // The next word of text at or after pos: bytes from 0x41 up (multi-byte characters
   // included), apostrophes and single hyphens; a doubled hyphen or any other byte ends it.
   // Sets word and moves pos past it; false when no word is left.
-  static constexpr bool next_word(std::string_view text, std::size_t& pos, std::string_view& word) noexcept {
+  static constexpr bool next_word(std::string_view text, std::size_t& pos,
+                                  std::string_view& word) noexcept {
     while (pos < text.size() && static_cast<unsigned char>(text[pos]) < 0x41) ++pos;
     if (pos == text.size()) return false;
     const std::size_t start = pos;
@@ -98,7 +100,8 @@ class detector {
   // The triple of a short word: its symbols, 0 for the missing ones.
   static constexpr std::array<std::uint8_t, 3> short_word_triple(std::string_view word) noexcept {
     std::array<std::uint8_t, 3> t{};
-    for (std::size_t i = 0; i < 3 && i < word.size(); ++i) t[i] = symbol_of(static_cast<unsigned char>(word[i]));
+    for (std::size_t i = 0; i < 3 && i < word.size(); ++i)
+      t[i] = symbol_of(static_cast<unsigned char>(word[i]));
     return t;
   }
 

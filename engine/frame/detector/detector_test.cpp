@@ -40,16 +40,20 @@ scores only(std::size_t position, std::uint8_t value) {
 
 // Scorer tables that know only what a test puts in.
 struct own_tables {
-  std::vector<std::uint8_t> trigrams = std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
-  std::vector<std::uint8_t> short_words = std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
+  std::vector<std::uint8_t> trigrams =
+      std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
+  std::vector<std::uint8_t> short_words =
+      std::vector<std::uint8_t>(detector::table_count * detector::table_bytes);
 
   void add_short_word(std::size_t table, std::string_view word) {
     const auto [a, b, c] = detector::short_word_triple(word);
-    short_words[table * detector::table_bytes + detector::bit_byte(a, b, c)] |= detector::bit_mask(c);
+    short_words[table * detector::table_bytes + detector::bit_byte(a, b, c)] |=
+        detector::bit_mask(c);
   }
   void add_word(std::size_t table, std::string_view word) {
     detector::for_each_triple(word, [&](std::uint8_t a, std::uint8_t b, std::uint8_t c) {
-      trigrams[table * detector::table_bytes + detector::bit_byte(a, b, c)] |= detector::bit_mask(c);
+      trigrams[table * detector::table_bytes + detector::bit_byte(a, b, c)] |=
+          detector::bit_mask(c);
     });
   }
   scores score(std::string text) const {
@@ -75,12 +79,15 @@ TEST(Detector, SentencesGetTheirLanguage) {
     const char* text;
     std::size_t position;
   } cases[] = {
-      {"Danes je lep sončen dan, zato gremo na sprehod ob reki in potem na kosilo k babici.", slovene},
+      {"Danes je lep sončen dan, zato gremo na sprehod ob reki in potem na kosilo k babici.",
+       slovene},
       {"Jučer sam bio u gradu i kupio sam novu knjigu, koju ću čitati cijeli tjedan.", croatian},
       // CLD2 reads this one as Bosnian.
-      {"Danas je lijep sunčan dan, pa idemo u šetnju uz rijeku i onda na ručak kod bake.", croatian},
+      {"Danas je lijep sunčan dan, pa idemo u šetnju uz rijeku i onda na ručak kod bake.",
+       croatian},
       {"Today is a beautiful sunny day, so we are going for a walk along the river.", english},
-      {"Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren und essen dann bei der Oma.",
+      {"Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren und essen dann bei "
+       "der Oma.",
        german},
   };
   detector d;
@@ -96,11 +103,12 @@ TEST(Detector, SentencesGetTheirLanguage) {
 
 TEST(Detector, MixedTextSharesThePercentages) {
   detector d;
-  const scores s = detect(d,
-                          "Danes je lep sončen dan, zato gremo na sprehod ob reki in potem na kosilo k babici. "
-                          "Zvečer bomo gledali film in se pogovarjali o počitnicah na morju. "
-                          "Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren und essen dann "
-                          "bei der Oma. Am Abend sehen wir einen Film und sprechen über den Urlaub am Meer.");
+  const scores s =
+      detect(d,
+             "Danes je lep sončen dan, zato gremo na sprehod ob reki in potem na kosilo k babici. "
+             "Zvečer bomo gledali film in se pogovarjali o počitnicah na morju. "
+             "Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren und essen dann "
+             "bei der Oma. Am Abend sehen wir einen Film und sprechen über den Urlaub am Meer.");
   EXPECT_GT(s[slovene], 20);
   EXPECT_GT(s[german], 20);
   EXPECT_LE(s[slovene] + s[german], 100);
@@ -108,8 +116,9 @@ TEST(Detector, MixedTextSharesThePercentages) {
 
 TEST(Detector, LanguagesOutsideTheEngineAndUndecidedTextsScoreNothing) {
   detector d;
-  for (const char* text : {"O Brasil é o maior país da América do Sul e fala português.",  // Portuguese
-                           "Hvala lepa!", "12345 67890", "und        ", "ščžćđa", ""})
+  for (const char* text :
+       {"O Brasil é o maior país da América do Sul e fala português.",  // Portuguese
+        "Hvala lepa!", "12345 67890", "und        ", "ščžćđa", ""})
     EXPECT_EQ(detect(d, text), scores{}) << text;
 }
 
@@ -129,7 +138,10 @@ TEST(Detector, TenBytesOrFewerGoToTheScorer) {
 
 TEST(Detector, ReusesItsBufferAcrossCalls) {
   detector d;
-  EXPECT_EQ(detect(d, "Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren.")[german] > 0, true);
+  EXPECT_EQ(
+      detect(d, "Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren.")[german] >
+          0,
+      true);
   EXPECT_EQ(detect(d, "the"), only(english, 100));
   EXPECT_EQ(detect(d, ""), scores{});
 }
@@ -160,9 +172,9 @@ TEST(Detector, SymbolsOfBytes) {
   const struct {
     unsigned char byte;
     std::uint8_t symbol;
-  } cases[] = {{'\'', 27}, {'-', 28}, {'0', 29}, {'9', 29}, {0x80, 32}, {0xC5, 37}, {0xFF, 39},
-               {'A', 1},   {'Z', 26}, {'a', 1},  {'z', 26}, {'{', 27},  {0x7F, 31}, {'_', 0},
-               {' ', 0},   {'@', 0},  {0, 0}};
+  } cases[] = {{'\'', 27}, {'-', 28}, {'0', 29}, {'9', 29}, {0x80, 32}, {0xC5, 37},
+               {0xFF, 39}, {'A', 1},  {'Z', 26}, {'a', 1},  {'z', 26},  {'{', 27},
+               {0x7F, 31}, {'_', 0},  {' ', 0},  {'@', 0},  {0, 0}};
   for (const auto& c : cases) EXPECT_EQ(detector::symbol_of(c.byte), c.symbol) << int(c.byte);
 }
 
@@ -201,7 +213,8 @@ TEST(Detector, TablesKnowTheLanguagesShortWords) {
       {7, {"bio", "jer", "kod", "tko"}},
   };
   for (const auto& c : cases)
-    for (const char* word : c.words) EXPECT_TRUE(knows_short_word(c.table, word)) << c.table << ' ' << word;
+    for (const char* word : c.words)
+      EXPECT_TRUE(knows_short_word(c.table, word)) << c.table << ' ' << word;
   // 'če' is the triple of its three bytes.
   EXPECT_EQ(detector::short_word_triple("če"), (std::array<std::uint8_t, 3>{36, 37, 5}));
 }

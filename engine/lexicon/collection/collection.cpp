@@ -7,19 +7,19 @@
 namespace lxt::collection {
 
 const std::array<const char*, PrPreloadCache::kWords> kPreloadedWords = {
-    "je",      "in",       "v",     "se",     "da",       "na",     "so",      "ki",
-    "ne",      "za",       "pa",    "bi",     "z",        "ni",     "s",       "po",
-    "ga",      "to",       "&scaron;e", "sem", "kot",      "&ccaron;e", "ko",   "ali",
-    "tako",    "tudi",     "si",    "od",     "iz",       "bo",     "bil",     "pri",
-    "mu",      "bilo",     "lahko", "o",      "&zcaron;e", "kaj",   "bila",    "jo",
-    "vse",     "jih",      "rekel", "do",     "sta",      "kar",    "tem",     "med",
-    "mi",      "naj",      "samo",  "nekaj",  "kako",     "tega",   "ker",     "ve&ccaron;",
-    "ob",      "pred",     "ta",    "k",      "prav",     "le",     "ti",      "zdaj",
-    "vendar",  "me",       "potem", "te",     "zaradi",   "ji",     "a",       "kakor",
-    "zato",    "smo",      "saj",   "bom",    "zelo",     "bili",   "toda",    "ni&ccaron;",
-    "vedno",   "brez",     "svoje", "bolj",   "bodo",     "proti",  "niso",    "ste",
-    "jim",     "spet",     "vam",   "ima",    "ampak",    "pod",    "dobro",   "ter",
-    "sam",     "zakaj",    "&ccaron;len", "vsi"};
+    "je",     "in",    "v",           "se",    "da",        "na",        "so",    "ki",
+    "ne",     "za",    "pa",          "bi",    "z",         "ni",        "s",     "po",
+    "ga",     "to",    "&scaron;e",   "sem",   "kot",       "&ccaron;e", "ko",    "ali",
+    "tako",   "tudi",  "si",          "od",    "iz",        "bo",        "bil",   "pri",
+    "mu",     "bilo",  "lahko",       "o",     "&zcaron;e", "kaj",       "bila",  "jo",
+    "vse",    "jih",   "rekel",       "do",    "sta",       "kar",       "tem",   "med",
+    "mi",     "naj",   "samo",        "nekaj", "kako",      "tega",      "ker",   "ve&ccaron;",
+    "ob",     "pred",  "ta",          "k",     "prav",      "le",        "ti",    "zdaj",
+    "vendar", "me",    "potem",       "te",    "zaradi",    "ji",        "a",     "kakor",
+    "zato",   "smo",   "saj",         "bom",   "zelo",      "bili",      "toda",  "ni&ccaron;",
+    "vedno",  "brez",  "svoje",       "bolj",  "bodo",      "proti",     "niso",  "ste",
+    "jim",    "spet",  "vam",         "ima",   "ampak",     "pod",       "dobro", "ter",
+    "sam",    "zakaj", "&ccaron;len", "vsi"};
 
 }  // namespace lxt::collection
 

@@ -99,8 +99,8 @@ inline constexpr std::uint32_t kPhraseCode = 0xe0000000u;
 inline constexpr std::uint32_t kAdditionalWordCode = 0xf0000000u;
 
 // Language codes by index; the engine opens the collection with 0 and 0.
-inline constexpr std::array<const char*, 11> kLanguageCodes = {
-    "SL", "DE", "EN", "IT", "FR", "LA", "HR", "ES", "PT", "CS", "SQ"};
+inline constexpr std::array<const char*, 11> kLanguageCodes = {"SL", "DE", "EN", "IT", "FR", "LA",
+                                                               "HR", "ES", "PT", "CS", "SQ"};
 
 // The 100 words whose readings the preload cache holds, in order.
 extern const std::array<const char*, PrPreloadCache::kWords> kPreloadedWords;
@@ -132,9 +132,9 @@ class PrZbirka0 : public PrZbirka {
   virtual int FindSimilarWords(const char* word, PrReading* readings, int capacity, int budget,
                                int kind, int existing);
   virtual int MultiWordUnits(int tokens_left, const PrReading* readings,
-                             const std::int32_t* first_readings,
-                             const std::int32_t* reading_counts, PrReading* output, int capacity,
-                             int token_index, const PrTokenArrays& tokens, const char* text) = 0;
+                             const std::int32_t* first_readings, const std::int32_t* reading_counts,
+                             PrReading* output, int capacity, int token_index,
+                             const PrTokenArrays& tokens, const char* text) = 0;
   virtual lxt::msd_code MsdCode(const char* text);
   virtual int GuessReadingsByEnding(const char* word, PrReading* readings, int capacity);
   virtual const char* MsdString(lxt::msd_code code);
@@ -177,16 +177,14 @@ class PrZbirka0 : public PrZbirka {
                           int code_capacity);
   virtual int EntryText(std::int32_t code, char* buffer, int size, const char* word,
                         int word_length) = 0;
-  virtual int FindEntry(const char* entry_pattern, std::int32_t* entry_out,
-                        std::int32_t* msd_out);
+  virtual int FindEntry(const char* entry_pattern, std::int32_t* entry_out, std::int32_t* msd_out);
   // At most `capacity` components are stored; the result is the record's component count.
-  virtual int LemmaComponents(std::int32_t code, lxt::msd_code* template_out,
-                              std::int32_t* lemmas, lxt::msd_code* templates, int capacity);
+  virtual int LemmaComponents(std::int32_t code, lxt::msd_code* template_out, std::int32_t* lemmas,
+                              lxt::msd_code* templates, int capacity);
   virtual int FormFrames(std::int32_t entry, PrFrame* frame);
   virtual int LemmaFrames(std::int32_t lemma, PrFrame* frame);
-  virtual int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type,
-                         char* letter, std::uint32_t* second, std::uint32_t* third,
-                         std::uint32_t* last);
+  virtual int LexemeInfo(std::uint32_t code, std::uint32_t* first, std::uint8_t* type, char* letter,
+                         std::uint32_t* second, std::uint32_t* third, std::uint32_t* last);
   virtual int LexemeCodeLists(std::uint32_t code, std::uint32_t* types, std::uint32_t* codes,
                               int capacity);
   virtual std::int32_t LemmaCode(std::int32_t entry);
@@ -300,10 +298,9 @@ class PrZbirka2 : public PrZbirka0 {
 
   int LookupWord(const char* word, PrReading* readings, int capacity, int without_codes,
                  int skip_digit_msds) override;
-  int MultiWordUnits(int tokens_left, const PrReading* readings,
-                     const std::int32_t* first_readings, const std::int32_t* reading_counts,
-                     PrReading* output, int capacity, int token_index,
-                     const PrTokenArrays& tokens, const char* text) override;
+  int MultiWordUnits(int tokens_left, const PrReading* readings, const std::int32_t* first_readings,
+                     const std::int32_t* reading_counts, PrReading* output, int capacity,
+                     int token_index, const PrTokenArrays& tokens, const char* text) override;
   const char* LemmaOf(std::int32_t code, const char* word, int word_length, int mode) override;
   const char* MeaningName(std::uint32_t code) override;
   const char* LemmaForm(std::int32_t lemma_code, const char* pattern, lxt::msd_code* msd_out,
@@ -365,10 +362,10 @@ class PrZbirka2 : public PrZbirka0 {
   struct lexeme_extras;
   bool LexemeExtras(std::uint32_t code, lexeme_extras& extras);
   bool ReadLemmaHead(std::int32_t code, lemma_head& head);
-  bool GenerateForm(const lemma_head& head, const char* pattern, bool lenient,
-                    std::string& form, lxt::msd_code* msd_out);
-  int CollectForms(std::int32_t code, const char* pattern, std::vector<generated>& out,
-                   int depth, std::size_t limit);
+  bool GenerateForm(const lemma_head& head, const char* pattern, bool lenient, std::string& form,
+                    lxt::msd_code* msd_out);
+  int CollectForms(std::int32_t code, const char* pattern, std::vector<generated>& out, int depth,
+                   std::size_t limit);
   // Position after the head and label of an entry record, 0 when there is none.
   std::uint64_t EntryBody(std::int32_t code, std::uint8_t* flag_byte,
                           std::uint16_t* units = nullptr);

@@ -15,7 +15,8 @@ namespace collection_test {
 inline cw::collection Rich() {
   cw::collection d;
   d.flags |= lxt::collection::kFlagThirdReadingWord | lxt::collection::kFlagLexemeFourthValue;
-  auto miza = Inflected("miza", {{"miza", {"Sozei---e"}}, {"mize", {"Sozer---e", "Sozmi---m"}}}, 'S');
+  auto miza =
+      Inflected("miza", {{"miza", {"Sozei---e"}}, {"mize", {"Sozer---e", "Sozmi---m"}}}, 'S');
   miza.closing = {{2, cw::code::lemma(0)}, {18, cw::code::lemma(1)}};
   auto lep = Inflected("lep", {{"lepa", {"Pkozei"}}, {"lepe", {"Pkozer", "Pkozmi"}}}, 'P');
   cw::lemma multi;
@@ -32,14 +33,16 @@ inline cw::collection Rich() {
   framed.kind = 3;
   framed.text = "imeti mizo";
   framed.index_letter = 'G';
-  framed.frame_part = {cw::code::number(0), cw::code::lemma(3), {{1, 2, cw::code::number(3), cw::code::number(4), cw::code::msd_of("S")}}};
+  framed.frame_part = {cw::code::number(0),
+                       cw::code::lemma(3),
+                       {{1, 2, cw::code::number(3), cw::code::number(4), cw::code::msd_of("S")}}};
   d.lemmas = {miza, lep, multi, pairs, framed};
   d.entries = {Entry("miza+S", 0), Entry("lep+P", 1), Entry("lepa miza+S", 2)};
   cw::unit u;
   u.unit_code = cw::code::entry(2);
   u.msd = "Soz12---1";
-  u.codes = {cw::code::number(1), cw::code::number(2), cw::code::number(3), cw::code::number(4),
-             cw::code::number(5), cw::code::number(6)};
+  u.codes = {cw::code::number(1), cw::code::number(2), cw::code::number(3),
+             cw::code::number(4), cw::code::number(5), cw::code::number(6)};
   u.words = {{cw::code::entry(1), 0, "Pkoz12"}, {cw::code::entry(0), 1, "Soz12"}};
   u.variants = {{cw::code::entry(0), {cw::code::number(7)}}};
   d.entries[1].units = {u};
@@ -57,7 +60,8 @@ inline cw::collection Rich() {
   place.relations = {{cw::code::number(42), cw::code::lexeme(2)}};
   cw::lexeme words;
   words.lemmas = {cw::code::lemma(0)};
-  words.relations = {{cw::code::number(12), cw::code::lexeme(1)}, {cw::code::number(250), cw::code::lexeme(1)}};
+  words.relations = {{cw::code::number(12), cw::code::lexeme(1)},
+                     {cw::code::number(250), cw::code::lexeme(1)}};
   words.extra = {cw::code::number(5)};
   words.pair_lists = {{cw::code::number(1), cw::code::number(2)}};
   cw::lexeme pattern;

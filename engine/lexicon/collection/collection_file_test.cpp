@@ -22,7 +22,8 @@ using ::testing::ElementsAre;
 cw::collection Small() {
   cw::collection d;
   d.date = 2460000;
-  d.lemmas = {Inflected("miza", {{"miza", {"Sozei---e"}}, {"mize", {"Sozer---e", "Sozmi---m"}}}, 'S')};
+  d.lemmas = {
+      Inflected("miza", {{"miza", {"Sozei---e"}}, {"mize", {"Sozer---e", "Sozmi---m"}}}, 'S')};
   d.entries = {Entry("miza+S", 0)};
   d.words = {{"miza", {Reading(0, "Sozei---e")}},
              {"mize", {Reading(0, "Sozer---e"), Reading(0, "Sozmi---m")}}};
@@ -274,7 +275,8 @@ TEST(CollectionFile, CutOrCorruptCollectionsNeverReadPastTheirEnd) {
   for (std::size_t k = 1; k < 16; ++k) cuts.push_back(image.size() * k / 16);
   for (const std::size_t cut : cuts) {
     if (cut >= image.size()) continue;
-    auto o = OpenImage(std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)));
+    auto o = OpenImage(
+        std::vector<std::uint8_t>(image.begin(), image.begin() + static_cast<std::ptrdiff_t>(cut)));
     if (o->state() == 0) ExerciseEverything(*o);
   }
   // Bytes changed at random in the record sections.

@@ -101,9 +101,13 @@ inline constexpr std::uint8_t kHighestCode = 42;
 // Codes `length` bytes of `word` into `out` (room for `length` codes). Returns the number of
 // codes, or -1 when a byte has no code (the word cannot be in the collection).
 inline int CodeLetters(const char* word, std::size_t length, std::uint8_t* out) {
-  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 6> kEntities{{
-      {"&zcaron;", kCodeZcaron}, {"&Zcaron;", kCodeZcaron}, {"&scaron;", kCodeScaron},
-      {"&Scaron;", kCodeScaron}, {"&ccaron;", kCodeCcaron}, {"&Ccaron;", kCodeCcaron}}};
+  static constexpr std::array<std::pair<std::string_view, std::uint8_t>, 6> kEntities{
+      {{"&zcaron;", kCodeZcaron},
+       {"&Zcaron;", kCodeZcaron},
+       {"&scaron;", kCodeScaron},
+       {"&Scaron;", kCodeScaron},
+       {"&ccaron;", kCodeCcaron},
+       {"&Ccaron;", kCodeCcaron}}};
   int n = 0;
   std::size_t i = 0;
   while (i < length) {

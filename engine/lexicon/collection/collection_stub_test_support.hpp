@@ -10,7 +10,8 @@ namespace collection_test {
 
 class stub_collection : public PrZbirka0 {
  public:
-  explicit stub_collection(const lxt::engine_settings* settings = nullptr) : PrZbirka0(settings, nullptr) {}
+  explicit stub_collection(const lxt::engine_settings* settings = nullptr)
+      : PrZbirka0(settings, nullptr) {}
 
   int LookupWord(const char*, PrReading*, int, int, int) override { return 0; }
   int MultiWordUnits(int, const PrReading*, const std::int32_t*, const std::int32_t*, PrReading*,

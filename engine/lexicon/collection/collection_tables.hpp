@@ -18,11 +18,11 @@ struct PrEndingEntry {
 
 // One row of the fused-form table; the table ends with a row whose form is null.
 struct PrFusedFormEntry {
-  const char* form;      // entity text, or "*" for a row that applies by MSD
+  const char* form;  // entity text, or "*" for a row that applies by MSD
   const char* lemma;
   const char* msd;
   const char* accented;  // spelling with accent and syllable marks
-  std::int32_t kind;     // 0 regular, -1 written apart in the standard, -2 non-standard, -3 a phrase
+  std::int32_t kind;  // 0 regular, -1 written apart in the standard, -2 non-standard, -3 a phrase
   const char* parts[4];  // null-terminated when fewer
   const char* part_msds[4];
 };
@@ -38,7 +38,7 @@ namespace lxt::collection {
 // collections on all threads only read it.
 PrEndingEntry* DefaultEndingTable();
 const PrFusedFormEntry* DefaultFusedFormTable();
-std::span<const PrSettlement> SettlementTable();      // sorted by code
-std::span<const char* const> MunicipalityNames();     // by number, null for unused numbers
+std::span<const PrSettlement> SettlementTable();   // sorted by code
+std::span<const char* const> MunicipalityNames();  // by number, null for unused numbers
 
 }  // namespace lxt::collection

@@ -50,8 +50,8 @@ int PrZbirka2::SplitFusedForm(const char* word, PrFusedForm* records, const PrRe
       CopyText(out.lemma, row.lemma);
       for (int p = 0; p < out.part_count; ++p) {
         if (reading != nullptr && std::strcmp(row.parts[p], "*") == 0) {
-          std::snprintf(out.parts[static_cast<std::size_t>(p)].data(), PrFusedForm::kTextSize, "#%d",
-                        reading->entry);
+          std::snprintf(out.parts[static_cast<std::size_t>(p)].data(), PrFusedForm::kTextSize,
+                        "#%d", reading->entry);
         } else {
           CopyText(out.parts[static_cast<std::size_t>(p)], row.parts[p]);
         }
@@ -131,8 +131,8 @@ const char* PrZbirka2::FusedFormAt(const PrTokenArrays& tokens, const char* text
     }
     for (int p = 0; p < std::min(parts, 3) && match; ++p) {
       const char* part_msd = row->part_msds[p];
-      match = part_msd != nullptr &&
-              MatchWildcard(part_msd, MsdString(first(part_tokens[p]).msd)) != 0;
+      match =
+          part_msd != nullptr && MatchWildcard(part_msd, MsdString(first(part_tokens[p]).msd)) != 0;
     }
     if (!match) continue;
     const char* form = row->form;

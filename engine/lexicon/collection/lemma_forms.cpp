@@ -21,7 +21,7 @@ namespace {
 constexpr std::size_t kMaxFormBytes = 4096;  // longer forms only come from a corrupt file
 constexpr int kFormsBuffer = 8192;           // per component of a multi-word lemma
 constexpr int kFormsCodes = 1024;
-constexpr int kMaxNesting = 4;               // multi-word lemmas inside multi-word lemmas
+constexpr int kMaxNesting = 4;  // multi-word lemmas inside multi-word lemmas
 constexpr long kMaxCombinationSteps = 1000000;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -102,7 +102,7 @@ class form_list {
 
 struct PrZbirka2::lemma_head {
   std::uint8_t kind = 0;
-  std::string text;       // as stored
+  std::string text;        // as stored
   std::uint64_t body = 0;  // position after the text
 };
 
@@ -132,7 +132,10 @@ bool PrZbirka2::GenerateForm(const lemma_head& head, const char* pattern, bool l
     return true;
   }
   if (pattern[0] == 'I') {
-    const char mark = pattern[1] == 'v' ? ',' : pattern[1] == 's' ? '/' : pattern[1] == 'e' ? '-' : '*';
+    const char mark = pattern[1] == 'v'   ? ','
+                      : pattern[1] == 's' ? '/'
+                      : pattern[1] == 'e' ? '-'
+                                          : '*';
     form.assign(1, mark);
     return true;
   }
@@ -262,7 +265,8 @@ int PrZbirka2::LemmaForms(std::int32_t code, const char* pattern, char* buffer, 
   if (buffer == nullptr || size <= 0 || msds == nullptr) return -1;
   std::vector<generated> forms;
   // One form more than fits shows that the capacity is too small.
-  const int r = CollectForms(code, pattern, forms, 0, static_cast<std::size_t>(std::max(capacity, 0)) + 1);
+  const int r =
+      CollectForms(code, pattern, forms, 0, static_cast<std::size_t>(std::max(capacity, 0)) + 1);
   form_list out(buffer, size, msds, capacity);
   for (const auto& f : forms) {
     if (const int e = out.add(f.text, f.msd); e != 0) return e;
@@ -331,7 +335,8 @@ int PrZbirka2::CollectForms(std::int32_t code, const char* pattern, std::vector<
     for (std::size_t q = 0; q < 19; ++q) {
       if (IsDigit(free[q])) free[q] = '-';
     }
-    if (const int r = CollectForms(parts[i].lemma, free.data(), lists[i], depth + 1, kFormsCodes + 1);
+    if (const int r =
+            CollectForms(parts[i].lemma, free.data(), lists[i], depth + 1, kFormsCodes + 1);
         r != 0) {
       return r;
     }
@@ -473,8 +478,8 @@ std::int32_t PrZbirka2::FindLemma(const char* text, char letter) {
   return 0;
 }
 
-int PrZbirka2::LemmaComponents(std::int32_t code, lxt::msd_code* template_out,
-                               std::int32_t* lemmas, lxt::msd_code* templates, int capacity) {
+int PrZbirka2::LemmaComponents(std::int32_t code, lxt::msd_code* template_out, std::int32_t* lemmas,
+                               lxt::msd_code* templates, int capacity) {
   if (code < 0) return 0;
   lemma_head head;
   if (!ReadLemmaHead(code, head) || head.kind != 1) return -1;
@@ -546,7 +551,6 @@ int ReadFrame(Cursor& c, PrFrame* frame) {
 }
 
 }  // namespace
-
 
 int PrZbirka2::FormFrames(std::int32_t entry, PrFrame* frame) {
   std::uint8_t f = 0;

@@ -10,8 +10,20 @@ using ::testing::ElementsAre;
 using ::testing::Pair;
 
 enum lemma_index : std::size_t {
-  kMiza, kBitiBeat, kBiti, kLep, kLepaMiza, kImetiRad, kImeti, kPairs, kImetiSe, kFixed,
-  kVejica, kCapitals, kOdd, kManyPairs
+  kMiza,
+  kBitiBeat,
+  kBiti,
+  kLep,
+  kLepaMiza,
+  kImetiRad,
+  kImeti,
+  kPairs,
+  kImetiSe,
+  kFixed,
+  kVejica,
+  kCapitals,
+  kOdd,
+  kManyPairs
 };
 
 // A 19-letter pattern.
@@ -31,7 +43,8 @@ cw::lemma Framed(std::string text, std::uint32_t first, std::size_t base, char i
   l.index_letter = index;
   l.frame_part.first = cw::code::number(first);
   l.frame_part.second = cw::code::lemma(base);
-  l.frame_part.items = {{3, 18, cw::code::number(0x10000), cw::code::number(77), cw::code::msd_of("Sozet")}};
+  l.frame_part.items = {
+      {3, 18, cw::code::number(0x10000), cw::code::number(77), cw::code::msd_of("Sozet")}};
   return l;
 }
 
@@ -45,7 +58,8 @@ cw::collection Lexicon() {
                          {"miz", {"Sozmr---m"}},
                          {"mizami", {"Sozmo---m"}}},
                         'S');
-  miza.closing = {{2, cw::code::lemma(kLep)}, {18, cw::code::number(5)}, {201, cw::code::lemma(kMiza)}};
+  miza.closing = {
+      {2, cw::code::lemma(kLep)}, {18, cw::code::number(5)}, {201, cw::code::lemma(kMiza)}};
   cw::lemma lepa_miza;
   lepa_miza.kind = 1;
   lepa_miza.text = "lepa miza";
@@ -59,10 +73,12 @@ cw::collection Lexicon() {
   pairs.kind = 2;
   pairs.text = "imeti";
   pairs.index_letter = 'L';
-  pairs.pairs = {{cw::code::lemma(kImeti), cw::code::number(42)}, {cw::code::lemma(kMiza), cw::code::number(7)}};
+  pairs.pairs = {{cw::code::lemma(kImeti), cw::code::number(42)},
+                 {cw::code::lemma(kMiza), cw::code::number(7)}};
   cw::lemma many = pairs;
   many.pairs.clear();
-  for (std::uint32_t i = 1; i <= 12; ++i) many.pairs.push_back({cw::code::number(i), cw::code::number(100 + i)});
+  for (std::uint32_t i = 1; i <= 12; ++i)
+    many.pairs.push_back({cw::code::number(i), cw::code::number(100 + i)});
   cw::lemma odd;
   odd.kind = 7;
   odd.text = "odd";
@@ -93,8 +109,9 @@ cw::collection Lexicon() {
   cw::entry with_frame = Entry("miza+S", kMiza);
   with_frame.frame_part = cw::frame{cw::code::number(0x2008), cw::code::lemma(kMiza), {}};
   for (std::uint8_t i = 0; i < 12; ++i) {
-    with_frame.frame_part->items.push_back({static_cast<std::uint8_t>(i + 1), 20, cw::code::number(i),
-                                            cw::code::number(1000u + i), cw::code::msd_of("Sozei")});
+    with_frame.frame_part->items.push_back({static_cast<std::uint8_t>(i + 1), 20,
+                                            cw::code::number(i), cw::code::number(1000u + i),
+                                            cw::code::msd_of("Sozei")});
   }
   d.entries = {with_frame, Entry("lep+P", kLep)};
   d.words = {{"miza", {Reading(0, "Sozei---e")}}, {"lep", {Reading(1, "Pkomei")}}};
@@ -115,7 +132,8 @@ class LemmaForms : public ::testing::Test {
     return f ? f : "(null)";
   }
 
-  std::vector<std::pair<std::string, std::string>> Forms(std::int32_t lemma, const std::string& pattern) {
+  std::vector<std::pair<std::string, std::string>> Forms(std::int32_t lemma,
+                                                         const std::string& pattern) {
     char buffer[4096];
     lxt::msd_code codes[100];
     std::vector<std::pair<std::string, std::string>> out;
@@ -125,7 +143,8 @@ class LemmaForms : public ::testing::Test {
       return out;
     }
     const char* p = buffer;
-    for (int i = 0; *p; ++i, p += std::strlen(p) + 1) out.emplace_back(p, Trimmed(c->MsdString(codes[i])));
+    for (int i = 0; *p; ++i, p += std::strlen(p) + 1)
+      out.emplace_back(p, Trimmed(c->MsdString(codes[i])));
     return out;
   }
 };
@@ -175,8 +194,8 @@ TEST_F(LemmaForms, FramedLemmaUsesItsBaseLemma) {
   ASSERT_GT(rad, 0);
   EXPECT_EQ(Form(rad, P("Gppste--n")), "ima rad");
   EXPECT_EQ(Form(rad, "*"), "imeti rad");
-  EXPECT_EQ(Form(rad, P("Pkomei")), "imeti rad");      // adjective patterns keep the lemma
-  EXPECT_EQ(Form(rad, P("Gppdte--d")), "(null)");      // 9th letter "d": no form, no lemma
+  EXPECT_EQ(Form(rad, P("Pkomei")), "imeti rad");  // adjective patterns keep the lemma
+  EXPECT_EQ(Form(rad, P("Gppdte--d")), "(null)");  // 9th letter "d": no form, no lemma
   EXPECT_EQ(Form(rad, P("Gppdte--n")), "imeti rad");
   EXPECT_EQ(Form(Lemma("imeti se", 'G'), P("Gppste--n")), "ima se");  // base of kind 2
   EXPECT_EQ(Form(Lemma("imeti fiksno", 'G'), P("Gppste--n")), "imeti fiksno");
@@ -207,10 +226,9 @@ TEST_F(LemmaForms, ListsEveryFormOfAnInflectedLemma) {
 TEST_F(LemmaForms, ListsAgreeingCombinationsOfAMultiWordLemma) {
   EXPECT_THAT(Forms(Lemma("lepa miza", 'S'), P("")),
               ElementsAre(Pair("lepa miza", "Sozei---e---------z"), Pair("lepa miza", "Sozei---e"),
-                          Pair("lepe mize", "Sozer---e"),
-                          Pair("lepe mize", "Sozmi---m"), Pair("lepe mize", "Sozmt---m"),
-                          Pair("lepi mizi", "Sozed---e"), Pair("lepi mizi", "Sozem---e"),
-                          Pair("lepo mizo", "Sozet---e")));
+                          Pair("lepe mize", "Sozer---e"), Pair("lepe mize", "Sozmi---m"),
+                          Pair("lepe mize", "Sozmt---m"), Pair("lepi mizi", "Sozed---e"),
+                          Pair("lepi mizi", "Sozem---e"), Pair("lepo mizo", "Sozet---e")));
   EXPECT_EQ(Forms(Lemma("LEPA Miza", 'S'), P(""))[2].first, "Lepe Mize");
 }
 
@@ -225,9 +243,13 @@ TEST_F(LemmaForms, FormListErrors) {
   EXPECT_EQ(big[0], 0);
   EXPECT_EQ(c->LemmaForms(Lemma("odd", 'O'), P("").c_str(), big, sizeof big, codes, 10), -4);
   EXPECT_EQ(c->LemmaForms(Lemma("imeti rad", 'G'), P("").c_str(), big, sizeof big, codes, 10), -4);
-  EXPECT_EQ(c->LemmaForms(static_cast<std::int32_t>(0x80000005u), P("").c_str(), big, sizeof big, codes, 10), -6);
+  EXPECT_EQ(c->LemmaForms(static_cast<std::int32_t>(0x80000005u), P("").c_str(), big, sizeof big,
+                          codes, 10),
+            -6);
   EXPECT_EQ(c->LemmaForms(0x7ffffff0, P("").c_str(), big, sizeof big, codes, 10), -7);
-  EXPECT_EQ(c->LemmaForms(static_cast<std::int32_t>(0xe0000005u), P("").c_str(), big, sizeof big, codes, 10), -7);
+  EXPECT_EQ(c->LemmaForms(static_cast<std::int32_t>(0xe0000005u), P("").c_str(), big, sizeof big,
+                          codes, 10),
+            -7);
 }
 
 TEST_F(LemmaForms, OtherKindsAnswerWithTheirLemmaOrNothing) {

@@ -189,7 +189,8 @@ int PrZbirka2::LexemePairCodes(std::uint32_t code, std::uint32_t* first, std::ui
   cursor c(*this, x.at + 4 * static_cast<std::uint64_t>(x.extra));
   if (x.at + 4 * static_cast<std::uint64_t>(x.extra) >= size_ || !c.u32s(a, n)) return 0;
   cursor d(*this, x.at + 4 * (static_cast<std::uint64_t>(x.extra) + x.pairs));
-  if (x.at + 4 * (static_cast<std::uint64_t>(x.extra) + x.pairs) >= size_ || !d.u32s(b, n)) return 0;
+  if (x.at + 4 * (static_cast<std::uint64_t>(x.extra) + x.pairs) >= size_ || !d.u32s(b, n))
+    return 0;
   std::copy(a.begin(), a.end(), first);
   std::copy(b.begin(), b.end(), second);
   return static_cast<int>(n);
@@ -199,7 +200,8 @@ std::uint32_t PrZbirka2::FindMeaning(const char* name) {
   if (name == nullptr || (flags_ & fmt::kFlagMeaningHash) == 0) return 0;
   const std::uint64_t hash = RecordAt(fmt::kSectionMeaningHash, 0);
   if (hash == 0) return 0;
-  cursor bucket(*this, RecordAt(fmt::kSectionMeaningHash, fmt::MeaningBucket(name) * fmt::kHashBucketSize));
+  cursor bucket(
+      *this, RecordAt(fmt::kSectionMeaningHash, fmt::MeaningBucket(name) * fmt::kHashBucketSize));
   const std::uint32_t list = bucket.u32();
   const std::uint16_t length = bucket.u16();
   if (!bucket.ok() || length == 0) return 0;
@@ -224,17 +226,40 @@ int PrZbirka0::LemmaDescriptions(std::int32_t entry, std::int32_t* types, std::i
   for (int i = 0; i < n; ++i) {
     int type;
     switch (bytes[i]) {
-      case 0: type = 0; break;
-      case 2: case 4: type = 1; break;
-      case 18: type = 2; break;
-      case 8: case 16: type = 3; break;
-      case 6: type = 4; break;
-      case 10: type = 5; break;
-      case 211: type = 6; break;
-      case 210: type = 7; break;
-      case 201: type = 8; break;
-      case 202: type = 9; break;
-      default: continue;
+      case 0:
+        type = 0;
+        break;
+      case 2:
+      case 4:
+        type = 1;
+        break;
+      case 18:
+        type = 2;
+        break;
+      case 8:
+      case 16:
+        type = 3;
+        break;
+      case 6:
+        type = 4;
+        break;
+      case 10:
+        type = 5;
+        break;
+      case 211:
+        type = 6;
+        break;
+      case 210:
+        type = 7;
+        break;
+      case 201:
+        type = 8;
+        break;
+      case 202:
+        type = 9;
+        break;
+      default:
+        continue;
     }
     const char* text = LemmaForm(static_cast<std::int32_t>(codes[i]), nullptr, nullptr, 0);
     if (text == nullptr) continue;
@@ -254,7 +279,8 @@ int PrZbirka0::MeaningDescriptions(std::uint32_t code, std::int32_t* types, std:
     std::vector<std::uint32_t> kinds(256), codes(256);
     const int n = LexemeCodeLists(c, kinds.data(), codes.data(), 256);
     std::vector<std::pair<std::uint32_t, std::uint32_t>> out_list;
-    for (int i = 0; i < n; ++i) out_list.emplace_back(kinds[static_cast<std::size_t>(i)], codes[static_cast<std::size_t>(i)]);
+    for (int i = 0; i < n; ++i)
+      out_list.emplace_back(kinds[static_cast<std::size_t>(i)], codes[static_cast<std::size_t>(i)]);
     return out_list;
   };
   auto lemmas = [&](std::uint32_t c) {
@@ -300,17 +326,22 @@ int PrZbirka0::MeaningDescriptions(std::uint32_t code, std::int32_t* types, std:
     } else if (const auto open = name.find(" ("); open != std::string::npos) {
       const auto close = name.find(')', open);
       const std::string_view number =
-          close == std::string::npos ? std::string_view() : std::string_view(name).substr(open + 2, close - open - 2);
+          close == std::string::npos ? std::string_view()
+                                     : std::string_view(name).substr(open + 2, close - open - 2);
       if (number.size() == 8 && IsDigits(number) && (number[0] == '1' || number[0] == '2')) {
         const auto value = static_cast<std::uint32_t>(std::stoul(std::string(number)));
-        const auto hit = std::lower_bound(settlements_.begin(), settlements_.end(), value,
-                                          [](const PrSettlement& s, std::uint32_t v) { return s.code < v; });
-        if (hit != settlements_.end() && hit->code == value && hit->municipality < municipalities_.size() &&
+        const auto hit =
+            std::lower_bound(settlements_.begin(), settlements_.end(), value,
+                             [](const PrSettlement& s, std::uint32_t v) { return s.code < v; });
+        if (hit != settlements_.end() && hit->code == value &&
+            hit->municipality < municipalities_.size() &&
             municipalities_[hit->municipality] != nullptr) {
           kind = std::string("naselje v ob&ccaron;ini ") + municipalities_[hit->municipality];
         }
-      } else if (IsDigits(number) && (number.size() == 5 || (number.size() == 6 && number.starts_with("99")))) {
-        if (number.starts_with("97") && number.size() == 5) kind = "zamejsko naselje na Mad&zcaron;arskem";
+      } else if (IsDigits(number) &&
+                 (number.size() == 5 || (number.size() == 6 && number.starts_with("99")))) {
+        if (number.starts_with("97") && number.size() == 5)
+          kind = "zamejsko naselje na Mad&zcaron;arskem";
         if (number.starts_with("98") && number.size() == 5) kind = "zamejsko naselje v Italiji";
         if (number.starts_with("99")) kind = "zamejsko naselje v Avstriji";
       }
@@ -326,7 +357,8 @@ int PrZbirka0::MeaningDescriptions(std::uint32_t code, std::int32_t* types, std:
 
     // The preposition set: 0 none, else "na", "v", "pri" or "za".
     static constexpr const char* kPatterns[] = {"na (kam)%a{0:0:0}", "v (mestu)%j{0:0:0}",
-                                                "pri (bli&zcaron;ina)%j{0:0:0}", "za (kraj)%a{0:0:0}"};
+                                                "pri (bli&zcaron;ina)%j{0:0:0}",
+                                                "za (kraj)%a{0:0:0}"};
     static constexpr const char* kAt[] = {"na", "v", "pri", "za"};
     static constexpr const char* kTo[] = {"na", "v", "k", "za"};
     int set = -1;
@@ -338,7 +370,9 @@ int PrZbirka0::MeaningDescriptions(std::uint32_t code, std::int32_t* types, std:
       }
       if (set >= 0) break;
     }
-    auto case_form = [&](std::uint32_t lemma, char c) { return form(lemma, Pattern({{5, c}, {9, 'e'}})); };
+    auto case_form = [&](std::uint32_t lemma, char c) {
+      return form(lemma, Pattern({{5, c}, {9, 'e'}}));
+    };
     for (const std::uint32_t lemma : lemmas(r)) {
       const std::string nominative = case_form(lemma, 'i');
       add(1, nominative.empty() ? place : nominative);

@@ -10,13 +10,44 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Pair;
 
-enum lemma_index : std::size_t { kLjubljana, kBled, kCan, kCanka, kLjubljanski, kLong, kJanez, kNovak, kBolj, kLepa };
+enum lemma_index : std::size_t {
+  kLjubljana,
+  kBled,
+  kCan,
+  kCanka,
+  kLjubljanski,
+  kLong,
+  kJanez,
+  kNovak,
+  kBolj,
+  kLepa
+};
 enum lexeme_index : std::size_t {
-  kPlace, kPlaceWords, kPeople, kAdjective, kV, kNa, kPri, kZa, kBledPlace, kBledWords, kRefers,
-  kRefersWords, kRegion, kHungary, kItaly, kAustria, kAustria6, kKoper, kBledNa, kZaPlace, kOther
+  kPlace,
+  kPlaceWords,
+  kPeople,
+  kAdjective,
+  kV,
+  kNa,
+  kPri,
+  kZa,
+  kBledPlace,
+  kBledWords,
+  kRefers,
+  kRefersWords,
+  kRegion,
+  kHungary,
+  kItaly,
+  kAustria,
+  kAustria6,
+  kKoper,
+  kBledNa,
+  kZaPlace,
+  kOther
 };
 
-cw::lexeme Lexeme(std::string name, std::uint32_t first = 0, std::uint32_t third_index = 0, bool has_third = false) {
+cw::lexeme Lexeme(std::string name, std::uint32_t first = 0, std::uint32_t third_index = 0,
+                  bool has_third = false) {
   cw::lexeme x;
   x.name = std::move(name);
   x.first = cw::code::number(first);
@@ -45,18 +76,26 @@ cw::collection Lexicon() {
   cw::collection d;
   auto long_text = std::string(200, 'd');
   auto long_lemma = Inflected(long_text, {{long_text, {"Somei---e"}}});
-  auto janez = Inflected("Janez", {{"Janez", {"Simei---e"}}, {"Janeza", {"Simer---e", "Simet--de"}}}, 'S');
+  auto janez =
+      Inflected("Janez", {{"Janez", {"Simei---e"}}, {"Janeza", {"Simer---e", "Simet--de"}}}, 'S');
   auto novak = Inflected("Novak", {{"Novak", {"Smmei---e"}}, {"Novaka", {"Smmer---e"}}}, 'S');
-  auto can = Inflected("Ljubljan&ccaron;an", {{"Ljubljan&ccaron;an", {"Somei---e"}}, {"Ljubljan&ccaron;ana", {"Somer---e"}}});
-  can.closing = {{2, cw::code::lemma(kLjubljana)}, {18, cw::code::lemma(kBled)}, {99, cw::code::lemma(kBled)},
+  auto can = Inflected("Ljubljan&ccaron;an", {{"Ljubljan&ccaron;an", {"Somei---e"}},
+                                              {"Ljubljan&ccaron;ana", {"Somer---e"}}});
+  can.closing = {{2, cw::code::lemma(kLjubljana)},
+                 {18, cw::code::lemma(kBled)},
+                 {99, cw::code::lemma(kBled)},
                  {211, cw::code::lemma(kCanka)}};
-  auto canka = Inflected("Ljubljan&ccaron;anka", {{"Ljubljan&ccaron;anka", {"Sozei---e"}}, {"Ljubljan&ccaron;anke", {"Sozer---e"}}});
+  auto canka = Inflected("Ljubljan&ccaron;anka", {{"Ljubljan&ccaron;anka", {"Sozei---e"}},
+                                                  {"Ljubljan&ccaron;anke", {"Sozer---e"}}});
   for (int i = 0; i < 6; ++i) canka.closing.push_back({0, cw::code::lemma(kLong)});
   d.lemmas = {
-      Inflected("Ljubljana", CaseForms("Ljubljan", "Snzei---e",
-                                        {{"a", 'i'}, {"e", 'r'}, {"i", 'd'}, {"o", 't'}, {"i", 'm'}, {"o", 'o'}})),
-      Inflected("Bled", CaseForms("Bled", "Snmei---e",
-                                   {{"", 'i'}, {"a", 'r'}, {"u", 'd'}, {"", 't'}, {"u", 'm'}, {"om", 'o'}})),
+      Inflected(
+          "Ljubljana",
+          CaseForms("Ljubljan", "Snzei---e",
+                    {{"a", 'i'}, {"e", 'r'}, {"i", 'd'}, {"o", 't'}, {"i", 'm'}, {"o", 'o'}})),
+      Inflected("Bled",
+                CaseForms("Bled", "Snmei---e",
+                          {{"", 'i'}, {"a", 'r'}, {"u", 'd'}, {"", 't'}, {"u", 'm'}, {"om", 'o'}})),
       can,
       canka,
       Inflected("ljubljanski", {{"ljubljanski", {"Psomei"}}}),
@@ -66,9 +105,12 @@ cw::collection Lexicon() {
       Inflected("bolj", {{"bolj", {"Rmp--p"}}}),
       Inflected("lep", {{"lepa", {"Pkpzei"}}}),
   };
-  d.entries = {Entry("Ljubljan&ccaron;an+S", kCan), Entry("Ljubljan&ccaron;anka+S", kCanka),
-               Entry("Janez+Si", kJanez),            Entry("Novak+Sm", kNovak),
-               Entry("bolj+R", kBolj),               Entry("lep+P", kLepa),
+  d.entries = {Entry("Ljubljan&ccaron;an+S", kCan),
+               Entry("Ljubljan&ccaron;anka+S", kCanka),
+               Entry("Janez+Si", kJanez),
+               Entry("Novak+Sm", kNovak),
+               Entry("bolj+R", kBolj),
+               Entry("lep+P", kLepa),
                Entry("miza+S", kLjubljana)};
   cw::entry framed = Entry("Novak+Sm", kNovak);
   framed.frame_part = cw::frame{};
@@ -126,13 +168,16 @@ class Lexemes : public ::testing::Test {
   std::uint32_t Code(const char* name) { return c->FindMeaning(name); }
 
   std::vector<std::pair<int, std::string>> Describe(std::uint32_t code, int capacity = 40) {
-    std::vector<std::int32_t> types(static_cast<std::size_t>(capacity)), offsets(static_cast<std::size_t>(capacity));
+    std::vector<std::int32_t> types(static_cast<std::size_t>(capacity)),
+        offsets(static_cast<std::size_t>(capacity));
     std::vector<char> buffer(2000);
-    const int n = c->MeaningDescriptions(code, types.data(), offsets.data(), capacity, buffer.data(), 2000);
+    const int n =
+        c->MeaningDescriptions(code, types.data(), offsets.data(), capacity, buffer.data(), 2000);
     std::vector<std::pair<int, std::string>> out;
     if (n < 0) out.emplace_back(n, "");
     for (int i = 0; i < n; ++i) {
-      out.emplace_back(types[static_cast<std::size_t>(i)], buffer.data() + offsets[static_cast<std::size_t>(i)]);
+      out.emplace_back(types[static_cast<std::size_t>(i)],
+                       buffer.data() + offsets[static_cast<std::size_t>(i)]);
     }
     return out;
   }
@@ -211,32 +256,37 @@ TEST_F(Lexemes, HeadFieldsAndLists) {
 }
 
 TEST_F(Lexemes, PlaceNameWithTheVSet) {
-  EXPECT_THAT(Describe(Code("Ljubljana (10000001)")),
-              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Ljubljana"), Pair(3, "v"),
-                          Pair(4, "Ljubljani"), Pair(5, "v"), Pair(6, "Ljubljano"), Pair(7, "iz"),
-                          Pair(8, "Ljubljane"), Pair(9, "ljubljanski"), Pair(10, "Ljubljan&ccaron;an"),
-                          Pair(11, "Ljubljan&ccaron;ana"), Pair(12, "ljubljanski")));
+  EXPECT_THAT(
+      Describe(Code("Ljubljana (10000001)")),
+      ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Ljubljana"), Pair(3, "v"),
+                  Pair(4, "Ljubljani"), Pair(5, "v"), Pair(6, "Ljubljano"), Pair(7, "iz"),
+                  Pair(8, "Ljubljane"), Pair(9, "ljubljanski"), Pair(10, "Ljubljan&ccaron;an"),
+                  Pair(11, "Ljubljan&ccaron;ana"), Pair(12, "ljubljanski")));
   // A lexeme that refers to a place is described as that place.
   EXPECT_EQ(Describe(Code("ljubljanski (pridevnik)")), Describe(Code("Ljubljana (10000001)")));
 }
 
 TEST_F(Lexemes, PlaceNameWithThePriNaAndZaSets) {
   EXPECT_THAT(Describe(Code("Bled (12345678)")),
-              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Bled"), Pair(3, "pri"), Pair(4, "Bledu"),
-                          Pair(5, "k"), Pair(6, "Bledu"), Pair(7, "od"), Pair(8, "Bleda")));
+              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Bled"), Pair(3, "pri"),
+                          Pair(4, "Bledu"), Pair(5, "k"), Pair(6, "Bledu"), Pair(7, "od"),
+                          Pair(8, "Bleda")));
   EXPECT_THAT(Describe(Code("Bled{1}")),
-              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Bled"), Pair(3, "na"), Pair(4, "Bledu"),
-                          Pair(5, "na"), Pair(6, "Bled"), Pair(7, "z"), Pair(8, "Bleda")));
+              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Bled"), Pair(3, "na"),
+                          Pair(4, "Bledu"), Pair(5, "na"), Pair(6, "Bled"), Pair(7, "z"),
+                          Pair(8, "Bleda")));
   EXPECT_EQ(Describe(Code("Koper (10000002)"))[7], std::make_pair(7, std::string("s")));
   EXPECT_THAT(Describe(Code("Gora (10000003)")),
-              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Bled"), Pair(3, "za"), Pair(4, "Bledom"),
-                          Pair(5, "za"), Pair(6, "Bled"), Pair(7, "izza"), Pair(8, "Bleda")));
+              ElementsAre(Pair(0, "1"), Pair(2, "naselje"), Pair(1, "Bled"), Pair(3, "za"),
+                          Pair(4, "Bledom"), Pair(5, "za"), Pair(6, "Bled"), Pair(7, "izza"),
+                          Pair(8, "Bleda")));
 }
 
 TEST_F(Lexemes, KindsOfPlaces) {
   auto kind = [&](const char* name) { return Describe(Code(name))[1]; };
   EXPECT_EQ(kind("&Scaron;tajerska (+P)"), std::make_pair(2, std::string("pokrajina")));
-  EXPECT_EQ(kind("Mono&scaron;ter (97123)"), std::make_pair(2, std::string("zamejsko naselje na Mad&zcaron;arskem")));
+  EXPECT_EQ(kind("Mono&scaron;ter (97123)"),
+            std::make_pair(2, std::string("zamejsko naselje na Mad&zcaron;arskem")));
   EXPECT_EQ(kind("Trst (98123)"), std::make_pair(2, std::string("zamejsko naselje v Italiji")));
   EXPECT_EQ(kind("Celovec (99123)"), std::make_pair(2, std::string("zamejsko naselje v Avstriji")));
   EXPECT_EQ(kind("Beljak (991234)"), std::make_pair(2, std::string("zamejsko naselje v Avstriji")));
@@ -244,7 +294,8 @@ TEST_F(Lexemes, KindsOfPlaces) {
   const PrSettlement settlements[] = {{10000001, 1}, {12345678, 2}};
   const char* const municipalities[] = {nullptr, "Ljubljana", "Bled"};
   c->SetSettlementTables(settlements, municipalities);
-  EXPECT_EQ(kind("Bled (12345678)"), std::make_pair(2, std::string("naselje v ob&ccaron;ini Bled")));
+  EXPECT_EQ(kind("Bled (12345678)"),
+            std::make_pair(2, std::string("naselje v ob&ccaron;ini Bled")));
   EXPECT_EQ(kind("Koper (10000002)"), std::make_pair(2, std::string("naselje")));
 }
 
@@ -254,7 +305,8 @@ TEST_F(Lexemes, DescriptionErrors) {
   EXPECT_EQ(c->MeaningDescriptions(Code("Bled (12345678)"), types, offsets, 40, buffer, 999), -1);
   EXPECT_EQ(c->MeaningDescriptions(Code("Bled (12345678)"), types, offsets, 1, buffer, 1000), -2);
   EXPECT_EQ(c->MeaningDescriptions(Code("Bled (12345678)"), types, offsets, 3, buffer, 1000), -2);
-  EXPECT_EQ(c->MeaningDescriptions(Code("drugo"), types, offsets, 40, buffer, 1000), 4);  // no place: step 7 only
+  EXPECT_EQ(c->MeaningDescriptions(Code("drugo"), types, offsets, 40, buffer, 1000),
+            4);  // no place: step 7 only
   EXPECT_EQ(c->MeaningDescriptions(0, types, offsets, 40, buffer, 1000), 0);
 }
 
@@ -294,7 +346,8 @@ TEST_F(Lexemes, PhraseEntryFromTwoNames) {
 
   char buffer[200];
   lxt::msd_code codes[10];
-  ASSERT_EQ(c->LemmaForms(entries[0], std::string(19, '-').c_str(), buffer, sizeof buffer, codes, 10), 0);
+  ASSERT_EQ(
+      c->LemmaForms(entries[0], std::string(19, '-').c_str(), buffer, sizeof buffer, codes, 10), 0);
   EXPECT_STREQ(buffer, "Janez Novak");
   EXPECT_STREQ(buffer + 12, "Janeza Novaka");
   EXPECT_EQ(buffer[26], 0);

@@ -66,7 +66,8 @@ std::optional<msd_code> msd_table::intern(std::string_view text, msd_search_hint
   char* const base = bytes_.get();
   for (; off < last_slot && base[off] != '\0'; off += msd_entry_size) {
     note_marker(base[off + msd_marker], off);
-    if (std::memcmp(base + off, wanted.data(), msd_entry_size) == 0) return static_cast<msd_code>(off);
+    if (std::memcmp(base + off, wanted.data(), msd_entry_size) == 0)
+      return static_cast<msd_code>(off);
   }
   if (off >= last_slot) return std::nullopt;
 

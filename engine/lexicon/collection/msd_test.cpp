@@ -269,7 +269,8 @@ TEST(MsdMatches, ComparesLetterByLetterWithQuestionMarks) {
       {"Ps?", "Ps", false},
       {"", "", true},
   };
-  for (const auto& c : cases) EXPECT_EQ(msd_matches(c.a.c_str(), c.b.c_str()), c.match) << c.a << " / " << c.b;
+  for (const auto& c : cases)
+    EXPECT_EQ(msd_matches(c.a.c_str(), c.b.c_str()), c.match) << c.a << " / " << c.b;
 
   msd_table table;
   const auto t = *table.intern("Ps??ein");
@@ -296,13 +297,13 @@ TEST(UnifyMsd, LetterRules) {
   } cases[] = {
       {"Sozei---e", "Soz01---2", true, "eie-------"},
       {"Sozei---e", "Som01---2", false, "----------"},
-      {"S-mei---e", "Som01---2", true, "eie-------"},   // "-" in the reading meets any letter
-      {"So-ei---e", "So0", true, "----------"},         // "-" binds nothing
+      {"S-mei---e", "Som01---2", true, "eie-------"},  // "-" in the reading meets any letter
+      {"So-ei---e", "So0", true, "----------"},        // "-" binds nothing
       {"Sozei---e", "S??ei", true, "----------"},
-      {"Sozei---e", "S0z0", false, "----------"},       // one variable, two letters
+      {"Sozei---e", "S0z0", false, "----------"},  // one variable, two letters
       {"Szzzi---e", "S0z0", true, "z---------"},
       {"Sozei", "S------------------x", false, "----------"},  // a 20th template letter
-      {"Psomein", "P1", true, "-s--------"},            // short strings read as padded
+      {"Psomein", "P1", true, "-s--------"},                   // short strings read as padded
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reading + " ~ " + c.templ);

@@ -11,7 +11,19 @@ using namespace collection_test;
 using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 
-enum entry_index : std::size_t { kNe, kGlede, kNa, kNeGledeNa, kLep, kMiza, kLepaMiza, kZelo, kZeloLep, kZa, kMe };
+enum entry_index : std::size_t {
+  kNe,
+  kGlede,
+  kNa,
+  kNeGledeNa,
+  kLep,
+  kMiza,
+  kLepaMiza,
+  kZelo,
+  kZeloLep,
+  kZa,
+  kMe
+};
 
 std::string M(std::string s) {
   s.resize(19, '-');
@@ -33,7 +45,8 @@ struct block {
       std::size_t from = 0;
       for (;;) {
         const auto bar = w.find('|', from);
-        const std::string part = w.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
+        const std::string part =
+            w.substr(from, bar == std::string::npos ? std::string::npos : bar - from);
         add(c, part, at, static_cast<std::int32_t>(part.size()));
         if (bar == std::string::npos) break;
         from = bar + 1;
@@ -56,8 +69,13 @@ struct block {
   }
 
   PrTokenArrays tokens() const {
-    return {static_cast<std::int32_t>(start.size()), start.data(), length.data(), type.data(),
-            count.data(), first.data(), readings.data()};
+    return {static_cast<std::int32_t>(start.size()),
+            start.data(),
+            length.data(),
+            type.data(),
+            count.data(),
+            first.data(),
+            readings.data()};
   }
 };
 
@@ -67,10 +85,11 @@ cw::unit_word Word(std::size_t entry, std::string msd, std::uint32_t capitalise 
 
 cw::collection Lexicon() {
   cw::collection d;
-  d.lemmas = {Inflected("miza", {{"miza", {"Sozei---e"}}, {"mize", {"Sozer---e", "Sozmi---m"}}}, 'S')};
+  d.lemmas = {
+      Inflected("miza", {{"miza", {"Sozei---e"}}, {"mize", {"Sozer---e", "Sozmi---m"}}}, 'S')};
   d.entries.resize(11);
-  const char* texts[] = {"ne+L", "glede+R", "na+D", "ne glede na+D", "lep+P", "miza+S",
-                         "lepa miza+S", "zelo+R", "zelo lep+P", "za+D", "jaz+Z"};
+  const char* texts[] = {"ne+L",        "glede+R", "na+D",       "ne glede na+D", "lep+P", "miza+S",
+                         "lepa miza+S", "zelo+R",  "zelo lep+P", "za+D",          "jaz+Z"};
   for (std::size_t i = 0; i < d.entries.size(); ++i) d.entries[i] = Entry(texts[i], 0);
   cw::unit three;
   three.unit_code = cw::code::entry(kNeGledeNa);
@@ -98,7 +117,8 @@ cw::collection Lexicon() {
       {"na", {Reading(kNa, "Dpet"), Reading(kNa, "Dpem")}},
       {"lepa", {Reading(kLep, "Pkozei")}},
       {"lepe", {Reading(kLep, "Pkozer"), Reading(kLep, "Pkozmi"), Reading(kLep, "Pkozmt")}},
-      {"mize", {Reading(kMiza, "Sozer---e"), Reading(kMiza, "Sozmi---m"), Reading(kMiza, "Sozmt---m")}},
+      {"mize",
+       {Reading(kMiza, "Sozer---e"), Reading(kMiza, "Sozmi---m"), Reading(kMiza, "Sozmt---m")}},
       {"miza", {Reading(kMiza, "Sozei---e")}},
       {"zelo", {Reading(kZelo, "Rn")}},
       {"za", {Reading(kZa, M("Dpet"))}},
@@ -113,12 +133,13 @@ class MultiWordUnits : public ::testing::Test {
  protected:
   opened_ptr c = Open(Lexicon());
 
-  std::vector<std::string> Units(const std::vector<std::string>& words, std::vector<int>* spans = nullptr,
-                                 int capacity = 20) {
+  std::vector<std::string> Units(const std::vector<std::string>& words,
+                                 std::vector<int>* spans = nullptr, int capacity = 20) {
     block b(*c, words);
     std::vector<PrReading> out(20);
-    const int n = c->MultiWordUnits(static_cast<int>(b.start.size()), b.readings.data(), b.first.data(),
-                                    b.count.data(), out.data(), capacity, 0, b.tokens(), b.text.c_str());
+    const int n =
+        c->MultiWordUnits(static_cast<int>(b.start.size()), b.readings.data(), b.first.data(),
+                          b.count.data(), out.data(), capacity, 0, b.tokens(), b.text.c_str());
     std::vector<std::string> texts;
     for (int i = 0; i < n; ++i) {
       texts.push_back(Describe(*c, out[static_cast<std::size_t>(i)]));
@@ -136,8 +157,8 @@ TEST_F(MultiWordUnits, ThreeWordUnitCoversThreeTokens) {
   EXPECT_THAT(spans, ElementsAre(3, 3));
   block b(*c, {"ne", "glede", "na"});
   PrReading out[2];
-  ASSERT_EQ(c->MultiWordUnits(3, b.readings.data(), b.first.data(), b.count.data(), out, 1, 0, b.tokens(),
-                              b.text.c_str()),
+  ASSERT_EQ(c->MultiWordUnits(3, b.readings.data(), b.first.data(), b.count.data(), out, 1, 0,
+                              b.tokens(), b.text.c_str()),
             1);
   EXPECT_THAT(out[0].code_list(), ElementsAre(500, 501));
   EXPECT_THAT(Units({"ne", "glede"}), IsEmpty());  // fewer tokens than words
@@ -156,17 +177,19 @@ TEST_F(MultiWordUnits, CapitalisedLowerCaseWordMarksTheReading) {
 
 TEST_F(MultiWordUnits, VariablesMustAgreeAcrossTheWords) {
   EXPECT_THAT(Units({"lepe", "mize"}),
-              ElementsAre("lepa miza+S/Sozer---e", "lepa miza+S/Sozmi---m", "lepa miza+S/Sozdi---d---------g",
-                          "lepa miza+S/Sozmt---m", "lepa miza+S/Sozdt---d---------g"));
+              ElementsAre("lepa miza+S/Sozer---e", "lepa miza+S/Sozmi---m",
+                          "lepa miza+S/Sozdi---d---------g", "lepa miza+S/Sozmt---m",
+                          "lepa miza+S/Sozdt---d---------g"));
   EXPECT_THAT(Units({"lepa", "mize"}), IsEmpty());  // the cases differ
-  EXPECT_THAT(Units({"lepe", "mize"}, nullptr, 2), ElementsAre("lepa miza+S/Sozer---e", "lepa miza+S/Sozmi---m"));
+  EXPECT_THAT(Units({"lepe", "mize"}, nullptr, 2),
+              ElementsAre("lepa miza+S/Sozer---e", "lepa miza+S/Sozmi---m"));
 }
 
 TEST_F(MultiWordUnits, UnitCodesBeyondFiveAndVariants) {
   block b(*c, {"lepe", "mize"});
   PrReading out[1];
-  ASSERT_EQ(c->MultiWordUnits(2, b.readings.data(), b.first.data(), b.count.data(), out, 1, 0, b.tokens(),
-                              b.text.c_str()),
+  ASSERT_EQ(c->MultiWordUnits(2, b.readings.data(), b.first.data(), b.count.data(), out, 1, 0,
+                              b.tokens(), b.text.c_str()),
             1);
   EXPECT_THAT(out[0].code_list(), ElementsAre(1, 2, 3, 4, 5, 6, 7));
   // A variant turns an adjective template "P?o" into "Pg".
@@ -176,13 +199,48 @@ TEST_F(MultiWordUnits, UnitCodesBeyondFiveAndVariants) {
 class FusedForms : public ::testing::Test {
  protected:
   const PrFusedFormEntry table[7] = {
-      {"zame", "zame", "Zop-et--z-r--------", "#z&aacute;|me", 0, {"za", "mene"},
+      {"zame",
+       "zame",
+       "Zop-et--z-r--------",
+       "#z&aacute;|me",
+       0,
+       {"za", "mene"},
        {"Dpet---------------", "Zop-et--n-s--------"}},
-      {"nanj", "nanj", "Zotmet--z-r--------", "", 0, {"na", "njega"}, {"Dpet---------------", "Zotmet--n----------"}},
-      {"nanj", "nanj", "Zotset--z-r--------", "", 0, {"na", "njega"}, {"Dpet---------------", "Zotset--n----------"}},
-      {"daso", "daso", "Vd-----------------", "", -1, {"da", "so"}, {"V??????????????????", "G??????????????????"}},
-      {"taso", "taso", "Vd-----------------", "", 2, {"da", "so"}, {"V??????????????????", "G??????????????????"}},
-      {"*", "", "Sozer---e----------", "", 0, {"*", "x"}, {"Sozei---e----------", "???????????????????"}},
+      {"nanj",
+       "nanj",
+       "Zotmet--z-r--------",
+       "",
+       0,
+       {"na", "njega"},
+       {"Dpet---------------", "Zotmet--n----------"}},
+      {"nanj",
+       "nanj",
+       "Zotset--z-r--------",
+       "",
+       0,
+       {"na", "njega"},
+       {"Dpet---------------", "Zotset--n----------"}},
+      {"daso",
+       "daso",
+       "Vd-----------------",
+       "",
+       -1,
+       {"da", "so"},
+       {"V??????????????????", "G??????????????????"}},
+      {"taso",
+       "taso",
+       "Vd-----------------",
+       "",
+       2,
+       {"da", "so"},
+       {"V??????????????????", "G??????????????????"}},
+      {"*",
+       "",
+       "Sozer---e----------",
+       "",
+       0,
+       {"*", "x"},
+       {"Sozei---e----------", "???????????????????"}},
       {nullptr, nullptr, nullptr, nullptr, 0, {}, {}},
   };
   opened_ptr c = Open(Lexicon(), nullptr, table);
@@ -229,7 +287,8 @@ TEST_F(FusedForms, FusedFormAtTwoTokensOfOneWord) {
   EXPECT_EQ(count, 2);
   block apart(*c, {"za", "me"});
   EXPECT_EQ(c->FusedFormAt(apart.tokens(), apart.text.c_str(), 0, 0, &count), nullptr);
-  EXPECT_EQ(c->FusedFormAt(joined.tokens(), joined.text.c_str(), 1, 0, &count), nullptr);  // no next token
+  EXPECT_EQ(c->FusedFormAt(joined.tokens(), joined.text.c_str(), 1, 0, &count),
+            nullptr);  // no next token
   // A star row gives the first token's lemma in the row's MSD.
   block star(*c, {"miza|za"});
   EXPECT_STREQ(c->FusedFormAt(star.tokens(), star.text.c_str(), 0, 0, &count), "mize");

@@ -48,7 +48,7 @@ struct condition {
 
 struct marker_rule {
   char part_of_speech;
-  std::array<condition, 7> conditions;  // ended by position 0
+  std::array<condition, 7> conditions;          // ended by position 0
   std::array<std::pair<int, char>, 2> changes;  // ended by position 0
   char marker;
 };
@@ -76,7 +76,10 @@ const marker_rule kMarkerRules[] = {
     {'G', {{{3, "m"}}}, {{{3, 'n'}}}, 'i'},
     {'G', {{{3, "n"}}}, {{{3, 'm'}}}, 'j'},
     {'G', {{{3, "dp"}, {6, "m"}, {5, "t-"}}}, {{{6, 'd'}}}, 'g'},
-    {'G', {{{2, "pn"}, {3, "d"}, {4, "r"}, {6, "e"}, {7, "m"}, {8, "t"}, {19, "-"}}}, {{{6, 'm'}}}, 'O'},
+    {'G',
+     {{{2, "pn"}, {3, "d"}, {4, "r"}, {6, "e"}, {7, "m"}, {8, "t"}, {19, "-"}}},
+     {{{6, 'm'}}},
+     'O'},
 };
 
 // Applies the first marker rule that fits; false when none does.
@@ -87,7 +90,8 @@ bool ApplyMarkerRule(std::string& msd) {
     bool fits = true;
     for (const auto& c : rule.conditions) {
       if (c.position == 0) break;
-      const bool has = std::strchr(c.letters, msd[static_cast<std::size_t>(c.position - 1)]) != nullptr;
+      const bool has =
+          std::strchr(c.letters, msd[static_cast<std::size_t>(c.position - 1)]) != nullptr;
       if (has == c.negated) {
         fits = false;
         break;
@@ -237,7 +241,8 @@ int PrZbirka2::MultiWordUnits(int tokens_left, const PrReading* readings,
           const lxt::msd_variables& v = vars[static_cast<std::size_t>(n)];
           std::string msd = un.msd;
           for (std::size_t q = 0; q < 19; ++q) {
-            if (msd[q] >= '0' && msd[q] <= '9') msd[q] = v.slot[static_cast<std::size_t>(msd[q] - '0')];
+            if (msd[q] >= '0' && msd[q] <= '9')
+              msd[q] = v.slot[static_cast<std::size_t>(msd[q] - '0')];
           }
           if (msd[18] == '-') msd[18] = v.slot[lxt::msd_variables::marker_slot];
           emit(un.code, msd, span, mismatch, un.codes);
@@ -261,7 +266,8 @@ int PrZbirka2::MultiWordUnits(int tokens_left, const PrReading* readings,
           return;
         }
         const int t = token[static_cast<std::size_t>(k)];
-        for (int i = start[static_cast<std::size_t>(k)]; i < reading_counts[t] && written < capacity; ++i) {
+        for (int i = start[static_cast<std::size_t>(k)];
+             i < reading_counts[t] && written < capacity; ++i) {
           const PrReading& candidate = reading(t, i);
           if (candidate.entry != un.words[static_cast<std::size_t>(k)].entry) continue;
           if (++steps > kMaxUnitSteps) return;

@@ -36,15 +36,50 @@ const phrase_pattern kPatterns[] = {
     {2, 0, {"Rn", "PXY"}, "PXY0123-4", {"=", "PXY0123-4"}, {"", ""}},
     {2, 2, {"RmY", "PXY"}, "PXY0123-4", {"=", "PXY0123-4"}, {"", ""}},
     {2, 0, {"SoA", "So??r"}, "SoA01--23", {"SoA01--23", "="}, {"", ""}},
-    {3, 0, {"PXYABCD", "PUVABCF", "SEABC"}, "SEA01--23", {"PXYA01D-2", "PUVA01F-2", "SEA01--23"}, {"", "", ""}},
-    {3, 0, {"PXYABCD", "SEABC", "So??r"}, "SEA01--23", {"PXYA01D-2", "SEA01--23", "="}, {"", "", ""}},
+    {3,
+     0,
+     {"PXYABCD", "PUVABCF", "SEABC"},
+     "SEA01--23",
+     {"PXYA01D-2", "PUVA01F-2", "SEA01--23"},
+     {"", "", ""}},
+    {3,
+     0,
+     {"PXYABCD", "SEABC", "So??r"},
+     "SEA01--23",
+     {"PXYA01D-2", "SEA01--23", "="},
+     {"", "", ""}},
     {3, 0, {"Rn", "PXYABCD", "SEABC"}, "SEA01--23", {"=", "PXYA01D-2", "SEA01--23"}, {"", "", ""}},
     {3, 2, {"RmY", "PXYABCD", "SEABC"}, "SEA01--23", {"=", "PXYA01D-2", "SEA01--23"}, {"", "", ""}},
-    {3, 0, {"SizAB---C", "SizAB---C", "SmzAB---C"}, "Siz01---2", {"Siz01---2", "Siz01---2", "Smz01---2"}, {"", "", ""}},
-    {3, 0, {"SizAB---C", "SizAB---C", "Smmei---e"}, "Siz01---2", {"Siz01---2", "Siz01---2", "Smmei---e"}, {"", "", ""}},
-    {3, 0, {"Siz", "Smmei---e", "Smmei---e"}, "Siz01---2", {"Siz01---2", "Smmei---e", "Smmei---e"}, {"", "", ""}},
-    {3, 1, {"SimDE", "SimDE", "SmmDE"}, "Sim01--23", {"Sim01--23", "Sim01--23", "Smm01--23"}, {"", "", ""}},
-    {3, 1, {"SimDE", "SmmDE", "SmmDE"}, "Sim01--23", {"Sim01--23", "Smm01--23", "Smm01--23"}, {"", "", ""}},
+    {3,
+     0,
+     {"SizAB---C", "SizAB---C", "SmzAB---C"},
+     "Siz01---2",
+     {"Siz01---2", "Siz01---2", "Smz01---2"},
+     {"", "", ""}},
+    {3,
+     0,
+     {"SizAB---C", "SizAB---C", "Smmei---e"},
+     "Siz01---2",
+     {"Siz01---2", "Siz01---2", "Smmei---e"},
+     {"", "", ""}},
+    {3,
+     0,
+     {"Siz", "Smmei---e", "Smmei---e"},
+     "Siz01---2",
+     {"Siz01---2", "Smmei---e", "Smmei---e"},
+     {"", "", ""}},
+    {3,
+     1,
+     {"SimDE", "SimDE", "SmmDE"},
+     "Sim01--23",
+     {"Sim01--23", "Sim01--23", "Smm01--23"},
+     {"", "", ""}},
+    {3,
+     1,
+     {"SimDE", "SmmDE", "SmmDE"},
+     "Sim01--23",
+     {"Sim01--23", "Smm01--23", "Smm01--23"},
+     {"", "", ""}},
 };
 
 bool IsVariable(const char* pattern, std::size_t i) {
@@ -95,7 +130,8 @@ int PrZbirka0::PhraseEntries(const char* text, std::int32_t* entries, int capaci
                              std::int32_t* offsets, std::int32_t* counts, std::uint32_t* codes,
                              int code_capacity) {
   if (text == nullptr || entries == nullptr) return 0;
-  if (const int n = WordEntries(text, entries, capacity, offsets, counts, codes, code_capacity); n != 0) {
+  if (const int n = WordEntries(text, entries, capacity, offsets, counts, codes, code_capacity);
+      n != 0) {
     return n;
   }
   const std::string_view phrase(text);
@@ -104,7 +140,8 @@ int PrZbirka0::PhraseEntries(const char* text, std::int32_t* entries, int capaci
   std::vector<std::string> words;
   for (std::size_t from = 0;;) {
     const auto blank = phrase.find(' ', from);
-    const std::string_view w = phrase.substr(from, blank == std::string_view::npos ? std::string_view::npos : blank - from);
+    const std::string_view w = phrase.substr(
+        from, blank == std::string_view::npos ? std::string_view::npos : blank - from);
     // Each word has a slot of 249 bytes; a longer one is no word of a phrase.
     if (w.empty() || w.size() > kMaxWordBytes || words.size() == kMaxWords) return 0;
     words.emplace_back(w);
@@ -150,7 +187,8 @@ int PrZbirka0::PhraseEntries(const char* text, std::int32_t* entries, int capaci
           int ending_in_a = 0;
           for (std::size_t w = 0; w < n; ++w) {
             const char* lemma = LemmaOf(kept[w][choice[w]].entry, nullptr, 0, 0);
-            if (lemma != nullptr && *lemma != 0 && lemma[std::strlen(lemma) - 1] == 'a') ++ending_in_a;
+            if (lemma != nullptr && *lemma != 0 && lemma[std::strlen(lemma) - 1] == 'a')
+              ++ending_in_a;
           }
           if (ending_in_a >= 2) whole[18] = 'a';
         }
@@ -170,8 +208,9 @@ int PrZbirka0::PhraseEntries(const char* text, std::int32_t* entries, int capaci
           phrase_entries_.push_back(entry);
           at = phrase_entries_.end() - 1;
         }
-        const auto code = static_cast<std::int32_t>(lxt::collection::kPhraseCode |
-                                                    static_cast<std::uint32_t>(at - phrase_entries_.begin()));
+        const auto code =
+            static_cast<std::int32_t>(lxt::collection::kPhraseCode |
+                                      static_cast<std::uint32_t>(at - phrase_entries_.begin()));
         if (std::find(entries, entries + listed, code) == entries + listed) {
           if (offsets) offsets[listed] = 0;
           if (counts) counts[listed] = 0;

@@ -56,7 +56,8 @@ std::vector<std::uint32_t> PrReading::code_list() const {
 }
 
 void PrReading::set_codes(std::span<const std::uint32_t> list) {
-  const std::size_t n = static_cast<std::size_t>(std::find(list.begin(), list.end(), 0u) - list.begin());
+  const std::size_t n =
+      static_cast<std::size_t>(std::find(list.begin(), list.end(), 0u) - list.begin());
   codes.fill(0);
   std::copy_n(list.begin(), std::min(n, inline_codes), codes.begin());
   more_codes.reset();

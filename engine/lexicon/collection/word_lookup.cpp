@@ -37,7 +37,8 @@ std::string WithoutAccents(std::string_view text) {
   std::string out;
   out.reserve(text.size());
   for (std::size_t i = 0; i < text.size();) {
-    if (text[i] == '&' && i + 1 < text.size() && std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
+    if (text[i] == '&' && i + 1 < text.size() &&
+        std::isalpha(static_cast<unsigned char>(text[i + 1]))) {
       const std::string_view rest = text.substr(i + 2);
       std::size_t used = 0;
       if (rest.starts_with("acute;")) used = 6;
@@ -152,7 +153,8 @@ int PrZbirka0::PreloadWords(PrPreloadCache* cache) {
   int next = 0;
   for (std::size_t i = 0; i < fmt::kPreloadedWords.size(); ++i) {
     const int room = static_cast<int>(cache->readings.size()) - next;
-    const int count = LookupWord(fmt::kPreloadedWords[i], cache->readings.data() + next, room, 0, 0);
+    const int count =
+        LookupWord(fmt::kPreloadedWords[i], cache->readings.data() + next, room, 0, 0);
     if (count < 0) return -1;
     cache->offsets[i] = next;
     cache->counts[i] = count;
@@ -202,7 +204,8 @@ int PrZbirka0::ResolveEndingMsds() {
     const std::string_view ending(ending_table_[i].ending);
     // A row whose length disagrees with its ending never matches a word.
     if (static_cast<std::size_t>(ending_table_[i].length) != ending.size()) continue;
-    ending_index_.push_back({std::string(ending.rbegin(), ending.rend()), static_cast<std::uint32_t>(i)});
+    ending_index_.push_back(
+        {std::string(ending.rbegin(), ending.rend()), static_cast<std::uint32_t>(i)});
   }
   std::sort(ending_index_.begin(), ending_index_.end(),
             [](const reversed_ending& a, const reversed_ending& b) { return a.text < b.text; });
@@ -210,7 +213,8 @@ int PrZbirka0::ResolveEndingMsds() {
 }
 
 int PrZbirka0::GuessReadingsByEnding(const char* word, PrReading* readings, int capacity) {
-  if (capacity <= 0 || ending_table_ == nullptr || ending_msds_.empty() || word == nullptr) return 0;
+  if (capacity <= 0 || ending_table_ == nullptr || ending_msds_.empty() || word == nullptr)
+    return 0;
   const std::string_view w(word);
   // Rows whose ending ends the word and is shorter than it: the range of reversed endings that
   // start with the word's last bytes narrows one byte at a time, and the endings as long as the
@@ -221,9 +225,13 @@ int PrZbirka0::GuessReadingsByEnding(const char* word, PrReading* readings, int 
   for (std::size_t depth = 0; depth < w.size() && first != last; ++depth) {
     for (; first != last && first->text.size() == depth; ++first) rows.push_back(first->row);
     const auto byte = static_cast<unsigned char>(w[w.size() - 1 - depth]);
-    const auto at = [depth](const reversed_ending& e) { return static_cast<unsigned char>(e.text[depth]); };
-    first = std::partition_point(first, last, [&](const reversed_ending& e) { return at(e) < byte; });
-    last = std::partition_point(first, last, [&](const reversed_ending& e) { return at(e) == byte; });
+    const auto at = [depth](const reversed_ending& e) {
+      return static_cast<unsigned char>(e.text[depth]);
+    };
+    first =
+        std::partition_point(first, last, [&](const reversed_ending& e) { return at(e) < byte; });
+    last =
+        std::partition_point(first, last, [&](const reversed_ending& e) { return at(e) == byte; });
   }
   // Guesses come in the table's row order.
   std::sort(rows.begin(), rows.end());
@@ -280,7 +288,8 @@ int PrZbirka2::EntryText(std::int32_t code, char* buffer, int size, const char* 
     std::string text(word, length - ending);
     text += e.lemma_ending;
     if (slovene() && e.msd[0] == 'P' &&
-        (std::strcmp(e.lemma_ending, "ski") == 0 || std::strcmp(e.lemma_ending, "&scaron;ki") == 0)) {
+        (std::strcmp(e.lemma_ending, "ski") == 0 ||
+         std::strcmp(e.lemma_ending, "&scaron;ki") == 0)) {
       LowercaseEntityWord(text.data());
     }
     if (text.size() + 3 >= static_cast<std::size_t>(size)) {
@@ -307,7 +316,8 @@ int PrZbirka2::EntryText(std::int32_t code, char* buffer, int size, const char* 
 
 const char* PrZbirka2::LemmaOf(std::int32_t code, const char* word, int word_length, int mode) {
   if (code == 0) return "*";
-  if (EntryText(code, lemma_text_.data(), static_cast<int>(lemma_text_.size()), word, word_length) != 0) {
+  if (EntryText(code, lemma_text_.data(), static_cast<int>(lemma_text_.size()), word,
+                word_length) != 0) {
     return nullptr;
   }
   char* t = lemma_text_.data();
@@ -387,7 +397,8 @@ int PrZbirka0::FindEntry(const char* entry_pattern, std::int32_t* entry_out,
   *msd_out = -1;
 
   std::string word(request.substr(0, request.find('/')));
-  if (const auto at = word.find("@+V"); at != std::string::npos && word.find(' ') != std::string::npos) {
+  if (const auto at = word.find("@+V");
+      at != std::string::npos && word.find(' ') != std::string::npos) {
     word.resize(word.find(' '));
   } else if (const auto plus = word.find('+'); plus != std::string::npos) {
     word.resize(plus);
@@ -402,7 +413,8 @@ int PrZbirka0::FindEntry(const char* entry_pattern, std::int32_t* entry_out,
         break;
       }
     }
-    if (word[i] == '\'' && i + 1 < word.size() && std::isdigit(static_cast<unsigned char>(word[i + 1]))) {
+    if (word[i] == '\'' && i + 1 < word.size() &&
+        std::isdigit(static_cast<unsigned char>(word[i + 1]))) {
       word.resize(i);
       break;
     }
@@ -433,7 +445,8 @@ int PrZbirka0::FindEntry(const char* entry_pattern, std::int32_t* entry_out,
     if (star == std::string::npos) {
       match = msd == pattern;
     } else {
-      match = star == 0 || (star <= 4 && msd.substr(0, star) == std::string_view(pattern).substr(0, star));
+      match = star == 0 ||
+              (star <= 4 && msd.substr(0, star) == std::string_view(pattern).substr(0, star));
     }
     if (match) {
       *entry_out = reading.entry;

@@ -13,7 +13,19 @@ using ::testing::ElementsAre;
 using ::testing::IsEmpty;
 using ::testing::Not;
 
-enum entry_index : std::size_t { kMiza, kBiti, kJe, kBitiNoun, kEmail, kJoze, kV, kKraj, kKot, kTri, kLong };
+enum entry_index : std::size_t {
+  kMiza,
+  kBiti,
+  kJe,
+  kBitiNoun,
+  kEmail,
+  kJoze,
+  kV,
+  kKraj,
+  kKot,
+  kTri,
+  kLong
+};
 
 const std::string kHundred(100, 'a');
 
@@ -22,13 +34,14 @@ cw::collection Lexicon() {
   d.lemmas = {Inflected("miza", {{"miza", {"Sozei---e"}}}, 'S'),
               Inflected("biti", {{"biti", {"Gvn"}}}, 'G'),
               Inflected("jaz", {{"jaz", {"Zop-ei"}}}, 'Z')};
-  d.entries = {Entry("miza+Sozei", 0), Entry("biti+Gv", 1),   Entry("ona+Zot", 2),
-               Entry("biti/2+S", 0),   Entry("e-mail+S", 0),  Entry("Jo&zcaron;e+Sm", 0),
+  d.entries = {Entry("miza+Sozei", 0), Entry("biti+Gv", 1),       Entry("ona+Zot", 2),
+               Entry("biti/2+S", 0),   Entry("e-mail+S", 0),      Entry("Jo&zcaron;e+Sm", 0),
                Entry("v (m)+D", 0),    Entry("kr&aacute;j+S", 0), Entry("kot+S", 0),
                Entry("trije+K", 0),    Entry(kHundred + "+S", 0)};
   d.words = {
       {"miza", {Reading(kMiza, "Sozei---e")}},
-      {"mize", {Reading(kMiza, "Sozer---e"), Reading(kMiza, "Sozmi---m"), Reading(kMiza, "Sozmt---m")}},
+      {"mize",
+       {Reading(kMiza, "Sozer---e"), Reading(kMiza, "Sozmi---m"), Reading(kMiza, "Sozmt---m")}},
       {"biti", {Reading(kBiti, "Gvn"), Reading(kBitiNoun, "Sozei---e")}},
       {"je",
        {Reading(kBiti, "Gvpste--n"), Reading(kJe, "Zotzer"), Reading(kJe, "Zotzet"),
@@ -80,7 +93,10 @@ TEST(WordLookup, FoldsCaseAndCodesEntities) {
 
 TEST(WordLookup, WordsOutsideTheLetterCodesOrTooLongHaveNoReadings) {
   auto c = Open(Lexicon());
-  for (const char* w : {"mi!za", "miza:", "mi\xc5\xbe" "a", "\tmiza"}) {
+  for (const char* w : {"mi!za", "miza:",
+                        "mi\xc5\xbe"
+                        "a",
+                        "\tmiza"}) {
     EXPECT_THAT(Readings(*c, w), IsEmpty()) << w;
   }
   EXPECT_THAT(Readings(*c, (kHundred + "a").c_str()), IsEmpty());
@@ -136,7 +152,8 @@ TEST(WordLookup, PreloadedWordsComeFromTheCache) {
 
   ASSERT_EQ(c->GetCachedReadings("in", r, 8), 1);
   EXPECT_THAT(r[0].code_list(), ElementsAre(1, 2, 3, 4, 5, 6));
-  EXPECT_NE(r[0].more_codes.get(), cache.readings[static_cast<std::size_t>(cache.offsets[1])].more_codes.get());
+  EXPECT_NE(r[0].more_codes.get(),
+            cache.readings[static_cast<std::size_t>(cache.offsets[1])].more_codes.get());
 }
 
 class EndingGuesses : public ::testing::Test {
@@ -226,7 +243,8 @@ TEST(EndingGuessOrder, FollowsTheRowsAcrossEndingLengthsAndEntities) {
     PrReading r[10];
     const int n = c->GuessReadingsByEnding(t.word, r, 10);
     std::vector<std::uint32_t> found;
-    for (int i = 0; i < n; ++i) found.push_back(static_cast<std::uint32_t>(r[i].entry) & ~lxt::collection::kGuessCode);
+    for (int i = 0; i < n; ++i)
+      found.push_back(static_cast<std::uint32_t>(r[i].entry) & ~lxt::collection::kGuessCode);
     EXPECT_EQ(found, t.rows) << t.word;
   }
 }
@@ -256,7 +274,8 @@ TEST(ShippedEndingTable, GuessesCommonInflections) {
     std::vector<std::string> out;
     for (int i = 0; i < n; ++i) {
       const PrReading& g = r[static_cast<std::size_t>(i)];
-      out.push_back(std::string(c->LemmaOf(g.entry, word, -1, 0)) + "/" + Trimmed(c->MsdString(g.msd)));
+      out.push_back(std::string(c->LemmaOf(g.entry, word, -1, 0)) + "/" +
+                    Trimmed(c->MsdString(g.msd)));
     }
     return out;
   };

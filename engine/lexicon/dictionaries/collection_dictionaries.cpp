@@ -78,9 +78,10 @@ int PrZbirka0::AddWordText(const char* word, const char* text) {
 }
 
 const char* PrZbirka0::EntryTexts(std::int32_t entry, lxt::msd_code msd) {
-  return JoinTexts(dictionaries_, entry_texts_, [&](const PrUporabniskiSlovar& d, std::string& out) {
-    return d.FindEntryText(entry, msd, out);
-  });
+  return JoinTexts(dictionaries_, entry_texts_,
+                   [&](const PrUporabniskiSlovar& d, std::string& out) {
+                     return d.FindEntryText(entry, msd, out);
+                   });
 }
 
 int PrZbirka0::AddEntryText(std::int32_t entry, const char* text) {

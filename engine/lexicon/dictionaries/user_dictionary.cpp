@@ -35,7 +35,8 @@ bool OpenCurrent(vantil::stream::file& file, const std::string& path, unsigned m
     const auto opened = StampOf(file.handle());
     struct stat named {};
     if (!opened) break;
-    if (::stat(path.c_str(), &named) == 0 && static_cast<std::uint64_t>(named.st_dev) == opened->device &&
+    if (::stat(path.c_str(), &named) == 0 &&
+        static_cast<std::uint64_t>(named.st_dev) == opened->device &&
         static_cast<std::uint64_t>(named.st_ino) == opened->inode) {
       if (stamp) *stamp = *opened;
       return true;
@@ -126,7 +127,8 @@ std::string FolderOf(const lxt::engine_settings* settings, int kind) {
 }
 
 // An entry pattern resolved to its entry and MSD; (0, -1) when it names none.
-std::pair<std::int32_t, std::int32_t> Resolve(PrZbirka0* collection, const std::string& entry_pattern) {
+std::pair<std::int32_t, std::int32_t> Resolve(PrZbirka0* collection,
+                                              const std::string& entry_pattern) {
   std::int32_t entry = 0, msd = -1;
   if (collection && collection->FindEntry(entry_pattern.c_str(), &entry, &msd) != 0) {
     entry = 0;
@@ -236,8 +238,7 @@ void PrUporabniskiSlovar::Load(const lxt::engine_settings* settings, PrZbirka0* 
   try {
     const std::string folder = FolderOf(settings, kind);
     for (int i = 0; i < 3; ++i) {
-      names_[static_cast<std::size_t>(i)] =
-          folder + "PRSLSL" + kListSuffix[i] + kExtension[kind];
+      names_[static_cast<std::size_t>(i)] = folder + "PRSLSL" + kListSuffix[i] + kExtension[kind];
     }
     for (int i = 0; i < 3; ++i) {
       if (ReadPairFile(i, collection) < 0) return;
@@ -297,9 +298,8 @@ int PrUporabniskiSlovar::ReadPairFile(int which, PrZbirka0* collection) {
   const auto i = static_cast<std::size_t>(which);
   std::vector<pair_line> lines;
   ud::file_stamp stamp;
-  const bool opened = ReadFile(names_[i], &stamp, [&](ud::byte_source& in) {
-    lines = ud::ReadPairs(in, kSeparator[i]);
-  });
+  const bool opened = ReadFile(
+      names_[i], &stamp, [&](ud::byte_source& in) { lines = ud::ReadPairs(in, kSeparator[i]); });
   if (!opened) return InstallPairs(which, {});
   if (which == kEntryTexts) {
     for (auto& l : lines) {
@@ -350,7 +350,8 @@ int PrUporabniskiSlovar::ReadAdditionalFile(const std::string& name, PrZbirka0* 
 void PrUporabniskiSlovar::IndexAdditionalWords() {
   for (auto& bucket : additional_index_) bucket.clear();
   for (std::size_t i = 0; i < additional_.size(); ++i) {
-    const auto first = static_cast<unsigned char>(pool_[static_cast<std::size_t>(additional_[i].word)]);
+    const auto first =
+        static_cast<unsigned char>(pool_[static_cast<std::size_t>(additional_[i].word)]);
     additional_index_[static_cast<std::size_t>(std::tolower(first))].push_back(
         static_cast<std::uint32_t>(i));
   }

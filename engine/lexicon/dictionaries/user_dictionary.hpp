@@ -122,14 +122,13 @@ class PrUporabniskiSlovar {
   bool FindEntryText(std::int32_t entry, lxt::msd_code msd, std::string& out) const;
   // The first unit whose tokens all have a reading of its entries, from token `position`
   // of the sentence on: its token count (0 for none), its lemma and its MSD (19 letters).
-  int MatchUnit(const PrPodatkiBesedila& data, int sentence, int position,
-                PrZbirka0& collection, std::string& lemma, std::array<char, 20>& msd) const;
+  int MatchUnit(const PrPodatkiBesedila& data, int sentence, int position, PrZbirka0& collection,
+                std::string& lemma, std::array<char, 20>& msd) const;
   // The first pattern matching from token `position` of the sentence: its code count and
   // arrays (valid while the dictionary stays loaded) and its item count; 0 for none.
-  int MatchPattern(const char* text, const PrPodatkiBesedila& data, int sentence,
-                   int position, PrZbirka0& collection, const std::int32_t** kinds,
-                   const std::int32_t** digits, const std::uint32_t** codes,
-                   int* item_count) const;
+  int MatchPattern(const char* text, const PrPodatkiBesedila& data, int sentence, int position,
+                   PrZbirka0& collection, const std::int32_t** kinds, const std::int32_t** digits,
+                   const std::uint32_t** codes, int* item_count) const;
   int WordGroups(const PrWordGroup** groups) const;
   std::uint32_t MapCode(std::uint32_t key) const;
   // Readings of the additional words that the text from the token's start spells, written
@@ -246,5 +245,4 @@ class PrUporabniskiSlovar {
 
   mutable std::shared_mutex tables_;
   std::mutex writer_;
-
 };

@@ -55,7 +55,8 @@ int ReadSection(D& d, std::vector<std::uint8_t> bytes) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  static auto collection = collection_test::OpenImage(collection_writer::build(collection_test::Rich()));
+  static auto collection =
+      collection_test::OpenImage(collection_writer::build(collection_test::Rich()));
   if (size == 0 || size > 1 << 16) return 0;
   if (data[0] & 1) {
     D d;

@@ -52,7 +52,7 @@ class byte_source {
 
 // One line of a unit, pattern or word-group file.
 struct line {
-  std::string text;        // without LF and the CR before it; at most kTextLimit bytes
+  std::string text;         // without LF and the CR before it; at most kTextLimit bytes
   bool terminated = false;  // ended by LF, not by the end of the file
   bool overlong = false;    // more than kTextLimit bytes; text holds the first ones
 };

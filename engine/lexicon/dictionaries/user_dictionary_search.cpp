@@ -46,8 +46,9 @@ std::span<const PrReading> ReadingsOf(const PrPodatkiBesedila& data, int token) 
   const int count = data.token(field::token_reading_count)[token];
   const auto all = data.readings();
   if (first < 0 || count <= 0 || static_cast<std::size_t>(first) >= all.size()) return {};
-  return all.subspan(static_cast<std::size_t>(first),
-                     std::min(static_cast<std::size_t>(count), all.size() - static_cast<std::size_t>(first)));
+  return all.subspan(
+      static_cast<std::size_t>(first),
+      std::min(static_cast<std::size_t>(count), all.size() - static_cast<std::size_t>(first)));
 }
 
 // How an MSD prefix pattern meets an MSD string: 1 it reaches its "*" (accepted), -1 a
@@ -105,7 +106,8 @@ class word_distance {
       }
       return r;
     }
-    const bool final_e = m > 0 && chars.back().second == 1 && Lower(word[chars.back().first]) == 'e';
+    const bool final_e =
+        m > 0 && chars.back().second == 1 && Lower(word[chars.back().first]) == 'e';
 
     std::vector<int> d(static_cast<std::size_t>(m) + 1), e(d.size());
     for (int j = 0; j <= m; ++j) d[static_cast<std::size_t>(j)] = 10 * j;
@@ -224,10 +226,12 @@ int PrUporabniskiSlovar::MatchUnit(const PrPodatkiBesedila& data, int sentence, 
       bool found = false;
       for (const auto& r : ReadingsOf(data, s->first + position + i)) {
         if (entry == 0 || r.entry != entry) continue;
-        if (code != -1 && (r.msd & lxt::msd_offset_mask) != static_cast<lxt::msd_code>(code)) continue;
+        if (code != -1 && (r.msd & lxt::msd_offset_mask) != static_cast<lxt::msd_code>(code))
+          continue;
         found = true;
         const char* m = collection.MsdString(r.msd);
-        if (!noun[static_cast<std::size_t>(i)] && m[0] == 'S') noun[static_cast<std::size_t>(i)] = m;
+        if (!noun[static_cast<std::size_t>(i)] && m[0] == 'S')
+          noun[static_cast<std::size_t>(i)] = m;
       }
       all = found;
     }
@@ -248,8 +252,8 @@ int PrUporabniskiSlovar::MatchUnit(const PrPodatkiBesedila& data, int sentence, 
   return 0;
 }
 
-int PrUporabniskiSlovar::MatchPattern(const char* text, const PrPodatkiBesedila& data,
-                                      int sentence, int position, PrZbirka0& collection,
+int PrUporabniskiSlovar::MatchPattern(const char* text, const PrPodatkiBesedila& data, int sentence,
+                                      int position, PrZbirka0& collection,
                                       const std::int32_t** kinds, const std::int32_t** digits,
                                       const std::uint32_t** codes, int* item_count) const {
   if (item_count) *item_count = 0;

@@ -229,35 +229,36 @@ TEST_P(UserGroups, WholeFileOrNothing) {
 
 INSTANTIATE_TEST_SUITE_P(
     Files, UserGroups,
-    ::testing::Values(
-        group_case{"OneGroup", "#g1\n!ja\n*biti+G*:je\n$\n", 1},
-        group_case{"EmptyGroup", "#g1\n#g2\n$\n", 0},
-        group_case{"EmptyLastGroup", "#g1\nS\n#g2\n$\n", 0},
-        group_case{"EndWithoutDollar", "#g1\r\nS\r\n", 1},
-        group_case{"CutLastLine", "#g1\nS", 0},
-        group_case{"DollarWithoutLineFeed", "#g1\nS\n$", 1},
-        group_case{"CommentsAndEmptyLines", "/opomba\n\n#g\n/x\nS\n\n$\n", 1},
-        group_case{"NoGroupLine", "S\nP\n$\n", 0},
-        group_case{"ItemsBeforeTheFirstGroupAreDropped", "S\n#g\nP\n$\n", 1},
-        group_case{"SixLooseItems", "a\nb\nc\nd\ne\nf\n#g\nP\n$\n", 0},
-        group_case{"LongestName", "#" + std::string(23, 'n') + "\nS\n$\n", 1},
-        group_case{"NameTooLong", "#" + std::string(24, 'n') + "\nS\n$\n", 0},
-        group_case{"OnlyExclamation", "#g\n!\n$\n", 0},
-        group_case{"LongestExactWord", "#g\n!" + std::string(18, 'w') + "\n$\n", 1},
-        group_case{"ExactWordTooLong", "#g\n!" + std::string(19, 'w') + "\n$\n", 0},
-        group_case{"LongestPlainWord", "#g\n" + std::string(19, 'w') + "\n$\n", 1},
-        group_case{"PlainWordTooLong", "#g\n" + std::string(20, 'w') + "\n$\n", 0},
-        group_case{"EntryWithoutText", "#g\n*biti+G*\n$\n", 1},
-        group_case{"EntryTextTooLong", "#g\n*biti+G*:" + std::string(20, 't') + "\n$\n", 0},
-        group_case{"FiveItems", "#g\na\nb\nc\nd\ne\n$\n", 1},
-        group_case{"SixItems", "#g\na\nb\nc\nd\ne\nf\n$\n", 0},
-        group_case{"OverlongLine", "#g\n*" + std::string(5000, 's') + "\n$\n", 0}),
+    ::testing::Values(group_case{"OneGroup", "#g1\n!ja\n*biti+G*:je\n$\n", 1},
+                      group_case{"EmptyGroup", "#g1\n#g2\n$\n", 0},
+                      group_case{"EmptyLastGroup", "#g1\nS\n#g2\n$\n", 0},
+                      group_case{"EndWithoutDollar", "#g1\r\nS\r\n", 1},
+                      group_case{"CutLastLine", "#g1\nS", 0},
+                      group_case{"DollarWithoutLineFeed", "#g1\nS\n$", 1},
+                      group_case{"CommentsAndEmptyLines", "/opomba\n\n#g\n/x\nS\n\n$\n", 1},
+                      group_case{"NoGroupLine", "S\nP\n$\n", 0},
+                      group_case{"ItemsBeforeTheFirstGroupAreDropped", "S\n#g\nP\n$\n", 1},
+                      group_case{"SixLooseItems", "a\nb\nc\nd\ne\nf\n#g\nP\n$\n", 0},
+                      group_case{"LongestName", "#" + std::string(23, 'n') + "\nS\n$\n", 1},
+                      group_case{"NameTooLong", "#" + std::string(24, 'n') + "\nS\n$\n", 0},
+                      group_case{"OnlyExclamation", "#g\n!\n$\n", 0},
+                      group_case{"LongestExactWord", "#g\n!" + std::string(18, 'w') + "\n$\n", 1},
+                      group_case{"ExactWordTooLong", "#g\n!" + std::string(19, 'w') + "\n$\n", 0},
+                      group_case{"LongestPlainWord", "#g\n" + std::string(19, 'w') + "\n$\n", 1},
+                      group_case{"PlainWordTooLong", "#g\n" + std::string(20, 'w') + "\n$\n", 0},
+                      group_case{"EntryWithoutText", "#g\n*biti+G*\n$\n", 1},
+                      group_case{"EntryTextTooLong",
+                                 "#g\n*biti+G*:" + std::string(20, 't') + "\n$\n", 0},
+                      group_case{"FiveItems", "#g\na\nb\nc\nd\ne\n$\n", 1},
+                      group_case{"SixItems", "#g\na\nb\nc\nd\ne\nf\n$\n", 0},
+                      group_case{"OverlongLine", "#g\n*" + std::string(5000, 's') + "\n$\n", 0}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(UserGroupRecords, ItemsAndCapacity) {
   folders f;
-  std::string file = "#JEDnoun--------x-------\n"
-                     "!ja\n*biti+G*:je\n*neznano+S*:Sozei\nS???????1\n";
+  std::string file =
+      "#JEDnoun--------x-------\n"
+      "!ja\n*biti+G*:je\n*neznano+S*:Sozei\nS???????1\n";
   for (int i = 1; i < 1005; ++i) file += "#g" + std::to_string(i) + "\nS\n";
   f.read_only("PRSLXXAN.TXT", file + "$\n");
   auto first = f.load(D::kReadOnly);
@@ -338,8 +339,7 @@ TEST_F(AdditionalWords, AreReadOnlyWhenSwitchedOn) {
 TEST_F(AdditionalWords, DistanceGivesTheMarker) {
   EXPECT_THAT(Readings("Novak je"), ElementsAre("Novak/Sozei/1"));
   EXPECT_THAT(Readings("novak"), ElementsAre("Novak/Sozei/1"));  // ASCII case is free
-  EXPECT_THAT(Readings("Novakova ulica je"),
-              ElementsAre("Novakova ulica/Sozei/2"));
+  EXPECT_THAT(Readings("Novakova ulica je"), ElementsAre("Novakova ulica/Sozei/2"));
   // A final "a" against a final "e" costs 1: the "c" variant.
   EXPECT_THAT(Readings("Novakova ulice"), ElementsAre("Novakova ulica/Sozei-------------c/2"));
   // Any other difference costs 9: the "n" variant, within the limit of a long word only.

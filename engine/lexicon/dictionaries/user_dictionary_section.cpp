@@ -48,7 +48,8 @@ class section_reader {
 
   bool bytes(void* out, std::uint64_t n) {
     if (!ok_ || n > left_) return ok_ = false;
-    if (n != 0 && (file_.read_array(out, 1, n) != n || file_.state() != vantil::stream::state_t::ok)) {
+    if (n != 0 &&
+        (file_.read_array(out, 1, n) != n || file_.state() != vantil::stream::state_t::ok)) {
       return ok_ = false;
     }
     left_ -= n;
@@ -211,8 +212,8 @@ int PrUporabniskiSlovar::ReadSection(vantil::stream::basic_file& file) {
       r.bytes(bytes.data(), n);
       const auto keys = r.column(n), values = r.column(n);
       for (std::size_t i = 0; r.ok() && i < n; ++i) {
-        map.push_back({bytes[i], static_cast<std::uint32_t>(keys[i]),
-                       static_cast<std::uint32_t>(values[i])});
+        map.push_back(
+            {bytes[i], static_cast<std::uint32_t>(keys[i]), static_cast<std::uint32_t>(values[i])});
       }
     }
 
@@ -220,7 +221,8 @@ int PrUporabniskiSlovar::ReadSection(vantil::stream::basic_file& file) {
     {
       const std::size_t n = r.count(16, kPatternCapacity);
       const auto fi = r.column(n), ic = r.column(n), fc = r.column(n), cc = r.column(n);
-      for (std::size_t i = 0; r.ok() && i < n; ++i) patterns.push_back({fi[i], ic[i], fc[i], cc[i]});
+      for (std::size_t i = 0; r.ok() && i < n; ++i)
+        patterns.push_back({fi[i], ic[i], fc[i], cc[i]});
     }
     const std::size_t items = r.count(8, kItemCapacity);
     auto exact = r.column(items);

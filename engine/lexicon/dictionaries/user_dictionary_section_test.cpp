@@ -38,9 +38,7 @@ void WriteEveryFile(const folders& f) {
   f.read_only("PRSLXXAN.TXT", "#g1\n!ja\n*biti+G*:je\n#g2\nS\n$\n");
 }
 
-bool SameSizes(const D::sizes& a, const D::sizes& b) {
-  return std::memcmp(&a, &b, sizeof a) == 0;
-}
+bool SameSizes(const D::sizes& a, const D::sizes& b) { return std::memcmp(&a, &b, sizeof a) == 0; }
 
 TEST(UserDictionarySection, RoundTrip) {
   folders f;
@@ -72,7 +70,9 @@ TEST(UserDictionarySection, RoundTrip) {
   EXPECT_STREQ(lemma, "novo leto");
   block k(f.c(), "kot nova");
   int items = 0;
-  EXPECT_EQ(f.c().MatchPattern(k.text.c_str(), &k.data, 0, 0, nullptr, nullptr, nullptr, nullptr, &items), 2);
+  EXPECT_EQ(
+      f.c().MatchPattern(k.text.c_str(), &k.data, 0, 0, nullptr, nullptr, nullptr, nullptr, &items),
+      2);
   EXPECT_EQ(items, 2);
   const PrWordGroup* groups = nullptr;
   ASSERT_EQ(f.c().WordGroups(&groups), 2);
@@ -170,7 +170,8 @@ TEST(UserDictionarySection, EveryCutIsRefused) {
   const auto bytes = section().bytes();
   for (std::size_t n = 0; n < bytes.size(); ++n) {
     D d;
-    ASSERT_EQ(ReadBack(d, std::vector<std::uint8_t>(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))),
+    ASSERT_EQ(ReadBack(d, std::vector<std::uint8_t>(
+                              bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(n))),
               D::kBadSection)
         << n;
     EXPECT_EQ(d.state(), D::kFreed);

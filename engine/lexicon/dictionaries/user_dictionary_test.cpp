@@ -25,14 +25,13 @@ TEST(UserDictionary, ReplacementFileLines) {
   EXPECT_EQ(d->Sizes().replacements, 7u);  // the empty line is skipped
   f.c().AttachDictionaries(d.get(), nullptr);
   const std::vector<std::pair<const char*, const char*>> cases = {
-      {"kva", "kaj"},        // the first entry wins
-      {"brez", ""},          // listed without a replacement
-      {"", "prazna"},        // an empty word before "#"
-      {"ab", "c"},           // bytes below 32 are dropped
-      {"x", "y#z"},          // only the first "#" separates
-      {"zadnja", "brez CR"},
-      {"po", "(null)"},      // after "$"
-      {"KVA", "(null)"},     // words compare exactly
+      {"kva", "kaj"},                           // the first entry wins
+      {"brez", ""},                             // listed without a replacement
+      {"", "prazna"},                           // an empty word before "#"
+      {"ab", "c"},                              // bytes below 32 are dropped
+      {"x", "y#z"},                             // only the first "#" separates
+      {"zadnja", "brez CR"}, {"po", "(null)"},  // after "$"
+      {"KVA", "(null)"},                        // words compare exactly
   };
   for (const auto& [word, want] : cases) EXPECT_EQ(Or(f.c().UserReplacement(word)), want) << word;
 }
@@ -219,9 +218,18 @@ TEST(UserDictionaryWriter, RefusesWhatTheFileCouldNotHold) {
     const char* text;
   };
   const std::vector<refusal> replacements = {
-      {"a#b", "x"}, {"", "x"},      {"$a", "x"},  {"a\nb", "x"}, {"a\rb", "x"},
-      {"a\tb", "x"}, {"a", "x\ny"}, {"a", "x\r"}, {nullptr, "x"}, {"a", nullptr},
-      {long_text.c_str(), "x"},     {"a", long_text.c_str()},
+      {"a#b", "x"},
+      {"", "x"},
+      {"$a", "x"},
+      {"a\nb", "x"},
+      {"a\rb", "x"},
+      {"a\tb", "x"},
+      {"a", "x\ny"},
+      {"a", "x\r"},
+      {nullptr, "x"},
+      {"a", nullptr},
+      {long_text.c_str(), "x"},
+      {"a", long_text.c_str()},
   };
   for (const auto& k : replacements) {
     EXPECT_EQ(f.c().AddReplacement(k.word, k.text), D::kRefused) << Or(k.word);

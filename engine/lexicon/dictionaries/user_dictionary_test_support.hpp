@@ -25,8 +25,8 @@ enum entry_index : std::size_t { kMiza, kBiti, kNov, kLeto, kKot };
 inline cw::collection Lexicon() {
   cw::collection d;
   d.lemmas = {Inflected("miza", {{"miza", {"Sozei---e"}}}, 'S')};
-  d.entries = {Entry("miza+Sozei", 0), Entry("biti+G", 0), Entry("nov+P", 0),
-               Entry("leto+S", 0), Entry("kot+V", 0)};
+  d.entries = {Entry("miza+Sozei", 0), Entry("biti+G", 0), Entry("nov+P", 0), Entry("leto+S", 0),
+               Entry("kot+V", 0)};
   d.words = {
       {"miza", {Reading(kMiza, "Sozei---e")}},
       {"mize", {Reading(kMiza, "Sozer---e"), Reading(kMiza, "Sozmi---m")}},
@@ -100,8 +100,10 @@ struct block {
       data.token(D::token_start)[i] = start;
       data.token(D::token_length)[i] = length;
       data.token(D::token_first_reading)[i] = data.reading_count;
-      const std::string word = text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
-      const int n = c.LookupWord(word.c_str(), data.readings().data() + data.reading_count, 50, 0, 0);
+      const std::string word =
+          text.substr(static_cast<std::size_t>(start), static_cast<std::size_t>(length));
+      const int n =
+          c.LookupWord(word.c_str(), data.readings().data() + data.reading_count, 50, 0, 0);
       data.token(D::token_reading_count)[i] = n;
       data.reading_count += n;
       data.AddToken();

@@ -35,7 +35,8 @@ bool StorableWord(std::string_view word, char separator) {
 // Pause between open attempts: 0 to 90 ms, so that writers of several processes drift apart.
 void PauseBeforeRetry() {
   thread_local std::minstd_rand random(std::random_device{}());
-  if (const auto r = random() % 10; r != 0) std::this_thread::sleep_for(std::chrono::milliseconds(10 * r));
+  if (const auto r = random() % 10; r != 0)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10 * r));
 }
 
 // Writes `content` to a file beside `name` and puts it in place of `name`; false (and
@@ -47,7 +48,8 @@ bool Replace(const std::string& name, const std::string& content) {
   vantil::stream::file out;
   namespace om = vantil::stream::open_mode;
   bool ok = out.open(temp, om::write | om::create_always) == state_t::ok;
-  ok = ok && out.write(content.data(), content.size()) == content.size() && out.state() == state_t::ok;
+  ok = ok && out.write(content.data(), content.size()) == content.size() &&
+       out.state() == state_t::ok;
   ok = ok && out.flush() == state_t::ok;
   ok = out.close() == state_t::ok && ok;
   std::error_code error;
@@ -71,7 +73,8 @@ std::string AnyReadingKey(PrZbirka0& collection, std::int32_t entry, const std::
     return collection.FindEntry(key.c_str(), &e, &m) == 0 && e == entry && m == -1;
   };
   const auto plus = text.find('+');
-  if (plus == std::string::npos || text.find('*', plus) != std::string::npos || names_entry(text)) return text;
+  if (plus == std::string::npos || text.find('*', plus) != std::string::npos || names_entry(text))
+    return text;
   const std::size_t letters = std::min<std::size_t>(text.size() - plus - 1, 4);
   for (std::size_t n = 1; n <= letters; ++n) {
     std::string key = text.substr(0, plus + 1 + n) + "*";
@@ -90,8 +93,7 @@ int PrUporabniskiSlovar::AddWordText(const char* word, const char* text) {
   return Write(kWordTexts, word, text, 0, nullptr);
 }
 
-int PrUporabniskiSlovar::AddEntryText(std::int32_t entry, const char* text,
-                                      PrZbirka0& collection) {
+int PrUporabniskiSlovar::AddEntryText(std::int32_t entry, const char* text, PrZbirka0& collection) {
   return Write(kEntryTexts, "", text, entry, &collection);
 }
 
@@ -179,7 +181,8 @@ int PrUporabniskiSlovar::Write(int which, const char* word_text, const char* tex
   std::string key(word);
   if (at < 0 && which == kEntryTexts) {
     std::string buffer(kTextLimit + 1, '\0');
-    if (collection->EntryText(entry, buffer.data(), static_cast<int>(buffer.size()), nullptr, 0) != 0 ||
+    if (collection->EntryText(entry, buffer.data(), static_cast<int>(buffer.size()), nullptr, 0) !=
+            0 ||
         buffer[0] == '\0') {
       return -4;
     }

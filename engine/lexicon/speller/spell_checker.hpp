@@ -16,10 +16,10 @@ namespace lxt {
 
 // The 16-byte identifier of the built-in Slovene-Slovene language pair.
 using language_pair_id = std::array<std::uint8_t, 16>;
-inline constexpr language_pair_id slovene_language_pair{0x22, 0x22, 0x22, 0x22, 0xCD, 0xCD, 0x2D, 0x2D,
-                                                        0xA6, 0x06, 0xB4, 0xE8, 0x30, 0x62, 0xAA, 0x7E};
+inline constexpr language_pair_id slovene_language_pair{
+    0x22, 0x22, 0x22, 0x22, 0xCD, 0xCD, 0x2D, 0x2D, 0xA6, 0x06, 0xB4, 0xE8, 0x30, 0x62, 0xAA, 0x7E};
 
-inline constexpr std::size_t longest_word = 255;      // units of a word that count
+inline constexpr std::size_t longest_word = 255;        // units of a word that count
 inline constexpr std::size_t longest_listed_word = 38;  // letters of a word in the word list
 
 // Word flags, the result of next_word (0: no word).
@@ -35,35 +35,35 @@ inline constexpr unsigned long_word = 0x40;
 // The case class of a word; its value is the two case bits of the word flags.
 enum class word_case : unsigned { lower = 0, initial_capital = 1, all_capitals = 2, mixed = 3 };
 inline word_case case_class_of(unsigned flags) {
-    return static_cast<word_case>(flags >> word_flag::case_shift & 3);
+  return static_cast<word_case>(flags >> word_flag::case_shift & 3);
 }
 
 // What the letters of a word show of its case: the first letter's and any later letter's.
 struct case_marks {
-    bool first_lower = false, first_upper = false;
-    bool later_lower = false, later_upper = false;
+  bool first_lower = false, first_upper = false;
+  bool later_lower = false, later_upper = false;
 
-    // Lower case, one capital first, capitals only, or anything else (an empty word too).
-    word_case classify() const {
-        if (first_lower && !later_upper) return word_case::lower;
-        if (first_upper && !later_upper) return word_case::initial_capital;
-        if (first_upper && !later_lower) return word_case::all_capitals;
-        return word_case::mixed;
-    }
+  // Lower case, one capital first, capitals only, or anything else (an empty word too).
+  word_case classify() const {
+    if (first_lower && !later_upper) return word_case::lower;
+    if (first_upper && !later_upper) return word_case::initial_capital;
+    if (first_upper && !later_lower) return word_case::all_capitals;
+    return word_case::mixed;
+  }
 };
 
 // The case marks of a word whose units is_lower and is_upper tell apart.
 template <typename Char, typename IsLower, typename IsUpper>
 case_marks case_marks_of(std::basic_string_view<Char> w, IsLower is_lower, IsUpper is_upper) {
-    case_marks m;
-    if (w.empty()) return m;
-    m.first_lower = is_lower(w[0]);
-    m.first_upper = is_upper(w[0]);
-    for (std::size_t i = 1; i < w.size(); ++i) {
-        m.later_lower = m.later_lower || is_lower(w[i]);
-        m.later_upper = m.later_upper || is_upper(w[i]);
-    }
-    return m;
+  case_marks m;
+  if (w.empty()) return m;
+  m.first_lower = is_lower(w[0]);
+  m.first_upper = is_upper(w[0]);
+  for (std::size_t i = 1; i < w.size(); ++i) {
+    m.later_lower = m.later_lower || is_lower(w[i]);
+    m.later_upper = m.later_upper || is_upper(w[i]);
+  }
+  return m;
 }
 
 // The case class of a UTF-16 word.
@@ -77,19 +77,19 @@ char16_t to_upper_unit(char16_t c);
 
 // The forms of one word, passed to list matching.
 struct word_forms {
-    std::u16string word;   // as passed in, at most 255 units
-    std::u16string lower;  // lower-cased through the speller locale
-    std::string cp1250;    // windows-1250
-    std::string cp1250_lower;
-    word_case case_class = word_case::lower;
+  std::u16string word;   // as passed in, at most 255 units
+  std::u16string lower;  // lower-cased through the speller locale
+  std::string cp1250;    // windows-1250
+  std::string cp1250_lower;
+  word_case case_class = word_case::lower;
 };
 
 // Where suggestions go: a list of zero-terminated words ended by an empty word.
 struct suggestion_target {
-    const word_forms* forms = nullptr;
-    const word_list* handle = nullptr;
-    char16_t* output = nullptr;
-    std::size_t capacity = 0;  // units
+  const word_forms* forms = nullptr;
+  const word_list* handle = nullptr;
+  char16_t* output = nullptr;
+  std::size_t capacity = 0;  // units
 };
 
 // Finds the first word of text in [start, end) (a zero unit also ends the text), copies it
@@ -122,31 +122,32 @@ int append_suggestion(const char16_t* word, char16_t* list, std::size_t capacity
 int match_word_list(int slot, const word_forms& forms, suggestion_target* target);
 
 class spell_checker {
-public:
-    // Opens dictionary_folder + "uVXl.lex" for this object, which keeps the engine handle
-    // for its life. Raises std::runtime_error "unsupported language pair" or "failed to
-    // create spell checker".
-    spell_checker(const language_pair_id& pair, engine_handle engine, const std::string& dictionary_folder);
-    virtual ~spell_checker();
-    spell_checker(const spell_checker&) = delete;
-    spell_checker& operator=(const spell_checker&) = delete;
+ public:
+  // Opens dictionary_folder + "uVXl.lex" for this object, which keeps the engine handle
+  // for its life. Raises std::runtime_error "unsupported language pair" or "failed to
+  // create spell checker".
+  spell_checker(const language_pair_id& pair, engine_handle engine,
+                const std::string& dictionary_folder);
+  virtual ~spell_checker();
+  spell_checker(const spell_checker&) = delete;
+  spell_checker& operator=(const spell_checker&) = delete;
 
-    // True when the word (up to a zero unit or count units) is spelled correctly.
-    bool check(const char16_t* text, std::size_t count);
-    // Fills output with a suggestion list for the word.
-    void suggest(char16_t* output, std::size_t capacity, const char16_t* text, std::size_t count);
-    // Tests one 7-bit candidate and appends it when it is a word.
-    int try_candidate(const char* candidate, suggestion_target& target);
+  // True when the word (up to a zero unit or count units) is spelled correctly.
+  bool check(const char16_t* text, std::size_t count);
+  // Fills output with a suggestion list for the word.
+  void suggest(char16_t* output, std::size_t capacity, const char16_t* text, std::size_t count);
+  // Tests one 7-bit candidate and appends it when it is a word.
+  int try_candidate(const char* candidate, suggestion_target& target);
 
-    std::unique_ptr<word_list> handle;
-    std::u16string word;
-    engine_handle engine;
+  std::unique_ptr<word_list> handle;
+  std::u16string word;
+  engine_handle engine;
 
-private:
-    word_forms forms_;
-    void store_word(const char16_t* text, std::size_t count);
-    unsigned find_word(word_forms& forms) const;
-    static void complete_forms(word_forms& forms);
+ private:
+  word_forms forms_;
+  void store_word(const char16_t* text, std::size_t count);
+  unsigned find_word(word_forms& forms) const;
+  static void complete_forms(word_forms& forms);
 };
 
 // The engine's word list, set up by engine start-up and read by every speller.

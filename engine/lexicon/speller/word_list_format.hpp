@@ -9,16 +9,17 @@ namespace lxt::word_list_format {
 
 inline constexpr std::size_t supplementary_offset_at = 64;
 inline constexpr std::size_t signature_at = 128;
-inline constexpr std::array<std::uint8_t, 8> signature{0x1A, 0x03, 0x0E, 0x0F, 0x11, 0x01, 0x00, 0x04};
-inline constexpr std::size_t primary_masks_at = 136;   // block A
-inline constexpr std::size_t secondary_masks_at = 260; // block B
-inline constexpr std::size_t trigrams_at = 384;        // block T
-inline constexpr std::size_t primary_roots_at = 4480;  // block C
-inline constexpr std::size_t secondary_roots_at = 4604; // block D
+inline constexpr std::array<std::uint8_t, 8> signature{0x1A, 0x03, 0x0E, 0x0F,
+                                                       0x11, 0x01, 0x00, 0x04};
+inline constexpr std::size_t primary_masks_at = 136;     // block A
+inline constexpr std::size_t secondary_masks_at = 260;   // block B
+inline constexpr std::size_t trigrams_at = 384;          // block T
+inline constexpr std::size_t primary_roots_at = 4480;    // block C
+inline constexpr std::size_t secondary_roots_at = 4604;  // block D
 inline constexpr std::size_t nodes_at = 4728;
 
-inline constexpr int letter_count = 31;   // indexes 0..30 of the 7-bit letters
-inline constexpr int word_start = 31;     // index of the place before the first letter
+inline constexpr int letter_count = 31;  // indexes 0..30 of the 7-bit letters
+inline constexpr int word_start = 31;    // index of the place before the first letter
 inline constexpr int trigram_count = 32 * 32;
 inline constexpr std::size_t longest_tail_text = 800;
 
@@ -34,9 +35,9 @@ inline constexpr bool is_letter(unsigned char c) { return c >= 96 && c <= 126; }
 inline constexpr int letter_index(unsigned char c) { return c - 96; }
 
 struct ending_class {
-    int width;  // mask bytes
-    std::array<std::string_view, 24> endings;
-    int count;
+  int width;  // mask bytes
+  std::array<std::string_view, 24> endings;
+  int count;
 };
 
 // The fifteen built-in ending classes (index 0 unused), endings in the 7-bit form.
@@ -52,13 +53,19 @@ inline constexpr std::array<ending_class, 16> ending_classes{{
     {1, {"va", "ta", "mo", "te", "ti", "t", "to"}, 7},
     {1, {"ev", "ve", "vi", "vijo", "vama", "vah", "vam", "vami"}, 8},
     {2, {"ca", "cu", "cem", "ci", "cema", "cih", "cev", "ce", "ec"}, 9},
-    {2, {"l", "la", "le", "lo", "li", "ti", "t", "m", "{", "va", "ta", "mo", "te", "jo", "sta", "ste"}, 16},
-    {2, {"en", "nega", "nemu", "ni", "nem", "nim", "na", "nih", "nima", "ne", "nimi", "no", "nu", "nom", "nov",
-         "noma"}, 16},
+    {2,
+     {"l", "la", "le", "lo", "li", "ti", "t", "m", "{", "va", "ta", "mo", "te", "jo", "sta", "ste"},
+     16},
+    {2,
+     {"en", "nega", "nemu", "ni", "nem", "nim", "na", "nih", "nima", "ne", "nimi", "no", "nu",
+      "nom", "nov", "noma"},
+     16},
     {2, {"i", "jo", "ma", "ih", "im", "mi", "ema", "eh", "em", "ami", "ijo"}, 11},
     {2, {"ega", "emu", "i", "em", "im", "a", "ih", "ima", "e", "imi", "o"}, 11},
-    {3, {"l", "la", "le", "lo", "li", "ti", "t", "m", "{", "va", "ta", "mo", "te", "jo", "sta", "ste", "j", "jva",
-         "jta", "jmo", "jte"}, 21},
+    {3,
+     {"l",  "la", "le", "lo",  "li",  "ti", "t",   "m",   "{",   "va", "ta",
+      "mo", "te", "jo", "sta", "ste", "j",  "jva", "jta", "jmo", "jte"},
+     21},
 }};
 
 }  // namespace lxt::word_list_format

@@ -54,7 +54,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   if (list.supplementary_offset(offset) && offset != 0) {
     const int slot = lxt::open_word_list(path.string(), offset);
     if (slot >= 0) {
-      for (const auto& forms : {Forms(u"beseda", "beseda"), Forms(u"Kranj", "Kranj"), Forms(u"x", "x")})
+      for (const auto& forms :
+           {Forms(u"beseda", "beseda"), Forms(u"Kranj", "Kranj"), Forms(u"x", "x")})
         lxt::match_word_list(slot, forms, nullptr);
       fuzz_input::require(lxt::close_word_list(slot) == 0);
     }

@@ -28,55 +28,96 @@ constexpr char kUuml = '\xfc';
 constexpr char kCcedil = '\xe7';
 constexpr char kLstrok = '\xb3';  // ł
 
-constexpr string_view kAlphabet = "abc\xe8\xe6" "d\xf0" "efghijklmnopqrs\x9atuvwxyz\x9e";
-constexpr string_view kFrequencyAlphabet = "aeiourslbc\xe8\xe6" "d\xf0" "fghjkmnpq\x9atvwxyz\x9e";
+constexpr string_view kAlphabet =
+    "abc\xe8\xe6"
+    "d\xf0"
+    "efghijklmnopqrs\x9atuvwxyz\x9e";
+constexpr string_view kFrequencyAlphabet =
+    "aeiourslbc\xe8\xe6"
+    "d\xf0"
+    "fghjkmnpq\x9atvwxyz\x9e";
 
 bool IsVowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 
 // Keyboard neighbours of a letter (at most ten).
 string_view Neighbours(char c) {
   switch (c) {
-    case 'a': return "sqwyxo";
-    case 'b': return "vngfh";
-    case 'c': return "\xe8\xe7vxdfk";
-    case 'd': return "sfecrx\xf0";
-    case 'e': return "ardwsf";
-    case 'f': return "dgrvtc";
-    case 'g': return "hfbtvz";
-    case 'h': return "jgznub";
-    case 'i': return "oukjly";
-    case 'j': return "khumniz";
-    case 'k': return "ljimogc";
-    case 'l': return "k\xe8opiv\xb3";
-    case 'm': return "nkjl";
-    case 'n': return "mbjh";
-    case 'o': return "iplk\xe8ua";
-    case 'p': return "o\x9a\xe8l";
-    case 'q': return "was";
-    case 'r': return "etfdg";
-    case 's': return "\x9awadexyz";
-    case 't': return "rzgfhd";
-    case 'u': return "izjhkvl";
-    case 'v': return "bcgfl";
-    case 'w': return "eqsadv";
-    case 'x': return "cyds";
-    case 'y': return "xaszi";
-    case 'z': return "\x9euthgj";
-    case kScaron: return "p\xf0\xe8\xe6\x9e";
-    case kZcaron: return "\xe6\xf0z";
-    case kCacute: return "\xe8\x9e\x9a\xf0p";
-    case kCcaron: return "l\xe6po\x9a";
-    case kDstrok: return "\x9a\x9e\xe6";
-    default: return {};
+    case 'a':
+      return "sqwyxo";
+    case 'b':
+      return "vngfh";
+    case 'c':
+      return "\xe8\xe7vxdfk";
+    case 'd':
+      return "sfecrx\xf0";
+    case 'e':
+      return "ardwsf";
+    case 'f':
+      return "dgrvtc";
+    case 'g':
+      return "hfbtvz";
+    case 'h':
+      return "jgznub";
+    case 'i':
+      return "oukjly";
+    case 'j':
+      return "khumniz";
+    case 'k':
+      return "ljimogc";
+    case 'l':
+      return "k\xe8opiv\xb3";
+    case 'm':
+      return "nkjl";
+    case 'n':
+      return "mbjh";
+    case 'o':
+      return "iplk\xe8ua";
+    case 'p':
+      return "o\x9a\xe8l";
+    case 'q':
+      return "was";
+    case 'r':
+      return "etfdg";
+    case 's':
+      return "\x9awadexyz";
+    case 't':
+      return "rzgfhd";
+    case 'u':
+      return "izjhkvl";
+    case 'v':
+      return "bcgfl";
+    case 'w':
+      return "eqsadv";
+    case 'x':
+      return "cyds";
+    case 'y':
+      return "xaszi";
+    case 'z':
+      return "\x9euthgj";
+    case kScaron:
+      return "p\xf0\xe8\xe6\x9e";
+    case kZcaron:
+      return "\xe6\xf0z";
+    case kCacute:
+      return "\xe8\x9e\x9a\xf0p";
+    case kCcaron:
+      return "l\xe6po\x9a";
+    case kDstrok:
+      return "\x9a\x9e\xe6";
+    default:
+      return {};
   }
 }
 
-bool IsNeighbour(char letter, char other) { return Neighbours(letter).find(other) != string_view::npos; }
+bool IsNeighbour(char letter, char other) {
+  return Neighbours(letter).find(other) != string_view::npos;
+}
 
 // The generation of one word's candidates; every edit applies to the word itself.
 class generation {
  public:
-  generation(PrSeznamPodobnihBesed& list, string_view word) : list_(list), w_(word), n_(word.size()) {}
+  generation(PrSeznamPodobnihBesed& list, string_view word)
+      : list_(list), w_(word), n_(word.size()) {}
 
   void Run(bool optional_passes, int* entry_count);
 
@@ -193,7 +234,10 @@ bool generation::LanguageRules() {
   }
   // 20, 21
   for (std::size_t i = 1; n > 2 && i < n; ++i) {
-    const char* two = w_[i] == kAuml ? "ae" : w_[i] == kOuml ? "oe" : w_[i] == kUuml ? "ue" : nullptr;
+    const char* two = w_[i] == kAuml   ? "ae"
+                      : w_[i] == kOuml ? "oe"
+                      : w_[i] == kUuml ? "ue"
+                                       : nullptr;
     if (two && !Edit(i, 1, two)) return false;
   }
   for (std::size_t i = 1; n > 2 && i < n; ++i)
@@ -203,9 +247,11 @@ bool generation::LanguageRules() {
   if (n > 1 && last == 'o' && !Delete(n - 1)) return false;
   // 23: "š" before a vowel written for "šč", and back.
   for (std::size_t i = 0; n > 2 && i + 1 < n; ++i)
-    if (w_[i] == kScaron && IsVowel(w_[i + 1]) && !Insert(i + 1, string_view(&kCcaron, 1))) return false;
+    if (w_[i] == kScaron && IsVowel(w_[i + 1]) && !Insert(i + 1, string_view(&kCcaron, 1)))
+      return false;
   for (std::size_t i = 0; n > 2 && i + 2 < n; ++i)
-    if (w_[i] == kScaron && w_[i + 1] == kCcaron && IsVowel(w_[i + 2]) && !Delete(i + 1)) return false;
+    if (w_[i] == kScaron && w_[i + 1] == kCcaron && IsVowel(w_[i + 2]) && !Delete(i + 1))
+      return false;
   // 24
   for (const auto& [from, to] : {std::pair{'v', 'w'}, {'w', 'v'}}) {
     for (std::size_t i = 0; i < n; ++i)
@@ -226,7 +272,8 @@ bool generation::LanguageRules() {
       if (Has(i, from) && !Edit(i, 2, to)) return false;
   }
   // 28
-  if (n >= 4 && w_[n - 2] == 'i' && last == kCcaron && !Insert(n - 2, string_view(&kCcaron, 1))) return false;
+  if (n >= 4 && w_[n - 2] == 'i' && last == kCcaron && !Insert(n - 2, string_view(&kCcaron, 1)))
+    return false;
   // 29, 30
   for (std::size_t i = 1; n > 2 && i < n; ++i)
     if (w_[i] == 'y' && !Edit(i, 1, "ie")) return false;
@@ -254,7 +301,8 @@ bool generation::LanguageRules() {
   // 38, 39
   for (std::size_t i = 0; n > 2 && i + 1 < n; ++i)
     if (Has(i, "ts") && !Edit(i, 2, "c")) return false;
-  if (n >= 4 && last == 'c' && !(w_[n - 2] == 'e' ? Delete(n - 2) : Insert(n - 1, "e"))) return false;
+  if (n >= 4 && last == 'c' && !(w_[n - 2] == 'e' ? Delete(n - 2) : Insert(n - 1, "e")))
+    return false;
   // 40, 41, 42
   for (const auto& [from, to] : {std::pair{"re", "ra"}, {"ra", "re"}}) {
     for (std::size_t i = 0; n > 1 && i + 1 < n; ++i)
@@ -264,7 +312,8 @@ bool generation::LanguageRules() {
   for (std::size_t i = 0; n > 1 && i + 1 < n; ++i)
     if (Has(i, "ir") && !Edit(i, 2, "ar")) return false;
   // 43
-  if (n >= 4 && last == 'y' && !(w_[n - 2] == 'e' ? Delete(n - 2) : Insert(n - 1, "e"))) return false;
+  if (n >= 4 && last == 'y' && !(w_[n - 2] == 'e' ? Delete(n - 2) : Insert(n - 1, "e")))
+    return false;
   // 44
   for (std::size_t i = 1; n > 2 && i + 1 < n; ++i)
     if (Has(i, "sh") && !Edit(i, 2, "sch")) return false;
@@ -515,9 +564,7 @@ int PrZbirka0::FindSimilarWords(const char* word, PrReading* readings, int capac
   const bool case_blind = settings_ && (settings_->option_bits & 0x10) != 0;
   const bool strict = kind != 0 || (settings_ && settings_->similar_strict == 1);
   const bool fused = strict && SplitFusedForm(word, nullptr, nullptr, 0) > 0;
-  auto existing_has = [&](auto same) {
-    return std::any_of(readings, readings + first, same);
-  };
+  auto existing_has = [&](auto same) { return std::any_of(readings, readings + first, same); };
   int kept = first;
   for (int i = first; i < end; ++i) {
     PrReading& r = readings[i];
@@ -530,7 +577,8 @@ int PrZbirka0::FindSimilarWords(const char* word, PrReading* readings, int capac
       marker = 'I';
     } else if (keep && strict) {
       if (first != 0 || fused) {
-        if (existing_has([&](const PrReading& x) { return x.entry == r.entry; }) || fused) keep = false;
+        if (existing_has([&](const PrReading& x) { return x.entry == r.entry; }) || fused)
+          keep = false;
         marker = 'Y';
       }
     } else if (keep) {

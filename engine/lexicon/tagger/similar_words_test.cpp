@@ -21,7 +21,8 @@ std::vector<std::string> Candidates(const PrSeznamPodobnihBesed& list) {
   return {list.entries().begin() + 1, list.entries().end()};
 }
 
-std::vector<std::string> Generated(std::string_view word, bool optional = false, int* count = nullptr) {
+std::vector<std::string> Generated(std::string_view word, bool optional = false,
+                                   int* count = nullptr) {
   PrSeznamPodobnihBesed list(nullptr);
   list.Reset(word);
   list.Generate(word, 0, optional, count);
@@ -35,9 +36,12 @@ TEST(SimilarWordCandidates, LanguageRulesAndGenericEdits) {
   EXPECT_THAT(c, Contains("lubin"));   // a neighbouring key
   EXPECT_THAT(c, Not(Contains("lubim")));
   EXPECT_THAT(Generated("kolo"), AllOf(Contains("kol"), Contains("kola"), Contains("colo")));
-  EXPECT_THAT(Generated("ti\xe8"), Contains("ti\xe6"));          // č becomes ć at the end
-  EXPECT_THAT(Generated("\x9aola"), Contains("\x9a\xe8ola"));    // š before a vowel: šč
-  EXPECT_THAT(Generated("pi\x9a\xe8" "e"), Contains("pi\x9a" "e"));  // and back
+  EXPECT_THAT(Generated("ti\xe8"), Contains("ti\xe6"));        // č becomes ć at the end
+  EXPECT_THAT(Generated("\x9aola"), Contains("\x9a\xe8ola"));  // š before a vowel: šč
+  EXPECT_THAT(Generated("pi\x9a\xe8"
+                        "e"),
+              Contains("pi\x9a"
+                       "e"));                          // and back
   EXPECT_THAT(Generated("mammma"), Contains("mama"));  // a run collapsed
   // Every candidate is distinct.
   auto all = Generated("kolesarstvo", true);
@@ -68,7 +72,7 @@ TEST(SimilarWordCandidates, TheListRefusesWhenFull) {
   const std::string big(1000, 'a');
   int added = 0;
   while (list.Add(big + std::to_string(added)) == 0) ++added;
-  EXPECT_EQ(added, 49);  // 50000 bytes
+  EXPECT_EQ(added, 49);         // 50000 bytes
   EXPECT_EQ(list.Add("x"), 0);  // the word itself is listed already
   // Generation fills what is left and stops; nothing overflows.
   list.Generate("kolesarstvo", 0, true, nullptr);
@@ -95,7 +99,8 @@ cw::collection Lexicon() {
       .word("mila", {{"mil+P", "Pkozei"}, {"Mila+S", "Sizei---e"}})
       .word("&zcaron;e", {{"&zcaron;e+R", "Rco"}})
       .word("dan", {{"dan+S", "Somei---e"}, {"dan+S", "Somet--ne"}})
-      .word("kolo", {{"kolo+S", "Sosei---e"}, {"Kolo+S", "Smmei---e"}, {"kolo+S", "Sosei---e---------x"}})
+      .word("kolo",
+            {{"kolo+S", "Sosei---e"}, {"Kolo+S", "Smmei---e"}, {"kolo+S", "Sosei---e---------x"}})
       .word("Koper", {{"Koper+S", "Snmei---e"}});
   auto& d = b.description();
   d.entries[b.entry("Kolo+S")].class_bits = 1;
@@ -129,7 +134,8 @@ TEST(FindSimilarWords, TwoLetterWordsOnlyGetTheirCaronSpelling) {
 
 TEST(FindSimilarWords, WordsWithCaronsAreFoundFromPlainLetters) {
   lexicon_builder b;
-  b.word("hi&scaron;a", {{"hi&scaron;a+S", "Sozei---e"}}).word("&ccaron;aj", {{"&ccaron;aj+S", "Somei---e"}});
+  b.word("hi&scaron;a", {{"hi&scaron;a+S", "Sozei---e"}})
+      .word("&ccaron;aj", {{"&ccaron;aj+S", "Somei---e"}});
   tagged_lexicon t(b.description());
   EXPECT_THAT(Find(t, "hisa", 1, 0).shown, ElementsAre("hi&scaron;a+S/Sozei---e---------y"));
   EXPECT_THAT(Find(t, "caj", 1, 0).shown, ElementsAre("&ccaron;aj+S/Somei---e---------y"));
@@ -138,8 +144,9 @@ TEST(FindSimilarWords, WordsWithCaronsAreFoundFromPlainLetters) {
 TEST(FindSimilarWords, ReadingsOfSimilarWordsAreMarked) {
   tagged_lexicon t(Lexicon());
   const auto s = Find(t, "mizo", 1, 0);
-  EXPECT_THAT(s.shown, UnorderedElementsAre("miza+S/Sozei---e---------y", "miza+S/Sozer---e---------y",
-                                            "miza+S/Sozmi---m---------y"));
+  EXPECT_THAT(s.shown,
+              UnorderedElementsAre("miza+S/Sozei---e---------y", "miza+S/Sozer---e---------y",
+                                   "miza+S/Sozmi---m---------y"));
   // The word itself is not a candidate.
   EXPECT_THAT(Find(t, "dan", 1, 0).shown, IsEmpty());
   // Guessed readings of a candidate are not taken.

@@ -57,12 +57,18 @@ std::array<std::vector<std::string>, numeral_table_count> MakeNumeralStrings() {
   AddByGenderAndCase(t[decimal_singular_d], 'e', 'D');
   AddByGenderAndCase(t[decimal_dual_d], 'd', 'D', "z");
   AddByGenderAndCase(t[decimal_plural_d], 'm', 'D', "m");
-  for (const char* s : {"Kvmeiad", "Kvmera", "Kvmeda", "Kvmeta---n", "Kvmeta---d", "Kvmeta",
-                        "Kvmema", "Kvmeoa"}) {
+  for (const char* s :
+       {"Kvmeiad", "Kvmera", "Kvmeda", "Kvmeta---n", "Kvmeta---d", "Kvmeta", "Kvmema", "Kvmeoa"}) {
     t[ordinal].push_back(Padded(s));
   }
-  for (const auto& [g, n] : {std::pair{'z', 'e'}, {'s', 'e'}, {'m', 'm'}, {'z', 'm'}, {'s', 'm'},
-                            {'m', 'd'}, {'z', 'd'}, {'s', 'd'}}) {
+  for (const auto& [g, n] : {std::pair{'z', 'e'},
+                             {'s', 'e'},
+                             {'m', 'm'},
+                             {'z', 'm'},
+                             {'s', 'm'},
+                             {'m', 'd'},
+                             {'z', 'd'},
+                             {'s', 'd'}}) {
     for (char x : kCases) t[ordinal].push_back(Padded(std::string("Kv") + g + n + x + "a"));
   }
   for (const auto& s : t[ordinal]) t[ordinal_g].push_back(Padded(s, 'G'));
@@ -166,7 +172,8 @@ PrOznacevalnikSL::PrOznacevalnikSL(PrZbirka0* c) : PrOznacevalnik1(c) {
 
 lxt::msd_code PrOznacevalnik1::Marked(lxt::msd_code code, char marker) {
   code &= lxt::msd_offset_mask;
-  const std::uint32_t key = code | (static_cast<std::uint32_t>(static_cast<unsigned char>(marker)) << 24);
+  const std::uint32_t key =
+      code | (static_cast<std::uint32_t>(static_cast<unsigned char>(marker)) << 24);
   if (const auto it = marked_.find(key); it != marked_.end()) return it->second;
   const lxt::msd_code result = Relettered(code, {{19, marker}});
   if (result != 0) marked_.emplace(key, result);
@@ -226,25 +233,32 @@ int PrOznacevalnik1::AddCardinalReadings(const char* digits, PrReading* readings
   if (!digits || n < 1) return count >= capacity ? 1 : 0;
   std::size_t code = fixed("Kg---a");
   switch (digits[n - 1]) {
-    case '1': code = fixed("Kg-e-a"); break;
-    case '2': code = fixed("Kg-d-a"); break;
+    case '1':
+      code = fixed("Kg-e-a");
+      break;
+    case '2':
+      code = fixed("Kg-d-a");
+      break;
     case '3':
-    case '4': code = fixed("Kg-m-a"); break;
-    default: break;
+    case '4':
+      code = fixed("Kg-m-a");
+      break;
+    default:
+      break;
   }
   return lxt::tagging::AppendReadings({&fixed_codes[code], 1}, readings, capacity, count, 1);
 }
 
 int PrOznacevalnik1::AddOrdinalReadings(const char*, PrReading* readings, int capacity, int,
                                         int& count, int span) {
-  return lxt::tagging::AppendReadings({&fixed_codes[fixed("Kv---a")], 1}, readings, capacity,
-                                     count, span);
+  return lxt::tagging::AppendReadings({&fixed_codes[fixed("Kv---a")], 1}, readings, capacity, count,
+                                      span);
 }
 
 int PrOznacevalnik1::AddDecimalReadings(const char*, PrReading* readings, int capacity, int,
                                         int& count) {
-  return lxt::tagging::AppendReadings({&fixed_codes[fixed("Kg---a")], 1}, readings, capacity,
-                                     count, 1);
+  return lxt::tagging::AppendReadings({&fixed_codes[fixed("Kg---a")], 1}, readings, capacity, count,
+                                      1);
 }
 
 int PrOznacevalnik1::AddUnknownNounReadings(const char*, PrReading*, int capacity, int& count) {
@@ -254,17 +268,21 @@ int PrOznacevalnik1::AddUnknownNounReadings(const char*, PrReading*, int capacit
 // Numeral readings of the Slovenian tagger.
 
 lxt::tagging::numeral_table PrOznacevalnikSL::CardinalTable(const char* digits, int n,
-                                                           bool g) const {
+                                                            bool g) const {
   using namespace lxt::tagging;
   // Singular, dual and plural agreement follow the last digit only for one digit and for
   // numbers whose last two digits are 01 to 09.
   if (n == 1 || (n >= 3 && digits[n - 2] == '0')) {
     switch (digits[n - 1]) {
-      case '1': return g ? cardinal_singular_g : cardinal_singular;
-      case '2': return g ? cardinal_dual_g : cardinal_dual;
+      case '1':
+        return g ? cardinal_singular_g : cardinal_singular;
+      case '2':
+        return g ? cardinal_dual_g : cardinal_dual;
       case '3':
-      case '4': return g ? cardinal_plural_g : cardinal_plural;
-      default: break;
+      case '4':
+        return g ? cardinal_plural_g : cardinal_plural;
+      default:
+        break;
     }
   }
   return g ? cardinal_other_g : cardinal_other;
@@ -303,7 +321,8 @@ int PrOznacevalnikSL::AddDecimalReadings(const char* number, PrReading* readings
     return (single != 0 && digits.find(single) != std::string_view::npos) ||
            digits.find(last) != std::string_view::npos;
   };
-  if (agrees("1") && AppendReadings(numeral_table(decimal_singular_d), readings, capacity, count, 1))
+  if (agrees("1") &&
+      AppendReadings(numeral_table(decimal_singular_d), readings, capacity, count, 1))
     return 1;
   if (agrees("2") && AppendReadings(numeral_table(decimal_dual_d), readings, capacity, count, 1))
     return 1;
@@ -316,5 +335,5 @@ int PrOznacevalnikSL::AddUnknownNounReadings(const char*, PrReading* readings, i
                                              int& count) {
   if (!numerals_) return count >= capacity ? 1 : 0;
   return lxt::tagging::AppendReadings(numeral_table(lxt::tagging::unknown_noun), readings, capacity,
-                                     count, 1);
+                                      count, 1);
 }

@@ -33,18 +33,62 @@ namespace lxt::tagging {
 
 // The fixed MSD strings every tagger resolves at set-up, in this order (the order matters
 // for a fresh MSD table).
-inline constexpr std::array<std::string_view, 56> fixed_msd_strings = {
-    "Kg---a", "Kg-e-a", "Kg-d-a", "Kg-m-a", "Kv---a", "Ku---a", "Kv---r", "Rro",
-    "Ox", "Oi", "Om", "Od", "Ov", "Or", "Oqa", "Oqb", "Oqc", "Oha", "Ohb", "Ohc", "Ohd",
-    "Oz", "Ob", "Someo---e", "Sommd---m", "Someo---e---------l", "Sommd---m---------l",
-    "Someo---e---------s", "Sommd---m---------s", "Sommr---m", "Somdr---d",
-    "Sommr---m---------l", "Somdr---d---------l", "Sommr---m---------s",
-    "Somdr---d---------s", "Somdd---d", "Somdo---d", "Somdd---d---------l",
-    "Somdo---d---------l", "Somdd---d---------s", "Somdo---d---------s", "Sozdd---d",
-    "Sozdo---d", "Sozdd---d---------n", "Sozdo---d---------n", "Somei---e",
-    "Somei---e---------n", "Sozmr---m", "Sozmr---m---------n", "Sozdr---d",
-    "Sozdr---d---------n", "Sozeo---e", "Sozeo---e---------n", "Sozmo---m",
-    "Sozmo---m---------n", "Ko---a"};
+inline constexpr std::array<std::string_view, 56> fixed_msd_strings = {"Kg---a",
+                                                                       "Kg-e-a",
+                                                                       "Kg-d-a",
+                                                                       "Kg-m-a",
+                                                                       "Kv---a",
+                                                                       "Ku---a",
+                                                                       "Kv---r",
+                                                                       "Rro",
+                                                                       "Ox",
+                                                                       "Oi",
+                                                                       "Om",
+                                                                       "Od",
+                                                                       "Ov",
+                                                                       "Or",
+                                                                       "Oqa",
+                                                                       "Oqb",
+                                                                       "Oqc",
+                                                                       "Oha",
+                                                                       "Ohb",
+                                                                       "Ohc",
+                                                                       "Ohd",
+                                                                       "Oz",
+                                                                       "Ob",
+                                                                       "Someo---e",
+                                                                       "Sommd---m",
+                                                                       "Someo---e---------l",
+                                                                       "Sommd---m---------l",
+                                                                       "Someo---e---------s",
+                                                                       "Sommd---m---------s",
+                                                                       "Sommr---m",
+                                                                       "Somdr---d",
+                                                                       "Sommr---m---------l",
+                                                                       "Somdr---d---------l",
+                                                                       "Sommr---m---------s",
+                                                                       "Somdr---d---------s",
+                                                                       "Somdd---d",
+                                                                       "Somdo---d",
+                                                                       "Somdd---d---------l",
+                                                                       "Somdo---d---------l",
+                                                                       "Somdd---d---------s",
+                                                                       "Somdo---d---------s",
+                                                                       "Sozdd---d",
+                                                                       "Sozdo---d",
+                                                                       "Sozdd---d---------n",
+                                                                       "Sozdo---d---------n",
+                                                                       "Somei---e",
+                                                                       "Somei---e---------n",
+                                                                       "Sozmr---m",
+                                                                       "Sozmr---m---------n",
+                                                                       "Sozdr---d",
+                                                                       "Sozdr---d---------n",
+                                                                       "Sozeo---e",
+                                                                       "Sozeo---e---------n",
+                                                                       "Sozmo---m",
+                                                                       "Sozmo---m---------n",
+                                                                       "Ko---a"};
 
 // Index of a fixed MSD string; a string that is not in the list does not compile.
 consteval std::size_t fixed(std::string_view msd) {
@@ -55,9 +99,14 @@ consteval std::size_t fixed(std::string_view msd) {
 }
 
 // Readings of special tokens by their kind, interned when first used.
-inline constexpr std::array<std::string_view, 16> kind_msd_strings = {
-    "Onu", "Oni", "One", "Os", "Or", "Ot", "Of", "Oz", "Oar", "Oar---------------p", "Oas",
-    "Oas---------------p", "Oad", "Oab", "Onr", "Onx"};
+inline constexpr std::array<std::string_view, 16> kind_msd_strings = {"Onu", "Oni",
+                                                                      "One", "Os",
+                                                                      "Or",  "Ot",
+                                                                      "Of",  "Oz",
+                                                                      "Oar", "Oar---------------p",
+                                                                      "Oas", "Oas---------------p",
+                                                                      "Oad", "Oab",
+                                                                      "Onr", "Onx"};
 
 consteval std::size_t kind(std::string_view msd) {
   for (std::size_t i = 0; i < kind_msd_strings.size(); ++i) {
@@ -113,9 +162,8 @@ class PrOznacevalnik : public RSgml {
   // is the block's entity text, `spans` its marked spans or null). Non-zero `no_additional`
   // skips the additional dictionary, non-zero `no_similar` the similar-word readings.
   // 0, or stage_result::tagger_cancelled.
-  virtual PrStageResult Tag(PrPodatkiBesedila* data, const char* text,
-                            const lxt::block_span* spans, std::int32_t no_additional,
-                            std::uint8_t no_similar) = 0;
+  virtual PrStageResult Tag(PrPodatkiBesedila* data, const char* text, const lxt::block_span* spans,
+                            std::int32_t no_additional, std::uint8_t no_similar) = 0;
   // Tag over `count` inputs, one element of each array per input; a null array gives 0 or
   // null.
   virtual PrStageResult TagBatch(std::int32_t count, PrPodatkiBesedila* const* data,
@@ -160,9 +208,8 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   // Non-zero `edits` asks for similar words instead of the lexicon (written after the
   // `existing` readings, which they are compared with). `direct_count` (may be null) gets
   // the number of readings of the direct look-up. Returns the number of readings written.
-  virtual int AnalyseWord(const char* word, PrReading* readings, int capacity, int mode,
-                          char next, char previous, int edits, int edit_kind, int existing,
-                          int* direct_count);
+  virtual int AnalyseWord(const char* word, PrReading* readings, int capacity, int mode, char next,
+                          char previous, int edits, int edit_kind, int existing, int* direct_count);
 
   // Characters of a word of capitals (A-Z, capital entity references), digits and "-";
   // 0 for any other word, for a word without capitals and for 9 or more capitals without a
@@ -200,8 +247,7 @@ class PrOznacevalnik1 : public PrOznacevalnik {
   lxt::msd_code Marked(lxt::msd_code code, char marker);
   // The code of `code`'s MSD with the letters changed: pairs of a 1-based position and a
   // letter.
-  lxt::msd_code Relettered(lxt::msd_code code,
-                           std::initializer_list<std::pair<int, char>> letters);
+  lxt::msd_code Relettered(lxt::msd_code code, std::initializer_list<std::pair<int, char>> letters);
 
  private:
   struct analysis;
@@ -229,10 +275,10 @@ class PrOznacevalnikSL : public PrOznacevalnik1 {
  public:
   explicit PrOznacevalnikSL(PrZbirka0* collection);
 
-  int AddCardinalReadings(const char* digits, PrReading* readings, int capacity, int n,
-                          int& count, char next) override;
-  int AddOrdinalReadings(const char* digits, PrReading* readings, int capacity, int n,
-                         int& count, int span) override;
+  int AddCardinalReadings(const char* digits, PrReading* readings, int capacity, int n, int& count,
+                          char next) override;
+  int AddOrdinalReadings(const char* digits, PrReading* readings, int capacity, int n, int& count,
+                         int span) override;
   int AddDecimalReadings(const char* number, PrReading* readings, int capacity, int p,
                          int& count) override;
   int AddUnknownNounReadings(const char* word, PrReading* readings, int capacity,

@@ -16,7 +16,9 @@ using lxt::tagging::fixed;
 using std::string_view;
 
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
-bool IsCapital(const char* c) { return (c[0] >= 'A' && c[0] <= 'Z') || (c[0] == '&' && c[1] >= 'A' && c[1] <= 'Z'); }
+bool IsCapital(const char* c) {
+  return (c[0] >= 'A' && c[0] <= 'Z') || (c[0] == '&' && c[1] >= 'A' && c[1] <= 'Z');
+}
 
 int Digits(const char* p) {
   int k = 0;
@@ -28,7 +30,9 @@ bool AllDigits(string_view w) {
   return !w.empty() && std::all_of(w.begin(), w.end(), [](char c) { return IsDigit(c); });
 }
 
-bool EndsWith(string_view w, string_view e) { return w.size() >= e.size() && w.substr(w.size() - e.size()) == e; }
+bool EndsWith(string_view w, string_view e) {
+  return w.size() >= e.size() && w.substr(w.size() - e.size()) == e;
+}
 
 bool In(char c, string_view set) { return c != 0 && set.find(c) != string_view::npos; }
 
@@ -41,9 +45,9 @@ bool CaronBefore(string_view w, std::size_t end) {
 
 // The possessive endings written with "c" for "&ccaron;", tried in this order.
 constexpr std::array<string_view, 24> kCaronEndings = {
-    "cin",  "cina",  "cine", "cinega", "cinem", "cinemu", "cini",  "cinih",
-    "cinim", "cinima", "cinimi", "cino", "cev",  "ceva",  "ceve",  "cevega",
-    "cevem", "cevemu", "cevi", "cevih", "cevim", "cevima", "cevimi", "cevo"};
+    "cin",   "cina",   "cine",   "cinega", "cinem", "cinemu", "cini",   "cinih",
+    "cinim", "cinima", "cinimi", "cino",   "cev",   "ceva",   "ceve",   "cevega",
+    "cevem", "cevemu", "cevi",   "cevih",  "cevim", "cevima", "cevimi", "cevo"};
 
 // Plain readings for the rewrite chain: 19th letter "-", "a" or "b".
 bool Plain(const char* msd) { return In(msd[18], "-ab"); }
@@ -80,7 +84,9 @@ struct PrOznacevalnik1::analysis {
     form[at + insert.size() + rest] = 0;
     return true;
   }
-  bool ReplaceEnding(std::size_t cut, string_view tail) { return Rewrite(w.size() - cut, cut, tail); }
+  bool ReplaceEnding(std::size_t cut, string_view tail) {
+    return Rewrite(w.size() - cut, cut, tail);
+  }
 
   // Looks `f` up into the free part of the buffer and keeps the readings `edit` gives a
   // code for, right after those kept before. Returns the number kept.
@@ -145,13 +151,13 @@ struct PrOznacevalnik1::analysis {
 };
 
 int PrOznacevalnik1::AnalyseWord(const char* word, PrReading* readings, int capacity, int mode,
-                                 char next, char previous, int edits, int edit_kind,
-                                 int existing, int* direct_count) {
+                                 char next, char previous, int edits, int edit_kind, int existing,
+                                 int* direct_count) {
   if (direct_count) *direct_count = 0;
   if (!word || !readings || capacity <= 0 || !collection) return 0;
-  analysis a{*this,    *collection, word, static_cast<int>(std::strlen(word)), readings,
-             capacity, 0,           mode, next,                                 previous,
-             {}};
+  analysis a{*this,    *collection, word, static_cast<int>(std::strlen(word)),
+             readings, capacity,    0,    mode,
+             next,     previous,    {}};
   return a.Run(edits, edit_kind, existing, direct_count);
 }
 
@@ -225,7 +231,8 @@ void PrOznacevalnik1::analysis::CaronEndings() {
     if (!EndsWith(w, e) || static_cast<std::size_t>(n) < e.size() + 2) continue;
     if (!ReplaceEnding(e.size(), "&ccaron;")) continue;
     std::strncat(form, e.data() + 1, e.size() - 1);
-    KeepMarked(form, 'C', [](const PrReading&, const char* msd) { return msd[0] == 'P' && msd[1] == 's'; });
+    KeepMarked(form, 'C',
+               [](const PrReading&, const char* msd) { return msd[0] == 'P' && msd[1] == 's'; });
   }
 }
 
@@ -263,13 +270,16 @@ void PrOznacevalnik1::analysis::TablePass(bool early) {
     if (!ReplaceEnding(ending.size(), row->replacement)) continue;
     const string_view prefix = row->msd_prefix;
     int found = 0;
-    KeepMarked(form, row->marker, [&](const PrReading& x, const char* msd) {
-      if (string_view(msd).substr(0, prefix.size()) != prefix) return false;
-      if (lower && msd[0] == 'S' && msd[1] != 'o') return false;
-      if (!early && lower && msd[0] == 'P' && msd[1] == 's' && (c.EntryClass(x.entry) & 3) != 0)
-        return false;
-      return true;
-    }, &found);
+    KeepMarked(
+        form, row->marker,
+        [&](const PrReading& x, const char* msd) {
+          if (string_view(msd).substr(0, prefix.size()) != prefix) return false;
+          if (lower && msd[0] == 'S' && msd[1] != 'o') return false;
+          if (!early && lower && msd[0] == 'P' && msd[1] == 's' && (c.EntryClass(x.entry) & 3) != 0)
+            return false;
+          return true;
+        },
+        &found);
     empty_group = found == 0 ? row : nullptr;
   }
 }
@@ -334,11 +344,13 @@ bool PrOznacevalnik1::analysis::Numbers() {
   // Grouped integers and decimals.
   if (rest == 4 && dot_or_blank(q[0]) && exactly(q + 1, 3)) return cardinal();
   if (rest == 9 && nbsp_at(q) && exactly(q + 6, 3)) return cardinal();
-  if (rest == 8 && dot_or_blank(q[0]) && exactly(q + 1, 3) && dot_or_blank(q[4]) && exactly(q + 5, 3))
+  if (rest == 8 && dot_or_blank(q[0]) && exactly(q + 1, 3) && dot_or_blank(q[4]) &&
+      exactly(q + 5, 3))
     return cardinal();
   if (rest == 18 && nbsp_at(q) && exactly(q + 6, 3) && nbsp_at(q + 9) && exactly(q + 15, 3))
     return cardinal();
-  if (rest == 8 && comma(q[0]) && exactly(q + 1, 3) && group(q[4]) && exactly(q + 5, 3)) return cardinal();
+  if (rest == 8 && comma(q[0]) && exactly(q + 1, 3) && group(q[4]) && exactly(q + 5, 3))
+    return cardinal();
   if (rest == 11 && group(q[0]) && exactly(q + 1, 3) && group(q[4]) && exactly(q + 5, 3) &&
       comma(q[8]) && exactly(q + 9, 2))
     return decimal_at(k + 8);
@@ -403,7 +415,8 @@ bool PrOznacevalnik1::analysis::Numbers() {
     t.AddOrdinalReadings(p, r, capacity, k + 1, count, 1);
     return true;
   }
-  if (q[0] == ':' && Digits(q + 1) == rest - 1 && rest > 1 && !leading_zero(p) && !leading_zero(q + 1)) {
+  if (q[0] == ':' && Digits(q + 1) == rest - 1 && rest > 1 && !leading_zero(p) &&
+      !leading_zero(q + 1)) {
     AddFixed(fixed("Oz"));
     return true;
   }
@@ -496,13 +509,12 @@ void PrOznacevalnik1::analysis::RewriteChain() {
       !(at(3) == ';' && CaronBefore(w, z - 2)) && Rewrite(z - 2, 1, "o")) {
     const bool capital = IsCapital(w.data());
     Keep(form, [&](const PrReading& x, const char* m) -> edit_result {
-      for (const auto& [from, to] :
-           {std::pair{fixed("Someo---e"), fixed("Someo---e---------s")},
-            {fixed("Sommd---m"), fixed("Sommd---m---------s")},
-            {fixed("Sommr---m"), fixed("Sommr---m---------s")},
-            {fixed("Somdr---d"), fixed("Somdr---d---------s")},
-            {fixed("Somdd---d"), fixed("Somdd---d---------s")},
-            {fixed("Somdo---d"), fixed("Somdo---d---------s")}}) {
+      for (const auto& [from, to] : {std::pair{fixed("Someo---e"), fixed("Someo---e---------s")},
+                                     {fixed("Sommd---m"), fixed("Sommd---m---------s")},
+                                     {fixed("Sommr---m"), fixed("Sommr---m---------s")},
+                                     {fixed("Somdr---d"), fixed("Somdr---d---------s")},
+                                     {fixed("Somdd---d"), fixed("Somdd---d---------s")},
+                                     {fixed("Somdo---d"), fixed("Somdo---d---------s")}}) {
         if (x.msd == t.fixed_codes[from]) return t.fixed_codes[to];
       }
       if (capital && noun_m(m) && m[4] != 'i' && Plain(m)) return t.Marked(x.msd, 's');
@@ -514,7 +526,9 @@ void PrOznacevalnik1::analysis::RewriteChain() {
   // Rules 7 to 30; the first that keeps a reading ends the chain.
   const std::size_t len = w.size();
   auto ends = [&](string_view e) { return w.ends_with(e); };
-  auto starts = [](const char* m, string_view p) { return string_view(m).substr(0, p.size()) == p; };
+  auto starts = [](const char* m, string_view p) {
+    return string_view(m).substr(0, p.size()) == p;
+  };
   auto gpps = [&](const char* m, char number) {
     return starts(m, "Gpps") && m[4] == 'p' && m[5] == number;
   };
@@ -526,11 +540,14 @@ void PrOznacevalnik1::analysis::RewriteChain() {
     if (!applies || !rewrite()) return false;
     return KeepMarked(form, marker, [&](const PrReading&, const char* m) { return test(m); }) > 0;
   };
-  auto ending = [&](std::size_t cut, string_view tail) { return [=, this] { return ReplaceEnding(cut, tail); }; };
+  auto ending = [&](std::size_t cut, string_view tail) {
+    return [=, this] { return ReplaceEnding(cut, tail); };
+  };
 
   // 7
-  if (try_marked(len > 2 && (ends("av") || ends("iv") || ends("ov")), ending(1, "l"), 'n',
-                 [&](const char* m) { return starts(m, "Gpdr") && string_view(m + 5, 3) == "emt"; }))
+  if (try_marked(
+          len > 2 && (ends("av") || ends("iv") || ends("ov")), ending(1, "l"), 'n',
+          [&](const char* m) { return starts(m, "Gpdr") && string_view(m + 5, 3) == "emt"; }))
     return;
   // 8 to 10
   if (len > 3 && ends("ima") && ReplaceEnding(3, "ma") &&
@@ -558,11 +575,13 @@ void PrOznacevalnik1::analysis::RewriteChain() {
       Keep(form, [&](const PrReading& x, const char* m) -> edit_result {
         if (m[0] != 'G' || !In(m[1], "np")) return std::nullopt;
         const string_view form_tense(m + 2, 2);
-        if (!((form_tense == "ps" && m[8] == 'n') || (form_tense == "vs" && m[8] == '-'))) return std::nullopt;
+        if (!((form_tense == "ps" && m[8] == 'n') || (form_tense == "vs" && m[8] == '-')))
+          return std::nullopt;
         return t.Relettered(x.msd, {{9, 'd'}, {19, 'n'}});
       }) > 0)
     return;
-  if (try_marked(len > 2 && ends("ma"), ending(2, "va"), 'n', [&](const char* m) { return gpps(m, 'd'); }))
+  if (try_marked(len > 2 && ends("ma"), ending(2, "va"), 'n',
+                 [&](const char* m) { return gpps(m, 'd'); }))
     return;
   // 15 to 17: "-ota", "-otu", "-otom" of names ending in "-o".
   if (try_marked(len > 3 && ends("ota"), ending(3, "a"), 'n', [&](const char* m) {

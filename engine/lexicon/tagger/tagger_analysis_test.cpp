@@ -17,7 +17,8 @@ cw::collection Lexicon() {
       .word("dr.", {{"dr.+O", "Ok"}})
       .word("Mo&ccaron;in", {{"Mo&ccaron;in+P", "Psomein"}, {"Mo&ccaron;in+S", "Smmer---e"}})
       .word("Sonyjin", {{"Sonyjin+P", "Psomein"}})
-      .word("Kova&ccaron;kega", {{"Kova&ccaron;ki+S", "Smmer---e"}, {"Kova&ccaron;ki+S", "Smmet--de"}})
+      .word("Kova&ccaron;kega",
+            {{"Kova&ccaron;ki+S", "Smmer---e"}, {"Kova&ccaron;ki+S", "Smmet--de"}})
       .word("kova&ccaron;kega", {{"kova&ccaron;ki+S", "Sommr---e"}})
       .word("Jurijem", {{"Jurij+S", "Smmeo---e"}, {"Jurij+S", "Smmem---e"}})
       .word("Jurijev", {{"Jurijev+P", "Psomein"}})
@@ -164,10 +165,10 @@ TEST(AnalyseWord, GroupedNumbersReadAsThePlainNumber) {
     const char* plain;
   };
   const pair pairs[] = {
-      {"1.234,5", "1234,5"},         {"12.345,678", "12345,678"},
-      {"1 234,5", "1234,5"},         {"123.456,7", "123456,7"},
-      {"1.234.567,8", "1234567,8"},  {"1.234.567.890", "1234567890"},
-      {"1.002,1", "1002,1"},         {"12.345.678.901,25", "12345678901,25"},
+      {"1.234,5", "1234,5"},        {"12.345,678", "12345,678"},
+      {"1 234,5", "1234,5"},        {"123.456,7", "123456,7"},
+      {"1.234.567,8", "1234567,8"}, {"1.234.567.890", "1234567890"},
+      {"1.002,1", "1002,1"},        {"12.345.678.901,25", "12345678901,25"},
   };
   for (const auto& [grouped, plain] : pairs) {
     const auto expected = Analyse(t, plain).msds;
@@ -227,7 +228,8 @@ TEST(AnalyseWord, NonstandardSpellingsGetTheReadingsOfTheStandardForm) {
       // early table: "yin" for "yjin".
       {"Sonyin", {"Sonyjin+P/Psomein-----------n"}},
       // late table: "-kija" for "-kega", proper nouns only.
-      {"Kova&ccaron;kija", {"Kova&ccaron;ki+S/Smmer---e---------n", "Kova&ccaron;ki+S/Smmet--de---------n"}},
+      {"Kova&ccaron;kija",
+       {"Kova&ccaron;ki+S/Smmer---e---------n", "Kova&ccaron;ki+S/Smmet--de---------n"}},
       // rewrite chain 1 and 2: "-om", "-ov" for "-em", "-ev".
       {"Jurijom", {"Jurij+S/Smmeo---e---------l"}},
       {"Jurijov", {"Jurijev+P/Psomein-----------l"}},

@@ -27,9 +27,9 @@ struct pseudo_words {
   const char* second;
 };
 constexpr pseudo_words kPseudoWords[] = {
-    {",", "$vejica", nullptr},       {"!", "$klicaj", nullptr},
-    {"?", "$vprasaj", nullptr},      {"/", "$posevnica", nullptr},
-    {"-", "$vezaj", "$pomisljaj"},   {"&amp;", "&amp;", nullptr},
+    {",", "$vejica", nullptr},          {"!", "$klicaj", nullptr},
+    {"?", "$vprasaj", nullptr},         {"/", "$posevnica", nullptr},
+    {"-", "$vezaj", "$pomisljaj"},      {"&amp;", "&amp;", nullptr},
     {"&dash;", "$vezaj", "$pomisljaj"}, {"&ndash;", "$vezaj", "$pomisljaj"},
     {"&mdash;", "$pomisljaj", nullptr}, {"&hyphen;", "$vezaj", nullptr}};
 
@@ -68,7 +68,8 @@ void NormaliseForm(string_view in, char* out, bool full) {
   }
   *o = 0;
   const string_view f(out, static_cast<std::size_t>(o - out));
-  if (full && f.size() == 8 && f.starts_with("&frac") && IsDigit(f[5]) && IsDigit(f[6]) && f[7] == ';') {
+  if (full && f.size() == 8 && f.starts_with("&frac") && IsDigit(f[5]) && IsDigit(f[6]) &&
+      f[7] == ';') {
     const char a = f[5], b = f[6];
     out[0] = a;
     out[1] = '/';
@@ -100,12 +101,15 @@ bool StripAccents(const char* in, char* out) {
   return changed;
 }
 
-
 }  // namespace
 
 PrOznacevalnik1::text_loop::text_loop(PrOznacevalnik1& t, PrPodatkiBesedila& data,
                                       const char* block_text, const lxt::block_span* block_spans)
-    : tagger(t), c(*t.collection), d(data), text(block_text), spans(block_spans),
+    : tagger(t),
+      c(*t.collection),
+      d(data),
+      text(block_text),
+      spans(block_spans),
       locale(LocaleOf(t.collection)) {
   // The list ends with a record whose start and length are both 0.
   while (spans && (spans[span_count].start != 0 || spans[span_count].length != 0)) ++span_count;
@@ -153,7 +157,8 @@ PrStageResult PrOznacevalnik1::Tag(PrPodatkiBesedila* data, const char* text,
     progress->set_range(0, static_cast<unsigned long>(std::max(data->token_count, 0)));
     progress->set(0);
   }
-  for (int i = 0; i < data->reading_count; ++i) data->readings()[static_cast<std::size_t>(i)].more_codes.reset();
+  for (int i = 0; i < data->reading_count; ++i)
+    data->readings()[static_cast<std::size_t>(i)].more_codes.reset();
   data->reading_count = 0;
 
   text_loop loop(*this, *data, text, spans);
@@ -331,21 +336,24 @@ void PrOznacevalnik1::text_loop::KnownWordRules() {
     // A letter or an abbreviation in capitals before the hyphen ("e-pošta", "SMS-sporočilo",
     // "TV-program"): the word after it inflects, so it lends its readings.
     const string_view first = f.substr(0, h);
-    const bool letter = first.size() == 1 && ((first[0] >= 'a' && first[0] <= 'z') || (first[0] >= 'A' && first[0] <= 'Z'));
-    const bool capitals = first.size() >= 2 && first.size() <= 6 &&
-                          std::all_of(first.begin(), first.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+    const bool letter = first.size() == 1 && ((first[0] >= 'a' && first[0] <= 'z') ||
+                                              (first[0] >= 'A' && first[0] <= 'Z'));
+    const bool capitals =
+        first.size() >= 2 && first.size() <= 6 &&
+        std::all_of(first.begin(), first.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
     if ((letter || capitals) && h + 2 < f.size()) {
       mark_new(Analyse(form.data() + h + 1, analyse_lexicon, NextChar(tok), '-'));
       if (Count(tok) > 0) return;
     }
   }
   // A capital prefix written without its hyphen ("ABCdef" for "ABC-def").
-  const bool capital = (f[0] >= 'A' && f[0] <= 'Z') || (f[0] == '&' && f.size() > 1 && f[1] >= 'A' && f[1] <= 'Z');
+  const bool capital =
+      (f[0] >= 'A' && f[0] <= 'Z') || (f[0] == '&' && f.size() > 1 && f[1] >= 'A' && f[1] <= 'Z');
   const int p = capital ? CapitalPrefixLength(form.data()) : -1;
   if (p != -1 && f.size() + 2 <= static_cast<std::size_t>(longest_form)) {
     form_buffer hyphenated{};
     JoinForm(hyphenated.data(), hyphenated.size(), f.substr(0, static_cast<std::size_t>(p)), "-",
-         f.substr(static_cast<std::size_t>(p)));
+             f.substr(static_cast<std::size_t>(p)));
     mark_new(Analyse(hyphenated.data(), analyse_full, NextChar(tok), PreviousChar(tok)));
     if (Count(tok) > 0) variants(hyphenated.data());
   }
@@ -364,7 +372,8 @@ void PrOznacevalnik1::text_loop::VariantEndings(const char* word) {
       continue;
     }
     form_buffer rewritten{};
-    if (!JoinForm(rewritten.data(), rewritten.size(), w.substr(0, w.size() - ending.size()), row->replacement))
+    if (!JoinForm(rewritten.data(), rewritten.size(), w.substr(0, w.size() - ending.size()),
+                  row->replacement))
       continue;
     const int at = d.reading_count;
     const int found = c.LookupWord(rewritten.data(), Readings() + at, Room(), 0, 0);
@@ -398,29 +407,61 @@ void PrOznacevalnik1::text_loop::TokenKind() {
     Give(tok, 1, before);
   };
   auto drop_guesses = [&] {
-    const int kept = Filter(First(tok), Count(tok), [&](PrReading& r) { return Msd(r)[18] != 'x'; });
+    const int kept =
+        Filter(First(tok), Count(tok), [&](PrReading& r) { return Msd(r)[18] != 'x'; });
     d.reading_count -= Count(tok) - kept;
     Count(tok) = kept;
   };
   switch (Kind(tok)) {
-    case tk::url: add(kind("Onu")); break;
-    case tk::ip_address: add(kind("Oni")); break;
-    case tk::email: add(kind("One")); break;
-    case tk::emoticon: add(kind("Os")); break;
-    case tk::time: add(kind("Or")); break;
-    case tk::phone: add(kind("Ot"), true); break;
+    case tk::url:
+      add(kind("Onu"));
+      break;
+    case tk::ip_address:
+      add(kind("Oni"));
+      break;
+    case tk::email:
+      add(kind("One"));
+      break;
+    case tk::emoticon:
+      add(kind("Os"));
+      break;
+    case tk::time:
+      add(kind("Or"));
+      break;
+    case tk::phone:
+      add(kind("Ot"), true);
+      break;
     case tk::chemical_formula:
       if (Count(tok) == 0 || Length(tok) > 2) add(kind("Of"));
       break;
-    case tk::legal_act: add(kind("Oz")); break;
-    case tk::iban: add(kind("Oar")); break;
-    case tk::iban_invalid: add(kind("Oar---------------p")); break;
-    case tk::reference: add(kind("Oas")); break;
-    case tk::reference_invalid: add(kind("Oas---------------p")); break;
-    case tk::vat_id: drop_guesses(); add(kind("Oad")); break;
-    case tk::bic: drop_guesses(); add(kind("Oab")); break;
-    case tk::licence_plate: add(kind("Onr")); break;
-    default: break;
+    case tk::legal_act:
+      add(kind("Oz"));
+      break;
+    case tk::iban:
+      add(kind("Oar"));
+      break;
+    case tk::iban_invalid:
+      add(kind("Oar---------------p"));
+      break;
+    case tk::reference:
+      add(kind("Oas"));
+      break;
+    case tk::reference_invalid:
+      add(kind("Oas---------------p"));
+      break;
+    case tk::vat_id:
+      drop_guesses();
+      add(kind("Oad"));
+      break;
+    case tk::bic:
+      drop_guesses();
+      add(kind("Oab"));
+      break;
+    case tk::licence_plate:
+      add(kind("Onr"));
+      break;
+    default:
+      break;
   }
 }
 
@@ -460,14 +501,18 @@ void PrOznacevalnik1::text_loop::SimilarWords() {
     if (!IsDigit(*p) && !IsLowerLetter(p)) lower_or_digits = false;
   }
   if (CountIfAllCapitals(f, -1) != 0) {
-    if (!known && s->similar_capitals_unknown != 0 && !Fused(f)) budget = s->similar_capitals_unknown;
+    if (!known && s->similar_capitals_unknown != 0 && !Fused(f))
+      budget = s->similar_capitals_unknown;
     if (known && s->similar_capitals_known != 0) budget = known_budget(s->similar_capitals_known);
   } else if (IsCapitalised(f, -1) != 0) {
     capitalised = true;
     if (!known) {
-      budget = Fused(f) ? 0 : sentence_initial ? s->similar_initial_unknown : s->similar_capitalised_unknown;
+      budget = Fused(f)           ? 0
+               : sentence_initial ? s->similar_initial_unknown
+                                  : s->similar_capitalised_unknown;
     } else {
-      budget = known_budget(sentence_initial ? s->similar_initial_known : s->similar_capitalised_known);
+      budget =
+          known_budget(sentence_initial ? s->similar_initial_known : s->similar_capitalised_known);
     }
   } else if (lower_or_digits && !all_digits) {
     if (!known && s->similar_lower_unknown != 0 && !Fused(f)) budget = s->similar_lower_unknown;
@@ -477,20 +522,21 @@ void PrOznacevalnik1::text_loop::SimilarWords() {
   }
   int kind = 0;
   if (capitalised && budget <= 1) {
-    const bool noun = (s->option_bits & 0x100) != 0 &&
-                      std::any_of(Readings() + First(tok), Readings() + First(tok) + Count(tok),
-                                  [&](const PrReading& r) {
-                                    const char* m = Msd(r);
-                                    return m[0] == 'S' && (m[1] == 'i' || m[1] == 'm') &&
-                                           !std::strchr("Ynxy", m[18]);
-                                  });
+    const bool noun =
+        (s->option_bits & 0x100) != 0 &&
+        std::any_of(
+            Readings() + First(tok), Readings() + First(tok) + Count(tok), [&](const PrReading& r) {
+              const char* m = Msd(r);
+              return m[0] == 'S' && (m[1] == 'i' || m[1] == 'm') && !std::strchr("Ynxy", m[18]);
+            });
     if (noun) {
       kind = budget == 1 ? 2 : 1;
       budget = 1;
     }
   }
   if (budget == 0) return;
-  const int added = tagger.AnalyseWord(f, Readings() + First(tok), d.reading_capacity() - First(tok),
-                                       analyse_lexicon, 0, 0, budget, kind, Count(tok), nullptr);
+  const int added =
+      tagger.AnalyseWord(f, Readings() + First(tok), d.reading_capacity() - First(tok),
+                         analyse_lexicon, 0, 0, budget, kind, Count(tok), nullptr);
   Append(added);
 }

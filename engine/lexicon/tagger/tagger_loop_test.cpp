@@ -31,7 +31,8 @@ struct block {
     auto close_sentence = [&] {
       if (data.token_count == sentence_start) return;
       data.sentence(D::sentence_first_token)[data.sentence_count] = sentence_start;
-      data.sentence(D::sentence_token_count)[data.sentence_count] = data.token_count - sentence_start;
+      data.sentence(D::sentence_token_count)[data.sentence_count] =
+          data.token_count - sentence_start;
       data.AddSentence();
       sentence_start = data.token_count;
     };
@@ -55,10 +56,11 @@ struct block {
       if (token == "~.") {
         token = ".";
         type = 2;
-      } else if (std::string_view(",.!?/-'():;").find(token) != std::string_view::npos && token.size() == 1) {
+      } else if (std::string_view(",.!?/-'():;").find(token) != std::string_view::npos &&
+                 token.size() == 1) {
         type = 1;
-      } else if (token == "&amp;" || token == "&dash;" || token == "&ndash;" || token == "&mdash;" ||
-                 token == "&hyphen;") {
+      } else if (token == "&amp;" || token == "&dash;" || token == "&ndash;" ||
+                 token == "&mdash;" || token == "&hyphen;") {
         type = 1;
       }
       if (!first && !joined && type != 2) text += ' ';
@@ -87,7 +89,8 @@ std::vector<std::string> Each(const block& b, int t, Show&& show) {
   const int first = b.data.token(D::token_first_reading)[t];
   const int count = b.data.token(D::token_reading_count)[t];
   std::vector<std::string> out;
-  for (int i = first; i < first + count; ++i) out.push_back(show(b.data.readings()[static_cast<std::size_t>(i)]));
+  for (int i = first; i < first + count; ++i)
+    out.push_back(show(b.data.readings()[static_cast<std::size_t>(i)]));
   return out;
 }
 
@@ -114,7 +117,8 @@ cw::collection Lexicon() {
       .word("&ccaron;imprej", {{"&ccaron;imprej+R", "Rco"}})
       .word("rde&ccaron;e", {{"rde&ccaron;+P", "Pkosei"}})
       .word("bel", {{"bel+P", "Pkomei"}, {"bel+P", "Pkomet--n"}})
-      .word("rde&ccaron;ebel", {{"rde&ccaron;ebel+P", "Pkomei"}, {"rde&ccaron;ebel+S", "Somei---e"}})
+      .word("rde&ccaron;ebel",
+            {{"rde&ccaron;ebel+P", "Pkomei"}, {"rde&ccaron;ebel+S", "Somei---e"}})
       .word("pre", {{"pre+L", "Lb"}})
       .word("lep", {{"lep+P", "Pkomei"}})
       .word("prelep", {{"prelep+P", "Pkemei"}, {"prelep+S", "Somei---e"}})
@@ -150,13 +154,33 @@ cw::collection Lexicon() {
 // A fused-form table of the tests: a two-part and a three-part form, and a form of two rows
 // that share their first part.
 const PrFusedFormEntry kFused[] = {
-    {"zame", "zame", "Zop-et--z-r--------", "", 0, {"za", "mene", nullptr, nullptr},
+    {"zame",
+     "zame",
+     "Zop-et--z-r--------",
+     "",
+     0,
+     {"za", "mene", nullptr, nullptr},
      {"Dpet---------------", "Zop-et--n-s------e-", nullptr, nullptr}},
-    {"nanjga", "nanjga", "Zotmer--z----------", "", -2, {"na", "nj", "ga", nullptr},
+    {"nanjga",
+     "nanjga",
+     "Zotmer--z----------",
+     "",
+     -2,
+     {"na", "nj", "ga", nullptr},
      {"Dpet---------------", "Zotmet--z----------", "Zotmer--d----------", nullptr}},
-    {"daso", "daso", "Gvpstm--n----------", "", -1, {"da", "so", nullptr, nullptr},
+    {"daso",
+     "daso",
+     "Gvpstm--n----------",
+     "",
+     -1,
+     {"da", "so", nullptr, nullptr},
      {"Vdednd-------------", "Gvpstm--n----------", nullptr, nullptr}},
-    {"daso", "daso", "Gppstm--n----------", "", -1, {"da", "so", nullptr, nullptr},
+    {"daso",
+     "daso",
+     "Gppstm--n----------",
+     "",
+     -1,
+     {"da", "so", nullptr, nullptr},
      {"Vdednd-------------", "Gppstm--n----------", nullptr, nullptr}},
     {nullptr, nullptr, nullptr, nullptr, 0, {}, {}}};
 
@@ -192,7 +216,8 @@ TEST_F(TaggerLoop, ReadingsOfEveryTokenAreContiguousAndCounted) {
   int total = 0;
   std::vector<std::pair<int, int>> ranges;
   for (int t = 0; t < b.data.token_count; ++t) {
-    ranges.emplace_back(b.data.token(D::token_first_reading)[t], b.data.token(D::token_reading_count)[t]);
+    ranges.emplace_back(b.data.token(D::token_first_reading)[t],
+                        b.data.token(D::token_reading_count)[t]);
     total += ranges.back().second;
   }
   EXPECT_EQ(total, b.data.reading_count);
@@ -263,7 +288,8 @@ TEST_F(TaggerLoop, HyphenatedWords) {
 TEST_F(TaggerLoop, HyphenCompoundsKeepReadingsOfTheSecondWord) {
   block b("rde&ccaron;e|-|bel");
   ASSERT_EQ(Tag(b), 0);
-  EXPECT_THAT(Readings(l, b, 0), ElementsAre("rde&ccaron;+P/Pkosei", "rde&ccaron;ebel+P/Pkomei------------V@3"));
+  EXPECT_THAT(Readings(l, b, 0),
+              ElementsAre("rde&ccaron;+P/Pkosei", "rde&ccaron;ebel+P/Pkomei------------V@3"));
   block apart("rde&ccaron;e -|bel");
   ASSERT_EQ(Tag(apart), 0);
   EXPECT_THAT(Readings(l, apart, 0), ElementsAre("rde&ccaron;+P/Pkosei"));
@@ -278,14 +304,16 @@ TEST_F(TaggerLoop, SeparatedPrefixes) {
   EXPECT_THAT(Readings(l, eyes, 0), ElementsAre("pred+D/Dpet"));
   block verb("pred vidim");
   ASSERT_EQ(Tag(verb), 0);
-  EXPECT_THAT(Readings(l, verb, 0), ElementsAre("pred+D/Dpet", "predvideti+G/Gppspe--n-----d---L@2"));
+  EXPECT_THAT(Readings(l, verb, 0),
+              ElementsAre("pred+D/Dpet", "predvideti+G/Gppspe--n-----d---L@2"));
 }
 
 TEST_F(TaggerLoop, NiWithAFormOfBiti) {
   for (const char* source : {"ni sem", "Ni sem", "ni SEM", "Ni Sem"}) {
     block b(source);
     ASSERT_EQ(Tag(b), 0);
-    EXPECT_THAT(Readings(l, b, 0), ElementsAre("biti+G/Gvpspe--d---------n@2", "biti+G/Gvpste--d")) << source;
+    EXPECT_THAT(Readings(l, b, 0), ElementsAre("biti+G/Gvpspe--d---------n@2", "biti+G/Gvpste--d"))
+        << source;
   }
   for (const char* source : {"NI sem", "nI sem", "ni miza"}) {
     block b(source);

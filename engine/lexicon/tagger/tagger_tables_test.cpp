@@ -13,11 +13,14 @@ namespace {
 
 std::vector<PrNonstandardEnding> Rows() {
   std::vector<PrNonstandardEnding> out;
-  for (const PrNonstandardEnding* r = lxt::tagging::NonstandardEndings(); r->ending; ++r) out.push_back(*r);
+  for (const PrNonstandardEnding* r = lxt::tagging::NonstandardEndings(); r->ending; ++r)
+    out.push_back(*r);
   return out;
 }
 
-std::string Group(const PrNonstandardEnding& r) { return std::string(r.ending) + ">" + r.replacement; }
+std::string Group(const PrNonstandardEnding& r) {
+  return std::string(r.ending) + ">" + r.replacement;
+}
 
 TEST(NonstandardEndingTable, RowsAreWellFormedAndGroupsAreNotSplit) {
   const auto rows = Rows();
@@ -88,7 +91,8 @@ TEST(NonstandardEndingTable, TellingRowsComeInTableOrder) {
                                  std::strcmp(rows[at].msd_prefix, w.prefix) == 0)) {
       ++at;
     }
-    ASSERT_LT(at, rows.size()) << w.ending << ">" << w.replacement << " " << w.prefix << " missing or out of order";
+    ASSERT_LT(at, rows.size()) << w.ending << ">" << w.replacement << " " << w.prefix
+                               << " missing or out of order";
     EXPECT_EQ(rows[at].marker, w.marker) << w.ending << " " << w.prefix;
     EXPECT_EQ(rows[at].early, w.early) << w.ending << " " << w.prefix;
     EXPECT_EQ(rows[at].min_length, w.min_length) << w.ending << " " << w.prefix;
@@ -104,7 +108,8 @@ TEST(NonstandardEndingTable, EarlyRowsAreOneBlockOfTheirGroups) {
     if (!rows[i].early) continue;
     early.push_back(i);
     const std::string e = rows[i].ending, g = Group(rows[i]);
-    const bool possessive_y = (e.starts_with("yin") || e.starts_with("yn")) && std::string(rows[i].replacement).starts_with("yjin");
+    const bool possessive_y = (e.starts_with("yin") || e.starts_with("yn")) &&
+                              std::string(rows[i].replacement).starts_with("yjin");
     EXPECT_TRUE(possessive_y || g == "ec>cev" || g == "cev>c" || g == "ov>") << g;
   }
   ASSERT_FALSE(early.empty());

@@ -101,12 +101,14 @@ TEST(TaggerSetUp, NumeralCodesAreSharedPerMsdTable) {
   PrOznacevalnikSL second((*a).collection.get());
   PrOznacevalnikSL other((*b).collection.get());
   using lxt::tagging::cardinal_other;
-  EXPECT_EQ(first.numeral_table(cardinal_other).data(), second.numeral_table(cardinal_other).data());
+  EXPECT_EQ(first.numeral_table(cardinal_other).data(),
+            second.numeral_table(cardinal_other).data());
   // Whatever set a tagger holds, its codes name its own table's strings.
   for (auto* tagger : {&first, &other}) {
     const auto codes = tagger->numeral_table(lxt::tagging::decimal);
     for (std::size_t i = 0; i < codes.size(); ++i) {
-      EXPECT_EQ(tagger->collection->MsdString(codes[i]), lxt::tagging::NumeralStrings(lxt::tagging::decimal)[i]);
+      EXPECT_EQ(tagger->collection->MsdString(codes[i]),
+                lxt::tagging::NumeralStrings(lxt::tagging::decimal)[i]);
     }
   }
 }
@@ -124,7 +126,8 @@ TEST(TaggerSetUp, SetUpsOnManyThreadsShareOneSet) {
   std::vector<std::unique_ptr<PrOznacevalnikSL>> taggers(slots.size());
   std::vector<std::thread> threads;
   for (std::size_t i = 0; i < slots.size(); ++i) {
-    threads.emplace_back([&, i] { taggers[i] = std::make_unique<PrOznacevalnikSL>(slots[i].get()); });
+    threads.emplace_back(
+        [&, i] { taggers[i] = std::make_unique<PrOznacevalnikSL>(slots[i].get()); });
   }
   for (auto& th : threads) th.join();
   for (const auto& t : taggers) {
@@ -225,9 +228,9 @@ TEST(UnknownNounReadings, SixGuessedNounReadings) {
   tagged_lexicon t(SmallLexicon());
   numerals n(t);
   t->AddUnknownNounReadings("NATO", n.readings.data(), n.capacity(), n.count);
-  EXPECT_THAT(n.msds(), ElementsAre("Sdmei---e---------x", "Sdmet--ne---------x",
-                                    "Sdmer---e---------x", "Sdmed---e---------x",
-                                    "Sdmem---e---------x", "Sdmeo---e---------x"));
+  EXPECT_THAT(n.msds(),
+              ElementsAre("Sdmei---e---------x", "Sdmet--ne---------x", "Sdmer---e---------x",
+                          "Sdmed---e---------x", "Sdmem---e---------x", "Sdmeo---e---------x"));
 }
 
 TEST(CapitalWordLength, CountsCharactersOfCapitalWords) {
@@ -238,11 +241,11 @@ TEST(CapitalWordLength, CountsCharactersOfCapitalWords) {
     int length;
   };
   const std::vector<row> rows = {
-      {"NATO", -1, 4},           {"ABCDEFGHIJ", -1, 0},  {"ABCDEFGHI-1", -1, 11},
-      {"ABCDEFGHI", -1, 0},      {"ABCDEFGH", -1, 8},    {"Nato", -1, 0},
-      {"&Scaron;KD", -1, 3},     {"&scaron;KD", -1, 0},  {"&#x160;KD", -1, 0},
-      {"123", -1, 0},            {"A1", -1, 2},          {"", -1, 0},
-      {"NATOvci", 4, 4},         {"NATO", 2, 2},         {"A&Ccaron;", -1, 2},
+      {"NATO", -1, 4},       {"ABCDEFGHIJ", -1, 0}, {"ABCDEFGHI-1", -1, 11},
+      {"ABCDEFGHI", -1, 0},  {"ABCDEFGH", -1, 8},   {"Nato", -1, 0},
+      {"&Scaron;KD", -1, 3}, {"&scaron;KD", -1, 0}, {"&#x160;KD", -1, 0},
+      {"123", -1, 0},        {"A1", -1, 2},         {"", -1, 0},
+      {"NATOvci", 4, 4},     {"NATO", 2, 2},        {"A&Ccaron;", -1, 2},
       {"&Ccaron", -1, 1},  // an unterminated reference ends the word
   };
   for (const auto& r : rows) EXPECT_EQ(t->CapitalWordLength(r.word, r.limit), r.length) << r.word;

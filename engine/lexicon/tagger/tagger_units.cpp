@@ -21,7 +21,6 @@ bool AllDigits(string_view s) { return !s.empty() && std::all_of(s.begin(), s.en
 bool Plain(const char* msd) { return msd[18] == '-' || msd[18] == 'a' || msd[18] == 'b'; }
 bool In(char c, string_view set) { return c != 0 && set.find(c) != string_view::npos; }
 
-
 // Ligatures, soft hyphens and typographic apostrophes of a joined form.
 void NormaliseJoined(char* s) {
   char* o = s;
@@ -29,7 +28,9 @@ void NormaliseJoined(char* s) {
     const string_view rest(p);
     bool replaced = false;
     for (const auto& [ref, as] : {std::pair<string_view, string_view>{"&filig;", "fi"},
-                                  {"&aelig;", "ae"}, {"&oelig;", "oe"}, {"&shy;", ""},
+                                  {"&aelig;", "ae"},
+                                  {"&oelig;", "oe"},
+                                  {"&shy;", ""},
                                   {"&rsquo;", "'"}}) {
       if (rest.starts_with(ref)) {
         std::memcpy(o, as.data(), as.size());
@@ -72,14 +73,16 @@ void PrOznacevalnik1::text_loop::NumeralAndUnit() {
   const PrReading* numeral = nullptr;
   for (int i = First(tok); i < First(tok) + Count(tok); ++i) {
     const char* m = Msd(Reading(i));
-    if (m[0] == 'K' && m[1] == 'g' && m[2] == 'z' && m[4] == 'i' && In(m[5], "ab") && Reading(i).span == 1) {
+    if (m[0] == 'K' && m[1] == 'g' && m[2] == 'z' && m[4] == 'i' && In(m[5], "ab") &&
+        Reading(i).span == 1) {
       numeral = &Reading(i);
       break;
     }
   }
   if (!numeral || !Exists(tok + 1) || Count(tok + 1) == 0) return;
-  const bool hyphen = std::any_of(Readings() + First(tok + 1), Readings() + First(tok + 1) + Count(tok + 1),
-                                  [&](const PrReading& r) { return string_view(Msd(r)).starts_with("Ie"); });
+  const bool hyphen =
+      std::any_of(Readings() + First(tok + 1), Readings() + First(tok + 1) + Count(tok + 1),
+                  [&](const PrReading& r) { return string_view(Msd(r)).starts_with("Ie"); });
   int target = tok + 1;
   int extra = 1;
   if (hyphen) {
@@ -112,25 +115,27 @@ int PrOznacevalnik1::text_loop::CompoundSplit() {
     prefix[static_cast<std::size_t>(p)] = 0;
     const bool hyphen = s[static_cast<std::size_t>(p)] == '-';
     const bool ultra = vantil::stricmp(prefix.data(), "ultra") == 0;
-    const auto [at, kept] = AnalyseAndFilter(prefix.data(), analyse_part, s[static_cast<std::size_t>(p)],
-                                             PreviousChar(tok), [&](PrReading& r) {
-      const char* m = Msd(r);
-      const char marker = m[18];
-      if (m[0] == 'R' && ultra && marker != 'P') return false;
-      const bool stays = hyphen ? marker == 'J'
-                                : marker == 'P' || m[0] == 'D' || (m[0] == 'R' && m[1] == 'm') ||
-                                      (m[0] == 'K' && m[1] == 'g' && m[5] == 'a');
-      if (!stays) return false;
-      if (m[0] == 'P') adjective = true;
-      if (m[0] == 'R' && m[1] == 'm') {
-        adverb = true;
-        adverb_degree = m[5];
-      }
-      if (m[0] == 'D') preposition = true;
-      if (m[0] == 'K') numeral = true;
-      Mark(r, marker == 'P' || marker == 'J' ? '-' : 'Q');
-      return true;
-    });
+    const auto [at, kept] = AnalyseAndFilter(
+        prefix.data(), analyse_part, s[static_cast<std::size_t>(p)], PreviousChar(tok),
+        [&](PrReading& r) {
+          const char* m = Msd(r);
+          const char marker = m[18];
+          if (m[0] == 'R' && ultra && marker != 'P') return false;
+          const bool stays = hyphen
+                                 ? marker == 'J'
+                                 : marker == 'P' || m[0] == 'D' || (m[0] == 'R' && m[1] == 'm') ||
+                                       (m[0] == 'K' && m[1] == 'g' && m[5] == 'a');
+          if (!stays) return false;
+          if (m[0] == 'P') adjective = true;
+          if (m[0] == 'R' && m[1] == 'm') {
+            adverb = true;
+            adverb_degree = m[5];
+          }
+          if (m[0] == 'D') preposition = true;
+          if (m[0] == 'K') numeral = true;
+          Mark(r, marker == 'P' || marker == 'J' ? '-' : 'Q');
+          return true;
+        });
     if (kept > 0) {
       const std::size_t rest_at = static_cast<std::size_t>(p) + (hyphen ? 1 : 0);
       form_buffer rest{};
@@ -139,7 +144,8 @@ int PrOznacevalnik1::text_loop::CompoundSplit() {
       const auto [rest_first, rest_kept] = AnalyseAndFilter(
           rest.data(), analyse_lexicon, NextChar(tok), s[rest_at - 1], [&](PrReading& r) {
             const char* m = Msd(r);
-            return (adverb && (m[0] == 'R' || m[0] == 'P') && (adverb_degree == '-' || adverb_degree == m[2])) ||
+            return (adverb && (m[0] == 'R' || m[0] == 'P') &&
+                    (adverb_degree == '-' || adverb_degree == m[2])) ||
                    (adjective && m[0] == 'S' && m[1] == 'o') || (preposition && m[0] == 'Z') ||
                    (numeral && (m[0] == 'P' || m[0] == 'S'));
           });
@@ -168,11 +174,13 @@ int PrOznacevalnik1::text_loop::CompoundSplit() {
 // Fused forms: the token becomes as many tokens as the form has parts.
 int PrOznacevalnik1::text_loop::FusedFormSplit() {
   std::array<PrFusedForm, 12> records;
-  const int found = c.SplitFusedForm(form.data(), records.data(), Readings() + First(tok), Count(tok));
+  const int found =
+      c.SplitFusedForm(form.data(), records.data(), Readings() + First(tok), Count(tok));
   const int variants = std::min(found, static_cast<int>(records.size()));
   if (variants <= 0) return 0;
   int parts = 0;
-  for (int v = 0; v < variants; ++v) parts = std::max(parts, records[static_cast<std::size_t>(v)].part_count);
+  for (int v = 0; v < variants; ++v)
+    parts = std::max(parts, records[static_cast<std::size_t>(v)].part_count);
   parts = std::min(parts, static_cast<int>(PrFusedForm{}.parts.size()));
   if (parts < 1) return 0;
   if (parts > 1 && d.InsertTokens(tok, parts - 1) != stage_result::success) return 0;
@@ -202,16 +210,21 @@ int PrOznacevalnik1::text_loop::FusedFormSplit() {
           }
         }
       } else {
-        n = tagger.AnalyseWord(part, Readings() + at, Room(), analyse_lexicon, 0, 0, 0, 0, 0, nullptr);
+        n = tagger.AnalyseWord(part, Readings() + at, Room(), analyse_lexicon, 0, 0, 0, 0, 0,
+                               nullptr);
       }
-      const char marker = j != 0 || record.kind == 0 ? 0 : record.kind == 2 ? 'E' : record.kind == 3 ? 'd' : 'Q';
+      const char marker = j != 0 || record.kind == 0 ? 0
+                          : record.kind == 2         ? 'E'
+                          : record.kind == 3         ? 'd'
+                                                     : 'Q';
       // Marked before they are compared, so that rows sharing a marked first part give it once.
       n = Filter(at, n, [&](PrReading& r) {
         if (part_msd != 0 && c.MsdMatches(r.msd, part_msd) == 0) return false;
         if (marker != 0) Mark(r, marker);
-        return std::none_of(Readings() + First(u), Readings() + First(u) + Count(u), [&](const PrReading& x) {
-          return x.entry == r.entry && x.msd == r.msd && x.span == r.span;
-        });
+        return std::none_of(Readings() + First(u), Readings() + First(u) + Count(u),
+                            [&](const PrReading& x) {
+                              return x.entry == r.entry && x.msd == r.msd && x.span == r.span;
+                            });
       });
       Give(u, n, false);
     }
@@ -245,16 +258,17 @@ void PrOznacevalnik1::text_loop::HyphenCompound() {
   const bool ignored = StrNICmpLocale(copy.data(), "kulturnoumetni&scaron;k", 23, locale) == 0;
   const PrReading* second = Readings() + First(tok + 2);
   const int second_count = Count(tok + 2);
-  const auto [at, kept] = AnalyseAndFilter(copy.data(), analyse_full, NextChar(tok + 2), PreviousChar(tok),
-                                           [&](PrReading& r) {
-    const char* m = Msd(r);
-    if (ignored || !Plain(m)) return false;
-    const bool same = std::any_of(second, second + second_count, [&](const PrReading& x) { return x.msd == r.msd; });
-    if (!same && !(m[0] == 'R' && In(m[1], "rc") && m[2] == 'o')) return false;
-    r.span += 2;
-    if (!le) Mark(r, 'V');
-    return true;
-  });
+  const auto [at, kept] = AnalyseAndFilter(
+      copy.data(), analyse_full, NextChar(tok + 2), PreviousChar(tok), [&](PrReading& r) {
+        const char* m = Msd(r);
+        if (ignored || !Plain(m)) return false;
+        const bool same = std::any_of(second, second + second_count,
+                                      [&](const PrReading& x) { return x.msd == r.msd; });
+        if (!same && !(m[0] == 'R' && In(m[1], "rc") && m[2] == 'o')) return false;
+        r.span += 2;
+        if (!le) Mark(r, 'V');
+        return true;
+      });
   (void)at;
   Append(kept);
 }
@@ -267,24 +281,28 @@ void PrOznacevalnik1::text_loop::SeparatedPrefixes() {
   auto join = [&](auto&& accepts) {
     form_buffer joined{};
     if (!JoinForm(joined.data(), joined.size(), f, next)) return;
-    const auto [at, kept] = AnalyseAndFilter(joined.data(), analyse_full, NextChar(tok + 1), PreviousChar(tok),
-                                             [&](PrReading& r) {
-      const char* m = Msd(r);
-      if (!Plain(m) || !accepts(m)) return false;
-      Mark(r, 'L');
-      ++r.span;
-      return true;
-    });
+    const auto [at, kept] = AnalyseAndFilter(joined.data(), analyse_full, NextChar(tok + 1),
+                                             PreviousChar(tok), [&](PrReading& r) {
+                                               const char* m = Msd(r);
+                                               if (!Plain(m) || !accepts(m)) return false;
+                                               Mark(r, 'L');
+                                               ++r.span;
+                                               return true;
+                                             });
     (void)at;
     Append(kept);
   };
   auto is_any = [&](std::initializer_list<const char*> words) {
-    return std::any_of(words.begin(), words.end(), [&](const char* w) { return StrICmpLocale(f.data(), w, locale) == 0; });
+    return std::any_of(words.begin(), words.end(),
+                       [&](const char* w) { return StrICmpLocale(f.data(), w, locale) == 0; });
   };
   if (f == "pre") {
     join([](const char* m) { return (m[0] == 'P' || m[0] == 'R') && m[2] == 'e'; });
-  } else if (next.size() > 3 && is_any({"proti", "zunaj", "super", "tretje", "pra", "naj", "brez"})) {
-    join([](const char* m) { return m[0] == 'P' || m[0] == 'S' || (m[0] == 'R' && In(m[1], "cn")); });
+  } else if (next.size() > 3 &&
+             is_any({"proti", "zunaj", "super", "tretje", "pra", "naj", "brez"})) {
+    join([](const char* m) {
+      return m[0] == 'P' || m[0] == 'S' || (m[0] == 'R' && In(m[1], "cn"));
+    });
   } else if (f == "pod" && next.size() > 3) {
     join([](const char* m) { return m[0] == 'P'; });
   } else if (f == "pred" && next.size() > 3 && next != "o&ccaron;i") {
@@ -308,12 +326,15 @@ int PrOznacevalnik1::TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const ch
   auto start = [&](int u) { return d.token(PrPodatkiBesedila::token_start)[u]; };
   auto length = [&](int u) { return d.token(PrPodatkiBesedila::token_length)[u]; };
   auto type = [&](int u) { return d.token(PrPodatkiBesedila::token_type)[u]; };
-  auto token_text = [&](int u) { return string_view(text + start(u), static_cast<std::size_t>(length(u))); };
+  auto token_text = [&](int u) {
+    return string_view(text + start(u), static_cast<std::size_t>(length(u)));
+  };
   const int last = d.token_count - 1;
 
   const PrTokenArrays tokens = d.token_arrays();
-  int n = collection->MultiWordUnits(d.token_count - t, d.readings().data(), tokens.first_reading + t,
-                                     tokens.reading_count + t, out, capacity, t, tokens, text);
+  int n =
+      collection->MultiWordUnits(d.token_count - t, d.readings().data(), tokens.first_reading + t,
+                                 tokens.reading_count + t, out, capacity, t, tokens, text);
   auto add = [&](std::size_t fixed_index, int span) {
     if (n >= capacity) return;
     out[n] = PrReading{};
@@ -325,7 +346,8 @@ int PrOznacevalnik1::TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const ch
   // Day, month and year as three tokens: "3." "5." "2024".
   auto day_or_month = [&](int u) {
     const auto s = token_text(u);
-    return (s.size() == 2 || s.size() == 3) && s.back() == '.' && AllDigits(s.substr(0, s.size() - 1));
+    return (s.size() == 2 || s.size() == 3) && s.back() == '.' &&
+           AllDigits(s.substr(0, s.size() - 1));
   };
   if (n == 0 && t + 2 <= last && day_or_month(t) && day_or_month(t + 1) &&
       token_text(t + 2).size() == 4 && AllDigits(token_text(t + 2))) {
@@ -336,7 +358,8 @@ int PrOznacevalnik1::TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const ch
   if (t + 1 <= last && (token_text(t) == "ni" || token_text(t) == "Ni")) {
     const auto second = token_text(t + 1);
     for (const char* form : {"so", "sta", "sem", "si", "sva", "smo", "ste"}) {
-      if (second.size() != std::strlen(form) || vantil::strnicmp_ascii(second.data(), form, second.size()) != 0)
+      if (second.size() != std::strlen(form) ||
+          vantil::strnicmp_ascii(second.data(), form, second.size()) != 0)
         continue;
       char negated[8] = "ni";
       std::strcat(negated, form);
@@ -360,7 +383,8 @@ int PrOznacevalnik1::TagMultiTokenUnits(int t, PrPodatkiBesedila* data, const ch
   }
 
   // Digits and a letter as two tokens: house numbers.
-  if (t + 1 <= last && type(t) == 0 && type(t + 1) == 0 && length(t + 1) == 1 && AllDigits(token_text(t))) {
+  if (t + 1 <= last && type(t) == 0 && type(t + 1) == 0 && length(t + 1) == 1 &&
+      AllDigits(token_text(t))) {
     const char letter = text[start(t + 1)];
     if (letter >= 'a' && letter <= 'f') add(lxt::tagging::fixed("Ohc"), 2);
     if (letter >= 'A' && letter <= 'F') add(lxt::tagging::fixed("Ohd"), 2);

@@ -15,8 +15,8 @@ namespace lxt {
 inline constexpr std::uint32_t thesaurus_tag = 0x14159203;
 
 struct thesaurus_handle {
-    std::uint32_t tag = thesaurus_tag;
-    std::uint32_t opened = 0;
+  std::uint32_t tag = thesaurus_tag;
+  std::uint32_t opened = 0;
 };
 
 // The speller's "sl_SI" locale serves the synonym lookup as well.
@@ -24,9 +24,9 @@ const std::locale& thesaurus_locale();
 
 // One meaning of a synonym query: its category (0 to 8), headword and terms.
 struct synonym_meaning {
-    std::uint32_t category = 0;
-    std::u16string headword;
-    std::vector<std::u16string> terms;
+  std::uint32_t category = 0;
+  std::u16string headword;
+  std::vector<std::u16string> terms;
 };
 
 // Room a decoded headword and term may take (their ending zero included); longer ones are cut.
@@ -34,23 +34,24 @@ inline constexpr std::size_t longest_synonym_headword = 42;
 inline constexpr std::size_t longest_synonym_term = 100;
 
 class thesaurus {
-public:
-    // Opens dictionary_folder + "MSTH3SL.LEX" (the first object opens the shared file, later
-    // ones count). Raises std::runtime_error "unsupported language pair" or "failed to create
-    // thesaurus".
-    thesaurus(const language_pair_id& pair, engine_handle engine, const std::string& dictionary_folder);
-    virtual ~thesaurus();
-    thesaurus(const thesaurus&) = delete;
-    thesaurus& operator=(const thesaurus&) = delete;
+ public:
+  // Opens dictionary_folder + "MSTH3SL.LEX" (the first object opens the shared file, later
+  // ones count). Raises std::runtime_error "unsupported language pair" or "failed to create
+  // thesaurus".
+  thesaurus(const language_pair_id& pair, engine_handle engine,
+            const std::string& dictionary_folder);
+  virtual ~thesaurus();
+  thesaurus(const thesaurus&) = delete;
+  thesaurus& operator=(const thesaurus&) = delete;
 
-    // The synonym query on `word`: fills `meanings`. A handle without its tag raises
-    // std::bad_alloc, a handle that is not open std::runtime_error "failed to get synonyms".
-    void get_synonyms();
+  // The synonym query on `word`: fills `meanings`. A handle without its tag raises
+  // std::bad_alloc, a handle that is not open std::runtime_error "failed to get synonyms".
+  void get_synonyms();
 
-    std::unique_ptr<thesaurus_handle> handle;
-    std::u16string word;
-    std::vector<synonym_meaning> meanings;
-    engine_handle engine;
+  std::unique_ptr<thesaurus_handle> handle;
+  std::u16string word;
+  std::vector<synonym_meaning> meanings;
+  engine_handle engine;
 };
 
 // The entry offsets a query finds for a windows-1250 key text: the text itself, then what the

@@ -85,7 +85,8 @@ std::string thes_decode_entry(long offset, std::size_t limit = 2008);
 std::uint32_t thes_read_number();
 void thes_skip_raw();
 // Appends the expansion of the codes (the form in which headwords are compared), at most limit bytes.
-void thes_expand_codes(const unsigned char* codes, std::size_t count, std::string& out, std::size_t limit);
+void thes_expand_codes(const unsigned char* codes, std::size_t count, std::string& out,
+                       std::size_t limit);
 std::string thes_sort_key(std::string_view codes, int table);
 bool thes_sort_pair(int table, int layer, int code, unsigned char out[2]);
 std::string_view thes_expand_mark(int code);

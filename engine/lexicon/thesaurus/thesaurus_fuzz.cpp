@@ -16,7 +16,9 @@ namespace {
 std::vector<std::uint8_t> Valid() {
   lxt::writer::thesaurus_source source;
   source.entries = {
-      {"voda", 1, {{'1', "tekočina", {"tekočina", "pijača"}}, {'2', "reka", {"reka", "potok", "tok vode"}}}},
+      {"voda",
+       1,
+       {{'1', "tekočina", {"tekočina", "pijača"}}, {'2', "reka", {"reka", "potok", "tok vode"}}}},
       {"hiša", 2, {{'1', "stavba", {"stavba", "dom", "poslopje"}}}},
       {"dom", 2, {{'1', "stavba", {"hiša", "stavba"}}, {'3', "domovina", {"domovina"}}}},
       {"x,y", 0, {{'6', "z", {"reka"}}}},
@@ -34,14 +36,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   fuzz_input::scratch_file("MSTH3SL.LEX", image.data(), image.size());
   std::unique_ptr<lxt::thesaurus> object;
   try {
-    object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair,
-                                              lxt::engine_handle(),
+    object = std::make_unique<lxt::thesaurus>(lxt::slovene_language_pair, lxt::engine_handle(),
                                               fuzz_input::scratch_folder().string() + "/");
   } catch (const std::runtime_error&) {
     return 0;
   }
   auto lock = lxt::lock_thesaurus();
-  for (const char* word : {"voda", "hi\x9a" "a", "dom", "x,y", "vod", "~"}) {
+  for (const char* word : {"voda",
+                           "hi\x9a"
+                           "a",
+                           "dom", "x,y", "vod", "~"}) {
     unsigned char key[16] = {};
     lxt::thes_map_chars(word, key);
     const long at = lxt::thes_find(key);

@@ -31,9 +31,9 @@ enum class Step : std::uint8_t {
 };
 
 // Costs of the alignment's steps.
-constexpr int near_replace_cost = 4, far_replace_cost = 11, short_insert_cost = 5, long_insert_cost = 10,
-              remove_cost = 15, edge_cost = 15, join_two_cost = 2, split_two_cost = 3, swap_cost = 1,
-              join_three_cost = 3, split_three_cost = 4;
+constexpr int near_replace_cost = 4, far_replace_cost = 11, short_insert_cost = 5,
+              long_insert_cost = 10, remove_cost = 15, edge_cost = 15, join_two_cost = 2,
+              split_two_cost = 3, swap_cost = 1, join_three_cost = 3, split_three_cost = 4;
 // WordDistance below this is a near spelling.
 constexpr int near_distance = 40;
 
@@ -47,7 +47,8 @@ bool joined(std::string_view whole, std::string_view a, std::string_view b, std:
 
 // Equal without regard to ASCII letter case, lengths included.
 bool same_ascii(std::string_view word, std::string_view literal) {
-  return word.size() == literal.size() && vantil::strnicmp_ascii(word.data(), literal.data(), word.size()) == 0;
+  return word.size() == literal.size() &&
+         vantil::strnicmp_ascii(word.data(), literal.data(), word.size()) == 0;
 }
 
 bool one_of(std::string_view word, std::initializer_list<std::string_view> words) {
@@ -130,15 +131,19 @@ AiAlignment AlignWithAiText(std::span<const AlignedToken> block, std::span<const
       }
       const int distance = WordDistance(O(i).data(), static_cast<int>(O(i).size()), A(j).data(),
                                         static_cast<int>(A(j).size()), loc);
-      int best = cost(i - 1, j - 1) + (distance < near_distance ? near_replace_cost : far_replace_cost);
+      int best =
+          cost(i - 1, j - 1) + (distance < near_distance ? near_replace_cost : far_replace_cost);
       Step how = Step::replace;
       auto consider = [&](int c, Step s) {
         if (c < best) best = c, how = s;
       };
-      consider(cost(i, j - 1) + (A(j).size() > 2 ? long_insert_cost : short_insert_cost), Step::insert);
+      consider(cost(i, j - 1) + (A(j).size() > 2 ? long_insert_cost : short_insert_cost),
+               Step::insert);
       consider(cost(i - 1, j) + remove_cost, Step::remove);
-      if (i >= 2 && joined(A(j), O(i - 1), O(i))) consider(cost(i - 2, j - 1) + join_two_cost, Step::join_two);
-      if (j >= 2 && joined(O(i), A(j - 1), A(j))) consider(cost(i - 1, j - 2) + split_two_cost, Step::split_two);
+      if (i >= 2 && joined(A(j), O(i - 1), O(i)))
+        consider(cost(i - 2, j - 1) + join_two_cost, Step::join_two);
+      if (j >= 2 && joined(O(i), A(j - 1), A(j)))
+        consider(cost(i - 1, j - 2) + split_two_cost, Step::split_two);
       if (i >= 2 && j >= 2 && O(i) == A(j - 1) && O(i - 1) == A(j)) {
         consider(cost(i - 2, j - 2) + swap_cost, Step::swap);
       }
@@ -209,8 +214,8 @@ AiAlignment AlignWithAiText(std::span<const AlignedToken> block, std::span<const
   return out;
 }
 
-AiComparison::AiComparison(const PrPravopisnik1& checker, const CheckBlock& block, const char* ai_text,
-                           PrRezalnik* tokenizer, PrOznacevalnik* tagger) {
+AiComparison::AiComparison(const PrPravopisnik1& checker, const CheckBlock& block,
+                           const char* ai_text, PrRezalnik* tokenizer, PrOznacevalnik* tagger) {
   if (ai_text == nullptr || tokenizer == nullptr || tagger == nullptr || block.text == nullptr ||
       block.tagged == nullptr || block.analysed == nullptr || block.tagged->token_count < 1) {
     return;
@@ -261,7 +266,8 @@ std::span<const PrReading> readings_of(const D& data, int token) {
 }
 
 bool any_active(std::span<const PrReading> readings) {
-  return std::any_of(readings.begin(), readings.end(), [](const PrReading& r) { return !r.switched_off(); });
+  return std::any_of(readings.begin(), readings.end(),
+                     [](const PrReading& r) { return !r.switched_off(); });
 }
 
 // The readings the tagger gave the AI token that starts at `start` with `length` bytes (the
@@ -269,8 +275,10 @@ bool any_active(std::span<const PrReading> readings) {
 std::span<const PrReading> ai_readings(const D& ai, std::int32_t start, std::int32_t length) {
   const auto starts = ai.token(D::token_start).first(at(std::max(ai.token_count, 0)));
   auto k = std::lower_bound(starts.begin(), starts.end(), start) - starts.begin();
-  for (; k < static_cast<std::ptrdiff_t>(starts.size()) && starts[at(static_cast<int>(k))] == start; ++k) {
-    if (ai.token(D::token_length)[at(static_cast<int>(k))] == length) return readings_of(ai, static_cast<int>(k));
+  for (; k < static_cast<std::ptrdiff_t>(starts.size()) && starts[at(static_cast<int>(k))] == start;
+       ++k) {
+    if (ai.token(D::token_length)[at(static_cast<int>(k))] == length)
+      return readings_of(ai, static_cast<int>(k));
   }
   return {};
 }
@@ -294,18 +302,22 @@ bool AiComparison::SameWordForm(const PrPravopisnik1& checker, const CheckBlock&
   for (const PrReading& r : AiReadings(ai_token)) {
     const char* msd = checker.MsdOf(r);
     const char marker = msd[lxt::msd_marker];
-    if (std::memcmp(msd, form, lxt::msd_marker) == 0 && marker != 'y' && marker != 'Y' && r.codes[0] == lexeme) {
+    if (std::memcmp(msd, form, lxt::msd_marker) == 0 && marker != 'y' && marker != 'Y' &&
+        r.codes[0] == lexeme) {
       return true;
     }
   }
   return false;
 }
 
-bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& block, const AiEdit& e) const {
+bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& block,
+                           const AiEdit& e) const {
   const std::string_view o = BlockWord(block, e.block_token);
   const std::string_view a = AiWord(e.ai_token);
   const bool one_paragraph = block.tagged->paragraph_count == 1;
-  auto quote = [](std::string_view w, int (*test)(const char*)) { return !w.empty() && test(w.data()) != 0; };
+  auto quote = [](std::string_view w, int (*test)(const char*)) {
+    return !w.empty() && test(w.data()) != 0;
+  };
   switch (e.type) {
     case AiEditType::replace: {
       if (quote(o, IsOpeningQuote) && quote(a, IsOpeningQuote)) return true;
@@ -319,7 +331,8 @@ bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& bloc
       if (any_active(ours) && !any_active(theirs)) return true;
       // What the preposition and dash rules report.
       if (o.size() == 1) {
-        if ((same_ascii(a, "&ndash;") && o == "-") || (same_ascii(a, "in") && o == ",")) return true;
+        if ((same_ascii(a, "&ndash;") && o == "-") || (same_ascii(a, "in") && o == ","))
+          return true;
         static constexpr std::pair<std::string_view, std::string_view> pairs[] = {
             {"k", "h"}, {"h", "k"}, {"s", "z"}, {"z", "s"}, {";", ","}};
         for (const auto& [ai_word, block_word] : pairs) {
@@ -333,8 +346,8 @@ bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& bloc
     }
     case AiEditType::insert:
       if (one_paragraph) {
-        return one_of(a, {"je", "si", "so", "bili", "bile", "bila", "bilo", "bil", "sva", "sem", "sta", "ste",
-                          "smo"}) ||
+        return one_of(a, {"je", "si", "so", "bili", "bile", "bila", "bilo", "bil", "sva", "sem",
+                          "sta", "ste", "smo"}) ||
                same_ascii(a, "pa");
       }
       return same_ascii(a, "pa");
@@ -350,7 +363,8 @@ bool AiComparison::Dropped(const PrPravopisnik1& checker, const CheckBlock& bloc
   }
 }
 
-void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBlock& block, int first, int end) const {
+void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBlock& block, int first,
+                                  int end) const {
   if (!active_ || ai_tokens_.empty()) return;
   end = std::min(end, block.tagged->token_count);
   constexpr int level = 2;
@@ -372,7 +386,8 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
   // The edits go by block token, so those of token t start where the earlier ones end.
   auto before = [](const AiEdit& e, int t) { return e.block_token < t; };
   for (int t = first; t < end; ++t) {
-    auto k = static_cast<std::size_t>(std::lower_bound(edits_.begin(), edits_.end(), t, before) - edits_.begin());
+    auto k = static_cast<std::size_t>(std::lower_bound(edits_.begin(), edits_.end(), t, before) -
+                                      edits_.begin());
     bool next_token = false;
     while (k < edits_.size() && edits_[k].block_token == t && !next_token) {
       const AiEdit& e = edits_[k];
@@ -386,7 +401,8 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
           }
           // A run whose wording does not fit is reported over as many words as fit.
           Suggestion s;
-          while (run > 0 && !s.fits(AiRange(e.ai_token, std::min(e.ai_token + run - 1, last_ai)))) --run;
+          while (run > 0 && !s.fits(AiRange(e.ai_token, std::min(e.ai_token + run - 1, last_ai))))
+            --run;
           if (run > 0) {
             s.add(AiRange(e.ai_token, std::min(e.ai_token + run - 1, last_ai)));
             record(t, run, change_replace, s.c_str());
@@ -407,12 +423,14 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
             record(t + 1, 1, change_comma_before, nullptr);
           } else if (e.ai_token == 0) {
             // The inserted words and the word they stand before: all or nothing.
-            if (s.add(AiRange(0, std::min(static_cast<int>(run), last_ai)))) record(t, 1, change_replace, s.c_str());
+            if (s.add(AiRange(0, std::min(static_cast<int>(run), last_ai))))
+              record(t, 1, change_replace, s.c_str());
           } else {
             // The word before and as many inserted words as fit.
             int to = last_inserted;
             while (to >= e.ai_token && !s.fits(AiRange(e.ai_token - 1, to))) --to;
-            if (to >= e.ai_token && s.add(AiRange(e.ai_token - 1, to))) record(t, 1, change_replace, s.c_str());
+            if (to >= e.ai_token && s.add(AiRange(e.ai_token - 1, to)))
+              record(t, 1, change_replace, s.c_str());
           }
           k += run;
           break;

@@ -73,21 +73,23 @@ class AiComparison {
   // Prepares the comparison of `block` with `ai_text` (entity text). Inactive when the AI
   // text, tokenizer or tagger is missing, the block has no token, or the AI text is too
   // different.
-  AiComparison(const PrPravopisnik1& checker, const CheckBlock& block, const char* ai_text, PrRezalnik* tokenizer,
-               PrOznacevalnik* tagger);
+  AiComparison(const PrPravopisnik1& checker, const CheckBlock& block, const char* ai_text,
+               PrRezalnik* tokenizer, PrOznacevalnik* tagger);
 
   bool active() const { return active_; }
   // The differences left after the filters, from the start of the block to its end.
   const std::vector<AiEdit>& edits() const { return edits_; }
 
   // Records the differences at block tokens first .. end - 1 (one sentence).
-  void ReportSentence(const PrPravopisnik1& checker, const CheckBlock& block, int first, int end) const;
+  void ReportSentence(const PrPravopisnik1& checker, const CheckBlock& block, int first,
+                      int end) const;
 
  private:
   // Whether a filter drops the edit.
   bool Dropped(const PrPravopisnik1& checker, const CheckBlock& block, const AiEdit& e) const;
   // Whether the AI word is the block word written another way (same form of the same lexeme).
-  bool SameWordForm(const PrPravopisnik1& checker, const CheckBlock& block, int token, int ai_token) const;
+  bool SameWordForm(const PrPravopisnik1& checker, const CheckBlock& block, int token,
+                    int ai_token) const;
 
   std::string_view BlockWord(const CheckBlock& block, int token) const;
   std::string_view AiWord(int ai_token) const;

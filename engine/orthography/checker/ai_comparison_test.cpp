@@ -41,7 +41,11 @@ struct AlignCase {
 TEST(AiAlignment, FindsTheCheapestEditsFromTheStartOfTheBlock) {
   const AlignCase cases[] = {
       {"identical", {"To", "je", "lepo", "."}, {"To", "je", "lepo", "."}, {}, 0},
-      {"a comma after the first word", {"Mislim", "da", "je"}, {"Mislim", ",", "da", "je"}, {{E::insert, 0, 1}}, 5},
+      {"a comma after the first word",
+       {"Mislim", "da", "je"},
+       {"Mislim", ",", "da", "je"},
+       {{E::insert, 0, 1}},
+       5},
       {"a long word inserted", {"Mislim", "je"}, {"Mislim", "da", "je"}, {{E::insert, 0, 1}}, 5},
       {"words inserted at the start", {"je", "res"}, {"To", "je", "res"}, {{E::insert, 0, 0}}, 15},
       {"a near spelling", {"lepa", "hisa"}, {"lepa", "hi&scaron;a"}, {{E::replace, 1, 1}}, 4},
@@ -68,10 +72,12 @@ TEST(AiAlignment, FindsTheCheapestEditsFromTheStartOfTheBlock) {
 
 TEST(AiAlignment, AnAiTextSixTimesLongerThanTheBlockIsNotAligned) {
   const auto block = tokens({"a", "b"});
-  EXPECT_FALSE(AlignWithAiText(block, tokens({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}),
+  EXPECT_FALSE(AlignWithAiText(block,
+                               tokens({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k", "l"}),
                                std::locale::classic())
                    .done);
-  EXPECT_TRUE(AlignWithAiText(block, tokens({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}),
+  EXPECT_TRUE(AlignWithAiText(block,
+                              tokens({"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"}),
                               std::locale::classic())
                   .done);
   EXPECT_FALSE(AlignWithAiText({}, tokens({"a"}), std::locale::classic()).done);
@@ -93,11 +99,14 @@ class AiText : public checker_test::CoreDataChecker {
   static void SetUpTestSuite() {
     CoreDataChecker::SetUpTestSuite();
     std::vector<std::string> hosts;
-    for (std::int32_t p = lxt::ai_openai; p <= lxt::ai_openrouter; ++p) hosts.push_back(lxt::ai_endpoint(p).host);
-    cert_ = std::make_unique<vantil::http_test::certificate>(vantil::http_test::make_certificate(hosts));
+    for (std::int32_t p = lxt::ai_openai; p <= lxt::ai_openrouter; ++p)
+      hosts.push_back(lxt::ai_endpoint(p).host);
+    cert_ = std::make_unique<vantil::http_test::certificate>(
+        vantil::http_test::make_certificate(hosts));
     mock_ = std::make_unique<vantil::http_test::server>(&answer, cert_.get());
     for (const std::string& host : hosts) {
-      vantil::append_line(connect_to_, (host + ":443:127.0.0.1:" + std::to_string(mock_->port())).c_str());
+      vantil::append_line(connect_to_,
+                          (host + ":443:127.0.0.1:" + std::to_string(mock_->port())).c_str());
     }
   }
   static void TearDownTestSuite() {
@@ -125,7 +134,8 @@ class AiText : public checker_test::CoreDataChecker {
       vantil::http_test::restrict_to_loopback(h);
       curl_easy_setopt(h, CURLOPT_CONNECT_TO, connect_to_.get());
     });
-    EXPECT_EQ(mock_->request_count(), before + 1) << "the AI step did not run for \"" << text << "\"";
+    EXPECT_EQ(mock_->request_count(), before + 1)
+        << "the AI step did not run for \"" << text << "\"";
     return found;
   }
 
@@ -146,8 +156,8 @@ class AiText : public checker_test::CoreDataChecker {
     }
     vantil::http_test::reply r;
     r.headers = {{"Content-Type", "application/json"}};
-    r.body = R"({"id":"c1","choices":[{"index":0,"message":{"role":"assistant","content":")" + escaped +
-             R"("},"finish_reason":"stop"}]})";
+    r.body = R"({"id":"c1","choices":[{"index":0,"message":{"role":"assistant","content":")" +
+             escaped + R"("},"finish_reason":"stop"}]})";
     return r;
   }
 
@@ -169,7 +179,9 @@ struct AiRow {
   int change;
   const char* replacement;
 };
-std::ostream& operator<<(std::ostream& out, const AiRow& r) { return out << r.text << " / " << r.corrected; }
+std::ostream& operator<<(std::ostream& out, const AiRow& r) {
+  return out << r.text << " / " << r.corrected;
+}
 
 const AiRow differences[] = {
     // A comma the AI added where the checker asks for none: put before the next word.
@@ -190,7 +202,8 @@ const AiRow differences[] = {
     // Words inserted before the block's first word: with that word.
     {"je lep dan.", "Danes je lep dan.", "je", 1, 1, "Danes je"},
     // A word inserted after a word: that word and the inserted one.
-    {"Danes lep dan.\nMiza je lepa.", "Danes je lep dan.\nMiza je lepa.", "Danes", 1, 1, "Danes je"},
+    {"Danes lep dan.\nMiza je lepa.", "Danes je lep dan.\nMiza je lepa.", "Danes", 1, 1,
+     "Danes je"},
     // Words added at the end.
     {"Pridem jutri", "Pridem jutri zjutraj.", "jutri", 1, 1, "jutri zjutraj."},
 };
@@ -199,7 +212,8 @@ class AiDifferences : public AiText, public testing::WithParamInterface<AiRow> {
 TEST_P(AiDifferences, AreReportedAsAiCorrections) {
   const AiRow& row = GetParam();
   const auto found = with_ai(row.text, row.corrected);
-  checker_test::expect_finding({row.text, 178, row.span, row.occurrence, 2, row.change, row.replacement}, found);
+  checker_test::expect_finding(
+      {row.text, 178, row.span, row.occurrence, 2, row.change, row.replacement}, found);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, AiDifferences, testing::ValuesIn(differences));
 
@@ -207,7 +221,9 @@ struct AiClean {
   const char* text;
   const char* corrected;
 };
-std::ostream& operator<<(std::ostream& out, const AiClean& r) { return out << r.text << " / " << r.corrected; }
+std::ostream& operator<<(std::ostream& out, const AiClean& r) {
+  return out << r.text << " / " << r.corrected;
+}
 
 const AiClean no_difference[] = {
     // What another rule reports already: the same change is not repeated.
@@ -233,7 +249,8 @@ const AiClean no_difference[] = {
     {"Danes pa je lep dan.", "Danes je lep dan."},
     {"Pridem jutri", "Pridem jutri."},
     // A text the AI rewrote: too different to use.
-    {"Včeraj smo šli z avtom v mesto in kupili nov kruh.", "Danes bomo s kolesom odpeljali staro mizo iz hiše domov."},
+    {"Včeraj smo šli z avtom v mesto in kupili nov kruh.",
+     "Danes bomo s kolesom odpeljali staro mizo iz hiše domov."},
 };
 
 class AiNoDifference : public AiText, public testing::WithParamInterface<AiClean> {};
@@ -254,7 +271,8 @@ TEST_F(AiText, AReplacedRunEndsWithItsSentence) {
   const auto found = of_kind(with_ai("Vidim hišo. Lepo je.", "Vidim mizo, lepo je."), 178);
   std::vector<std::pair<std::string, std::string>> got;
   for (const Found& f : found) got.emplace_back(f.span, f.replacement.value_or("(none)"));
-  const std::vector<std::pair<std::string, std::string>> expected = {{"hišo.", "mizo,"}, {"Lepo", "lepo"}};
+  const std::vector<std::pair<std::string, std::string>> expected = {{"hišo.", "mizo,"},
+                                                                     {"Lepo", "lepo"}};
   EXPECT_EQ(got, expected) << checker_test::describe(found);
 }
 

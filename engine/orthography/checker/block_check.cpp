@@ -28,18 +28,21 @@ constexpr int more_specific_kinds[] = {6, 12, 14, 15, 18, 21, 39, 42, 48, 164, 1
 
 }  // namespace
 
-PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
-                                    PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
+PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analysed,
+                                    PrNapakeBesedila* errors, PrPodatkiBesedila* tagged,
+                                    const char* ai_text, PrRezalnik* tokenizer,
                                     PrOznacevalnik* tagger) {
   if (analysed == nullptr || errors == nullptr) return -1;
-  vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
+  vantil::progress<unsigned long>* progress =
+      collection != nullptr ? collection->progress() : nullptr;
   const int segments = analysed->sentence_count;
   if (progress != nullptr) {
     if (progress->cancel()) return stage_result::checker_cancelled;
     progress->set_range(0, static_cast<unsigned long>(std::max(segments, 0)));
     progress->set(0);
   }
-  if (const PrStageResult r = errors->Reset(collection != nullptr ? collection->language() : 0, segments + 2);
+  if (const PrStageResult r =
+          errors->Reset(collection != nullptr ? collection->language() : 0, segments + 2);
       r != stage_result::success) {
     return r;
   }
@@ -70,10 +73,12 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
     sentenceFirstSegment = std::clamp(first_segment[at(s)], 0, segments);
     sentenceSegmentCount = std::clamp(segment_count[at(s)], 0, segments - sentenceFirstSegment);
     const int end_segment = sentenceFirstSegment + sentenceSegmentCount;
-    const int sentence_first_token = sentenceSegmentCount > 0 ? seg_first[at(sentenceFirstSegment)] : 0;
+    const int sentence_first_token =
+        sentenceSegmentCount > 0 ? seg_first[at(sentenceFirstSegment)] : 0;
     const int sentence_tokens =
-        sentenceSegmentCount > 0 ? seg_first[at(end_segment - 1)] + seg_count[at(end_segment - 1)] - sentence_first_token
-                                 : 0;
+        sentenceSegmentCount > 0
+            ? seg_first[at(end_segment - 1)] + seg_count[at(end_segment - 1)] - sentence_first_token
+            : 0;
     tokenCount = sentence_tokens;
     foreignSentence = ForeignSentence(a, s);
     listSegmentMarks.fill(0);
@@ -90,7 +95,8 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
       if (g == sentenceFirstSegment && marks[at(s)] == 0) {
         bool all_parsed = true;
         for (int h = sentenceFirstSegment; h < end_segment && all_parsed; ++h) {
-          all_parsed = full_parse(a, h) || (seg_count[at(h)] == 1 && symbol_token(a, seg_first[at(h)]));
+          all_parsed =
+              full_parse(a, h) || (seg_count[at(h)] == 1 && symbol_token(a, seg_first[at(h)]));
         }
         if (all_parsed) {
           tokenCount = sentence_tokens;
@@ -98,7 +104,8 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
         }
       }
       if (g == end_segment - 1) {
-        ai.ReportSentence(*this, block, sentence_first_token, sentence_first_token + sentence_tokens);
+        ai.ReportSentence(*this, block, sentence_first_token,
+                          sentence_first_token + sentence_tokens);
       }
 
       const int n = errors->sentence_count;
@@ -118,8 +125,9 @@ int PrPravopisnik1::ForeignSentence(const PrPodatkiBesedila& a, int s) const {
   if (sentenceSegmentCount <= 0) return 0;
   const int first = a.sentence(D::sentence_first_token)[at(sentenceFirstSegment)];
   const int last = sentenceFirstSegment + sentenceSegmentCount - 1;
-  const int end = std::min(a.sentence(D::sentence_first_token)[at(last)] + a.sentence(D::sentence_token_count)[at(last)],
-                           a.token_count);
+  const int end = std::min(
+      a.sentence(D::sentence_first_token)[at(last)] + a.sentence(D::sentence_token_count)[at(last)],
+      a.token_count);
   int counted = 0, other = 0;
   for (int t = std::max(first, 0); t < end; ++t) {
     if (symbol_token(a, t)) continue;
@@ -131,7 +139,8 @@ int PrPravopisnik1::ForeignSentence(const PrPodatkiBesedila& a, int s) const {
     if (r.switched_off()) continue;
     const char* msd = MsdOf(r);
     const char marker = msd[lxt::msd_marker];
-    const bool function_word = (msd[0] == 'D' && msd[1] == '-') || msd[0] == 'E' || (msd[0] == 'O' && msd[1] == 'x');
+    const bool function_word =
+        (msd[0] == 'D' && msd[1] == '-') || msd[0] == 'E' || (msd[0] == 'O' && msd[1] == 'x');
     if (marker == 'y' || marker == 'Y' || marker == 'x' || function_word) {
       ++counted;
     } else {
@@ -146,25 +155,28 @@ void PrPravopisnik1::MarkListSegments(const PrPodatkiBesedila& a, int g) {
   if (g > list_mark_segments - 2) return;
   std::vector<int> references(reference_capacity);
   const char* analysis = a.String(a.sentence(D::sentence_analysis)[at(g)]);
-  const int n = ParseTagNumbers(analysis + 1, references.data(), reference_capacity, 0, "PLO:(-STA");
+  const int n =
+      ParseTagNumbers(analysis + 1, references.data(), reference_capacity, 0, "PLO:(-STA");
   if (n <= 0) return;
   const auto listed = std::span<const int>(references.data(), at(std::min(n, reference_capacity)));
   const int end_segment = std::min(sentenceFirstSegment + sentenceSegmentCount, list_mark_segments);
   for (int h = g + 1; h < end_segment; ++h) {
     if (listSegmentMarks[at(h)] != 0 || a.sentence(D::sentence_flag)[at(h)] != 0) continue;
-    if (std::binary_search(listed.begin(), listed.end(), a.sentence(D::sentence_first_token)[at(h)])) {
+    if (std::binary_search(listed.begin(), listed.end(),
+                           a.sentence(D::sentence_first_token)[at(h)])) {
       listSegmentMarks[at(h)] = 1;
     }
   }
 }
 
-int PrPravopisnik1::CheckSentence(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors, int g,
-                                  PrPodatkiBesedila* tagged) {
+int PrPravopisnik1::CheckSentence(const char* text, PrPodatkiBesedila* analysed,
+                                  PrNapakeBesedila* errors, int g, PrPodatkiBesedila* tagged) {
   if (analysed == nullptr || errors == nullptr || g < 0 || g >= analysed->sentence_count) return 0;
   const CheckBlock block{text, analysed, errors, tagged};
   const D& a = *analysed;
   firstToken = std::clamp(a.sentence(D::sentence_first_token)[at(g)], 0, a.token_count);
-  tokenCount = std::clamp(a.sentence(D::sentence_token_count)[at(g)], 0, a.token_count - firstToken);
+  tokenCount =
+      std::clamp(a.sentence(D::sentence_token_count)[at(g)], 0, a.token_count - firstToken);
   const bool parsed = full_parse(a, g);
   const bool listed = g < list_mark_segments && listSegmentMarks[at(g)] != 0;
   const bool passes_run = a.sentence(D::sentence_flag)[at(g)] == 0 && !listed;
@@ -189,7 +201,8 @@ int PrPravopisnik1::CheckSentence(const char* text, PrPodatkiBesedila* analysed,
   }
   CheckRepeatedWords(block, firstToken, tokenCount, 0);
   for (int i = errors_before; i < errors->error_count(); ++i) {
-    if (std::ranges::find(more_specific_kinds, errors->at(i).kind) != std::end(more_specific_kinds)) return 0;
+    if (std::ranges::find(more_specific_kinds, errors->at(i).kind) != std::end(more_specific_kinds))
+      return 0;
   }
   Record(block, {20, 1, firstToken, tokenCount, 0, nullptr});
   return 0;

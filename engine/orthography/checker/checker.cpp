@@ -42,11 +42,13 @@ std::vector<ConfusableRecord> confusable_layout() {
       one("Slovenc+Smm*", "Slovenec+Smm*"),
       one("dolenski+P*", "dolenjski+P*"),
       one("bol&scaron;ji+P*", "dober+P*", {},
-          {"sejem+Som*", "trg+Som*", "cirkus+Som*", "dermatitis+Som*", "ugriz+Som*", "slina+Soz*", "zalega+Soz*",
-           "tr&zcaron;nica+Soz*", "jaj&ccaron;ece+Sos*", "samica+Soz*", "iztrebek+Som*", "iztrebki+Som*", "pik+Som*",
-           "skok+Som*"}),
-      sequence("pozdravljen/5pozdraviti+P*", {"lepo/6lep+R*", "pospravljen/5pospraviti+P*", "$vejica+I*"}),
-      sequence("pozdravljen/5pozdraviti+P*", {"lepo/6lep+R*", "pospravljen/5pospraviti+P*", "$klicaj+I*"}),
+          {"sejem+Som*", "trg+Som*", "cirkus+Som*", "dermatitis+Som*", "ugriz+Som*", "slina+Soz*",
+           "zalega+Soz*", "tr&zcaron;nica+Soz*", "jaj&ccaron;ece+Sos*", "samica+Soz*",
+           "iztrebek+Som*", "iztrebki+Som*", "pik+Som*", "skok+Som*"}),
+      sequence("pozdravljen/5pozdraviti+P*",
+               {"lepo/6lep+R*", "pospravljen/5pospraviti+P*", "$vejica+I*"}),
+      sequence("pozdravljen/5pozdraviti+P*",
+               {"lepo/6lep+R*", "pospravljen/5pospraviti+P*", "$klicaj+I*"}),
       ConfusableRecord{},
   };
 }
@@ -125,21 +127,26 @@ void PrPravopisnik1::ApplySupportedKinds(lxt::engine_settings& settings) {
   for (std::size_t kind = 1; kind < settings.kind_switch.size(); ++kind) {
     if (settings.kind_switch[kind] != lxt::kind_on) continue;
     bool listed = false;
-    for (const std::int32_t* k = supported; *k != 0 && !listed; ++k) listed = *k == static_cast<std::int32_t>(kind);
+    for (const std::int32_t* k = supported; *k != 0 && !listed; ++k)
+      listed = *k == static_cast<std::int32_t>(kind);
     if (!listed) settings.kind_switch[kind] = lxt::kind_unsupported;
   }
 }
 
 PrStageResult PrPravopisnik1::CheckBatch(std::int32_t count, const char* const* texts,
-                                         PrPodatkiBesedila* const* analysed, PrNapakeBesedila* const* errors,
+                                         PrPodatkiBesedila* const* analysed,
+                                         PrNapakeBesedila* const* errors,
                                          PrPodatkiBesedila* const* tagged) {
-  vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
-  const PrStageResult r = run_stage_batch(progress, count, stage_result::checker_cancelled, [&](std::size_t i) {
-    if (collection != nullptr) collection->SetProgress(progress);
-    return Check(batch_arg<const char*>(texts, i, nullptr), batch_arg<PrPodatkiBesedila*>(analysed, i, nullptr),
-                 batch_arg<PrNapakeBesedila*>(errors, i, nullptr), batch_arg<PrPodatkiBesedila*>(tagged, i, nullptr),
-                 nullptr, nullptr, nullptr);
-  });
+  vantil::progress<unsigned long>* progress =
+      collection != nullptr ? collection->progress() : nullptr;
+  const PrStageResult r =
+      run_stage_batch(progress, count, stage_result::checker_cancelled, [&](std::size_t i) {
+        if (collection != nullptr) collection->SetProgress(progress);
+        return Check(batch_arg<const char*>(texts, i, nullptr),
+                     batch_arg<PrPodatkiBesedila*>(analysed, i, nullptr),
+                     batch_arg<PrNapakeBesedila*>(errors, i, nullptr),
+                     batch_arg<PrPodatkiBesedila*>(tagged, i, nullptr), nullptr, nullptr, nullptr);
+      });
   if (collection != nullptr) collection->SetProgress(progress);
   return r;
 }
@@ -155,18 +162,30 @@ void PrPravopisnikSL::SetUpSlovenian(lxt::engine_settings& settings) {
   PrZbirka0& c = *collection;
   lemmaBiti = c.FindLemma("biti", 'G');
   const std::pair<const char*, std::int32_t PrPravopisnik1::*> fixed[] = {
-      {"ta (s)+Zk*", &PrPravopisnik1::entryTa},          {"biti+G*", &PrPravopisnik1::entryBiti},
-      {"v (m)+D*", &PrPravopisnik1::entryVm},            {"v (t)+D*", &PrPravopisnik1::entryVt},
-      {"iz (r)+D*", &PrPravopisnik1::entryIzR},          {"na (m)+D*", &PrPravopisnik1::entryNaM},
-      {"na (t)+D*", &PrPravopisnik1::entryNaT},          {"z (r)+D*", &PrPravopisnik1::entryZR},
-      {"nebo+Sos*", &PrPravopisnik1::entryNebo},         {"pod (t)+D*", &PrPravopisnik1::entryPodT},
-      {"za (t)+D*", &PrPravopisnik1::entryZaT},          {"pred (t)+D*", &PrPravopisnik1::entryPredT},
-      {"ob (t)+D*", &PrPravopisnik1::entryObT},          {"&ccaron;ez (t)+D*", &PrPravopisnik1::entryCezT},
-      {"med (t)+D*", &PrPravopisnik1::entryMedT},        {"med d (t)+D*", &PrPravopisnik1::entryMedDT},
-      {"med m (t)+D*", &PrPravopisnik1::entryMedMT},     {"nad (t)+D*", &PrPravopisnik1::entryNadT},
-      {"po (t)+D*", &PrPravopisnik1::entryPoT},          {"skozi (t)+D*", &PrPravopisnik1::entrySkoziT},
-      {"kot+V*", &PrPravopisnik1::entryKot},             {"kakor+V*", &PrPravopisnik1::entryKakor},
-      {"oziroma+V*", &PrPravopisnik1::entryOziroma},     {"oz.+V*", &PrPravopisnik1::entryOz},
+      {"ta (s)+Zk*", &PrPravopisnik1::entryTa},
+      {"biti+G*", &PrPravopisnik1::entryBiti},
+      {"v (m)+D*", &PrPravopisnik1::entryVm},
+      {"v (t)+D*", &PrPravopisnik1::entryVt},
+      {"iz (r)+D*", &PrPravopisnik1::entryIzR},
+      {"na (m)+D*", &PrPravopisnik1::entryNaM},
+      {"na (t)+D*", &PrPravopisnik1::entryNaT},
+      {"z (r)+D*", &PrPravopisnik1::entryZR},
+      {"nebo+Sos*", &PrPravopisnik1::entryNebo},
+      {"pod (t)+D*", &PrPravopisnik1::entryPodT},
+      {"za (t)+D*", &PrPravopisnik1::entryZaT},
+      {"pred (t)+D*", &PrPravopisnik1::entryPredT},
+      {"ob (t)+D*", &PrPravopisnik1::entryObT},
+      {"&ccaron;ez (t)+D*", &PrPravopisnik1::entryCezT},
+      {"med (t)+D*", &PrPravopisnik1::entryMedT},
+      {"med d (t)+D*", &PrPravopisnik1::entryMedDT},
+      {"med m (t)+D*", &PrPravopisnik1::entryMedMT},
+      {"nad (t)+D*", &PrPravopisnik1::entryNadT},
+      {"po (t)+D*", &PrPravopisnik1::entryPoT},
+      {"skozi (t)+D*", &PrPravopisnik1::entrySkoziT},
+      {"kot+V*", &PrPravopisnik1::entryKot},
+      {"kakor+V*", &PrPravopisnik1::entryKakor},
+      {"oziroma+V*", &PrPravopisnik1::entryOziroma},
+      {"oz.+V*", &PrPravopisnik1::entryOz},
       {"odstavek+S*", &PrPravopisnik1::entryOdstavek},
   };
   for (const auto& [entry_pattern, field] : fixed) this->*field = entry_of(c, entry_pattern);

@@ -70,8 +70,8 @@ std::mutex& CheckerMutex();
 // The lemma code related to reading `reading` (offset from the token's first) of `token`,
 // preferring a lemma among the token's readings in `other`: what a rule builds another form
 // of a word from. Shared with the consistency checker.
-std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
-                              int token, int reading);
+std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data,
+                              const PrPodatkiBesedila& other, int token, int reading);
 
 class PrPravopisnik : public RSgml {};
 
@@ -91,17 +91,19 @@ class PrPravopisnik1 : public PrPravopisnik {
   // error range per segment, runs CheckSentence on every segment and appends the segment's
   // range. `ai_text`, `tokenizer` and `tagger` are all given or all null. 0,
   // stage_result::checker_cancelled, or negative.
-  virtual PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
-                              PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
-                              PrOznacevalnik* tagger);
+  virtual PrStageResult Check(const char* text, PrPodatkiBesedila* analysed,
+                              PrNapakeBesedila* errors, PrPodatkiBesedila* tagged,
+                              const char* ai_text, PrRezalnik* tokenizer, PrOznacevalnik* tagger);
   // Check over `count` inputs, one element of each array per input; a null array gives null.
-  virtual PrStageResult CheckBatch(std::int32_t count, const char* const* texts, PrPodatkiBesedila* const* analysed,
-                                   PrNapakeBesedila* const* errors, PrPodatkiBesedila* const* tagged);
+  virtual PrStageResult CheckBatch(std::int32_t count, const char* const* texts,
+                                   PrPodatkiBesedila* const* analysed,
+                                   PrNapakeBesedila* const* errors,
+                                   PrPodatkiBesedila* const* tagged);
   // The error kinds the checker reports: groups separated by -2, ended by 0.
   virtual const std::int32_t* SupportedKinds() = 0;
   // Runs the passes on segment `segment` (block-wide index) of the analysed data. Always 0.
-  virtual int CheckSentence(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors, int segment,
-                            PrPodatkiBesedila* tagged);
+  virtual int CheckSentence(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
+                            int segment, PrPodatkiBesedila* tagged);
 
   // The passes, in the order of their slots. `first` and `count` are block-wide tokens; the
   // others work on the current segment (`firstToken`, `tokenCount`).
@@ -112,29 +114,36 @@ class PrPravopisnik1 : public PrPravopisnik {
   virtual int CheckDates(const CheckBlock& block, int segment);
   virtual int CheckWords(const CheckBlock& block, int segment);
   // Language hooks: the generic checker does nothing and answers 0.
-  virtual int ReportPlacePreposition(const CheckBlock&, int /*segment*/, const PendingWord&) { return 0; }
+  virtual int ReportPlacePreposition(const CheckBlock&, int /*segment*/, const PendingWord&) {
+    return 0;
+  }
   virtual int MarkPendingErrors(const CheckBlock&, int /*segment*/) { return 0; }
   virtual int CheckCliticOrder(const CheckBlock&, int /*segment*/) { return 0; }
-  virtual int CheckPhraseAgreement(const CheckBlock&, int /*segment*/, const char* /*node*/) { return 0; }
+  virtual int CheckPhraseAgreement(const CheckBlock&, int /*segment*/, const char* /*node*/) {
+    return 0;
+  }
   virtual int CheckFutureTense(const CheckBlock&, int /*segment*/) { return 0; }
   virtual int CheckPrepositionForms(const CheckBlock&, int /*segment*/) { return 0; }
-  virtual int MarkPairAgreement(const CheckBlock&, int /*segment*/, int /*pair*/, int /*mode*/) { return 0; }
-  virtual void MarkStretchVerbs(const CheckBlock&, int /*segment*/, int /*start*/, int /*end*/, int /*mode*/,
-                                int /*first_stretch*/) {}
+  virtual int MarkPairAgreement(const CheckBlock&, int /*segment*/, int /*pair*/, int /*mode*/) {
+    return 0;
+  }
+  virtual void MarkStretchVerbs(const CheckBlock&, int /*segment*/, int /*start*/, int /*end*/,
+                                int /*mode*/, int /*first_stretch*/) {}
 
   // Whether the text of word `index` (relative to `firstToken`, may be negative) is `word`.
   // A leading "!" asks for exact case, else the settings' locale folds case. With count 2
   // or more the bytes from word `index` to the end of word index + count - 1, spaces
   // included, are compared exactly.
-  bool WordIs(int index, std::string_view word, const char* text, const PrPodatkiBesedila& data, int count = 1) const;
+  bool WordIs(int index, std::string_view word, const char* text, const PrPodatkiBesedila& data,
+              int count = 1) const;
   // The rules ask with literals: inline, their lengths are known when compiling.
-  [[gnu::always_inline]] bool WordIs(int index, const char* word, const char* text, const PrPodatkiBesedila& data,
-                                     int count = 1) const {
+  [[gnu::always_inline]] bool WordIs(int index, const char* word, const char* text,
+                                     const PrPodatkiBesedila& data, int count = 1) const {
     return word != nullptr && WordIs(index, std::string_view(word), text, data, count);
   }
   // FindRelatedLemma over this checker's collection; 0 without one.
-  std::int32_t FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other, int token,
-                                int reading) const;
+  std::int32_t FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
+                                int token, int reading) const;
   // Records a finding in the block's error list, under the request's settings.
   void Record(const CheckBlock& block, const Finding& finding) const;
   // The request's settings (kind switches, minimum level, locale).
@@ -149,7 +158,8 @@ class PrPravopisnik1 : public PrPravopisnik {
   void ApplySupportedKinds(lxt::engine_settings& settings);
   // 1 when `token` is a preposition of a coordinated preposition list in the segment's parse,
   // or the first word of one of its "(*PRE:{" nodes.
-  int InPrepositionList(const PrPodatkiBesedila& analysed, int segment, int token, std::int32_t entry) const;
+  int InPrepositionList(const PrPodatkiBesedila& analysed, int segment, int token,
+                        std::int32_t entry) const;
 
   PrZbirka0* collection;
   std::int32_t status = stage_setting_up;
@@ -163,13 +173,16 @@ class PrPravopisnik1 : public PrPravopisnik {
 
   std::int32_t lemmaBiti = 0;
   std::int32_t entryBiti = 0, entryTa = 0;
-  std::int32_t entryVm = 0, entryVt = 0, entryIzR = 0, entryNaM = 0, entryNaT = 0, entryZR = 0, entryNebo = 0,
-               entryPodT = 0, entryZaT = 0, entryPredT = 0, entryObT = 0, entryCezT = 0, entryMedT = 0,
-               entryMedDT = 0, entryMedMT = 0, entryNadT = 0, entryPoT = 0, entrySkoziT = 0, entryKot = 0,
-               entryKakor = 0, entryOziroma = 0, entryOz = 0, entryOdstavek = 0;
+  std::int32_t entryVm = 0, entryVt = 0, entryIzR = 0, entryNaM = 0, entryNaT = 0, entryZR = 0,
+               entryNebo = 0, entryPodT = 0, entryZaT = 0, entryPredT = 0, entryObT = 0,
+               entryCezT = 0, entryMedT = 0, entryMedDT = 0, entryMedMT = 0, entryNadT = 0,
+               entryPoT = 0, entrySkoziT = 0, entryKot = 0, entryKakor = 0, entryOziroma = 0,
+               entryOz = 0, entryOdstavek = 0;
   // Words that may stand twice in a row, and words reported when they recur after one other.
-  static constexpr std::array<const char*, 6> repeatExceptions = {"bla", "cop", "ha", "ho", "hi", "he"};
-  static constexpr std::array<const char*, 7> repeatGapWords = {"se", "je", "so", "si", "sta", "ste", "ima"};
+  static constexpr std::array<const char*, 6> repeatExceptions = {"bla", "cop", "ha",
+                                                                  "ho",  "hi",  "he"};
+  static constexpr std::array<const char*, 7> repeatGapWords = {"se",  "je",  "so", "si",
+                                                                "sta", "ste", "ima"};
   const std::vector<ConfusableRecord>* confusables = nullptr;
 
   // One state per reading of the analysed data, plus one: 0 active, -1 set aside, -3 the
@@ -204,7 +217,8 @@ class PrPravopisnikSL : public PrPravopisnik1 {
   virtual std::uint32_t RomanNumeralValue(const char* text);
 
   int MarkPendingErrors(const CheckBlock& block, int segment) override;
-  int ReportPlacePreposition(const CheckBlock& block, int segment, const PendingWord& word) override;
+  int ReportPlacePreposition(const CheckBlock& block, int segment,
+                             const PendingWord& word) override;
   int MarkPairAgreement(const CheckBlock& block, int segment, int pair, int mode) override;
   void MarkStretchVerbs(const CheckBlock& block, int segment, int start, int end, int mode,
                         int first_stretch) override;

@@ -45,9 +45,9 @@ TEST_F(WordIsTest, ComparesOneWord) {
     bool expected;
   };
   const row rows[] = {
-      {0, "bo", true},    {0, "BO", true},    {0, "!bo", true},  {0, "!BO", false}, {1, "bo", true},
-      {1, "!bo", false},  {1, "!Bo", true},   {-1, "sem", true}, {-2, "sem", false}, {0, "b", false},
-      {0, "bob", false},  {2, ".", true},     {3, ".", false},   {-1, "!Sem", true},
+      {0, "bo", true},   {0, "BO", true},  {0, "!bo", true},  {0, "!BO", false},  {1, "bo", true},
+      {1, "!bo", false}, {1, "!Bo", true}, {-1, "sem", true}, {-2, "sem", false}, {0, "b", false},
+      {0, "bob", false}, {2, ".", true},   {3, ".", false},   {-1, "!Sem", true},
   };
   for (const row& r : rows) {
     EXPECT_EQ(checker.WordIs(r.index, r.word, text, data), r.expected) << r.index << " " << r.word;
@@ -94,8 +94,9 @@ class SelectionChecker : public MarkingChecker {
   int ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& w) override {
     const int t = firstToken + w.index;
     const auto& a = *block.analysed;
-    chosen.push_back({std::string(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]), w.reading,
-                      w.kind});
+    chosen.push_back(
+        {std::string(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]),
+         w.reading, w.kind});
     return 1;
   }
   struct Choice {
@@ -119,7 +120,8 @@ class PendingKinds : public CoreDataChecker, public testing::WithParamInterface<
 TEST_P(PendingKinds, AreChosenFromLettersAndStates) {
   const SelectionRow& row = GetParam();
   SelectionChecker::chosen.clear();
-  findings("Šel je na trg.", [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
+  findings("Šel je na trg.",
+           [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
   const SelectionChecker::Choice* na = nullptr;
   for (const auto& c : SelectionChecker::chosen) {
     if (c.word == "je") na = &c;
@@ -142,17 +144,27 @@ INSTANTIATE_TEST_SUITE_P(
         SelectionRow{"NoMarks", {}, 0, 0},
         SelectionRow{"BothMarked", {{"je", 0, locative_m, 0}, {"je", 0, accusative_m, 1}}, 0, 26},
         SelectionRow{"OneUnmarked", {{"je", 0, locative_m, 0}}, 0, 0},
-        SelectionRow{"StateTakesOverFromAMark", {{"je", 0, "Dpem--------------q", 0}, {"je", 4, "", 1}}, 1, 4},
-        SelectionRow{"DroppingStateOnTheMarkedReading", {{"je", 62, locative_m, 0}, {"je", 0, accusative_m, 1}}, 0,
+        SelectionRow{"StateTakesOverFromAMark",
+                     {{"je", 0, "Dpem--------------q", 0}, {"je", 4, "", 1}},
+                     1,
+                     4},
+        SelectionRow{"DroppingStateOnTheMarkedReading",
+                     {{"je", 62, locative_m, 0}, {"je", 0, accusative_m, 1}},
+                     0,
                      62},
         SelectionRow{"FirmKindKeepsItsPlace", {{"je", 0, locative_m, 0}, {"je", 31, "", 1}}, 0, 26},
-        SelectionRow{"SoftKindGivesWay", {{"je", 0, "Dpem--------------n", 0}, {"je", 31, "", 1}}, 1, 31},
-        SelectionRow{"FormMarkWhateverTheState", {{"je", 3, "Dpem--------------C", 0}, {"je", 0, accusative_m, 1}},
-                     0, 135},
+        SelectionRow{
+            "SoftKindGivesWay", {{"je", 0, "Dpem--------------n", 0}, {"je", 31, "", 1}}, 1, 31},
+        SelectionRow{"FormMarkWhateverTheState",
+                     {{"je", 3, "Dpem--------------C", 0}, {"je", 0, accusative_m, 1}},
+                     0,
+                     135},
         SelectionRow{"StatesOnly", {{"je", 18, "", 0}, {"je", 18, "", 1}}, 0, 18},
         SelectionRow{"SetAsideIsIgnored", {{"je", -1, "", 0}, {"je", 0, accusative_m, 1}}, 1, 26},
         SelectionRow{"AllSetAside", {{"je", -1}}, 0, 0},
-        SelectionRow{"State35OnlyOnTheFirstReading", {{"je", 0, "Dpem--------------g", 0}, {"je", 35, "", 1}}, 0,
+        SelectionRow{"State35OnlyOnTheFirstReading",
+                     {{"je", 0, "Dpem--------------g", 0}, {"je", 35, "", 1}},
+                     0,
                      22},
         SelectionRow{"PlainLetterNeedsNoState", {{"je", 0, "Dpem--------------T"}}, 0, 177}),
     [](const auto& info) { return std::string(info.param.name); });
@@ -165,7 +177,8 @@ TEST_F(CoreDataChecker, UnknownWordGetsKind21AndNoKind20) {
 
 TEST_F(CoreDataChecker, UnparsedSegmentGetsKind20) {
   const std::string text = "Danes je lep dan.";
-  checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr}, findings(text));
+  checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr},
+                               findings(text));
 }
 
 // A checker with a look at the block before and after the block check.
@@ -176,7 +189,8 @@ class BlockHookChecker : public PrPravopisnikSL {
                       PrPodatkiBesedila* tagged, const char* ai, PrRezalnik* tokenizer,
                       PrOznacevalnik* tagger) override {
     Before(*analysed);
-    const PrStageResult r = PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
+    const PrStageResult r =
+        PrPravopisnikSL::Check(text, analysed, errors, tagged, ai, tokenizer, tagger);
     After(*errors, r);
     return r;
   }
@@ -190,13 +204,16 @@ class ParsedChecker : public BlockHookChecker {
   using BlockHookChecker::BlockHookChecker;
   void Before(PrPodatkiBesedila& analysed) override {
     const int parse = analysed.AddString("*(-POV:(-STA)");
-    for (int g = 0; g < analysed.sentence_count; ++g) analysed.sentence(D::sentence_analysis)[g] = parse;
+    for (int g = 0; g < analysed.sentence_count; ++g)
+      analysed.sentence(D::sentence_analysis)[g] = parse;
   }
 };
 
 TEST_F(CoreDataChecker, ParsedSentenceGetsKind140AndKeepsRepeatsOfOtherWords) {
-  const auto found = findings("Sem bo bo prišel.", [](PrZbirka0* c) { return std::make_unique<ParsedChecker>(c); });
-  checker_test::expect_finding({"Sem bo bo prišel.", 140, "Sem bo bo prišel.", 1, 1, 0, nullptr}, found);
+  const auto found = findings("Sem bo bo prišel.",
+                              [](PrZbirka0* c) { return std::make_unique<ParsedChecker>(c); });
+  checker_test::expect_finding({"Sem bo bo prišel.", 140, "Sem bo bo prišel.", 1, 1, 0, nullptr},
+                               found);
   EXPECT_FALSE(checker_test::has_kind(found, 20)) << checker_test::describe(found);
   EXPECT_FALSE(checker_test::has_kind(found, 173)) << checker_test::describe(found);
 }
@@ -206,8 +223,8 @@ TEST_F(CoreDataChecker, ErrorRangesFollowTheSegments) {
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
   checker.settings.kind_switch.fill(lxt::kind_on);
   checker.apply_supported_kinds();
-  const lxt::check_result r =
-      check_tool::check_document(checker, check_tool::from_utf8("Danes je lep dan. Včeraj je xqzvrt prišel."));
+  const lxt::check_result r = check_tool::check_document(
+      checker, check_tool::from_utf8("Danes je lep dan. Včeraj je xqzvrt prišel."));
   ASSERT_EQ(r.sentences.size(), 2u);
   ASSERT_EQ(r.errors.size(), 2u);
   EXPECT_EQ(r.sentences[0].first_error, 0u);

@@ -40,8 +40,8 @@ struct Found {
 };
 
 inline std::ostream& operator<<(std::ostream& out, const Found& f) {
-  out << "kind " << f.kind << " on \"" << f.span << "\" at " << f.at << ", level " << f.level << ", change "
-      << f.change;
+  out << "kind " << f.kind << " on \"" << f.span << "\" at " << f.at << ", level " << f.level
+      << ", change " << f.change;
   if (f.replacement) out << " -> \"" << *f.replacement << "\"";
   return out;
 }
@@ -133,13 +133,15 @@ class MarkingChecker : public PrPravopisnikSL {
     int reading = -1;  // only this reading (offset from the token's first); -1: all
     int span = 0;      // tokens the reading covers; 0: leave
   };
-  MarkingChecker(PrZbirka0* c, std::vector<Mark> marks) : PrPravopisnikSL(c), marks_(std::move(marks)) {}
+  MarkingChecker(PrZbirka0* c, std::vector<Mark> marks)
+      : PrPravopisnikSL(c), marks_(std::move(marks)) {}
 
   int CheckDates(const CheckBlock& block, int segment) override {
     using D = PrPodatkiBesedila;
     PrPodatkiBesedila& a = *block.analysed;
     for (int t = firstToken; t < firstToken + tokenCount; ++t) {
-      const std::string_view text(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]);
+      const std::string_view text(block.text + a.token(D::token_start)[t],
+                                  a.token(D::token_length)[t]);
       for (const Mark& m : marks_) {
         if (m.word != text) continue;
         const int first = a.token(D::token_first_reading)[t];
@@ -194,7 +196,8 @@ inline void expect_finding(const Expected& row, const std::vector<Found>& found)
   for (const Found& f : found) {
     if (f.kind == row.kind && f.span == row.span && f.at == at) hit = &f;
   }
-  ASSERT_NE(hit, nullptr) << "no kind " << row.kind << " on \"" << row.span << "\"; found:\n" << describe(found);
+  ASSERT_NE(hit, nullptr) << "no kind " << row.kind << " on \"" << row.span << "\"; found:\n"
+                          << describe(found);
   EXPECT_EQ(hit->level, row.level) << *hit;
   EXPECT_EQ(hit->change, row.change) << *hit;
   if (row.replacement == nullptr) {

@@ -19,11 +19,12 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 const lxt::engine_settings& PrPravopisnik1::Settings() const {
   static const lxt::engine_settings defaults{};
-  return collection != nullptr && collection->settings() != nullptr ? *collection->settings() : defaults;
+  return collection != nullptr && collection->settings() != nullptr ? *collection->settings()
+                                                                    : defaults;
 }
 
-bool PrPravopisnik1::WordIs(int index, std::string_view word, const char* text, const PrPodatkiBesedila& data,
-                            int count) const {
+bool PrPravopisnik1::WordIs(int index, std::string_view word, const char* text,
+                            const PrPodatkiBesedila& data, int count) const {
   const int t = firstToken + index;
   if (text == nullptr || t < 0) return false;
   const bool exact = !word.empty() && word[0] == '!';
@@ -45,8 +46,8 @@ bool PrPravopisnik1::WordIs(int index, std::string_view word, const char* text, 
   return std::memcmp(text + begin, word.data(), length) == 0;
 }
 
-std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
-                              int token, int reading) {
+std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data,
+                              const PrPodatkiBesedila& other, int token, int reading) {
   if (token < 0 || token >= data.token_count) return 0;
   const int index = data.token(D::token_first_reading)[at(token)] + reading;
   if (index < 0 || index >= data.reading_count) return 0;
@@ -71,8 +72,9 @@ std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& da
   return lemma;
 }
 
-std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data, const PrPodatkiBesedila& other,
-                                              int token, int reading) const {
+std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data,
+                                              const PrPodatkiBesedila& other, int token,
+                                              int reading) const {
   return collection != nullptr ? ::FindRelatedLemma(*collection, data, other, token, reading) : 0;
 }
 
@@ -84,5 +86,6 @@ void PrPravopisnik1::Record(const CheckBlock& block, const Finding& f) const {
 
 const char* PrPravopisnik1::MsdOf(const PrReading& reading) const {
   static constexpr const char* unset = "-------------------";
-  return collection != nullptr ? collection->MsdString(reading.msd & ~lxt::msd_switched_off) : unset;
+  return collection != nullptr ? collection->MsdString(reading.msd & ~lxt::msd_switched_off)
+                               : unset;
 }

@@ -3,4 +3,3 @@
 #include "engine/orthography/checker/checker.hpp"
 
 int PrPravopisnik1::CheckCommas(const CheckBlock&, int) { return 0; }
-

@@ -59,7 +59,14 @@ struct PassScope {
 };
 
 // The rule families the word pass dispatches pending kinds to.
-enum class WordRules { nothing, commas, agreement, lexicon_replacements, meaning_replacements, fixed_words };
+enum class WordRules {
+  nothing,
+  commas,
+  agreement,
+  lexicon_replacements,
+  meaning_replacements,
+  fixed_words
+};
 inline constexpr int word_rules_count = 6;
 
 class WordRuleFamily {

@@ -29,14 +29,38 @@ bool overriding_state(int s) { return one_of(s, {3, 31, 32, 59}); }
 
 ClassLetter ClassLetterOf(char letter) {
   switch (letter) {
-    case 'm': case 'y': case 'Y': case 'p': case 'q': case 'r': case 't': case 'u': case 'Q': case 'A': case 'E':
+    case 'm':
+    case 'y':
+    case 'Y':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 't':
+    case 'u':
+    case 'Q':
+    case 'A':
+    case 'E':
       return ClassLetter::lexicon_mark;
-    case 'C': case 'V': case 'L':
+    case 'C':
+    case 'V':
+    case 'L':
       return ClassLetter::form_mark;
-    case 'k': case 'v':
+    case 'k':
+    case 'v':
       return ClassLetter::comma;
-    case 'n': case 'N': case 'O': case 'o': case 'T': case 'G': case 'g': case 'h': case 'w': case 'i': case 'j':
-    case 'l': case 's':
+    case 'n':
+    case 'N':
+    case 'O':
+    case 'o':
+    case 'T':
+    case 'G':
+    case 'g':
+    case 'h':
+    case 'w':
+    case 'i':
+    case 'j':
+    case 'l':
+    case 's':
       return ClassLetter::plain_mark;
     default:
       return ClassLetter::none;
@@ -45,31 +69,59 @@ ClassLetter ClassLetterOf(char letter) {
 
 int ClassLetterKind(char letter, const char* msd, int span) {
   switch (letter) {
-    case 'm': return 26;
-    case 'y': return 75;
-    case 'Y': return span >= 2 && msd[0] == 'S' && msd[1] == 'i' ? 162 : 75;
-    case 'p': return msd[0] == 'O' && msd[1] == 'a' ? 174 : 36;
-    case 'q': return 37;
-    case 'r': return 38;
-    case 't': return 63;
-    case 'u': return 64;
-    case 'Q': return 108;
-    case 'A': return 163;
-    case 'E': return 134;
-    case 'C': return 135;
-    case 'V': return 136;
-    case 'L': return 153;
-    case 'n': case 'N': case 'O': case 'o': return 19;
-    case 'T': return 177;
-    case 'G': return 171;
-    case 'g': return 22;
-    case 'h': return 23;
-    case 'w': return 109;
-    case 'i': return 24;
-    case 'j': return 25;
-    case 'l': return 52;
-    case 's': return 53;
-    default: return 0;
+    case 'm':
+      return 26;
+    case 'y':
+      return 75;
+    case 'Y':
+      return span >= 2 && msd[0] == 'S' && msd[1] == 'i' ? 162 : 75;
+    case 'p':
+      return msd[0] == 'O' && msd[1] == 'a' ? 174 : 36;
+    case 'q':
+      return 37;
+    case 'r':
+      return 38;
+    case 't':
+      return 63;
+    case 'u':
+      return 64;
+    case 'Q':
+      return 108;
+    case 'A':
+      return 163;
+    case 'E':
+      return 134;
+    case 'C':
+      return 135;
+    case 'V':
+      return 136;
+    case 'L':
+      return 153;
+    case 'n':
+    case 'N':
+    case 'O':
+    case 'o':
+      return 19;
+    case 'T':
+      return 177;
+    case 'G':
+      return 171;
+    case 'g':
+      return 22;
+    case 'h':
+      return 23;
+    case 'w':
+      return 109;
+    case 'i':
+      return 24;
+    case 'j':
+      return 25;
+    case 'l':
+      return 52;
+    case 's':
+      return 53;
+    default:
+      return 0;
   }
 }
 
@@ -77,7 +129,8 @@ WordRules WordRulesFor(int kind) {
   if (one_of(kind, {4, 62, 91})) return WordRules::nothing;
   if (one_of(kind, {5, 6, 61, 118})) return WordRules::commas;
   if (one_of(kind, {12, 14, 15})) return WordRules::agreement;
-  if (one_of(kind, {19, 22, 23, 24, 25, 26, 36, 37, 38, 52, 53, 63, 64, 75, 109, 135, 136, 153, 162, 177})) {
+  if (one_of(kind, {19, 22, 23, 24, 25,  26,  36,  37,  38,  52,
+                    53, 63, 64, 75, 109, 135, 136, 153, 162, 177})) {
     return WordRules::lexicon_replacements;
   }
   if (one_of(kind, {2, 28, 29, 30, 60})) return WordRules::meaning_replacements;
@@ -116,9 +169,12 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamil
         conflict(i, s);
       } else {
         R = i;
-        if (dropping_state(s)) K = s;
-        else if (firm_kind(kind)) K = kind;
-        else K = overriding_state(s) ? s : kind;
+        if (dropping_state(s))
+          K = s;
+        else if (firm_kind(kind))
+          K = kind;
+        else
+          K = overriding_state(s) ? s : kind;
       }
       continue;
     }
@@ -168,7 +224,9 @@ int PrPravopisnik1::CheckWords(const CheckBlock& block, int segment) {
     const int t = firstToken + wi;
     const int n = a.token(D::token_reading_count)[at(t)];
     const int first = a.token(D::token_first_reading)[at(t)];
-    int step = n > 0 && first >= 0 && first < a.reading_count ? std::max(a.readings()[at(first)].span, 1) : 1;
+    int step = n > 0 && first >= 0 && first < a.reading_count
+                   ? std::max(a.readings()[at(first)].span, 1)
+                   : 1;
 
     if (n <= 0) {
       if (a.token(D::token_type)[at(t)] == 0 && UnknownWord(block, t)) {
@@ -180,7 +238,8 @@ int PrPravopisnik1::CheckWords(const CheckBlock& block, int segment) {
     const PendingWord w = SelectPendingKind(pass, wi, families.for_word(WordRules::commas));
     if (w.kind != 0 && ReportPlacePreposition(block, segment, w) == 0) {
       const WordRules rules = WordRulesFor(w.kind);
-      if (const WordRuleFamily* family = families.for_word(rules); family != nullptr && rules != WordRules::nothing) {
+      if (const WordRuleFamily* family = families.for_word(rules);
+          family != nullptr && rules != WordRules::nothing) {
         if (const int moved = family->ReportWord(pass, w); moved > 0) step = moved;
       }
     }

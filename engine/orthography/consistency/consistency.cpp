@@ -31,7 +31,9 @@ class Tokens {
     const int first = a_.token(D::token_first_reading)[at(t)];
     return a_.token(D::token_reading_count)[at(t)] > 0 && first >= 0 && first < a_.reading_count;
   }
-  const PrReading& first(int t) const { return a_.readings()[at(a_.token(D::token_first_reading)[at(t)])]; }
+  const PrReading& first(int t) const {
+    return a_.readings()[at(a_.token(D::token_first_reading)[at(t)])];
+  }
   // The first reading's MSD, 19 letters; all '-' without readings.
   std::string msd(int t) const {
     std::string s;
@@ -69,7 +71,9 @@ class Tokens {
 
 bool single_name_part(const std::string& s) { return s[0] == 'S' && s[1] == 'i' && s[3] == 'e'; }
 
-bool contains(const std::string& text, const char* part) { return text.find(part) != std::string::npos; }
+bool contains(const std::string& text, const char* part) {
+  return text.find(part) != std::string::npos;
+}
 
 bool ends_with_any(const Tokens& w, int t, std::initializer_list<const char*> suffixes) {
   for (const char* s : suffixes) {
@@ -86,25 +90,30 @@ std::string lowered(const Tokens& w, int t) {
   return copy;
 }
 
-const std::initializer_list<const char*> participles_without_t = {"rasel", "rasla", "rasle", "rasli", "raslo"};
-const std::initializer_list<const char*> participles_with_t = {"rastel", "rastla", "rastle", "rastli", "rastlo"};
+const std::initializer_list<const char*> participles_without_t = {"rasel", "rasla", "rasle",
+                                                                  "rasli", "raslo"};
+const std::initializer_list<const char*> participles_with_t = {"rastel", "rastla", "rastle",
+                                                               "rastli", "rastlo"};
 const std::initializer_list<const char*> adjectives_without_t = {
-    "rasel", "rasla", "rasle", "rasli", "raslega", "raslem", "raslemu", "raslih", "raslim", "raslima", "raslimi",
-    "raslo"};
+    "rasel",   "rasla",  "rasle",  "rasli",   "raslega", "raslem",
+    "raslemu", "raslih", "raslim", "raslima", "raslimi", "raslo"};
 const std::initializer_list<const char*> adjectives_with_t = {
-    "rastel", "rastla", "rastle", "rastli", "rastlega", "rastlem", "rastlemu", "rastlih", "rastlim", "rastlima",
-    "rastlimi", "rastlo"};
+    "rastel",   "rastla",  "rastle",  "rastli",   "rastlega", "rastlem",
+    "rastlemu", "rastlih", "rastlim", "rastlima", "rastlimi", "rastlo"};
 
 }  // namespace
 
 PrStageResult PrUsklajevalnik0::CheckBatch(std::int32_t count, const std::uint32_t* paragraphs,
-                                           const char* const* texts, PrPodatkiBesedila* const* analysed,
+                                           const char* const* texts,
+                                           PrPodatkiBesedila* const* analysed,
                                            PrRazlikeBesedila* const* differences,
                                            PrPodatkiBesedila* const* tagged) {
-  vantil::progress<unsigned long>* progress = collection != nullptr ? collection->progress() : nullptr;
+  vantil::progress<unsigned long>* progress =
+      collection != nullptr ? collection->progress() : nullptr;
   return run_stage_batch(progress, count, stage_result::checker_cancelled, [&](std::size_t i) {
     if (collection != nullptr) collection->SetProgress(progress);
-    return Check(batch_arg<std::uint32_t>(paragraphs, i, 0), batch_arg<const char*>(texts, i, nullptr),
+    return Check(batch_arg<std::uint32_t>(paragraphs, i, 0),
+                 batch_arg<const char*>(texts, i, nullptr),
                  batch_arg<PrPodatkiBesedila*>(analysed, i, nullptr),
                  batch_arg<PrRazlikeBesedila*>(differences, i, nullptr),
                  batch_arg<PrPodatkiBesedila*>(tagged, i, nullptr));
@@ -148,7 +157,8 @@ PrUsklajevalnikSL::PrUsklajevalnikSL(PrZbirka0* c, unsigned generation) : PrUskl
   if (c != nullptr) InitLexemePairs(*c, generation);
 }
 
-bool PrUsklajevalnikSL::IsHyphenOrInterjection(const PrPodatkiBesedila& data, const char* text, int token) const {
+bool PrUsklajevalnikSL::IsHyphenOrInterjection(const PrPodatkiBesedila& data, const char* text,
+                                               int token) const {
   if (collection == nullptr || text == nullptr) return false;
   const Tokens w(*collection, text, data, data);
   if (!w.has_readings(token)) return false;
@@ -157,7 +167,8 @@ bool PrUsklajevalnikSL::IsHyphenOrInterjection(const PrPodatkiBesedila& data, co
   return s[0] == 'I' && s[1] == 'e';
 }
 
-bool EndsWithNoCase(int token, const char* suffix, const char* text, const PrPodatkiBesedila& data) {
+bool EndsWithNoCase(int token, const char* suffix, const char* text,
+                    const PrPodatkiBesedila& data) {
   if (token < 0 || token >= data.token_count || text == nullptr) return false;
   const std::size_t n = std::strlen(suffix);
   const int length = data.token(D::token_length)[at(token)];
@@ -175,7 +186,8 @@ bool SameMasculineNounForm(const char* m, const char* s) {
 
 int PrUsklajevalnikSL::Check(std::uint32_t paragraph, const char* text, PrPodatkiBesedila* analysed,
                              PrRazlikeBesedila* differences, PrPodatkiBesedila* tagged) {
-  if (collection == nullptr || text == nullptr || analysed == nullptr || differences == nullptr) return 0;
+  if (collection == nullptr || text == nullptr || analysed == nullptr || differences == nullptr)
+    return 0;
   const Tokens w(*collection, text, *analysed, tagged != nullptr ? *tagged : *analysed);
   const int n = w.count();
   for (int i = 0; i < n;) {
@@ -225,12 +237,16 @@ int PrUsklajevalnikSL::Check(std::uint32_t paragraph, const char* text, PrPodatk
   return CollectVariants(paragraph, text, analysed, differences, tagged);
 }
 
-int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text, PrPodatkiBesedila* analysed,
-                                       PrRazlikeBesedila* differences, PrPodatkiBesedila* tagged) {
-  if (collection == nullptr || text == nullptr || analysed == nullptr || differences == nullptr) return 0;
+int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text,
+                                       PrPodatkiBesedila* analysed, PrRazlikeBesedila* differences,
+                                       PrPodatkiBesedila* tagged) {
+  if (collection == nullptr || text == nullptr || analysed == nullptr || differences == nullptr)
+    return 0;
   PrZbirka0& c = *collection;
   const Tokens w(c, text, *analysed, tagged != nullptr ? *tagged : *analysed);
-  auto add = [&](int kind, int j, int count, const char* form) { differences->Add(paragraph, kind, j, count, form); };
+  auto add = [&](int kind, int j, int count, const char* form) {
+    differences->Add(paragraph, kind, j, count, form);
+  };
 
   for (int j = 0; j < w.count(); ++j) {
     if (!w.has_readings(j)) continue;
@@ -243,11 +259,13 @@ int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text
       // Unresolved pairs hold code 0, which no reading matches.
       if (p.together == nullptr || r.entry == 0) break;
       if (r.entry == p.togetherEntry) {
-        add(variant_kind::koli_together, j, covered, c.LemmaForm(c.LemmaCode(p.apartEntry), s.c_str(), nullptr, 0));
+        add(variant_kind::koli_together, j, covered,
+            c.LemmaForm(c.LemmaCode(p.apartEntry), s.c_str(), nullptr, 0));
         break;
       }
       if (r.entry == p.apartEntry) {
-        add(variant_kind::koli_apart, j, covered, c.LemmaForm(c.LemmaCode(p.togetherEntry), s.c_str(), nullptr, 0));
+        add(variant_kind::koli_apart, j, covered,
+            c.LemmaForm(c.LemmaCode(p.togetherEntry), s.c_str(), nullptr, 0));
         break;
       }
     }
@@ -269,11 +287,18 @@ int PrUsklajevalnikSL::CollectVariants(std::uint32_t paragraph, const char* text
     // Verbs: the person, and polite or familiar address.
     if (s[0] == 'G' && (s[2] == 'v' || s[2] == 'p')) {
       switch (s[4]) {
-        case 'p': add(variant_kind::first_person, j, covered, nullptr); break;
+        case 'p':
+          add(variant_kind::first_person, j, covered, nullptr);
+          break;
         case 'd':
-        case 'v': add(variant_kind::second_person, j, covered, nullptr); break;
-        case 't': add(variant_kind::third_person, j, covered, nullptr); break;
-        default: break;
+        case 'v':
+          add(variant_kind::second_person, j, covered, nullptr);
+          break;
+        case 't':
+          add(variant_kind::third_person, j, covered, nullptr);
+          break;
+        default:
+          break;
       }
       std::string other = s;
       if (s[4] == 'v') {

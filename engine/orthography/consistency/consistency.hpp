@@ -21,8 +21,9 @@ class PrUsklajevalnik : public RSgml {
                     PrRazlikeBesedila* differences, PrPodatkiBesedila* tagged) = 0;
   // Check over `count` inputs, one element of each array per input; a null array gives 0 or
   // null. Stops after the first negative or cancelled result and returns the last one.
-  virtual PrStageResult CheckBatch(std::int32_t count, const std::uint32_t* paragraphs, const char* const* texts,
-                                   PrPodatkiBesedila* const* analysed, PrRazlikeBesedila* const* differences,
+  virtual PrStageResult CheckBatch(std::int32_t count, const std::uint32_t* paragraphs,
+                                   const char* const* texts, PrPodatkiBesedila* const* analysed,
+                                   PrRazlikeBesedila* const* differences,
                                    PrPodatkiBesedila* const* tagged) = 0;
   virtual int GetStatus() = 0;
 };
@@ -35,11 +36,13 @@ class PrUsklajevalnik0 : public PrUsklajevalnik {
   PrUsklajevalnik0& operator=(const PrUsklajevalnik0&) = delete;
 
   // The language-independent checker knows no variants.
-  int Check(std::uint32_t, const char*, PrPodatkiBesedila*, PrRazlikeBesedila*, PrPodatkiBesedila*) override {
+  int Check(std::uint32_t, const char*, PrPodatkiBesedila*, PrRazlikeBesedila*,
+            PrPodatkiBesedila*) override {
     return 0;
   }
-  PrStageResult CheckBatch(std::int32_t count, const std::uint32_t* paragraphs, const char* const* texts,
-                           PrPodatkiBesedila* const* analysed, PrRazlikeBesedila* const* differences,
+  PrStageResult CheckBatch(std::int32_t count, const std::uint32_t* paragraphs,
+                           const char* const* texts, PrPodatkiBesedila* const* analysed,
+                           PrRazlikeBesedila* const* differences,
                            PrPodatkiBesedila* const* tagged) override;
   int GetStatus() override { return status; }
 
@@ -67,8 +70,9 @@ class PrUsklajevalnikSL : public PrUsklajevalnik0 {
   int Check(std::uint32_t paragraph, const char* text, PrPodatkiBesedila* analysed,
             PrRazlikeBesedila* differences, PrPodatkiBesedila* tagged) override;
   // The variant kinds 2 to 12 of every token with readings. Always 0.
-  virtual int CollectVariants(std::uint32_t paragraph, const char* text, PrPodatkiBesedila* analysed,
-                              PrRazlikeBesedila* differences, PrPodatkiBesedila* tagged);
+  virtual int CollectVariants(std::uint32_t paragraph, const char* text,
+                              PrPodatkiBesedila* analysed, PrRazlikeBesedila* differences,
+                              PrPodatkiBesedila* tagged);
 
   // Whether `token` is a one-character "-" symbol or its first reading is a hyphen or
   // interjection mark ("Ie").

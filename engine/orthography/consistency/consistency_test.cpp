@@ -35,16 +35,16 @@ struct SurnameCase {
 
 TEST(SameMasculineNounForm, FollowsTheFirstNamesGenderAndCase) {
   const SurnameCase cases[] = {
-      {"Smmer", "Simer", true},    // "Janeza Novaka"
-      {"Smmed", "Simer", false},   // another case
-      {"Smzer", "Simer", false},   // a feminine surname after a man's name
-      {"Smmmr", "Simer", false},   // a plural surname
-      {"Somer", "Simer", false},   // a common noun
-      {"Smmei", "Sized", true},    // "Ani Novak": an undeclined man's surname
-      {"Smzed", "Sized", true},    // "Ani Novakovi"
+      {"Smmer", "Simer", true},   // "Janeza Novaka"
+      {"Smmed", "Simer", false},  // another case
+      {"Smzer", "Simer", false},  // a feminine surname after a man's name
+      {"Smmmr", "Simer", false},  // a plural surname
+      {"Somer", "Simer", false},  // a common noun
+      {"Smmei", "Sized", true},   // "Ani Novak": an undeclined man's surname
+      {"Smzed", "Sized", true},   // "Ani Novakovi"
       {"Smzer", "Sized", false},
-      {"Smmed", "Sized", false},   // a declined man's surname after a woman's name
-      {"Smmei", "Sisei", false},   // neither a man's nor a woman's name
+      {"Smmed", "Sized", false},  // a declined man's surname after a woman's name
+      {"Smmei", "Sisei", false},  // neither a man's nor a woman's name
   };
   for (const SurnameCase& c : cases) {
     EXPECT_EQ(SameMasculineNounForm(msd(c.surname).c_str(), msd(c.first_name).c_str()), c.fits)
@@ -58,7 +58,8 @@ TEST(EndsWithNoCase, ComparesTheTokensLastLettersWithoutAsciiCase) {
   ASSERT_EQ(data.Reset(1, 1, 4), 0);
   for (const auto& [start, length] : {std::pair{0, 6}, std::pair{7, 1}, std::pair{9, 3}}) {
     data.token(PrPodatkiBesedila::token_start)[static_cast<std::size_t>(data.token_count)] = start;
-    data.token(PrPodatkiBesedila::token_length)[static_cast<std::size_t>(data.token_count)] = length;
+    data.token(PrPodatkiBesedila::token_length)[static_cast<std::size_t>(data.token_count)] =
+        length;
     ASSERT_EQ(data.AddToken(), 0);
   }
   EXPECT_TRUE(EndsWithNoCase(0, "rasel", text.c_str(), data));
@@ -80,9 +81,9 @@ TEST(CollectVariants, RastiFormsAndTheAPattern) {
               Inflected("odrasel", {{"odraslega", {"Pdomer"}}, {"odrastlega", {"Pdomer"}}}),
               Inflected("vodja", {{"vodja", {"Somei"}}, {"vodjo", {"Somet--d", marked}}})};
   d.entries = {Entry("zrasti+G", 0), Entry("odrasel/5odrasti+P", 1), Entry("vodja+S", 2)};
-  d.words = {{"zrasel", {Reading(0, "Gpdr-emt")}},     {"zrastel", {Reading(0, "Gpdr-emt")}},
-             {"odraslega", {Reading(1, "Pdomer")}},    {"odrastlega", {Reading(1, "Pdomer")}},
-             {"vodjo", {Reading(2, marked)}},          {"vodja", {Reading(2, "Somei")}}};
+  d.words = {{"zrasel", {Reading(0, "Gpdr-emt")}},  {"zrastel", {Reading(0, "Gpdr-emt")}},
+             {"odraslega", {Reading(1, "Pdomer")}}, {"odrastlega", {Reading(1, "Pdomer")}},
+             {"vodjo", {Reading(2, marked)}},       {"vodja", {Reading(2, "Somei")}}};
   auto c = Open(d);
 
   // Each token of the block with the first reading its word's look-up gives.
@@ -115,11 +116,12 @@ TEST(CollectVariants, RastiFormsAndTheAPattern) {
   for (int i = 0; i < differences.count(); ++i) {
     EXPECT_EQ(differences.paragraph(i), 5u);
     EXPECT_EQ(differences.length(i), 1);
-    got.emplace_back(differences.kind(i), differences.word(i), differences.text(i) ? differences.text(i) : "");
+    got.emplace_back(differences.kind(i), differences.word(i),
+                     differences.text(i) ? differences.text(i) : "");
   }
   const std::vector<std::tuple<int, int, std::string>> expected = {
-      {11, 0, "zrastel"},   {12, 1, "zrasel"}, {11, 2, "odrastlega"}, {12, 3, "odraslega"},
-      {9, 4, "vodjo"},      {11, 5, "zrastel"}};
+      {11, 0, "zrastel"},   {12, 1, "zrasel"}, {11, 2, "odrastlega"},
+      {12, 3, "odraslega"}, {9, 4, "vodjo"},   {11, 5, "zrastel"}};
   EXPECT_EQ(got, expected);
 }
 
@@ -170,7 +172,6 @@ class Consistency : public checker_test::CoreDataChecker {
     }
     return out;
   }
-
 };
 
 // A text and the records it gives of the kinds the row looks at, in order.
@@ -185,8 +186,12 @@ std::ostream& operator<<(std::ostream& out, const Row& row) { return out << row.
 const Row rows[] = {
     // "koli" words: the together spelling names the apart one; the apart one, read as one
     // conjunction over two tokens, has no conjunction form written together in the data.
-    {"Pridi kadarkoli. Pridi kadar koli.", {7, 8}, {{7, "kadarkoli", "kadar koli"}, {8, "kadar koli", ""}}},
-    {"Pridi kadarkoli. Odidi kadarkoli.", {7, 8}, {{7, "kadarkoli", "kadar koli"}, {7, "kadarkoli", "kadar koli"}}},
+    {"Pridi kadarkoli. Pridi kadar koli.",
+     {7, 8},
+     {{7, "kadarkoli", "kadar koli"}, {8, "kadar koli", ""}}},
+    {"Pridi kadarkoli. Odidi kadarkoli.",
+     {7, 8},
+     {{7, "kadarkoli", "kadar koli"}, {7, "kadarkoli", "kadar koli"}}},
     {"Pridi kadar koli.", {7, 8}, {{8, "kadar koli", ""}}},
     // Verbs: the person, then the polite or familiar form of the second person.
     {"Pridite jutri.", {2, 3, 4, 5, 6}, {{5, "Pridite", ""}, {2, "Pridite", "pridi"}}},
@@ -215,7 +220,8 @@ TEST_P(ConsistencyRows, GiveTheirRecords) {
   const auto all = records(row.text);
   std::vector<Record> found;
   for (const Record& r : all) {
-    if (std::find(row.kinds.begin(), row.kinds.end(), r.kind) != row.kinds.end()) found.push_back(r);
+    if (std::find(row.kinds.begin(), row.kinds.end(), r.kind) != row.kinds.end())
+      found.push_back(r);
   }
   EXPECT_EQ(found, row.expected) << describe(all);
 }

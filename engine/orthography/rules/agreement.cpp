@@ -25,7 +25,8 @@ bool plain_numeral(const SegmentWords& w, int t, const char* m) {
 }
 
 bool modifier_before_noun(const SegmentWords& w, int t, const char* m) {
-  return m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p' && m[1] != 'z') || (m[0] == 'K' && !plain_numeral(w, t, m));
+  return m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p' && m[1] != 'z') ||
+         (m[0] == 'K' && !plain_numeral(w, t, m));
 }
 
 // The case a 'g' adjective governs, from the first listed item type of its entry's frame.
@@ -35,11 +36,23 @@ char frame_case(PrZbirka0* collection, std::int32_t entry) {
   const int n = std::min<int>(frame.slotCount, PrFrame::kSlots);
   for (int i = 0; i < n; ++i) {
     switch (frame.slotCategory[static_cast<std::size_t>(i)]) {
-      case 2: case 33: return 'i';
-      case 3: return 'r';
-      case 4: return 'd';
-      case 5: case 8: case 28: case 30: case 34: case 35: case 39: return 't';
-      default: break;
+      case 2:
+      case 33:
+        return 'i';
+      case 3:
+        return 'r';
+      case 4:
+        return 'd';
+      case 5:
+      case 8:
+      case 28:
+      case 30:
+      case 34:
+      case 35:
+      case 39:
+        return 't';
+      default:
+        break;
     }
   }
   return 0;
@@ -85,9 +98,14 @@ bool names_agree(const char* f, const char* s) {
 // The case letter of a nominal MSD (noun, numeral, adjective, pronoun); 0 for other words.
 char nominal_case(const char* m) {
   switch (m[0]) {
-    case 'S': case 'K': return m[4];
-    case 'P': case 'Z': return m[5];
-    default: return 0;
+    case 'S':
+    case 'K':
+      return m[4];
+    case 'P':
+    case 'Z':
+      return m[5];
+    default:
+      return 0;
   }
 }
 
@@ -105,14 +123,24 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
       const char* m = w.msd(t2, i);
       bool wrong = false;
       switch (m[0]) {
-        case 'G': wrong = true; break;
-        case 'S': wrong = !in(governed, m[4]); break;
-        case 'K': wrong = (m[1] == 'v' || m[1] == 'd') && m[5] == 'r' && !in(governed, m[4]); break;
-        case 'P': wrong = !in(governed, m[5]) || m[1] == 'g'; break;
-        case 'Z':
-          wrong = (m[10] == 's' || m[10] == 'p') && m[5] != '-' && (!in(governed, m[5]) || m[8] == 'd');
+        case 'G':
+          wrong = true;
           break;
-        default: break;
+        case 'S':
+          wrong = !in(governed, m[4]);
+          break;
+        case 'K':
+          wrong = (m[1] == 'v' || m[1] == 'd') && m[5] == 'r' && !in(governed, m[4]);
+          break;
+        case 'P':
+          wrong = !in(governed, m[5]) || m[1] == 'g';
+          break;
+        case 'Z':
+          wrong =
+              (m[10] == 's' || m[10] == 'p') && m[5] != '-' && (!in(governed, m[5]) || m[8] == 'd');
+          break;
+        default:
+          break;
       }
       if (wrong) w.mark(t2, i, 12);
       last_marked = wrong;
@@ -125,7 +153,8 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
     const char* m = w.msd(t2, i);
     if (m[0] == 'S' || (m[0] == 'K' && (m[1] == 'v' || m[1] == 'd') && m[5] == 'r')) {
       cases += m[4];
-    } else if ((m[0] == 'Z' && (m[10] == 's' || m[10] == 'p') && m[5] != '-') || (m[0] == 'P' && m[1] != 'g')) {
+    } else if ((m[0] == 'Z' && (m[10] == 's' || m[10] == 'p') && m[5] != '-') ||
+               (m[0] == 'P' && m[1] != 'g')) {
       cases += m[5];
     } else {
       return;
@@ -145,7 +174,9 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, int t1, int t2) 
     for (int i = 0; i < w.reading_count(t); ++i) before.push_back(w.state(t, i));
   }
   mark_preposition_case(w, t1, t2);
-  const auto all_marked = [&](int t) { return w.reading_count(t) > 0 && !w.any_active(t, [](const char*) { return true; }); };
+  const auto all_marked = [&](int t) {
+    return w.reading_count(t) > 0 && !w.any_active(t, [](const char*) { return true; });
+  };
   if (!all_marked(t1) && !all_marked(t2)) return;
   const PrPravopisnik1& c = w.checker();
   bool fits = false;
@@ -171,8 +202,9 @@ bool agrees_with_any(const SegmentWords& w, int from, int to, int i, bool from_i
   PrZbirka0* collection = w.checker().collection;
   for (int j = 0; j < w.reading_count(from); ++j) {
     if (!w.active(from, j)) continue;
-    const bool ok = from_is_modifier ? agrees(collection, w.msd(from, j), w.reading(from, j).entry, w.msd(to, i))
-                                     : agrees(collection, w.msd(to, i), w.reading(to, i).entry, w.msd(from, j));
+    const bool ok = from_is_modifier
+                        ? agrees(collection, w.msd(from, j), w.reading(from, j).entry, w.msd(to, i))
+                        : agrees(collection, w.msd(to, i), w.reading(to, i).entry, w.msd(from, j));
     if (ok) return true;
   }
   return false;
@@ -199,15 +231,24 @@ struct Features {
 
 bool licenses(const char* l, const Features& r) {
   switch (l[0]) {
-    case 'D': return l[3] == r.kase;
+    case 'D':
+      return l[3] == r.kase;
     case 'K':
-      return l[2] == r.gender && ((l[10] == r.number && l[11] == r.kase) || (l[3] == r.number && l[4] == r.kase));
-    case 'L': case 'R': return true;
-    case 'S': return l[2] == r.gender && l[3] == r.number && l[4] == r.kase;
-    case 'V': return l[1] == 'n';
-    case 'P': return l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
-    case 'Z': return l[10] == 'p' && l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
-    default: return false;
+      return l[2] == r.gender &&
+             ((l[10] == r.number && l[11] == r.kase) || (l[3] == r.number && l[4] == r.kase));
+    case 'L':
+    case 'R':
+      return true;
+    case 'S':
+      return l[2] == r.gender && l[3] == r.number && l[4] == r.kase;
+    case 'V':
+      return l[1] == 'n';
+    case 'P':
+      return l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
+    case 'Z':
+      return l[10] == 'p' && l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
+    default:
+      return false;
   }
 }
 
@@ -256,7 +297,8 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
 // namenjena varovanju"): it agrees with the subject, and a noun after it that has no
 // nominative is a case the adjective governs, not a word it modifies.
 bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
-  if (t1 == 0 || !w.exists(t1 - 1) || !w.any_active(t1 - 1, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; }))
+  if (t1 == 0 || !w.exists(t1 - 1) ||
+      !w.any_active(t1 - 1, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; }))
     return false;
   if (!w.all_active(t1, [](const char* m) { return m[0] == 'P' && m[5] == 'i'; })) return false;
   const auto nominative = [](const char* m) { return m[0] == 'S' && m[4] == 'i'; };
@@ -303,7 +345,8 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
     for (int j = 0; j < w.reading_count(names); ++j) {
       if (!w.active(names, j)) continue;
       const char* n = w.msd(names, j);
-      if (names_first ? (first_name(n) && names_agree(n, w.msd(other, i))) : (surname(n) && names_agree(w.msd(other, i), n))) {
+      if (names_first ? (first_name(n) && names_agree(n, w.msd(other, i)))
+                      : (surname(n) && names_agree(w.msd(other, i), n))) {
         return true;
       }
     }
@@ -311,7 +354,8 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   };
   if (w.all_active(t1, first_name)) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      if (w.active(t2, i) && surname(w.msd(t2, i)) && !agrees_any(t1, t2, i, true)) w.mark(t2, i, 17);
+      if (w.active(t2, i) && surname(w.msd(t2, i)) && !agrees_any(t1, t2, i, true))
+        w.mark(t2, i, 17);
     }
   }
   if (w.all_active(t2, first_name)) {
@@ -321,7 +365,8 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   }
   if (w.all_active(t2, surname)) {
     for (int i = 0; i < w.reading_count(t1); ++i) {
-      if (w.active(t1, i) && first_name(w.msd(t1, i)) && !agrees_any(t2, t1, i, false)) w.mark(t1, i, 17);
+      if (w.active(t1, i) && first_name(w.msd(t1, i)) && !agrees_any(t2, t1, i, false))
+        w.mark(t1, i, 17);
     }
   }
   if (w.all_active(t1, first_name)) {
@@ -331,23 +376,25 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   }
 }
 
-
 }  // namespace
 
 int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int) {
   if (block.analysed == nullptr) return 0;
   const SegmentWords w(*this, block);
   const int t1 = w.token(k), t2 = w.token(k + 1);
-  if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.reading_count(t1) == 0 || w.reading_count(t2) == 0) {
+  if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.reading_count(t1) == 0 ||
+      w.reading_count(t2) == 0) {
     return 0;
   }
   PrZbirka0* c = collection;
   mark_preposition_case_unless_tagged(w, t1, t2);
 
   const bool can_agree = tagged_pair_agrees(w, t1, t2) || governed_after_predicative(w, t1, t2);
-  if (!can_agree && w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
+  if (!can_agree &&
+      w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true)) w.mark(t2, i, 15);
+      if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true))
+        w.mark(t2, i, 15);
     }
   }
 
@@ -355,8 +402,8 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
     for (int i = 0; i < w.reading_count(t1); ++i) {
       if (!w.active(t1, i)) continue;
       const char* m = w.msd(t1, i);
-      const bool modifier = (m[0] == 'K' && !plain_numeral(w, t1, m)) || (m[0] == 'Z' && m[10] == 'p') ||
-                            (m[0] == 'P' && m[1] != 'g');
+      const bool modifier = (m[0] == 'K' && !plain_numeral(w, t1, m)) ||
+                            (m[0] == 'Z' && m[10] == 'p') || (m[0] == 'P' && m[1] != 'g');
       if (!modifier || (m[0] == 'Z' && m[1] == 'z')) continue;
       bool agreeing = false;
       for (int j = 0; j < w.reading_count(t2) && !agreeing; ++j) {
@@ -377,19 +424,23 @@ namespace {
 // empty when the lexicon has none. The lemma is the one related to the reading, or with
 // `own_lemma_first` the reading's own lemma before that (the related lemma of an adjective
 // may be its adverb).
-std::string form_of(const PassScope& pass, const SegmentWords& w, int t, int i, const std::string& pattern,
-                    bool own_lemma_first = false) {
+std::string form_of(const PassScope& pass, const SegmentWords& w, int t, int i,
+                    const std::string& pattern, bool own_lemma_first = false) {
   PrPravopisnik1& c = pass.checker;
   if (c.collection == nullptr || w.reading(t, i).entry == 0) return {};
   const auto form_of_lemma = [&](std::int32_t lemma) -> std::string {
-    const char* form = lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
-    if (form == nullptr || std::strlen(form) >= static_cast<std::size_t>(AgreementFindings::suggestion_capacity)) {
+    const char* form =
+        lemma != 0 ? c.collection->LemmaForm(lemma, pattern.c_str(), nullptr, 0) : nullptr;
+    if (form == nullptr ||
+        std::strlen(form) >= static_cast<std::size_t>(AgreementFindings::suggestion_capacity)) {
       return {};
     }
     return form;
   };
   if (own_lemma_first) {
-    if (std::string form = form_of_lemma(c.collection->LemmaCode(w.reading(t, i).entry)); !form.empty()) return form;
+    if (std::string form = form_of_lemma(c.collection->LemmaCode(w.reading(t, i).entry));
+        !form.empty())
+      return form;
   }
   const PrPodatkiBesedila& other = pass.block.tagged != nullptr ? *pass.block.tagged : w.data();
   return form_of_lemma(c.FindRelatedLemma(w.data(), other, t, i));
@@ -414,11 +465,20 @@ std::string inflected(const char* m, const char* from) {
   pattern[static_cast<std::size_t>(to.kase)] = from[of.kase];
   pattern[lxt::msd_marker] = '-';
   switch (m[0]) {
-    case 'S': pattern[7] = pattern[8] = '-'; break;
-    case 'P': pattern[8] = pattern[11] = pattern[12] = '-'; break;
-    case 'Z': pattern[8] = pattern[14] = pattern[15] = '-'; break;
-    case 'K': pattern[9] = pattern[10] = pattern[11] = '-'; break;
-    default: break;
+    case 'S':
+      pattern[7] = pattern[8] = '-';
+      break;
+    case 'P':
+      pattern[8] = pattern[11] = pattern[12] = '-';
+      break;
+    case 'Z':
+      pattern[8] = pattern[14] = pattern[15] = '-';
+      break;
+    case 'K':
+      pattern[9] = pattern[10] = pattern[11] = '-';
+      break;
+    default:
+      break;
   }
   return pattern;
 }
@@ -451,10 +511,12 @@ std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int fi
 
   std::string noun_follows;
   const char gender = nearest[at_nearest.gender];
-  if ((gender == '-' || gender == n[2]) && nearest[at_nearest.number] != '-' && case_fits(nearest[at_nearest.kase])) {
+  if ((gender == '-' || gender == n[2]) && nearest[at_nearest.number] != '-' &&
+      case_fits(nearest[at_nearest.kase])) {
     std::string pattern = inflected(n, nearest);
     pattern[2] = n[2];
-    if (std::string form = form_of(pass, w, t, noun, pattern, true); !form.empty() && form != written) {
+    if (std::string form = form_of(pass, w, t, noun, pattern, true);
+        !form.empty() && form != written) {
       noun_follows = std::string(text + w.start(first), text + w.start(t)) + form;
     }
   }
@@ -467,7 +529,8 @@ std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int fi
         break;
       }
       modifiers_follow += form;
-      modifiers_follow.append(text + w.start(u) + w.length(u), text + w.start(u + 1));  // the blank after it
+      modifiers_follow.append(text + w.start(u) + w.length(u),
+                              text + w.start(u + 1));  // the blank after it
     }
     if (!modifiers_follow.empty()) modifiers_follow += written;
   }
@@ -508,7 +571,8 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     if (w.switched_off(t, i)) continue;
     const char* m = w.msd(t, i);
     // Letter 7 (definiteness) is 'n' or unset on nouns.
-    if (w.state(t, i) != 12 || m[0] != 'S' || (m[6] != 'n' && m[6] != '-') || m[4] == governed) continue;
+    if (w.state(t, i) != 12 || m[0] != 'S' || (m[6] != 'n' && m[6] != '-') || m[4] == governed)
+      continue;
     if (governed != 0) {
       std::string pattern(m);
       pattern[4] = governed;
@@ -517,6 +581,7 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     }
     break;
   }
-  c.Record(pass.block, {12, 5, t, 1, suggestion.empty() ? 0 : 1, suggestion.empty() ? nullptr : suggestion.c_str()});
+  c.Record(pass.block, {12, 5, t, 1, suggestion.empty() ? 0 : 1,
+                        suggestion.empty() ? nullptr : suggestion.c_str()});
   return 0;
 }

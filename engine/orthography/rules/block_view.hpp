@@ -12,7 +12,8 @@ class BlockView {
  public:
   using D = PrPodatkiBesedila;
 
-  BlockView(PrPravopisnik1& checker, const CheckBlock& block) : c_(checker), b_(block), a_(*block.analysed) {}
+  BlockView(PrPravopisnik1& checker, const CheckBlock& block)
+      : c_(checker), b_(block), a_(*block.analysed) {}
 
   PrPravopisnik1& checker() const { return c_; }
   const D& data() const { return a_; }
@@ -34,7 +35,9 @@ class BlockView {
     const int first = a_.token(D::token_first_reading)[at(t)];
     const int n = a_.token(D::token_reading_count)[at(t)];
     if (first < 0 || n <= 0) return 0;
-    return first + n <= a_.reading_count ? n : (first < a_.reading_count ? a_.reading_count - first : 0);
+    return first + n <= a_.reading_count
+               ? n
+               : (first < a_.reading_count ? a_.reading_count - first : 0);
   }
   int first_reading(int t) const { return a_.token(D::token_first_reading)[at(t)]; }
   bool has_readings(int t) const { return reading_count(t) > 0; }

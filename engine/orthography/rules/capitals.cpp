@@ -68,13 +68,16 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
     const int first = v.first_reading(t);
     const int n = v.reading_count(t);
 
-    if (CountIfCapitalsOrDigits(word.data(), static_cast<int>(word.size())) == 0 && !capital_stem(word)) {
+    if (CountIfCapitalsOrDigits(word.data(), static_cast<int>(word.size())) == 0 &&
+        !capital_stem(word)) {
       for (int k = first; k < first + n; ++k) {
-        if (v.state(k) == 0 && (lex.EntryClass(v.reading(k).entry) & case_capitals) != 0) v.state(k) = 11;
+        if (v.state(k) == 0 && (lex.EntryClass(v.reading(k).entry) & case_capitals) != 0)
+          v.state(k) = 11;
       }
     }
 
-    if (IsLowerLetter(v.text_at(t)) != 0 && word.rfind("&micro;", 0) != 0 && !WordIs(i + 1, "!)", block.text, a)) {
+    if (IsLowerLetter(v.text_at(t)) != 0 && word.rfind("&micro;", 0) != 0 &&
+        !WordIs(i + 1, "!)", block.text, a)) {
       for (int k = first; k < first + n; ++k) {
         const char letter = v.msd(k)[lxt::msd_marker];
         if (v.state(k) != 0 || letter == 'n' || letter == 'T' || letter == 'N') continue;
@@ -85,7 +88,8 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         }
         if (i != 0 || flags == case_third_class || open_sentence || continued) continue;
         if (firstToken != 0) {
-          if (WordIs(-1, "!.", block.text, a) || WordIs(-1, "!!", block.text, a) || WordIs(-1, "!?", block.text, a)) {
+          if (WordIs(-1, "!.", block.text, a) || WordIs(-1, "!!", block.text, a) ||
+              WordIs(-1, "!?", block.text, a)) {
             v.state(k) = 103;
           }
         } else if (a.mode != 2 && a.mode != 3) {
@@ -105,7 +109,8 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
     }
     for (int k = first; k < first + n; ++k) {
       if (v.state(k) != 0) continue;
-      const int listed = index_in(tables.smallInitialLemmas.data(), tables.smallInitialCount, v.reading(k).entry);
+      const int listed =
+          index_in(tables.smallInitialLemmas.data(), tables.smallInitialCount, v.reading(k).entry);
       if (listed < 0) continue;
       if (tables.smallInitialIsAdjective[at(listed)] == 0) {
         v.state(k) = 10;
@@ -121,11 +126,12 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
           const char* m = v.msd(r);
           if (m[0] == 'S') {
             noun = true;
-            if (m[8] == 'e' &&
-                index_in(tables.organisationLemmas.data(), tables.organisationCount, v.reading(r).entry) >= 0) {
+            if (m[8] == 'e' && index_in(tables.organisationLemmas.data(), tables.organisationCount,
+                                        v.reading(r).entry) >= 0) {
               organisation = true;
             }
-          } else if (m[0] == 'P' || (m[0] == 'V' && m[1] == 'n') || (m[0] == 'I' && (m[1] == 'v' || m[1] == 'e'))) {
+          } else if (m[0] == 'P' || (m[0] == 'V' && m[1] == 'n') ||
+                     (m[0] == 'I' && (m[1] == 'v' || m[1] == 'e'))) {
             step = std::max(step, v.span(r));
           }
         }

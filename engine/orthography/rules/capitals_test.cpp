@@ -37,11 +37,15 @@ const Absent right_capitals[] = {
     {"danes je lep dan", 104},
 };
 
-class WrongCapital : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(WrongCapital, IsReported) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class WrongCapital : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Expected> {};
+TEST_P(WrongCapital, IsReported) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, WrongCapital, testing::ValuesIn(wrong_capitals));
 
-class RightCapital : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class RightCapital : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Absent> {};
 TEST_P(RightCapital, IsNotReported) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);

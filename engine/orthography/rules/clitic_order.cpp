@@ -39,7 +39,9 @@ struct Words {
   int token(int k) const { return checker.firstToken + k; }
   bool symbol(int k) const { return data.token(D::token_type)[at(token(k))] != 0; }
   bool is(int k, const char* w) const { return checker.WordIs(k, w, block.text, data); }
-  bool are(int k, const char* a, const char* b, const char* c) const { return is(k, a) && is(k + 1, b) && is(k + 2, c); }
+  bool are(int k, const char* a, const char* b, const char* c) const {
+    return is(k, a) && is(k + 1, b) && is(k + 2, c);
+  }
   void record(int kind, int level, int k, int count, int change, const char* suggestion) const {
     checker.Record(block, {kind, level, token(k), count, change, suggestion});
   }
@@ -70,7 +72,8 @@ void koli_compounds(const Words& w) {
       msd[5] = 'd';
       msd[18] = '-';
     }
-    if (const char* form = c.collection->LemmaForm(found->lemma, msd.c_str(), nullptr, 0); form != nullptr) {
+    if (const char* form = c.collection->LemmaForm(found->lemma, msd.c_str(), nullptr, 0);
+        form != nullptr) {
       w.record(126, 2, k, 1, 1, form);
     }
   }
@@ -104,7 +107,8 @@ void in_sicer_tako_da(const Words& w) {
   const PrPravopisnik1& c = w.checker;
   for (int i = 0; w.token(i + 3) < w.data.token_count && i < c.tokenCount; ++i) {
     if (w.symbol(i) || w.symbol(i + 1) || w.symbol(i + 2) || w.symbol(i + 3)) continue;
-    if (w.is(i, "in") && (w.is(i + 1, "sicer") || w.is(i + 1, "to")) && w.is(i + 2, "tako") && w.is(i + 3, "da")) {
+    if (w.is(i, "in") && (w.is(i + 1, "sicer") || w.is(i + 1, "to")) && w.is(i + 2, "tako") &&
+        w.is(i + 3, "da")) {
       w.record(5, 7, i + 3, 1, 5, nullptr);
     }
   }

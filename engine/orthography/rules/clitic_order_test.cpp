@@ -29,11 +29,15 @@ const Absent clean[] = {
     {"Pridi kadar koli.", 126},
 };
 
-class CliticOrder : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(CliticOrder, GivesTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class CliticOrder : public checker_test::CoreDataChecker,
+                    public testing::WithParamInterface<Expected> {};
+TEST_P(CliticOrder, GivesTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, CliticOrder, testing::ValuesIn(findings));
 
-class CliticOrderCorrect : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class CliticOrderCorrect : public checker_test::CoreDataChecker,
+                           public testing::WithParamInterface<Absent> {};
 TEST_P(CliticOrderCorrect, GivesNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);

@@ -25,19 +25,23 @@ bool full_parse(const SegmentWords& w, int segment) {
 bool comma_needless(const SegmentWords& w, int k, int segment) {
   const PrPravopisnik1& c = w.checker();
   const int t = w.token(k);
-  if (segment < PrPravopisnik1::list_mark_segments && c.listSegmentMarks[static_cast<std::size_t>(segment)] != 0) {
+  if (segment < PrPravopisnik1::list_mark_segments &&
+      c.listSegmentMarks[static_cast<std::size_t>(segment)] != 0) {
     return true;
   }
   if (t > 1) {
-    static constexpr const char* pairs[][2] = {{"in", "sicer"}, {"in", "to"},   {"ali", "pa"},
-                                               {"in", "tudi"},  {"kot", "pa"},  {"!,", "tudi"}};
+    static constexpr const char* pairs[][2] = {{"in", "sicer"}, {"in", "to"},  {"ali", "pa"},
+                                               {"in", "tudi"},  {"kot", "pa"}, {"!,", "tudi"}};
     for (const auto& p : pairs) {
       if (w.is(k - 2, p[0]) && w.is(k - 1, p[1])) return true;
     }
     if (w.is(k - 2, "!S") && w.is(k - 1, "tem") && w.is(k, "ko")) return true;
   }
-  if (t > 2 && w.is(k - 3, "!&Zcaron;e") && w.is(k - 2, "s") && w.is(k - 1, "tem") && w.is(k, "ko")) return true;
-  if (t > 0 && w.is(k, "kako") && word_in(w, k - 1, {"v", "na", "pred", "po", "s", "iz", "za", "ob"})) return true;
+  if (t > 2 && w.is(k - 3, "!&Zcaron;e") && w.is(k - 2, "s") && w.is(k - 1, "tem") && w.is(k, "ko"))
+    return true;
+  if (t > 0 && w.is(k, "kako") &&
+      word_in(w, k - 1, {"v", "na", "pred", "po", "s", "iz", "za", "ob"}))
+    return true;
   if (t > 0) {
     if (word_in(w, k - 1, {"saj", "ker", "kajti", "da", "a", "ampak"})) return true;
     if (w.is(k - 1, "pa") && k == 1) return true;
@@ -101,8 +105,10 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
       all_six = false;
       if (w.msd(t, i)[0] == 'V' && w.msd(t, i)[lxt::msd_marker] == 'k') {
         decided = true;
-        if (w.is(k, "naj")) naj = true;
-        else position = k;
+        if (w.is(k, "naj"))
+          naj = true;
+        else
+          position = k;
       }
     }
     if (decided) continue;
@@ -127,7 +133,8 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
 
 }  // namespace
 
-int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading, char letter, int pending) const {
+int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading, char letter,
+                                   int pending) const {
   const SegmentWords w(pass.checker, pass.block);
   const int t = w.token(index);
   const char* m = w.msd(t, reading);
@@ -136,7 +143,8 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
       return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? 5 : 0;
     }
     // A comma already stands before the word.
-    if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',') return 0;
+    if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',')
+      return 0;
     if (t != 0 && comma_needless(w, index, pass.segment)) return 0;
     const int s = w.state(t, reading);
     return s == 3 || s == 31 || s == 32 || s == 59 ? s : 5;
@@ -162,8 +170,9 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
   switch (word.kind) {
     case 5: {
       if (c.foreignSentence != 0) return 0;
-      static constexpr const char* pairs[][2] = {{"tako", "da"},    {"tako", "kot"}, {"tako", "kakor"},
-                                                 {"takrat", "ko"},  {"sedaj", "ko"}, {"tudi", "&ccaron;e"}};
+      static constexpr const char* pairs[][2] = {{"tako", "da"},    {"tako", "kot"},
+                                                 {"tako", "kakor"}, {"takrat", "ko"},
+                                                 {"sedaj", "ko"},   {"tudi", "&ccaron;e"}};
       if (wi + 1 < c.tokenCount) {
         for (const auto& p : pairs) {
           if (w.is(wi, p[0]) && w.is(wi + 1, p[1])) {
@@ -185,7 +194,8 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
       return 0;
     case 118:
       if (wi > 0 && !w.symbol(t - 1)) c.Record(pass.block, {118, 4, t, 1, 5, nullptr});
-      if (wi + 1 < c.tokenCount && !w.symbol(t + 1)) c.Record(pass.block, {118, 4, t + 1, 1, 5, nullptr});
+      if (wi + 1 < c.tokenCount && !w.symbol(t + 1))
+        c.Record(pass.block, {118, 4, t + 1, 1, 5, nullptr});
       return 0;
     default:
       c.Record(pass.block, {word.kind, 5, t, 1, 0, nullptr});

@@ -8,7 +8,8 @@
 class CommaFindings final : public WordRuleFamily {
  public:
   int ReportWord(const PassScope& pass, const PendingWord& word) const override;
-  int CommaLetterKind(const PassScope& pass, int index, int reading, char letter, int pending) const override;
+  int CommaLetterKind(const PassScope& pass, int index, int reading, char letter,
+                      int pending) const override;
 
   // Kind 114 on the commas inside a compound conjunction over `count` tokens from word `first`.
   static void ReportConjunctionCommas(const PassScope& pass, int first, int count);

@@ -54,10 +54,14 @@ struct Matcher {
   }
 
   void one_word(const ConfusableRecord& r, int t) const {
-    if (listed(r.contextBefore, entry_of(data, t - 1)) || listed(r.contextAfter, entry_of(data, t + 1))) return;
+    if (listed(r.contextBefore, entry_of(data, t - 1)) ||
+        listed(r.contextAfter, entry_of(data, t + 1)))
+      return;
     std::string msd = first_msd(t);
     if (msd.size() < 19) msd.resize(19, '-');
-    if (msd[0] == 'P' && msd[2] == 'o' && vantil::strnicmp_ascii(r.wrongSpec, "bol&scaron;j", 12) == 0) msd[2] = 'p';
+    if (msd[0] == 'P' && msd[2] == 'o' &&
+        vantil::strnicmp_ascii(r.wrongSpec, "bol&scaron;j", 12) == 0)
+      msd[2] = 'p';
     const char* f = form_or_qualitative(r.rightCode, msd);
     if (f == nullptr && msd[0] == 'P') {
       // The meant word is a pronoun: the adjective's gender, number and case as a pronoun's;
@@ -97,7 +101,8 @@ struct Matcher {
       const int u = t + static_cast<int>(j);
       if (u >= data.token_count || data.token(D::token_reading_count)[at(u)] <= 0) return false;
       const std::int32_t want = r.contextBefore[j];
-      if (entry_of(data, u) != want && (tagged == nullptr || entry_of(*tagged, u) != want)) return false;
+      if (entry_of(data, u) != want && (tagged == nullptr || entry_of(*tagged, u) != want))
+        return false;
     }
     return true;
   }

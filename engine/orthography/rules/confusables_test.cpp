@@ -24,11 +24,15 @@ const Absent clean[] = {
     {"Vsak ima sovjix prostor.", 177},
 };
 
-class Confusables : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(Confusables, GiveTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class Confusables : public checker_test::CoreDataChecker,
+                    public testing::WithParamInterface<Expected> {};
+TEST_P(Confusables, GiveTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, Confusables, testing::ValuesIn(findings));
 
-class ConfusablesCorrect : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class ConfusablesCorrect : public checker_test::CoreDataChecker,
+                           public testing::WithParamInterface<Absent> {};
 TEST_P(ConfusablesCorrect, GiveNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);

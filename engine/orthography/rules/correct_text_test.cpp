@@ -60,11 +60,15 @@ const Absent right[] = {
     {"Pristal je pri sto enem metru.", 79},
 };
 
-class CorrectTextWrong : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(CorrectTextWrong, GivesTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class CorrectTextWrong : public checker_test::CoreDataChecker,
+                         public testing::WithParamInterface<Expected> {};
+TEST_P(CorrectTextWrong, GivesTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, CorrectTextWrong, testing::ValuesIn(wrong));
 
-class CorrectTextRight : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class CorrectTextRight : public checker_test::CoreDataChecker,
+                         public testing::WithParamInterface<Absent> {};
 TEST_P(CorrectTextRight, GivesNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);

@@ -27,12 +27,12 @@ constexpr std::array<std::array<const char*, 7>, 6> weekday_words = {{
     {"pon.", "tor.", "sre.", "&ccaron;et.", "pet.", "sob.", "ned."},
 }};
 
-constexpr std::array<const char*, 12> month_genitive = {"januarja", "februarja", "marca",     "aprila",
-                                                        "maja",     "junija",    "julija",    "avgusta",
-                                                        "septembra", "oktobra",  "novembra",  "decembra"};
-constexpr std::array<const char*, 12> month_nominative = {"januar", "februar", "marec",     "april",
-                                                          "maj",    "junij",   "julij",     "avgust",
-                                                          "september", "oktober", "november", "december"};
+constexpr std::array<const char*, 12> month_genitive = {
+    "januarja", "februarja", "marca",     "aprila",  "maja",     "junija",
+    "julija",   "avgusta",   "septembra", "oktobra", "novembra", "decembra"};
+constexpr std::array<const char*, 12> month_nominative = {
+    "januar", "februar", "marec",     "april",   "maj",      "junij",
+    "julij",  "avgust",  "september", "oktober", "november", "december"};
 
 constexpr int comma_kind = 61;
 
@@ -66,7 +66,8 @@ std::optional<std::array<int, 3>> compact_date(std::string_view s) {
   std::array<int, 3> parts{};
   for (int k = 0; k < 2; ++k) {
     const std::size_t dot = s.find('.');
-    if (dot == std::string_view::npos || dot == 0 || dot > 2 || !digits(s.substr(0, dot))) return std::nullopt;
+    if (dot == std::string_view::npos || dot == 0 || dot > 2 || !digits(s.substr(0, dot)))
+      return std::nullopt;
     parts[at(k)] = leading_number(s.substr(0, dot), 1);
     s.remove_prefix(dot + 1);
   }
@@ -94,7 +95,9 @@ struct Scope {
 
   int token(int position) const { return c.firstToken + position; }
   bool exists(int position) const { return v.exists(token(position)); }
-  bool is(int position, const char* word) const { return c.WordIs(position, word, block.text, v.data()); }
+  bool is(int position, const char* word) const {
+    return c.WordIs(position, word, block.text, v.data());
+  }
   const char* msd(int position) const { return v.token_msd(token(position)); }
   bool ordinal(int position) const {
     const char* m = msd(position);
@@ -135,8 +138,8 @@ struct Scope {
 };
 
 // Records the weekday finding when the date is a real one and its weekday is another.
-void test_weekday(const Scope& s, int kind, int level, int w, DayCase context, int weekday, int day, int month,
-                  int year) {
+void test_weekday(const Scope& s, int kind, int level, int w, DayCase context, int weekday, int day,
+                  int month, int year) {
   if (!ValidDate(day, month, year)) return;
   const int right = WeekdayOf(day, month, year);
   if (right + 1 == weekday) return;
@@ -158,7 +161,8 @@ void compact_branch(const Scope& s, int p, int w, int b, int d, DayCase context,
   } else {
     return;
   }
-  if (day != 0 && month != 0 && year != 0) test_weekday(s, 77, 8, w, context, weekday, day, month, year);
+  if (day != 0 && month != 0 && year != 0)
+    test_weekday(s, 77, 8, w, context, weekday, day, month, year);
   const int after = three ? d + 3 : d + 1;
   if (s.exists(after) && !s.v.symbol(s.token(after)) && s.exists(p) && !s.v.symbol(s.token(p))) {
     s.mark_comma(after);
@@ -169,10 +173,14 @@ void weekday_at(const Scope& s, int p, const Today& now, const char* analysis) {
   DayCase context = DayCase::nominative;
   int w = 0;
   if (p >= 0) {
-    if (s.is(p, "v") || s.is(p, "ta") || s.is(p, "to")) context = DayCase::accusative;
-    else if (s.is(p, "pred")) context = DayCase::instrumental;
-    else if (s.is(p, "do") || s.is(p, "razen")) context = DayCase::genitive;
-    else if (s.is(p, "po")) context = DayCase::locative;
+    if (s.is(p, "v") || s.is(p, "ta") || s.is(p, "to"))
+      context = DayCase::accusative;
+    else if (s.is(p, "pred"))
+      context = DayCase::instrumental;
+    else if (s.is(p, "do") || s.is(p, "razen"))
+      context = DayCase::genitive;
+    else if (s.is(p, "po"))
+      context = DayCase::locative;
     w = context != DayCase::nominative && s.is(p + 1, "vklju&ccaron;no") ? p + 2 : p + 1;
   }
   int weekday = 0;
@@ -216,7 +224,9 @@ void weekday_at(const Scope& s, int p, const Today& now, const char* analysis) {
     year = year_of(s.v.text(s.token(m + 1)));
   } else {
     year = now.year;
-    const auto root = [&](std::size_t k) { return analysis != nullptr && std::strlen(analysis) > k ? analysis[k] : '\0'; };
+    const auto root = [&](std::size_t k) {
+      return analysis != nullptr && std::strlen(analysis) > k ? analysis[k] : '\0';
+    };
     if (root(17) == 'r') {
       if (month < now.month || (month == now.month && day < now.day)) ++year;
     } else if (root(17) == 'p' && !(root(15) == 'b' && root(19) == 't')) {
@@ -224,11 +234,13 @@ void weekday_at(const Scope& s, int p, const Today& now, const char* analysis) {
     }
   }
   if (day != 0 && month != 0 && year != 0) {
-    test_weekday(s, year_written ? 77 : 78, year_written ? 8 : 4, w, context, weekday, day, month, year);
+    test_weekday(s, year_written ? 77 : 78, year_written ? 8 : 4, w, context, weekday, day, month,
+                 year);
   }
 
   const int after = year_written ? m + 2 : m + 1;
-  if (s.exists(after) && !s.v.symbol(s.token(after)) && (p < 0 || !s.v.symbol(s.token(p)))) s.mark_comma(after);
+  if (s.exists(after) && !s.v.symbol(s.token(after)) && (p < 0 || !s.v.symbol(s.token(p))))
+    s.mark_comma(after);
 
   if (nominative_month && context != DayCase::nominative) {
     s.record(152, 6, m, month_genitive[at(month - 1)]);
@@ -259,7 +271,9 @@ void CheckWeekdayDates(BlockView& view, const CheckBlock& block, int segment) {
   if (c.firstToken + 1 >= n) return;
   const Scope s{view, block, c};
   const D& a = view.data();
-  const int offset = segment >= 0 && segment < a.sentence_count ? a.sentence(D::sentence_analysis)[at(segment)] : 0;
+  const int offset = segment >= 0 && segment < a.sentence_count
+                         ? a.sentence(D::sentence_analysis)[at(segment)]
+                         : 0;
   const char* analysis = offset != 0 && a.String(offset)[0] == '*' ? a.String(offset) : nullptr;
   const Today now = today();
   for (int p = -1;; ++p) {
@@ -284,7 +298,8 @@ void CheckRelativeDays(BlockView& view, const CheckBlock& block) {
           if (numeric || s.month_index(d + 1, month_genitive) != 0) {
             if (comma == 0) {
               const int t = s.token(d);
-              for (int r = view.first_reading(t); r < view.first_reading(t) + view.reading_count(t); ++r) {
+              for (int r = view.first_reading(t); r < view.first_reading(t) + view.reading_count(t);
+                   ++r) {
                 if (view.state(r) == 0) view.state(r) = comma_kind;
               }
             }

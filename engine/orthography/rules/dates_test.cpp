@@ -22,12 +22,13 @@ TEST(WeekdayOf, CountsFromMonday) {
     int day, month, year, weekday;
   };
   const row rows[] = {
-      {1, 1, 2024, 0},  {29, 2, 2000, 1}, {1, 3, 1900, 3},  {28, 2, 1900, 2}, {17, 3, 2010, 2},
-      {31, 12, 2010, 4}, {1, 1, 2011, 5}, {29, 2, 2024, 3}, {1, 3, 2024, 4},  {15, 10, 1582, 4},
-      {1, 1, 1, 0},      {31, 12, 9999, 4},
+      {1, 1, 2024, 0},  {29, 2, 2000, 1},  {1, 3, 1900, 3}, {28, 2, 1900, 2},
+      {17, 3, 2010, 2}, {31, 12, 2010, 4}, {1, 1, 2011, 5}, {29, 2, 2024, 3},
+      {1, 3, 2024, 4},  {15, 10, 1582, 4}, {1, 1, 1, 0},    {31, 12, 9999, 4},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(WeekdayOf(r.day, r.month, r.year), r.weekday) << r.day << "." << r.month << "." << r.year;
+    EXPECT_EQ(WeekdayOf(r.day, r.month, r.year), r.weekday)
+        << r.day << "." << r.month << "." << r.year;
   }
 }
 
@@ -37,12 +38,14 @@ TEST(ValidDate, KnowsMonthLengthsAndLeapYears) {
     bool valid;
   };
   const row rows[] = {
-      {29, 2, 2000, true},  {29, 2, 1900, false}, {29, 2, 2024, true},  {29, 2, 2023, false}, {28, 2, 2023, true},
-      {31, 4, 2010, false}, {30, 4, 2010, true},  {31, 12, 2010, true}, {32, 1, 2010, false}, {0, 1, 2010, false},
-      {1, 0, 2010, false},  {1, 13, 2010, false}, {1, 1, 0, false},     {1, 1, 1, true},
+      {29, 2, 2000, true},  {29, 2, 1900, false}, {29, 2, 2024, true}, {29, 2, 2023, false},
+      {28, 2, 2023, true},  {31, 4, 2010, false}, {30, 4, 2010, true}, {31, 12, 2010, true},
+      {32, 1, 2010, false}, {0, 1, 2010, false},  {1, 0, 2010, false}, {1, 13, 2010, false},
+      {1, 1, 0, false},     {1, 1, 1, true},
   };
   for (const row& r : rows) {
-    EXPECT_EQ(ValidDate(r.day, r.month, r.year), r.valid) << r.day << "." << r.month << "." << r.year;
+    EXPECT_EQ(ValidDate(r.day, r.month, r.year), r.valid)
+        << r.day << "." << r.month << "." << r.year;
   }
 }
 
@@ -92,11 +95,15 @@ const Absent right_weekdays[] = {
     {"V četrtek, 17. marca 210, smo šli.", 77},
 };
 
-class WrongWeekday : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(WrongWeekday, IsReported) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class WrongWeekday : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Expected> {};
+TEST_P(WrongWeekday, IsReported) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, WrongWeekday, testing::ValuesIn(wrong_weekdays));
 
-class RightWeekday : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class RightWeekday : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Absent> {};
 TEST_P(RightWeekday, IsNotReported) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
@@ -111,16 +118,18 @@ TEST_F(AssumedYear, IsTheCurrentOne) {
   std::int32_t year = 0;
   vantil::date_from_julian_day(static_cast<std::uint32_t>(TodayJulianDay()), day, month, year);
   const int right = WeekdayOf(17, 3, year);
-  static constexpr std::array<const char*, 7> accusative = {"ponedeljek", "torek", "sredo", "četrtek",
-                                                           "petek", "soboto", "nedeljo"};
+  static constexpr std::array<const char*, 7> accusative = {
+      "ponedeljek", "torek", "sredo", "četrtek", "petek", "soboto", "nedeljo"};
   const std::string wrong = accusative.at(static_cast<std::size_t>((right + 3) % 7));
   const std::string text = "V " + wrong + ", 17. marca, smo imeli sestanek.";
   const auto found = findings(text);
-  checker_test::expect_finding({text.c_str(), 78, wrong.c_str(), 1, 4, 1, accusative.at(static_cast<std::size_t>(right))},
-                               found);
+  checker_test::expect_finding(
+      {text.c_str(), 78, wrong.c_str(), 1, 4, 1, accusative.at(static_cast<std::size_t>(right))},
+      found);
   EXPECT_FALSE(checker_test::has_kind(found, 77)) << checker_test::describe(found);
 
-  const std::string right_text = "V " + std::string(accusative.at(static_cast<std::size_t>(right))) + ", 17. marca, smo šli.";
+  const std::string right_text =
+      "V " + std::string(accusative.at(static_cast<std::size_t>(right))) + ", 17. marca, smo šli.";
   const auto clean = findings(right_text);
   EXPECT_FALSE(checker_test::has_kind(clean, 78)) << checker_test::describe(clean);
 }
@@ -151,7 +160,8 @@ TEST_F(DateCommas, AreMarkedWhereMissing) {
   for (const row& r : rows) {
     const auto words = marks_test::marks_of(r.text);
     EXPECT_EQ(marks_test::marked(words, r.word, 61, r.occurrence), r.marked)
-        << r.text << " / " << r.word << "\n" << marks_test::dump(words);
+        << r.text << " / " << r.word << "\n"
+        << marks_test::dump(words);
   }
 }
 

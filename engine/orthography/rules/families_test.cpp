@@ -21,18 +21,46 @@ const Expected findings[] = {
     {"Vidim zanga in njega.", 134, "zanga", 1, 8, 1, "zanj"},
     // A merged word before a blank: the space goes after the next word.
     {"Šel je tudi domov.", 108, "domov", 1, 5, 11, nullptr, {{"tudi", 0, "Lo----------------Q"}}},
-    {"Šel je tudi domov danes.", 108, "danes", 1, 5, 11, nullptr, {{"tudi", 0, "Lo----------------Q"}}},
+    {"Šel je tudi domov danes.",
+     108,
+     "danes",
+     1,
+     5,
+     11,
+     nullptr,
+     {{"tudi", 0, "Lo----------------Q"}}},
     {"Šel je nato.", 108, "nato", 1, 5, 1, "na to", {{"nato", 0, "Rsn---------------Q"}}},
     // A fused form ending in -ja.
     {"Ona je moja.", 134, "moja", 1, 8, 1, "moje", {{"moja", 0, "Zsstzei-----------E"}}},
     // Pending kinds of earlier passes.
     {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi", {{"nebi", 95}}},
-    {"Dne 12.5.2024 smo se zbrali.", 54, "12.5.2024", 1, 2, 1, "12.\u00a05.\u00a02024", {{"12.5.2024", 54}}},
+    {"Dne 12.5.2024 smo se zbrali.",
+     54,
+     "12.5.2024",
+     1,
+     2,
+     1,
+     "12.\u00a05.\u00a02024",
+     {{"12.5.2024", 54}}},
     {"Gledal je čez njega.", 97, "čez njega", 1, 2, 1, "čezenj", {{"&ccaron;ez", 97}}},
     {"Postavil ga je pred se.", 97, "pred se", 1, 2, 1, "predse", {{"pred", 97}}},
     // A date reading over three tokens: no-break spaces, and the month written as a number.
-    {"Dne 12. 5. 2024 smo se zbrali.", 128, "12. 5. 2024", 1, 3, 1, "12.\u00a05.\u00a02024", {{"12.", 128, "", -1, 3}}},
-    {"Dne 12. 5. 2024 smo se zbrali.", 57, "12. 5. 2024", 1, 2, 0, nullptr, {{"12.", 128, "", -1, 3}}},
+    {"Dne 12. 5. 2024 smo se zbrali.",
+     128,
+     "12. 5. 2024",
+     1,
+     3,
+     1,
+     "12.\u00a05.\u00a02024",
+     {{"12.", 128, "", -1, 3}}},
+    {"Dne 12. 5. 2024 smo se zbrali.",
+     57,
+     "12. 5. 2024",
+     1,
+     2,
+     0,
+     nullptr,
+     {{"12.", 128, "", -1, 3}}},
     {"Hiša je lepa.", 11, "Hiša", 1, 5, 6, nullptr, {{"Hi&scaron;a", 11}}},
     {"Hiša je lepa.", 79, "lepa", 1, 5, 0, nullptr, {{"lepa", 79}}},
     // Numerals written with and without a full stop.
@@ -53,13 +81,15 @@ const Absent clean[] = {
     {"Hiša je lepa.", 37, {{"lepa", 0, "Ppnzei------------q", 0}, {"lepa", 4, "", 1}}},
 };
 
-class Families : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
+class Families : public checker_test::CoreDataChecker,
+                 public testing::WithParamInterface<Expected> {};
 TEST_P(Families, GiveTheFinding) {
   checker_test::expect_finding(GetParam(), findings_of(GetParam()));
 }
 INSTANTIATE_TEST_SUITE_P(Rows, Families, testing::ValuesIn(findings));
 
-class CorrectText : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class CorrectText : public checker_test::CoreDataChecker,
+                    public testing::WithParamInterface<Absent> {};
 TEST_P(CorrectText, GivesNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);

@@ -68,15 +68,20 @@ struct Word {
   int length(int t) const { return data.token(D::token_length)[at(t)]; }
   std::string_view text(int t) const { return {pass.block.text + start(t), at(length(t))}; }
   // Whether the token after t starts after t's end.
-  bool gap_after(int t) const { return t + 1 < data.token_count && start(t + 1) > start(t) + length(t); }
+  bool gap_after(int t) const {
+    return t + 1 < data.token_count && start(t + 1) > start(t) + length(t);
+  }
   const PrReading& reading() const {
     return data.readings()[at(data.token(D::token_first_reading)[at(token)] + pending.reading)];
   }
-  void record(int kind, int level, int first, int count, int change, const std::string* suggestion) const {
-    if (suggestion != nullptr && suggestion->size() >= static_cast<std::size_t>(FixedWordFindings::suggestion_capacity)) {
+  void record(int kind, int level, int first, int count, int change,
+              const std::string* suggestion) const {
+    if (suggestion != nullptr &&
+        suggestion->size() >= static_cast<std::size_t>(FixedWordFindings::suggestion_capacity)) {
       return;
     }
-    checker().Record(pass.block, {kind, level, first, count, change, suggestion ? suggestion->c_str() : nullptr});
+    checker().Record(pass.block, {kind, level, first, count, change,
+                                  suggestion ? suggestion->c_str() : nullptr});
   }
 };
 
@@ -110,7 +115,8 @@ void fused_form(const Word& w) {
     return;
   }
   const std::locale& loc = w.checker().Settings().locale;
-  if (StrICmpLocale(word.c_str(), "zanga", loc) == 0 || StrICmpLocale(word.c_str(), "zanjga", loc) == 0) {
+  if (StrICmpLocale(word.c_str(), "zanga", loc) == 0 ||
+      StrICmpLocale(word.c_str(), "zanjga", loc) == 0) {
     const std::string suggestion = "zanj";
     w.record(134, 8, w.token, 1, 1, &suggestion);
     return;
@@ -121,8 +127,9 @@ void fused_form(const Word& w) {
     return;
   }
   PrZbirka0* c = w.checker().collection;
-  const char* fused = c != nullptr ? c->FusedFormAt(w.data.token_arrays(), w.pass.block.text, w.token, 0, nullptr)
-                                   : nullptr;
+  const char* fused =
+      c != nullptr ? c->FusedFormAt(w.data.token_arrays(), w.pass.block.text, w.token, 0, nullptr)
+                   : nullptr;
   if (fused == nullptr) {
     w.record(134, 8, w.token, 1, 0, nullptr);
     return;
@@ -148,8 +155,10 @@ void bound_pronoun(const Word& w) {
   if (w.token + 1 >= w.data.token_count) return;
   const std::string first(w.text(w.token));
   std::string second(w.text(w.token + 1));
-  if (second == "njih") second = "nje";
-  else if (second == "se") second = "sebe";
+  if (second == "njih")
+    second = "nje";
+  else if (second == "se")
+    second = "sebe";
   PrZbirka0* c = w.checker().collection;
   const char* fused = c != nullptr ? c->FindFusedForm(first.c_str(), second.c_str()) : nullptr;
   if (fused == nullptr) return;
@@ -163,7 +172,8 @@ void spaced_abbreviation(const Word& w, int kind) {
   std::string spaced;
   for (std::size_t i = 0; i < word.size(); ++i) {
     spaced += word[i];
-    if (word[i] == '.' && i + 1 < word.size() && CharClass(word.c_str() + i + 1) == 2) spaced += "&nbsp;";
+    if (word[i] == '.' && i + 1 < word.size() && CharClass(word.c_str() + i + 1) == 2)
+      spaced += "&nbsp;";
   }
   w.record(kind, 2, w.token, 1, 1, &spaced);
 }
@@ -176,8 +186,10 @@ void spaced_date(const Word& w) {
                                  at(w.start(last) + w.length(last) - w.start(w.token)));
   std::string spaced;
   for (const char ch : covered) {
-    if (ch == ' ') spaced += "&nbsp;";
-    else spaced += ch;
+    if (ch == ' ')
+      spaced += "&nbsp;";
+    else
+      spaced += ch;
   }
   w.record(128, 3, w.token, span, 1, &spaced);
   w.record(57, 2, w.token, span, 0, nullptr);
@@ -192,22 +204,41 @@ int FixedWordFindings::ReportWord(const PassScope& pass, const PendingWord& pend
   for (const FixedFinding& f : fixed_findings) {
     if (f.kind != k) continue;
     const std::string suggestion = f.suggestion != nullptr ? f.suggestion : "";
-    w.record(f.kind, f.level, w.token, 1, f.change_type, f.suggestion != nullptr ? &suggestion : nullptr);
+    w.record(f.kind, f.level, w.token, 1, f.change_type,
+             f.suggestion != nullptr ? &suggestion : nullptr);
     return 0;
   }
   switch (k) {
-    case 4: case 62: case 91: return 0;
-    case 108: merged_word(w); return 0;
-    case 134: fused_form(w); return 0;
+    case 4:
+    case 62:
+    case 91:
+      return 0;
+    case 108:
+      merged_word(w);
+      return 0;
+    case 134:
+      fused_form(w);
+      return 0;
     case 163: {
       const std::string suggestion = std::string(w.text(w.token)) + "'";
       w.record(163, 5, w.token, 1, 1, &suggestion);
       return 0;
     }
-    case 171: numeral(w); return 0;
-    case 97: bound_pronoun(w); return 0;
-    case 54: case 55: spaced_abbreviation(w, k); return 0;
-    case 128: spaced_date(w); return 0;
-    default: w.record(k, 5, w.token, 1, 0, nullptr); return 0;
+    case 171:
+      numeral(w);
+      return 0;
+    case 97:
+      bound_pronoun(w);
+      return 0;
+    case 54:
+    case 55:
+      spaced_abbreviation(w, k);
+      return 0;
+    case 128:
+      spaced_date(w);
+      return 0;
+    default:
+      w.record(k, 5, w.token, 1, 0, nullptr);
+      return 0;
   }
 }

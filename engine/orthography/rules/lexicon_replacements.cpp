@@ -20,7 +20,8 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   if (word.reading < 0 || word.reading >= w.reading_count(t)) return 0;
   const PrReading& r = w.reading(t, word.reading);
   const std::uint32_t meaning = r.codes[0] & 0xFFFFFFu;
-  if (r.span < 2 || meaning == 0 || !CommaFreeConjunction(w.msd(t, word.reading), c.collection->MeaningName(meaning))) {
+  if (r.span < 2 || meaning == 0 ||
+      !CommaFreeConjunction(w.msd(t, word.reading), c.collection->MeaningName(meaning))) {
     return 0;
   }
   const int span = std::min(r.span, c.tokenCount - word.index);

@@ -44,8 +44,11 @@ class ConjunctionUnit : public PrPravopisnikSL {
     using D = PrPodatkiBesedila;
     const D& a = *block.analysed;
     for (int t = firstToken; t < firstToken + tokenCount; ++t) {
-      if (std::string_view(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]) != first_) continue;
-      CommaFindings::ReportConjunctionCommas(PassScope{*this, block, segment}, t - firstToken, count_);
+      if (std::string_view(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]) !=
+          first_)
+        continue;
+      CommaFindings::ReportConjunctionCommas(PassScope{*this, block, segment}, t - firstToken,
+                                             count_);
       break;
     }
     return PrPravopisnikSL::CheckDates(block, segment);
@@ -59,7 +62,9 @@ class ConjunctionUnit : public PrPravopisnikSL {
 class CompoundConjunction : public checker_test::CoreDataChecker {
  protected:
   static std::vector<checker_test::Found> check(const char* text, const char* first, int count) {
-    return findings(text, [first, count](PrZbirka0* c) { return std::make_unique<ConjunctionUnit>(c, first, count); });
+    return findings(text, [first, count](PrZbirka0* c) {
+      return std::make_unique<ConjunctionUnit>(c, first, count);
+    });
   }
 };
 

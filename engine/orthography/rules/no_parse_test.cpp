@@ -108,11 +108,15 @@ const Absent right[] = {
     {"Rekel je, naj pride takoj.", 5, {{"naj", 0, "Vdednd------------k"}, {"pride", 6}}},
 };
 
-class NoParseWrong : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(NoParseWrong, GivesTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class NoParseWrong : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Expected> {};
+TEST_P(NoParseWrong, GivesTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, NoParseWrong, testing::ValuesIn(wrong));
 
-class NoParseRight : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class NoParseRight : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Absent> {};
 TEST_P(NoParseRight, GivesNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
@@ -129,7 +133,8 @@ class ConjunctionHalves : public PrPravopisnikSL {
     using D = PrPodatkiBesedila;
     PrPodatkiBesedila& a = *block.analysed;
     for (int t = firstToken; mode == 1 && t < firstToken + tokenCount; ++t) {
-      const std::string_view text(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]);
+      const std::string_view text(block.text + a.token(D::token_start)[t],
+                                  a.token(D::token_length)[t]);
       for (const auto& [word, msd] : msds_) {
         if (word != text) continue;
         const int first = a.token(D::token_first_reading)[t];
@@ -157,8 +162,10 @@ class TwoPartConjunction : public checker_test::CoreDataChecker {
 };
 
 TEST_F(TwoPartConjunction, AHalfWithoutTheOtherIsReported) {
-  checker_test::expect_finding({"Bodisi pride.", 35, "Bodisi", 1, 5, 0, nullptr}, check("Bodisi pride."));
-  checker_test::expect_finding({"Pride bodisi jutri.", 35, "bodisi", 1, 5, 0, nullptr}, check("Pride bodisi jutri."));
+  checker_test::expect_finding({"Bodisi pride.", 35, "Bodisi", 1, 5, 0, nullptr},
+                               check("Bodisi pride."));
+  checker_test::expect_finding({"Pride bodisi jutri.", 35, "bodisi", 1, 5, 0, nullptr},
+                               check("Pride bodisi jutri."));
 }
 
 TEST_F(TwoPartConjunction, BothHalvesGiveNothing) {

@@ -61,7 +61,8 @@ inline std::string dump(const std::vector<WordMarks>& words) {
 }
 
 // Whether occurrence `n` (from 1) of `word` has a reading in `state`.
-inline bool marked(const std::vector<WordMarks>& words, const std::string& word, int state, int n = 1) {
+inline bool marked(const std::vector<WordMarks>& words, const std::string& word, int state,
+                   int n = 1) {
   for (const WordMarks& w : words) {
     if (w.word != word || --n > 0) continue;
     for (const int s : w.states) {

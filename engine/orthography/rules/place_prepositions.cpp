@@ -24,7 +24,9 @@ constexpr std::uint32_t meaning_marker = 42;  // '*' in the first of the lexeme'
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 const char* segment_analysis(const D& a, int segment) {
-  const int offset = segment >= 0 && segment < a.sentence_count ? a.sentence(D::sentence_analysis)[at(segment)] : 0;
+  const int offset = segment >= 0 && segment < a.sentence_count
+                         ? a.sentence(D::sentence_analysis)[at(segment)]
+                         : 0;
   return offset != 0 ? a.String(offset) : nullptr;
 }
 
@@ -37,8 +39,8 @@ const char* next_node(const char* node) {
 }
 
 bool stressed_accusative_pronoun(const char* m) {
-  return m[0] == 'Z' && (m[1] == 'o' || (m[1] == 'p' && m[9] == 'o')) && m[5] == 't' && m[8] == 'n' &&
-         m[10] == 's';
+  return m[0] == 'Z' && (m[1] == 'o' || (m[1] == 'p' && m[9] == 'o')) && m[5] == 't' &&
+         m[8] == 'n' && m[10] == 's';
 }
 
 // What a preposition's user wrote, and so which descriptions the place noun is read for.
@@ -62,8 +64,9 @@ PlaceVerdict read_place(PrZbirka0& lex, const PrReading& reading, const char* m,
   PlaceVerdict v;
   if (m[0] != 'S') return v;
   const char type = m[1];
-  const bool proper = group == PlaceGroup::v_iz ? std::strchr("aegjknr", type) != nullptr
-                                                : std::strchr("aegjkn", type) != nullptr || (type == 'r' && m[2] != 's');
+  const bool proper = group == PlaceGroup::v_iz
+                          ? std::strchr("aegjknr", type) != nullptr
+                          : std::strchr("aegjkn", type) != nullptr || (type == 'r' && m[2] != 's');
   const bool common = group == PlaceGroup::v_iz && type == 'o';
   if (type == '\0' || (!proper && !common)) return v;
   v.common = common;
@@ -79,27 +82,38 @@ PlaceVerdict read_place(PrZbirka0& lex, const PrReading& reading, const char* m,
       std::uint32_t flags = 0;
       lex.LexemeInfo(code, nullptr, nullptr, nullptr, &flags, nullptr, nullptr);
       if (k == 0) {
-        if ((flags & 0x800) != 0) v.want = 1;
-        else if ((flags & 0x1000) != 0) v.want = 2;
+        if ((flags & 0x800) != 0)
+          v.want = 1;
+        else if ((flags & 0x1000) != 0)
+          v.want = 2;
       }
       if ((flags & 0x400) != 0) allowed = 0;
       continue;
     }
-    const int n = std::min(lex.LexemeCodeLists(code, types.data(), meanings.data(), capacity), capacity);
+    const int n =
+        std::min(lex.LexemeCodeLists(code, types.data(), meanings.data(), capacity), capacity);
     for (int q = 0; q < n; ++q) {
       if (types[at(q)] != meaning_marker) continue;
       const char* name = lex.MeaningName(meanings[at(q)]);
       if (name == nullptr) continue;
       if (group == PlaceGroup::v_iz) {
-        if (one_of_names(name, {"na (kam)%a{0:0:0}"})) v.want = 1;
-        else if (one_of_names(name, {"za (kraj)%a{0:0:0}", "izza (kraj)%a{0:0:0}"})) v.want = 2;
-        else if (one_of_names(name, {"v (mestu)%j{0:0:0}"})) allowed = 0;
-        else continue;
+        if (one_of_names(name, {"na (kam)%a{0:0:0}"}))
+          v.want = 1;
+        else if (one_of_names(name, {"za (kraj)%a{0:0:0}", "izza (kraj)%a{0:0:0}"}))
+          v.want = 2;
+        else if (one_of_names(name, {"v (mestu)%j{0:0:0}"}))
+          allowed = 0;
+        else
+          continue;
       } else {
-        if (one_of_names(name, {"v (mestu)%j{0:0:0}"})) v.want = 1;
-        else if (one_of_names(name, {"za (kraj)%j{0:0:0}"})) v.want = 2;
-        else if (one_of_names(name, {"na (kam)%a{0:0:0}", "na (kam - mesto)%a{0:0:0}"})) allowed = 0;
-        else continue;
+        if (one_of_names(name, {"v (mestu)%j{0:0:0}"}))
+          v.want = 1;
+        else if (one_of_names(name, {"za (kraj)%j{0:0:0}"}))
+          v.want = 2;
+        else if (one_of_names(name, {"na (kam)%a{0:0:0}", "na (kam - mesto)%a{0:0:0}"}))
+          allowed = 0;
+        else
+          continue;
       }
       break;
     }
@@ -117,7 +131,8 @@ bool entry_is(std::int32_t entry, std::initializer_list<std::int32_t> codes) {
 
 }  // namespace
 
-int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, int token, std::int32_t entry) const {
+int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, int token,
+                                      std::int32_t entry) const {
   const char* analysis = segment_analysis(a, segment);
   if (analysis == nullptr) return 0;
   const D& d = a;
@@ -130,7 +145,8 @@ int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, i
       const int first = d.token(D::token_first_reading)[at(n)];
       const int count = d.token(D::token_reading_count)[at(n)];
       bool governs = false;
-      for (int r = first; r < first + count && r < d.reading_count; ++r) governs = governs || d.readings()[at(r)].entry == entry;
+      for (int r = first; r < first + count && r < d.reading_count; ++r)
+        governs = governs || d.readings()[at(r)].entry == entry;
       if (const char* next = governs ? next_node(hit) : nullptr) {
         std::array<int, 100> references{};
         const int k = std::min(ParseTagNumbers(next, references.data(), 100, 0, nullptr), 100);
@@ -150,7 +166,9 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
   const char* analysis = segment_analysis(a, segment);
   const char* parse = analysis != nullptr && analysis[0] == '*' ? analysis : nullptr;
   const int n = v.tokens();
-  const auto readings_of = [&](int t) { return std::pair{v.first_reading(t), v.first_reading(t) + v.reading_count(t)}; };
+  const auto readings_of = [&](int t) {
+    return std::pair{v.first_reading(t), v.first_reading(t) + v.reading_count(t)};
+  };
 
   // "nebi" and a preposition before a stressed pronoun ("na mene" for "name").
   for (int i = 0; i < tokenCount; ++i) {
@@ -165,15 +183,17 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
         continue;
       }
       const char letter = m[lxt::msd_marker];
-      if (v.state(r) != 0 || letter == '\0' || std::strchr("-abc", letter) == nullptr || v.span(r) != 1 ||
-          i + 1 >= tokenCount ||
-          !entry_is(reading.entry, {entryPodT, entryZaT, entryPredT, entryObT, entryCezT, entryMedT, entryMedDT,
-                                    entryMedMT, entryNadT, entryPoT, entrySkoziT, entryVt, entryNaT})) {
+      if (v.state(r) != 0 || letter == '\0' || std::strchr("-abc", letter) == nullptr ||
+          v.span(r) != 1 || i + 1 >= tokenCount ||
+          !entry_is(reading.entry,
+                    {entryPodT, entryZaT, entryPredT, entryObT, entryCezT, entryMedT, entryMedDT,
+                     entryMedMT, entryNadT, entryPoT, entrySkoziT, entryVt, entryNaT})) {
         continue;
       }
       bool pronoun = false;
       const auto [pb, pe] = readings_of(t + 1);
-      for (int q = pb; q < pe && !pronoun; ++q) pronoun = v.state(q) == 0 && stressed_accusative_pronoun(v.msd(q));
+      for (int q = pb; q < pe && !pronoun; ++q)
+        pronoun = v.state(q) == 0 && stressed_accusative_pronoun(v.msd(q));
       if (!pronoun) continue;
       const bool same_start = v.start(t) == v.start(t + 1);
       bool coordinated = false;
@@ -184,7 +204,8 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
           const char* found = std::strstr(parse + 1, reference.c_str());
           const char* pre = found != nullptr ? FindTagBackwards(found, parse + 1, "PRE") : nullptr;
           const char* next = pre != nullptr ? next_node(pre) : nullptr;
-          coordinated = next != nullptr && FindTagInGroup(next, "VEZn", "SFR", nullptr, nullptr) != 0;
+          coordinated =
+              next != nullptr && FindTagInGroup(next, "VEZn", "SFR", nullptr, nullptr) != 0;
         } else {
           const auto [cb, ce] = readings_of(t + 2);
           for (int q = cb; q < ce; ++q) {
@@ -203,7 +224,7 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       const std::int32_t e = v.reading(r).entry;
-      const PlaceGroup group = entry_is(e, {entryVm, entryVt, entryIzR})   ? PlaceGroup::v_iz
+      const PlaceGroup group = entry_is(e, {entryVm, entryVt, entryIzR})    ? PlaceGroup::v_iz
                                : entry_is(e, {entryNaM, entryNaT, entryZR}) ? PlaceGroup::na_z
                                                                             : PlaceGroup::none;
       if (v.state(r) != 0 || group == PlaceGroup::none) continue;
@@ -229,8 +250,10 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
         all_pass = last.passes;
       }
       if (tested == 0 || !all_pass) continue;
-      if (group == PlaceGroup::v_iz && last.common) v.state(r) = 81;
-      else v.state(r) = last.want == 2 ? place_wants_za : 13;
+      if (group == PlaceGroup::v_iz && last.common)
+        v.state(r) = 81;
+      else
+        v.state(r) = last.want == 2 ? place_wants_za : 13;
     }
   }
 
@@ -243,8 +266,8 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
     if (i + v.span(first) >= tokenCount || !v.has_readings(next)) continue;
     const char* m = v.msd(first);
     const int after = v.first_reading(next);
-    if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {entryOdstavek}) && v.state(after) == 0 &&
-        IsCapitalised(v.text_at(next), v.length(next)) != 0) {
+    if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {entryOdstavek}) &&
+        v.state(after) == 0 && IsCapitalised(v.text_at(next), v.length(next)) != 0) {
       v.state(after) = 10;
     }
   }
@@ -262,8 +285,8 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
       if (m[0] == 'G' && m[3] == 'p' && letter != 'n') mark = 56;
       if (entry_is(v.reading(r).entry, {entryOziroma, entryOz}) && letter != 'n') mark = 58;
       if (m[0] == 'O' && m[1] == 'd' && span > 1) mark = 57;
-      if (i + span < tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' && m[5] == 'a' &&
-          entry_is(v.reading(v.first_reading(t + span)).entry, {entryOdstavek})) {
+      if (i + span < tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' &&
+          m[5] == 'a' && entry_is(v.reading(v.first_reading(t + span)).entry, {entryOdstavek})) {
         mark = 59;
       }
       if (mark != 0) v.state(r) = mark;
@@ -300,18 +323,22 @@ int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const 
   }
 
   const char* suggestion = nullptr;
-  if (entry_is(e, {entryVm, entryVt})) suggestion = "na";
-  else if (entry_is(e, {entryNaM, entryNaT})) suggestion = "v";
-  else if (entry_is(e, {entryZR})) suggestion = "iz";
-  else if (entry_is(e, {entryIzR})) suggestion = v.exists(t + 1) && IsVoiceless(v.text_at(t + 1)) != 0 ? "s" : "z";
+  if (entry_is(e, {entryVm, entryVt}))
+    suggestion = "na";
+  else if (entry_is(e, {entryNaM, entryNaT}))
+    suggestion = "v";
+  else if (entry_is(e, {entryZR}))
+    suggestion = "iz";
+  else if (entry_is(e, {entryIzR}))
+    suggestion = v.exists(t + 1) && IsVoiceless(v.text_at(t + 1)) != 0 ? "s" : "z";
   if (suggestion == nullptr) {
     Record(block, {m, 4, t, span, 0, nullptr});
     return 1;
   }
   // "napad na Ljubljano", "razgled na Bled": the attack or view goes onto the place.
   if (m == 13 && std::strcmp(suggestion, "v") == 0 && word.index > 0) {
-    for (const char* w : {"napad", "napada", "napadu", "napadom", "desant", "desanta", "desantu", "desantom",
-                          "razgled", "razgleda", "razgledu", "razgledom"}) {
+    for (const char* w : {"napad", "napada", "napadu", "napadom", "desant", "desanta", "desantu",
+                          "desantom", "razgled", "razgleda", "razgledu", "razgledom"}) {
       if (is(word.index - 1, w)) return 1;
     }
   }

@@ -37,11 +37,15 @@ const Absent not_reported[] = {
     {"Vidim in odstavek.", 59},
 };
 
-class PendingMark : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(PendingMark, IsReported) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class PendingMark : public checker_test::CoreDataChecker,
+                    public testing::WithParamInterface<Expected> {};
+TEST_P(PendingMark, IsReported) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, PendingMark, testing::ValuesIn(reported));
 
-class NoPendingMark : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class NoPendingMark : public checker_test::CoreDataChecker,
+                      public testing::WithParamInterface<Absent> {};
 TEST_P(NoPendingMark, IsNotReported) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
@@ -73,7 +77,8 @@ TEST_F(SegmentMarks, ArePendingOnTheirWords) {
   for (const row& r : rows) {
     const auto words = marks_test::marks_of(r.text);
     EXPECT_EQ(marks_test::marked(words, r.word, r.state), r.marked)
-        << r.text << " / " << r.word << "\n" << marks_test::dump(words);
+        << r.text << " / " << r.word << "\n"
+        << marks_test::dump(words);
   }
 }
 
@@ -102,7 +107,8 @@ class PrepositionList : public testing::Test {
     data.reading_count = 8;
     data.sentence(D::sentence_first_token)[0] = 0;
     data.sentence(D::sentence_token_count)[0] = 8;
-    data.sentence(D::sentence_analysis)[0] = data.AddString("*(-POV:(*PRE:{[0]};[1]),(-SAM:[2],[3],[4],[5],[6],[7]))");
+    data.sentence(D::sentence_analysis)[0] =
+        data.AddString("*(-POV:(*PRE:{[0]};[1]),(-SAM:[2],[3],[4],[5],[6],[7]))");
     ASSERT_EQ(data.AddSentence(), 0);
   }
   PrPodatkiBesedila data;
@@ -114,7 +120,7 @@ TEST_F(PrepositionList, HoldsThePrepositionsOfTheList) {
   EXPECT_EQ(checker.InPrepositionList(data, 0, 3, entry_v), 1);  // inside the list
   EXPECT_EQ(checker.InPrepositionList(data, 0, 6, entry_v), 1);
   EXPECT_EQ(checker.InPrepositionList(data, 0, 7, entry_v), 0);  // the list's last word
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 3, 5), 0);        // another preposition heads the node
+  EXPECT_EQ(checker.InPrepositionList(data, 0, 3, 5), 0);  // another preposition heads the node
 }
 
 TEST_F(PrepositionList, NeedsAParseNode) {

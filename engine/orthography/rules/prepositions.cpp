@@ -54,15 +54,19 @@ struct Segment {
   }
 };
 
-constexpr std::array<const char*, 7> greetings = {
-    "pozdravljeni", "pozdravljen", "pozdravljena", "zdravo", "&zcaron;ivio", "&zcaron;ivijo", "&zcaron;ivjo"};
+constexpr std::array<const char*, 7> greetings = {"pozdravljeni", "pozdravljen",  "pozdravljena",
+                                                  "zdravo",       "&zcaron;ivio", "&zcaron;ivijo",
+                                                  "&zcaron;ivjo"};
 
 // A first name before a greeting at the start of a sentence: "Marko, pozdravljen!".
 void greeting_comma(const Segment& s, int segment) {
   const PrPravopisnik1& c = s.checker;
   if (segment != c.sentenceFirstSegment || !s.in_block(s.token(1))) return;
-  if (s.in_block(s.token(2)) && !s.word_is(2, "!,") && !s.word_is(2, "!!") && !s.word_is(2, "!.")) return;
-  if (s.reading_count(s.token(0)) <= 0 || std::strncmp(s.msd(s.reading(s.token(0), 0)), "Si", 2) != 0) return;
+  if (s.in_block(s.token(2)) && !s.word_is(2, "!,") && !s.word_is(2, "!!") && !s.word_is(2, "!."))
+    return;
+  if (s.reading_count(s.token(0)) <= 0 ||
+      std::strncmp(s.msd(s.reading(s.token(0), 0)), "Si", 2) != 0)
+    return;
   if (!s.word_in(1, greetings)) return;
   s.record(80, 4, s.token(1), 5);
 }
@@ -111,7 +115,8 @@ char spoken_initial(const Segment& s, int t) {
   if (digit(text[0])) {
     const bool date = m != nullptr && m[0] == 'O' && m[1] == 'd';
     const char letter = c.NumberInitialLetter(number_value(text, s.length(t), date));
-    if (letter == 'e' && std::strncmp(text, "1.", 2) == 0 && (s.length(t) == 2 || date)) return 'p';  // "prvi"
+    if (letter == 'e' && std::strncmp(text, "1.", 2) == 0 && (s.length(t) == 2 || date))
+      return 'p';  // "prvi"
     return letter;
   }
   return text[0] == '-' ? 'm' : text[0];  // "minus"
@@ -126,11 +131,16 @@ const char* preposition_suggestion(char form, char c, const char* text) {
   const bool velar = c == 'g' || c == 'k' || c == 'G' || c == 'K';
   const bool word = CharClass(text) == 2;
   switch (form) {
-    case 'k': return velar ? "h" : nullptr;
-    case 'h': return word && !velar ? "k" : nullptr;
-    case 'z': return voiceless(c, text) ? "s" : nullptr;
-    case 's': return (word && !voiceless(c, text)) || (text[0] == '-' && digit(text[1])) ? "z" : nullptr;
-    default: return nullptr;
+    case 'k':
+      return velar ? "h" : nullptr;
+    case 'h':
+      return word && !velar ? "k" : nullptr;
+    case 'z':
+      return voiceless(c, text) ? "s" : nullptr;
+    case 's':
+      return (word && !voiceless(c, text)) || (text[0] == '-' && digit(text[1])) ? "z" : nullptr;
+    default:
+      return nullptr;
   }
 }
 
@@ -142,10 +152,13 @@ void preposition_forms(const Segment& s) {
     if (form == 0) continue;
     span = std::max(span, 1);
     int t = s.token(k + span);
-    if (s.in_block(t) && s.symbol(t) && (s.text(t)[0] == '(' || std::strncmp(s.text(t), "&quot;", 6) == 0)) ++t;
+    if (s.in_block(t) && s.symbol(t) &&
+        (s.text(t)[0] == '(' || std::strncmp(s.text(t), "&quot;", 6) == 0))
+      ++t;
     if (!s.in_block(t)) continue;
     const char* text = s.text(t);
-    if (const char* suggestion = preposition_suggestion(form, spoken_initial(s, t), text); suggestion != nullptr) {
+    if (const char* suggestion = preposition_suggestion(form, spoken_initial(s, t), text);
+        suggestion != nullptr) {
       s.record(1, 8, s.token(k + span - 1), 1, suggestion);
     }
   }
@@ -171,8 +184,9 @@ int PrPravopisnikSL::CheckPrepositionForms(const CheckBlock& block, int segment)
 }
 
 char PrPravopisnikSL::NumberInitialLetter(std::uint32_t value) {
-  static constexpr char units[] = "nedtspssod";  // nič, ena, dva, tri, štiri, pet, šest, sedem, osem, devet
-  static constexpr char groups[] = "etmm";       // ena, tisoč, milijon, milijarda
+  static constexpr char units[] =
+      "nedtspssod";  // nič, ena, dva, tri, štiri, pet, šest, sedem, osem, devet
+  static constexpr char groups[] = "etmm";  // ena, tisoč, milijon, milijarda
   if (value == 0) return 'n';
   // Only the highest group of three digits is spoken first.
   int position = 0;
@@ -193,7 +207,9 @@ std::uint32_t PrPravopisnikSL::RomanNumeralValue(const char* text) {
   // Orders 1 to 7: m d c l x v i; order 8 lies past the last letter.
   static constexpr std::uint32_t values[] = {0, 1000, 500, 100, 50, 10, 5, 1, 0};
   static constexpr char letters[] = "mdclxvi";
-  const auto valid_run = [](int order, int run) { return !((run > 3 && order != 1) || (run > 1 && order % 2 == 0)); };
+  const auto valid_run = [](int order, int run) {
+    return !((run > 3 && order != 1) || (run > 1 && order % 2 == 0));
+  };
   std::uint32_t sum = 0;
   int o = 0, r = 0;
   for (const char* p = text; p != nullptr && *p != '\0' && *p != ' ' && *p != '.'; ++p) {

@@ -48,11 +48,15 @@ const Absent clean[] = {
     {"Vedel je, da s tem, ko je prišel, ni nič.", 114},
 };
 
-class Prepositions : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(Prepositions, GiveTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class Prepositions : public checker_test::CoreDataChecker,
+                     public testing::WithParamInterface<Expected> {};
+TEST_P(Prepositions, GiveTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, Prepositions, testing::ValuesIn(findings));
 
-class PrepositionsCorrect : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class PrepositionsCorrect : public checker_test::CoreDataChecker,
+                            public testing::WithParamInterface<Absent> {};
 TEST_P(PrepositionsCorrect, GiveNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
@@ -62,19 +66,21 @@ INSTANTIATE_TEST_SUITE_P(Rows, PrepositionsCorrect, testing::ValuesIn(clean));
 TEST(NumberInitialLetter, SpokenFirstLetter) {
   PrPravopisnikSL c(nullptr);
   const std::pair<std::uint32_t, char> cases[] = {
-      {0, 'n'},    {1, 'e'},       {5, 'p'},    {10, 'd'},    {11, 'e'},          {20, 'd'},
-      {21, 'e'},   {80, 'o'},      {100, 's'},  {200, 'd'},   {1000, 't'},        {1001, 't'},
-      {2000, 'd'}, {1000000, 'm'}, {3000000, 't'}, {1000000000, 'm'}, {4294967295u, 's'},
+      {0, 'n'},          {1, 'e'},           {5, 'p'},    {10, 'd'},      {11, 'e'},
+      {20, 'd'},         {21, 'e'},          {80, 'o'},   {100, 's'},     {200, 'd'},
+      {1000, 't'},       {1001, 't'},        {2000, 'd'}, {1000000, 'm'}, {3000000, 't'},
+      {1000000000, 'm'}, {4294967295u, 's'},
   };
-  for (const auto& [value, letter] : cases) EXPECT_EQ(c.NumberInitialLetter(value), letter) << value;
+  for (const auto& [value, letter] : cases)
+    EXPECT_EQ(c.NumberInitialLetter(value), letter) << value;
 }
 
 TEST(RomanNumeralValue, ValidAndInvalidNumerals) {
   PrPravopisnikSL c(nullptr);
   const std::pair<const char*, std::uint32_t> cases[] = {
-      {"MCMXCIV", 1994}, {"XIX", 19}, {"MMMM", 4000}, {"XCV", 95}, {"iv", 4}, {"IV.", 4}, {"XII abc", 12},
-      {"", 0},           {"IXI", 0},  {"IXV", 0},     {"XIIII", 0}, {"VV", 0}, {"IC", 0}, {"IIV", 0},
-      {"LL", 0},         {"ABC", 0},  {"X1", 0},
+      {"MCMXCIV", 1994}, {"XIX", 19}, {"MMMM", 4000}, {"XCV", 95}, {"iv", 4},    {"IV.", 4},
+      {"XII abc", 12},   {"", 0},     {"IXI", 0},     {"IXV", 0},  {"XIIII", 0}, {"VV", 0},
+      {"IC", 0},         {"IIV", 0},  {"LL", 0},      {"ABC", 0},  {"X1", 0},
   };
   for (const auto& [text, value] : cases) EXPECT_EQ(c.RomanNumeralValue(text), value) << text;
 }

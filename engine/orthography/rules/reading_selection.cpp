@@ -35,13 +35,15 @@ void set_aside(const SegmentWords& w, int words) {
     }
     for (int i = 0; i < w.reading_count(t); ++i) {
       const char* m = w.msd(t, i);
-      if (w.active(t, i) && ((m[0] == 'S' && m[1] == 'x') || m[lxt::msd_marker] == 'O')) w.mark(t, i, -1);
+      if (w.active(t, i) && ((m[0] == 'S' && m[1] == 'x') || m[lxt::msd_marker] == 'O'))
+        w.mark(t, i, -1);
     }
   }
 }
 
 bool clause_opener(const char* m, bool after_preposition) {
-  return (m[0] == 'V' && m[5] == 'd') || (!after_preposition && m[0] == 'Z' && m[1] == 'z' && m[10] == 's');
+  return (m[0] == 'V' && m[5] == 'd') ||
+         (!after_preposition && m[0] == 'Z' && m[1] == 'z' && m[10] == 's');
 }
 
 // Whether the tagger gave token t a reading that passes `test` (called with its MSD string).
@@ -66,19 +68,22 @@ bool after_finite_verb(const SegmentWords& w, int p) {
 
 // Pending kind 5 on a subordinating conjunction or a relative pronoun that follows a word.
 void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedila* tagged) {
-  static constexpr const char* opening_words[] = {"prav", "ravno", "zato", "saj", "ker", "kajti", "da", "pa", "a"};
+  static constexpr const char* opening_words[] = {"prav",  "ravno", "zato", "saj", "ker",
+                                                  "kajti", "da",    "pa",   "a"};
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
     const int p = t - 1;
     if (t == 0 || w.symbol(p)) continue;
-    if (t >= 2 && ((w.is(k - 2, "in") && w.is(k - 1, "sicer")) || (w.is(k - 2, "in") && w.is(k - 1, "to")) ||
-                   (w.is(k - 2, "v") && w.is(k - 1, "resnici")))) {
+    if (t >= 2 &&
+        ((w.is(k - 2, "in") && w.is(k - 1, "sicer")) || (w.is(k - 2, "in") && w.is(k - 1, "to")) ||
+         (w.is(k - 2, "v") && w.is(k - 1, "resnici")))) {
       continue;
     }
     if (w.any_active(p, conjunction) || w.degree_kar(t)) continue;
     const bool after_preposition = w.any_active(p, [](const char* m) { return m[0] == 'D'; });
     if (p == 0 || w.symbol(p - 1)) {
-      if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); })) continue;
+      if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); }))
+        continue;
       if (w.any_active(p, [](const char* m) { return m[0] == 'L' && m[1] == 'a'; })) continue;
     }
     const auto opener = [&](const char* m) { return clause_opener(m, after_preposition); };
@@ -86,8 +91,9 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       for (int i = 0; i < w.reading_count(t); ++i) {
         if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, 5);
       }
-    } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) && after_finite_verb(w, p) &&
-               tagged_any(w.checker(), tagged, t, opener) && !tagged_any(w.checker(), tagged, p, conjunction)) {
+    } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) &&
+               after_finite_verb(w, p) && tagged_any(w.checker(), tagged, t, opener) &&
+               !tagged_any(w.checker(), tagged, p, conjunction)) {
       // The analysis reads a conjunction that no comma precedes as a particle (the sentence
       // then reads as one clause). Right after a finite verb ("Vem da pride") the particle
       // stands for the conjunction that misses its comma; elsewhere such words ("naj",
@@ -142,8 +148,9 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
   };
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
-    if (two_bytes(t, "ne") ||
-        w.any_active(t, [](const char* m) { return (m[0] == 'V' || m[0] == 'G') && m[8] == 'd'; })) {
+    if (two_bytes(t, "ne") || w.any_active(t, [](const char* m) {
+          return (m[0] == 'V' || m[0] == 'G') && m[8] == 'd';
+        })) {
       return;
     }
   }
@@ -162,7 +169,8 @@ void mark_opening_case(const SegmentWords& w) {
   if (t != 0 || w.symbol(t)) return;
   for (int i = 0; i < w.reading_count(t); ++i) {
     const char* m = w.msd(t, i);
-    const bool bare = ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) || (m[0] == 'S' && one_of(m[4], "mo"));
+    const bool bare =
+        ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) || (m[0] == 'S' && one_of(m[4], "mo"));
     if (w.active(t, i) && bare && one_of(m[lxt::msd_marker], "abcd-")) w.mark(t, i, 79);
   }
 }
@@ -178,7 +186,8 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
     mark_missing_commas(w, words, block.tagged);
     mark_conjunction_halves(w, words);
   }
-  if (collection == nullptr || collection->language() == 0) mark_pronoun_je(w, words, Settings().locale);
+  if (collection == nullptr || collection->language() == 0)
+    mark_pronoun_je(w, words, Settings().locale);
   if (mode == 1 && words > 0) mark_opening_case(w);
 
   for (int k = 0; k + 1 < words; ++k) MarkPairAgreement(block, segment, k, mode);
@@ -206,10 +215,13 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
       const int t = w.token(i);
       if (w.reading_count(t) == 0 && !w.symbol(t)) continue;
       if (w.symbol(t)) break;
-      if (w.any_active(t, [](const char* m) { return conjunction(m) && !comma_conjunction(m); })) break;
+      if (w.any_active(t, [](const char* m) { return conjunction(m) && !comma_conjunction(m); }))
+        break;
       bool marked = false;
-      for (int r = 0; r < w.reading_count(t); ++r) marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
-      const bool only_conjunctions = !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
+      for (int r = 0; r < w.reading_count(t); ++r)
+        marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
+      const bool only_conjunctions =
+          !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
       if (only_conjunctions && marked) break;
     }
     MarkStretchVerbs(block, segment, j, i, mode, 0);

@@ -29,13 +29,17 @@ void PrPravopisnik1::CheckRepeatedWords(const CheckBlock& block, int first, int 
   const auto start = a.token(D::token_start);
   const auto length = a.token(D::token_length);
   const auto type = a.token(D::token_type);
-  const auto text = [&](int t) { return std::string_view(block.text + start[at(t)], at(length[at(t)])); };
+  const auto text = [&](int t) {
+    return std::string_view(block.text + start[at(t)], at(length[at(t)]));
+  };
   // Same bytes at another place, and only letters.
   const auto same_word = [&](int p, int q) {
     return length[at(p)] == length[at(q)] && start[at(p)] != start[at(q)] &&
            CountIfAllLetters(block.text + start[at(p)], length[at(p)]) != 0 && text(p) == text(q);
   };
-  const auto first_msd = [&](int t) { return a.readings()[at(a.token(D::token_first_reading)[at(t)])].msd; };
+  const auto first_msd = [&](int t) {
+    return a.readings()[at(a.token(D::token_first_reading)[at(t)])].msd;
+  };
   const auto has_readings = [&](int t) { return a.token(D::token_reading_count)[at(t)] > 0; };
   const auto report = [&](int t) { Record(block, {173, 8, t, 1, 2, nullptr}); };
 

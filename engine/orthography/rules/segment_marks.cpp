@@ -32,7 +32,8 @@ std::vector<int> star_references(const char* analysis) {
   std::vector<int> list;
   if (analysis == nullptr || std::strlen(analysis) < 2) return list;
   std::vector<int> buffer(PrPravopisnik1::reference_capacity);
-  for (const char* hit = std::strstr(analysis + 2, "(*"); hit != nullptr; hit = std::strstr(hit + 1, "(*")) {
+  for (const char* hit = std::strstr(analysis + 2, "(*"); hit != nullptr;
+       hit = std::strstr(hit + 1, "(*")) {
     if (std::strncmp(hit + 2, "VPR", 3) == 0) continue;
     const int room = PrPravopisnik1::reference_capacity - static_cast<int>(list.size());
     if (room <= 0) break;
@@ -45,7 +46,8 @@ std::vector<int> star_references(const char* analysis) {
 // Whether a "(*PRE:{" node of the analysis has token t as its first reference.
 bool listed_preposition(const char* analysis, int t) {
   if (analysis == nullptr) return false;
-  for (const char* hit = std::strstr(analysis, "(*PRE:{"); hit != nullptr; hit = std::strstr(hit + 1, "(*PRE:{")) {
+  for (const char* hit = std::strstr(analysis, "(*PRE:{"); hit != nullptr;
+       hit = std::strstr(hit + 1, "(*PRE:{")) {
     const char* open = std::strchr(hit, '[');
     if (open != nullptr && std::atoi(open + 1) == t) return true;
   }
@@ -64,8 +66,10 @@ void mark_replaceable_words(BlockView& v, PrZbirka0& lex, const char* analysis) 
       const char letter = msd[lxt::msd_marker];
       if (letter == '\0' || std::strchr("-Mabc", letter) == nullptr) continue;
       const std::uint32_t meaning = v.reading(r).codes[0] & 0xFFFFFFu;
-      if (const int kind = meaning != 0 ? MeaningWarningKind(lex.MeaningName(meaning)) : -1; kind >= 0) {
-        if (kind == 2 || (kind != 0 && !(msd[0] == 'D' && listed_preposition(analysis, t)))) v.state(r) = kind;
+      if (const int kind = meaning != 0 ? MeaningWarningKind(lex.MeaningName(meaning)) : -1;
+          kind >= 0) {
+        if (kind == 2 || (kind != 0 && !(msd[0] == 'D' && listed_preposition(analysis, t))))
+          v.state(r) = kind;
         continue;
       }
       static constexpr int warning_kinds[] = {0, 3, 31, 32};
@@ -83,24 +87,30 @@ bool no_comma_place(const BlockView& v, const CheckBlock& block, int segment, in
   const auto is = [&](int k, const char* w) { return c.WordIs(k, w, block.text, a); };
   if (i == 0 && c.firstToken == 0) return true;
   if (i == 0 && segment == c.sentenceFirstSegment && !is(-1, "!)")) return true;
-  if (v.symbol(t - 1) && !(v.text(t - 1) == ")" && t >= 3 && !is_ascii_capital(v.text(t)))) return true;
+  if (v.symbol(t - 1) && !(v.text(t - 1) == ")" && t >= 3 && !is_ascii_capital(v.text(t))))
+    return true;
   if (i == 0) {
     for (const char* w : {"prav", "ravno", "zato", "saj", "ter", "da", "a"}) {
       if (is(-1, w)) return true;
     }
   }
   if (t >= 2) {
-    static constexpr const char* pairs[][2] = {{"in", "sicer"},         {"in", "to"},
-                                               {"&scaron;e", "posebej"}, {"&scaron;e", "posebno"},
+    static constexpr const char* pairs[][2] = {{"in", "sicer"},
+                                               {"in", "to"},
+                                               {"&scaron;e", "posebej"},
+                                               {"&scaron;e", "posebno"},
                                                {"v", "resnici"}};
     for (const auto& pair : pairs) {
       if (is(i - 2, pair[0]) && is(i - 1, pair[1])) return true;
     }
   }
-  if (i == 0 && is_ascii_capital(v.text(t)) && !v.text(t - 1).empty() && v.text(t - 1).back() == '.') return true;
+  if (i == 0 && is_ascii_capital(v.text(t)) && !v.text(t - 1).empty() &&
+      v.text(t - 1).back() == '.')
+    return true;
   for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
     const char* m = v.msd(r);
-    if ((v.state(r) == 0 || v.state(r) == 104) && (m[0] == 'V' || (m[0] == 'L' && m[1] != 'p'))) return true;
+    if ((v.state(r) == 0 || v.state(r) == 104) && (m[0] == 'V' || (m[0] == 'L' && m[1] != 'p')))
+      return true;
   }
   return false;
 }
@@ -135,12 +145,14 @@ void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment)
         // The comma goes before the preposition that governs the pronoun.
         if (t < 3 || v.symbol(t - 2)) continue;
         bool joined = false;
-        for (int q = v.first_reading(t - 2); q < v.first_reading(t - 2) + v.reading_count(t - 2); ++q) {
+        for (int q = v.first_reading(t - 2); q < v.first_reading(t - 2) + v.reading_count(t - 2);
+             ++q) {
           const char* mq = v.msd(q);
           if (v.state(q) == 0 && (mq[0] == 'L' || mq[0] == 'V')) joined = true;
         }
         if (joined) continue;
-        for (int q = v.first_reading(t - 1); q < v.first_reading(t - 1) + v.reading_count(t - 1); ++q) {
+        for (int q = v.first_reading(t - 1); q < v.first_reading(t - 1) + v.reading_count(t - 1);
+             ++q) {
           if (v.state(q) == 0 && v.msd(q)[0] == 'D') v.state(q) = 5;
         }
       }
@@ -159,7 +171,9 @@ void mark_date_spacing(BlockView& v) {
       if (n <= 2 && v.text(t).find('.') != std::string_view::npos) {
         v.state(r) = 54;
       } else if (n >= 2 && v.exists(t + n - 1)) {
-        const std::string_view stretch(v.text_at(t), static_cast<std::size_t>(v.start(t + n - 1) + v.length(t + n - 1) - v.start(t)));
+        const std::string_view stretch(
+            v.text_at(t),
+            static_cast<std::size_t>(v.start(t + n - 1) + v.length(t + n - 1) - v.start(t)));
         if (stretch.find(' ') != std::string_view::npos) v.state(r) = 128;
       }
     }
@@ -203,7 +217,9 @@ int PrPravopisnik1::CheckDates(const CheckBlock& block, int segment) {
   if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
   BlockView v(*this, block);
   const D& a = *block.analysed;
-  const int offset = segment >= 0 && segment < a.sentence_count ? a.sentence(D::sentence_analysis)[at(segment)] : 0;
+  const int offset = segment >= 0 && segment < a.sentence_count
+                         ? a.sentence(D::sentence_analysis)[at(segment)]
+                         : 0;
   const char* analysis = offset != 0 && a.String(offset)[0] == '*' ? a.String(offset) : nullptr;
 
   mark_replaceable_words(v, *collection, analysis);

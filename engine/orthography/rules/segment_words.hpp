@@ -11,18 +11,23 @@
 #include "engine/orthography/rules/block_view.hpp"
 
 // Whether the MSD letter c is one of `letters` (a missing letter, 0, never is).
-inline bool one_of(char c, const char* letters) { return c != 0 && std::strchr(letters, c) != nullptr; }
+inline bool one_of(char c, const char* letters) {
+  return c != 0 && std::strchr(letters, c) != nullptr;
+}
 
 class SegmentWords : public BlockView {
  public:
-  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block) : BlockView(checker, block), tagged_(block.tagged) {}
+  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block)
+      : BlockView(checker, block), tagged_(block.tagged) {}
 
   int token(int k) const { return checker().firstToken + k; }
   int index(int t, int i) const { return first_reading(t) + i; }
   const PrReading& reading(int t, int i) const { return BlockView::reading(index(t, i)); }
   const char* msd(int t, int i) const { return BlockView::msd(index(t, i)); }
   bool switched_off(int t, int i) const { return lxt::msd_is_switched_off(reading(t, i).msd); }
-  int state(int t, int i) const { return state_known(index(t, i)) ? BlockView::state(index(t, i)) : 0; }
+  int state(int t, int i) const {
+    return state_known(index(t, i)) ? BlockView::state(index(t, i)) : 0;
+  }
   void mark(int t, int i, int kind) const {
     if (state_known(index(t, i))) BlockView::state(index(t, i)) = kind;
   }
@@ -54,7 +59,8 @@ class SegmentWords : public BlockView {
   bool degree_kar(int t) const {
     if (!exists(t + 1) || symbol(t + 1) || !is(t - checker().firstToken, "kar")) return false;
     return all_active(t + 1, [](const char* m) {
-      return m[0] == 'P' || m[0] == 'R' || m[0] == 'S' || m[0] == 'K' || (m[0] == 'Z' && m[1] == 'n');
+      return m[0] == 'P' || m[0] == 'R' || m[0] == 'S' || m[0] == 'K' ||
+             (m[0] == 'Z' && m[1] == 'n');
     });
   }
 
@@ -63,7 +69,8 @@ class SegmentWords : public BlockView {
   // with the same tokens.
   std::span<const PrReading> tagged_readings(int t) const {
     const D* d = tagged_;
-    if (d == nullptr || d->token_count != tokens() || !exists(t) || d->token(D::token_start)[at(t)] != start(t)) {
+    if (d == nullptr || d->token_count != tokens() || !exists(t) ||
+        d->token(D::token_start)[at(t)] != start(t)) {
       return {};
     }
     const int first = d->token(D::token_first_reading)[at(t)];

@@ -16,8 +16,8 @@ using D = PrPodatkiBesedila;
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-constexpr std::array<const char*, 8> caron_letters = {"&ccaron;", "&Ccaron;", "&scaron;", "&Scaron;",
-                                                      "&zcaron;", "&Zcaron;", "&cacute;", "&Cacute;"};
+constexpr std::array<const char*, 8> caron_letters = {
+    "&ccaron;", "&Ccaron;", "&scaron;", "&Scaron;", "&zcaron;", "&Zcaron;", "&cacute;", "&Cacute;"};
 
 bool ascii_letter(char c) { return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
@@ -54,7 +54,8 @@ struct Tokens {
   bool kind_recorded(int kind, int first = -1) const {
     const PrNapakeBesedila& errors = *pass.block.errors;
     for (int i = 0; i < errors.error_count(); ++i) {
-      if (errors.at(i).kind == kind && (first < 0 || errors.at(i).first_token == first)) return true;
+      if (errors.at(i).kind == kind && (first < 0 || errors.at(i).first_token == first))
+        return true;
     }
     return false;
   }
@@ -71,8 +72,9 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
     if (k.word_after(t)) k.record(7, 6, t, 11);
     if (k.start(t) > 0 && k.before(t) == ' ') {
       // A time written with a blank before the colon: "10 :30".
-      const bool time = mark == ':' && t > 0 && t + 1 < tokens && !k.symbol(t - 1) && !k.symbol(t + 1) &&
-                        digit(k.text[k.start(t - 1)]) && digit(k.text[k.start(t + 1)]);
+      const bool time = mark == ':' && t > 0 && t + 1 < tokens && !k.symbol(t - 1) &&
+                        !k.symbol(t + 1) && digit(k.text[k.start(t - 1)]) &&
+                        digit(k.text[k.start(t + 1)]);
       if (!time) k.record(8, 6, t, 10);
     }
   }
@@ -80,7 +82,8 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
     if (k.after(t) == ' ') k.record(33, 6, t, 12);
     if (k.letter_before(t)) k.record(34, 6, t, 9);
   }
-  if (mark == '%' && k.start(t) > 0 && (ascii_letter(k.before(t)) || digit(k.before(t)))) k.record(34, 6, t, 9);
+  if (mark == '%' && k.start(t) > 0 && (ascii_letter(k.before(t)) || digit(k.before(t))))
+    k.record(34, 6, t, 9);
   if (mark == ',' && t + 1 < tokens) {
     const char next = k.after(t);
     if ((next == '.' && k.length(t + 1) != 3) || next == ':' || next == ')') {
@@ -91,7 +94,8 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
       k.record(100, 5, t, 2);
     }
   }
-  if (mark == '.' && t + 1 < tokens && k.after(t) == '!' && k.length(t + 1) == 1) k.record(88, 5, t, 2);
+  if (mark == '.' && t + 1 < tokens && k.after(t) == '!' && k.length(t + 1) == 1)
+    k.record(88, 5, t, 2);
 }
 
 void marks_and_brackets(const Tokens& k, int t) {
@@ -145,7 +149,8 @@ void doubled_blank(const Tokens& k, int t) {
 }  // namespace
 
 void SpacingAndUnits::CheckSegment(const PassScope& pass) const {
-  if (pass.block.analysed == nullptr || pass.block.text == nullptr || pass.block.errors == nullptr) return;
+  if (pass.block.analysed == nullptr || pass.block.text == nullptr || pass.block.errors == nullptr)
+    return;
   const PrPravopisnik1& c = pass.checker;
   const Tokens k{pass, *pass.block.analysed, pass.block.text};
   const int first = c.firstToken;

@@ -28,7 +28,7 @@ const Expected findings[] = {
     {"Bil je tam,)", 90, ",", 1, 5, 2, nullptr},
     {"Bil je tam,, in odšel.", 121, ",", 2, 5, 2, nullptr},
     {"Bil je tam, ... in odšel.", 100, ",", 1, 5, 2, nullptr},
-    {"Bil je tam..",  88, "..", 1, 6, 1, "."},
+    {"Bil je tam..", 88, "..", 1, 6, 1, "."},
     {"Bil je tam....", 130, "....", 1, 6, 1, "..."},
     // An abbreviation run into the next word.
     {"Kupil je npr.hruške.", 7, "npr.", 1, 6, 11, nullptr},
@@ -62,11 +62,15 @@ const Absent clean[] = {
     {"Tehta 5\u00a0kg in pol.", 65},
 };
 
-class Spacing : public checker_test::CoreDataChecker, public testing::WithParamInterface<Expected> {};
-TEST_P(Spacing, GivesTheFinding) { checker_test::expect_finding(GetParam(), findings_of(GetParam())); }
+class Spacing : public checker_test::CoreDataChecker,
+                public testing::WithParamInterface<Expected> {};
+TEST_P(Spacing, GivesTheFinding) {
+  checker_test::expect_finding(GetParam(), findings_of(GetParam()));
+}
 INSTANTIATE_TEST_SUITE_P(Rows, Spacing, testing::ValuesIn(findings));
 
-class SpacingCorrect : public checker_test::CoreDataChecker, public testing::WithParamInterface<Absent> {};
+class SpacingCorrect : public checker_test::CoreDataChecker,
+                       public testing::WithParamInterface<Absent> {};
 TEST_P(SpacingCorrect, GivesNoFindingOfTheKind) {
   const auto found = findings_of(GetParam());
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);

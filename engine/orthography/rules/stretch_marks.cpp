@@ -28,8 +28,10 @@ class Stretch {
       if (w_.reading_count(t) == 0) continue;
       if (w_.any_active(t, [](const char* m) { return m[0] == 'V'; })) on = false;
       if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; })) {
-        if (w_.any_active(t, [](const char* m) { return one_of(m[2], "pg"); })) auxiliary = k;
-        else if (auxiliary < 0) on = false;
+        if (w_.any_active(t, [](const char* m) { return one_of(m[2], "pg"); }))
+          auxiliary = k;
+        else if (auxiliary < 0)
+          on = false;
       }
       if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[2] == 'd'; }) &&
           participles.size() < participle_room) {
@@ -43,7 +45,9 @@ class Stretch {
       for (int i = 0; i < w_.reading_count(t); ++i) {
         if (!w_.active(t, i)) continue;
         const char number = w_.msd(t, i)[5];
-        if (number == '-' || w_.any_active(a, [&](const char* h) { return h[5] == '-' || h[5] == number; })) continue;
+        if (number == '-' ||
+            w_.any_active(a, [&](const char* h) { return h[5] == '-' || h[5] == number; }))
+          continue;
         w_.mark(t, i, 18);
       }
     }
@@ -56,7 +60,8 @@ class Stretch {
     const bool auxiliary = w_.any_active(w_.token(l), [](const char* m) { return m[1] == 'v'; });
     for (int m = start_; m < end_; ++m) {
       if (m == l || w_.is(m, "de")) continue;
-      MarkVerbs(m, [&](const char* v) { return one_of(v[2], "gpv") || (!auxiliary && v[2] == 'd'); });
+      MarkVerbs(m,
+                [&](const char* v) { return one_of(v[2], "gpv") || (!auxiliary && v[2] == 'd'); });
     }
   }
 
@@ -72,14 +77,16 @@ class Stretch {
       const int t = w_.token(k + 1);
       for (int i = 0; i < w_.reading_count(t); ++i) {
         const char* m = w_.msd(t, i);
-        if (w_.active(t, i) && m[0] == 'P' && (m[1] == 'l' || (comparison && m[2] == 'p'))) w_.mark(t, i, 6);
+        if (w_.active(t, i) && m[0] == 'P' && (m[1] == 'l' || (comparison && m[2] == 'p')))
+          w_.mark(t, i, 6);
       }
     }
   }
 
   // Kind 6: verb forms beside a word that is only a participle of a full verb.
   void MarkBesideParticiple() const {
-    const int k = First([](const char* m) { return m[0] == 'G' && m[1] != 'v' && m[2] == 'd'; }, false);
+    const int k =
+        First([](const char* m) { return m[0] == 'G' && m[1] != 'v' && m[2] == 'd'; }, false);
     if (k < 0) return;
     for (int m = start_; m < end_; ++m) {
       if (m == k || w_.is(m, "de")) continue;
@@ -93,7 +100,9 @@ class Stretch {
   void MarkBesideInfinitive() const {
     int b = -1;
     for (int k = end_ - 1; k >= start_ && b < 0; --k) {
-      if (w_.all_active(w_.token(k), [](const char* m) { return m[0] == 'G' && m[1] != 'v' && one_of(m[2], "mn"); })) {
+      if (w_.all_active(w_.token(k), [](const char* m) {
+            return m[0] == 'G' && m[1] != 'v' && one_of(m[2], "mn");
+          })) {
         b = k;
       }
     }
@@ -106,7 +115,8 @@ class Stretch {
         const char* m = w_.msd(t, i);
         if (!w_.active(t, i) || m[0] != 'G' || m[1] == 'v') continue;
         if (!one_of(m[2], "dpv") && !(one_of(m[2], "mn") && k < b)) continue;
-        if (collection != nullptr && !TakesVerbForm(*collection, w_.reading(t, i).entry)) w_.mark(t, i, 6);
+        if (collection != nullptr && !TakesVerbForm(*collection, w_.reading(t, i).entry))
+          w_.mark(t, i, 6);
       }
     }
   }

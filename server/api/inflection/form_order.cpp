@@ -55,7 +55,9 @@ unsigned conjunction_rank(const form_record& r) {
   if (type >= conjunction_kinds.size()) return type * 100;
   const char c = r.at(3);
   const std::size_t at = conjunction_kinds[type].find(c);
-  const unsigned kind = c == '-' ? 99 : at == std::string_view::npos ? 98 : static_cast<unsigned>(at);
+  const unsigned kind = c == '-'                       ? 99
+                        : at == std::string_view::npos ? 98
+                                                       : static_cast<unsigned>(at);
   return type * 100 + kind;
 }
 
@@ -70,14 +72,41 @@ struct part_keys {
 };
 
 constexpr std::array<part_keys, 10> keys_by_part{{
-    {'S', {{{&noun_type, 1}, {&gender_ranks, 2}, {&number_ranks, 3}, {&case_ranks, 4}, {&pair_dn, 7}}}},
-    {'G', {{{&verb_type, 1}, {&verb_form, 2}, {&verb_tense, 3}, {&person_ranks, 4}, {&gender_ranks, 6},
-            {&number_ranks, 5}, {&pair_nd, 8}}}},
-    {'P', {{{&adjective_type, 1}, {&grade_ranks, 2}, {&gender_ranks, 3}, {&number_ranks, 4}, {&case_ranks, 5},
-            {&pair_dn, 8}}}},
-    {'R', {{{&adverb_type, 1}, {&grade_ranks, 2}, {&gender_ranks, 4}, {&number_ranks, 3}, {&pair_tn, 6}}}},
-    {'Z', {{{&pronoun_type, 1}, {&person_ranks, 2}, {&gender_ranks, 3}, {&number_ranks, 4}, {&case_ranks, 5}}}},
-    {'K', {{{&numeral_type, 1}, {&numeral_notation, 5}, {&gender_ranks, 2}, {&number_ranks, 3}, {&case_ranks, 4}}}},
+    {'S',
+     {{{&noun_type, 1}, {&gender_ranks, 2}, {&number_ranks, 3}, {&case_ranks, 4}, {&pair_dn, 7}}}},
+    {'G',
+     {{{&verb_type, 1},
+       {&verb_form, 2},
+       {&verb_tense, 3},
+       {&person_ranks, 4},
+       {&gender_ranks, 6},
+       {&number_ranks, 5},
+       {&pair_nd, 8}}}},
+    {'P',
+     {{{&adjective_type, 1},
+       {&grade_ranks, 2},
+       {&gender_ranks, 3},
+       {&number_ranks, 4},
+       {&case_ranks, 5},
+       {&pair_dn, 8}}}},
+    {'R',
+     {{{&adverb_type, 1},
+       {&grade_ranks, 2},
+       {&gender_ranks, 4},
+       {&number_ranks, 3},
+       {&pair_tn, 6}}}},
+    {'Z',
+     {{{&pronoun_type, 1},
+       {&person_ranks, 2},
+       {&gender_ranks, 3},
+       {&number_ranks, 4},
+       {&case_ranks, 5}}}},
+    {'K',
+     {{{&numeral_type, 1},
+       {&numeral_notation, 5},
+       {&gender_ranks, 2},
+       {&number_ranks, 3},
+       {&case_ranks, 4}}}},
     {'L', {{{&particle_type, 1}, {&gender_ranks, 2}, {&number_ranks, 3}, {&case_ranks, 4}}}},
     {'D', {{{&number_ranks, 4}, {&case_ranks, 3}}}},
     {'E', {{{&article_type, 1}}}},
@@ -94,7 +123,8 @@ int compare_features(const form_record& a, const form_record& b) {
     if (p.letter != part) continue;
     for (const feature_key& k : p.keys) {
       if (!k.table) break;
-      if (const int c = compare(k.table->rank(a.at(k.position)), k.table->rank(b.at(k.position)))) return c;
+      if (const int c = compare(k.table->rank(a.at(k.position)), k.table->rank(b.at(k.position))))
+        return c;
     }
     break;
   }
@@ -109,7 +139,8 @@ void form_record::set_msd(std::string_view letters) {
 }
 
 bool form_less::operator()(const form_record& a, const form_record& b) const {
-  if (const int c = compare(part_of_speech.rank(a.at(0)), part_of_speech.rank(b.at(0)))) return c < 0;
+  if (const int c = compare(part_of_speech.rank(a.at(0)), part_of_speech.rank(b.at(0))))
+    return c < 0;
   if (const int c = compare_features(a, b)) return c < 0;
   if (const int c = compare(position18.rank(a.at(18)), position18.rank(b.at(18)))) return c < 0;
   if (const int c = std::strncmp(a.msd.data(), b.msd.data(), a.msd.size())) return c < 0;

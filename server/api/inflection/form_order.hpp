@@ -16,10 +16,12 @@ inline constexpr std::size_t msd_letters = 19;
 struct form_record {
   std::u16string text;
   std::array<char, msd_letters + 1> msd{};  // NUL after the last letter
-  bool marked = false;                     // stored with a leading "="
+  bool marked = false;                      // stored with a leading "="
 
   // The letter at a position; "-" past the end.
-  char at(std::size_t position) const { return position < msd_letters && msd[position] ? msd[position] : '-'; }
+  char at(std::size_t position) const {
+    return position < msd_letters && msd[position] ? msd[position] : '-';
+  }
   std::string_view msd_text() const { return std::string_view(msd.data()); }
   void set_msd(std::string_view letters);
 };

@@ -78,8 +78,8 @@ TEST(FormOrder, SameMsdAndTextIsOneRecord) {
 
 TEST(FormOrder, NounParadigmOrder) {
   // Inserted out of order; listed singular first, cases in order within each number.
-  const std::vector<const char*> listed = {"Sozei", "Sozer", "Sozed", "Sozet", "Sozem", "Sozeo",
-                                           "Sozdi", "Sozdr", "Sozmi", "Sozmo"};
+  const std::vector<const char*> listed = {"Sozei", "Sozer", "Sozed", "Sozet", "Sozem",
+                                           "Sozeo", "Sozdi", "Sozdr", "Sozmi", "Sozmo"};
   form_set forms;
   for (auto it = listed.rbegin(); it != listed.rend(); ++it) forms.insert(record(*it));
   std::vector<std::string> got;

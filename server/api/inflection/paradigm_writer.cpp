@@ -21,7 +21,9 @@ constexpr int description_bytes = 65536;
 
 void append(std::u16string& out, std::string_view ascii) { out.append(ascii.begin(), ascii.end()); }
 void append_number(std::u16string& out, long long n) { append(out, std::to_string(n)); }
-void append_letter(std::u16string& out, char c) { out += static_cast<char16_t>(static_cast<unsigned char>(c)); }
+void append_letter(std::u16string& out, char c) {
+  out += static_cast<char16_t>(static_cast<unsigned char>(c));
+}
 
 // One element or attribute of a level: its letters are at one or two MSD positions.
 struct letters_at {
@@ -48,48 +50,120 @@ struct part_layout {
 // Per part of speech: the XML levels, the form line's indentation and extra attributes, and
 // the JSON features.
 const std::array<part_layout, 12> layouts{{
-    {'S', "samostalnik", "noun",
-     {{{"vrsta", {{{"id", 1}}}}, {"spol", {{{"id", 2}}}}, {"stevilo", {{{"id", 3}}}}, {"sklon", {{{"id", 4}}}}}},
-     5, {{{"dolocnost", 6}, {"zivost", 7}}},
-     {{{"type", 1}, {"gender", 2}, {"number", 3}, {"casus", 4}, {"determinism", 5}, {"animateness", 7}}}},
-    {'G', "glagol", "verb",
-     {{{"vrsta", {{{"id", 1}, {"vid", 14}}}}, {"gl_oblika", {{{"id", 2}}}}, {"cas", {{{"id", 3}}}},
-       {"oseba", {{{"id", 4}}}}, {"spol", {{{"id", 6}}}}, {"stevilo", {{{"id", 5}}}}}},
-     7, {{{"spol", 6}, {"nikalnost", 8}}},
-     {{{"type", 1}, {"aspect", 14}, {"mood", 2}, {"tense", 3}, {"person", 4}, {"gender", 6}, {"number", 5},
-       {"negated", 8}}}},
-    {'P', "pridevnik", "verb",
-     {{{"vrsta", {{{"id", 1}}}}, {"stopnja", {{{"id", 2}}}}, {"spol", {{{"id", 3}}}}, {"stevilo", {{{"id", 4}}}},
-       {"sklon", {{{"id", 5}}}}}},
-     6, {{{"dolocnost", 6}, {"zivost", 8}}},
-     {{{"type", 1}, {"grade", 2}, {"gender", 3}, {"number", 4}, {"casus", 5}, {"determinism", 6},
-       {"animateness", 8}}}},
-    {'R', "prislov", "adverb",
-     {{{"vrsta", {{{"id", 1}}}}, {"stopnja", {{{"id", 2}}}}, {"spol", {{{"id", 4}}}}, {"stevilo", {{{"id", 3}}}}}},
-     6, {},
-     {{{"type", 1}, {"grade", 2}, {"gender", 4}, {"number", 3}}}},
-    {'Z', "zaimek", "pronoun",
-     {{{"vrsta", {{{"id", 1}}}}, {"oseba", {{{"id", 2}}}}, {"spol", {{{"id", 3}}}}, {"stevilo", {{{"id", 4}}}},
-       {"sklon", {{{"id", 5}}}}}},
-     6, {{{"spol", 3}, {"zivost", 12}}},
-     {{{"type", 1}, {"person", 2}, {"gender", 3}, {"number", 4}, {"casus", 5}, {"animateness", 12}}}},
-    {'K', "stevnik", "numeral",
-     {{{"vrsta", {{{"id", 1}}}}, {"zapis", {{{"id", 5}}}}, {"spol", {{{"id", 2}}}}, {"stevilo", {{{"id", 3}}}},
+    {'S',
+     "samostalnik",
+     "noun",
+     {{{"vrsta", {{{"id", 1}}}},
+       {"spol", {{{"id", 2}}}},
+       {"stevilo", {{{"id", 3}}}},
        {"sklon", {{{"id", 4}}}}}},
-     6, {{{"dolocnost", 6}, {"zivost", 9}}},
-     {{{"type", 1}, {"notation", 5}, {"gender", 2}, {"number", 3}, {"casus", 4}, {"determinism", 6},
+     5,
+     {{{"dolocnost", 6}, {"zivost", 7}}},
+     {{{"type", 1},
+       {"gender", 2},
+       {"number", 3},
+       {"casus", 4},
+       {"determinism", 5},
+       {"animateness", 7}}}},
+    {'G',
+     "glagol",
+     "verb",
+     {{{"vrsta", {{{"id", 1}, {"vid", 14}}}},
+       {"gl_oblika", {{{"id", 2}}}},
+       {"cas", {{{"id", 3}}}},
+       {"oseba", {{{"id", 4}}}},
+       {"spol", {{{"id", 6}}}},
+       {"stevilo", {{{"id", 5}}}}}},
+     7,
+     {{{"spol", 6}, {"nikalnost", 8}}},
+     {{{"type", 1},
+       {"aspect", 14},
+       {"mood", 2},
+       {"tense", 3},
+       {"person", 4},
+       {"gender", 6},
+       {"number", 5},
+       {"negated", 8}}}},
+    {'P',
+     "pridevnik",
+     "verb",
+     {{{"vrsta", {{{"id", 1}}}},
+       {"stopnja", {{{"id", 2}}}},
+       {"spol", {{{"id", 3}}}},
+       {"stevilo", {{{"id", 4}}}},
+       {"sklon", {{{"id", 5}}}}}},
+     6,
+     {{{"dolocnost", 6}, {"zivost", 8}}},
+     {{{"type", 1},
+       {"grade", 2},
+       {"gender", 3},
+       {"number", 4},
+       {"casus", 5},
+       {"determinism", 6},
+       {"animateness", 8}}}},
+    {'R',
+     "prislov",
+     "adverb",
+     {{{"vrsta", {{{"id", 1}}}},
+       {"stopnja", {{{"id", 2}}}},
+       {"spol", {{{"id", 4}}}},
+       {"stevilo", {{{"id", 3}}}}}},
+     6,
+     {},
+     {{{"type", 1}, {"grade", 2}, {"gender", 4}, {"number", 3}}}},
+    {'Z',
+     "zaimek",
+     "pronoun",
+     {{{"vrsta", {{{"id", 1}}}},
+       {"oseba", {{{"id", 2}}}},
+       {"spol", {{{"id", 3}}}},
+       {"stevilo", {{{"id", 4}}}},
+       {"sklon", {{{"id", 5}}}}}},
+     6,
+     {{{"spol", 3}, {"zivost", 12}}},
+     {{{"type", 1},
+       {"person", 2},
+       {"gender", 3},
+       {"number", 4},
+       {"casus", 5},
+       {"animateness", 12}}}},
+    {'K',
+     "stevnik",
+     "numeral",
+     {{{"vrsta", {{{"id", 1}}}},
+       {"zapis", {{{"id", 5}}}},
+       {"spol", {{{"id", 2}}}},
+       {"stevilo", {{{"id", 3}}}},
+       {"sklon", {{{"id", 4}}}}}},
+     6,
+     {{{"dolocnost", 6}, {"zivost", 9}}},
+     {{{"type", 1},
+       {"notation", 5},
+       {"gender", 2},
+       {"number", 3},
+       {"casus", 4},
+       {"determinism", 6},
        {"animateness", 9}}}},
-    {'D', "predlog", "preposition",
+    {'D',
+     "predlog",
+     "preposition",
      {{{"zahteva", {{{"sklon", 3}, {"stevilo", 4}}}}}},
-     2, {},
+     2,
+     {},
      {{{"requiresCasus", 3}, {"requiresNumber", 4}}}},
     {'V', "veznik", "conjunction", {{{"vrsta", {{{"id", 1, 3}}}}}}, 2, {}, {{{"type", 1, 3}}}},
     {'L', "clenek", "particle", {}, 1, {}, {}},
     {'M', "medmet", "interjection", {}, 1, {}, {}},
     {'O', "okrajsava", "abbreviation", {{{"vrsta", {{{"id", 1}}}}}}, 2, {}, {{{"type", 1}}}},
-    {'E', "clen", "article",
-     {{{"vrsta", {{{"id", 1}}}}, {"spol", {{{"id", 2}}}}, {"stevilo", {{{"id", 3}}}}, {"sklon", {{{"id", 4}}}}}},
-     5, {{{"dolocnost", 5}}},
+    {'E',
+     "clen",
+     "article",
+     {{{"vrsta", {{{"id", 1}}}},
+       {"spol", {{{"id", 2}}}},
+       {"stevilo", {{{"id", 3}}}},
+       {"sklon", {{{"id", 4}}}}}},
+     5,
+     {{{"dolocnost", 5}}},
      {{{"type", 1}, {"gender", 2}, {"number", 3}, {"casus", 4}, {"determinism", 5}}}},
 }};
 
@@ -99,7 +173,9 @@ const part_layout* layout_of(char part) {
   return nullptr;
 }
 
-std::u16string from_entities(const char* text) { return vantil::sgml_to_utf16(text, std::strlen(text)); }
+std::u16string from_entities(const char* text) {
+  return vantil::sgml_to_utf16(text, std::strlen(text));
+}
 
 // The letters of a form as the paradigm lists them.
 void adjust_letters(std::array<char, msd_letters + 1>& m) {
@@ -117,8 +193,10 @@ void adjust_letters(std::array<char, msd_letters + 1>& m) {
   switch (m[0]) {
     case 'S':
       if (at(8) != '-') set(8, '-');
-      if (std::strchr("aens", at(1)) && at(1) != '-') set(1, 'n');
-      else if (at(1) == 'k' || at(1) == 'r') set(1, 'k');
+      if (std::strchr("aens", at(1)) && at(1) != '-')
+        set(1, 'n');
+      else if (at(1) == 'k' || at(1) == 'r')
+        set(1, 'k');
       break;
     case 'G':
       if (at(8) == '-') set(8, 'n');
@@ -262,12 +340,14 @@ struct description {
 // The buffers of the lexicon's description lists, shared by every list of one document.
 class description_reader {
  public:
-  description_reader() : types_(description_capacity), offsets_(description_capacity), text_(description_bytes) {}
+  description_reader()
+      : types_(description_capacity), offsets_(description_capacity), text_(description_bytes) {}
 
   // Null when the list cannot be read.
   template <class Read>
   std::optional<std::vector<description>> read(Read&& call) {
-    const int n = call(types_.data(), offsets_.data(), description_capacity, text_.data(), description_bytes);
+    const int n =
+        call(types_.data(), offsets_.data(), description_capacity, text_.data(), description_bytes);
     if (n < 0) return std::nullopt;
     std::vector<description> list;
     for (int i = 0; i < n && i < description_capacity; ++i) {
@@ -313,7 +393,8 @@ struct meaning {
 };
 
 // Null when a meaning's name cannot be read: then no meaning of the lemma is written.
-std::optional<std::vector<meaning>> read_meanings(PrZbirka0& collection, const lemma_meanings& lemma,
+std::optional<std::vector<meaning>> read_meanings(PrZbirka0& collection,
+                                                  const lemma_meanings& lemma,
                                                   description_reader& reader) {
   std::vector<meaning> out;
   for (const std::uint32_t m : lemma.meanings) {
@@ -323,12 +404,14 @@ std::optional<std::vector<meaning>> read_meanings(PrZbirka0& collection, const l
     auto list = reader.read([&](std::int32_t* t, std::int32_t* o, int c, char* b, int s) {
       return collection.MeaningDescriptions(m, t, o, c, b, s);
     });
-    out.push_back({m, from_entities(name), list ? paired(std::move(*list)) : std::vector<description>{}});
+    out.push_back(
+        {m, from_entities(name), list ? paired(std::move(*list)) : std::vector<description>{}});
   }
   return out;
 }
 
-std::vector<description> read_lemma_descriptions(PrZbirka0& collection, std::int32_t code, description_reader& reader) {
+std::vector<description> read_lemma_descriptions(PrZbirka0& collection, std::int32_t code,
+                                                 description_reader& reader) {
   auto list = reader.read([&](std::int32_t* t, std::int32_t* o, int c, char* b, int s) {
     return collection.LemmaDescriptions(code, t, o, c, b, s);
   });
@@ -381,7 +464,8 @@ std::u16string xml_document(PrZbirka0& collection, const std::vector<lemma_meani
       }
     }
     append(out, "<opisleme>\n");
-    for (const description& d : read_lemma_descriptions(collection, lemma.code, reader)) write_xml_description(out, d);
+    for (const description& d : read_lemma_descriptions(collection, lemma.code, reader))
+      write_xml_description(out, d);
     append(out, "</opisleme>\n</zadetek>\n");
   }
   append(out, "</rezultati>\n");
@@ -443,7 +527,8 @@ paradigm read_paradigm(PrZbirka0& collection, std::int32_t code) {
   const std::size_t plus = p.name.find(u'+');
   std::string pattern(msd_letters, '-');
   if (plus != std::u16string::npos) {
-    for (std::size_t i = plus + 1, k = 0; i < p.name.size() && p.name[i] != u'*' && k < msd_letters; ++i, ++k)
+    for (std::size_t i = plus + 1, k = 0; i < p.name.size() && p.name[i] != u'*' && k < msd_letters;
+         ++i, ++k)
       pattern[k] = static_cast<char>(p.name[i]);
   }
   const std::size_t msd_part = plus == std::u16string::npos ? p.name.size() : plus;
@@ -457,7 +542,8 @@ paradigm read_paradigm(PrZbirka0& collection, std::int32_t code) {
   std::vector<char> text(form_bytes);
   std::vector<lxt::msd_code> msds(form_capacity);
   const char* pattern_letters = lxt::msd_string(&collection, collection.MsdCode(pattern.c_str()));
-  if (collection.LemmaForms(lemma, pattern_letters, text.data(), form_bytes, msds.data(), form_capacity) < 0)
+  if (collection.LemmaForms(lemma, pattern_letters, text.data(), form_bytes, msds.data(),
+                            form_capacity) < 0)
     throw std::runtime_error("lemma forms not found");
 
   bool first = true;
@@ -481,15 +567,33 @@ paradigm read_paradigm(PrZbirka0& collection, std::int32_t code) {
 void append_xml_escaped(std::u16string& out, std::u16string_view text) {
   for (const char16_t c : text) {
     switch (c) {
-      case u'"': append(out, "&quot;"); break;
-      case u'&': append(out, "&amp;"); break;
-      case u'\'': append(out, "&#x27;"); break;
-      case u'<': append(out, "&lt;"); break;
-      case u'>': append(out, "&gt;"); break;
-      case u'\u00a0': append(out, "&#xA0;"); break;
-      case u'\t': append(out, "&#x9;"); break;
-      case u'\n': append(out, "&#xA;"); break;
-      case u'\r': append(out, "&#xD;"); break;
+      case u'"':
+        append(out, "&quot;");
+        break;
+      case u'&':
+        append(out, "&amp;");
+        break;
+      case u'\'':
+        append(out, "&#x27;");
+        break;
+      case u'<':
+        append(out, "&lt;");
+        break;
+      case u'>':
+        append(out, "&gt;");
+        break;
+      case u'\u00a0':
+        append(out, "&#xA0;");
+        break;
+      case u'\t':
+        append(out, "&#x9;");
+        break;
+      case u'\n':
+        append(out, "&#xA;");
+        break;
+      case u'\r':
+        append(out, "&#xD;");
+        break;
       default:
         out += c < 0x20 || c == 0xfffe || c == 0xffff ? u'\ufffd' : c;
         break;
@@ -501,14 +605,30 @@ void append_json_string(std::u16string& out, std::u16string_view text) {
   out += u'"';
   for (const char16_t c : text) {
     switch (c) {
-      case u'"': append(out, "\\\""); break;
-      case u'\\': append(out, "\\\\"); break;
-      case u'/': append(out, "\\/"); break;
-      case u'\b': append(out, "\\b"); break;
-      case u'\t': append(out, "\\t"); break;
-      case u'\n': append(out, "\\n"); break;
-      case u'\f': append(out, "\\f"); break;
-      case u'\r': append(out, "\\r"); break;
+      case u'"':
+        append(out, "\\\"");
+        break;
+      case u'\\':
+        append(out, "\\\\");
+        break;
+      case u'/':
+        append(out, "\\/");
+        break;
+      case u'\b':
+        append(out, "\\b");
+        break;
+      case u'\t':
+        append(out, "\\t");
+        break;
+      case u'\n':
+        append(out, "\\n");
+        break;
+      case u'\f':
+        append(out, "\\f");
+        break;
+      case u'\r':
+        append(out, "\\r");
+        break;
       default:
         if (c < 0x20) {
           static constexpr char hex[] = "0123456789abcdef";
@@ -524,10 +644,10 @@ void append_json_string(std::u16string& out, std::u16string_view text) {
   out += u'"';
 }
 
-std::string write_document(PrZbirka0& collection, paradigm_format format, const std::vector<lemma_meanings>& lemmas,
-                           vantil::charset_id charset) {
-  const std::u16string text =
-      format == paradigm_format::xml ? xml_document(collection, lemmas) : json_document(collection, lemmas);
+std::string write_document(PrZbirka0& collection, paradigm_format format,
+                           const std::vector<lemma_meanings>& lemmas, vantil::charset_id charset) {
+  const std::u16string text = format == paradigm_format::xml ? xml_document(collection, lemmas)
+                                                             : json_document(collection, lemmas);
   vantil::charset_encoder<char16_t, char> encoder(charset);
   return encoder.convert(text.data(), text.size());
 }

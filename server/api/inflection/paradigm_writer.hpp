@@ -40,7 +40,7 @@ void append_xml_escaped(std::u16string& out, std::u16string_view text);
 void append_json_string(std::u16string& out, std::u16string_view text);
 
 // The whole document, in the charset (characters it lacks become "?").
-std::string write_document(PrZbirka0& collection, paradigm_format format, const std::vector<lemma_meanings>& lemmas,
-                           vantil::charset_id charset);
+std::string write_document(PrZbirka0& collection, paradigm_format format,
+                           const std::vector<lemma_meanings>& lemmas, vantil::charset_id charset);
 
 }  // namespace VexStr::Flexer

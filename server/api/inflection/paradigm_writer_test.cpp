@@ -59,7 +59,8 @@ class stub_lexicon : public collection_test::stub_collection {
     auto it = entries.find(code);
     return it == entries.end() ? 0 : it->second.lemma;
   }
-  int LemmaForms(std::int32_t lemma, const char*, char* buffer, int, lxt::msd_code* msds, int) override {
+  int LemmaForms(std::int32_t lemma, const char*, char* buffer, int, lxt::msd_code* msds,
+                 int) override {
     for (auto& [code, e] : entries) {
       if (e.lemma != lemma) continue;
       if (e.forms.empty()) return -1;
@@ -79,13 +80,13 @@ class stub_lexicon : public collection_test::stub_collection {
     auto it = meanings.find(code);
     return it == meanings.end() ? nullptr : it->second.name.c_str();
   }
-  int MeaningDescriptions(std::uint32_t code, std::int32_t* types, std::int32_t* offsets, int, char* buffer,
-                          int) override {
+  int MeaningDescriptions(std::uint32_t code, std::int32_t* types, std::int32_t* offsets, int,
+                          char* buffer, int) override {
     const stub_meaning& m = meanings.at(code);
     return m.descriptions_fail ? -1 : write_descriptions(m.descriptions, types, offsets, buffer);
   }
-  int LemmaDescriptions(std::int32_t code, std::int32_t* types, std::int32_t* offsets, int, char* buffer,
-                        int) override {
+  int LemmaDescriptions(std::int32_t code, std::int32_t* types, std::int32_t* offsets, int,
+                        char* buffer, int) override {
     const stub_lemma& e = entries.at(code);
     return e.descriptions_fail ? -1 : write_descriptions(e.descriptions, types, offsets, buffer);
   }
@@ -103,7 +104,8 @@ class ParadigmWriter : public testing::Test {
  protected:
   stub_lexicon lexicon;
 
-  std::string xml(const std::vector<lemma_meanings>& lemmas, vantil::charset_id charset = vantil::charset_id::utf8) {
+  std::string xml(const std::vector<lemma_meanings>& lemmas,
+                  vantil::charset_id charset = vantil::charset_id::utf8) {
     return write_document(lexicon, paradigm_format::xml, lemmas, charset);
   }
   std::string json(const std::vector<lemma_meanings>& lemmas) {
@@ -126,49 +128,69 @@ TEST_F(ParadigmWriter, NounFormsGroupedWithEscapes) {
   EXPECT_EQ(xml({{7, {40}}}),
             "<rezultati>\n"
             "<zadetek>\n"
-            "<samostalnik lema=\"R&amp;D&lt;x\" kodaleme=\"7\" imeleme=\"R&amp;D&lt;x+Sozer\" sumljivost=\"2\">\n"
+            "<samostalnik lema=\"R&amp;D&lt;x\" kodaleme=\"7\" imeleme=\"R&amp;D&lt;x+Sozer\" "
+            "sumljivost=\"2\">\n"
             "\t<vrsta id=\"o\">\n"
             "\t\t<spol id=\"z\">\n"
             "\t\t\t<stevilo id=\"e\">\n"
             "\t\t\t\t<sklon id=\"i\">\n"
-            "\t\t\t\t\t<oblika msd=\"" + n + "\" dolocnost=\"-\" zivost=\"-\">a&lt;&amp;&#xA0;b</oblika>\n"
-            "\t\t\t\t</sklon>\n"
-            "\t\t\t\t<sklon id=\"r\">\n"
-            "\t\t\t\t\t<oblika msd=\"" + pad("Sozer") + "\" dolocnost=\"-\" zivost=\"-\">ba</oblika>\n"
-            "\t\t\t\t\t<oblika msd=\"" + pad("Sozer") + "\" dolocnost=\"-\" zivost=\"-\">bb</oblika>\n"
-            "\t\t\t\t</sklon>\n"
-            "\t\t\t</stevilo>\n"
-            "\t\t\t<stevilo id=\"d\">\n"
-            "\t\t\t\t<sklon id=\"i\">\n"
-            "\t\t\t\t\t<oblika msd=\"" + pad("Sozdi") + "\" dolocnost=\"-\" zivost=\"-\">c</oblika>\n"
-            "\t\t\t\t</sklon>\n"
-            "\t\t\t</stevilo>\n"
-            "\t\t</spol>\n"
-            "\t</vrsta>\n"
-            "</samostalnik>\n"
-            "<pomen koda=\"40\" ime=\"pomen&#x27;1\">\n"
-            "\t<opis koda=\"3\">prvi par</opis>\n"
-            "\t<opis koda=\"1\">drugi</opis>\n"
-            "</pomen>\n"
-            "<opisleme>\n"
-            "\t<opis koda=\"2\">opis &quot;leme&quot;</opis>\n"
-            "</opisleme>\n"
-            "</zadetek>\n"
-            "</rezultati>\n");
-  EXPECT_EQ(json({{7, {40}}}),
-            "[{\"forms\":{\"type\":\"noun\",\"lemma\":\"R&D<x\",\"code\":7,\"name\":\"R&D<x+Sozer\",\"confidence\":2,"
-            "\"forms\":["
-            "{\"form\":\"a<&\xc2\xa0" "b\",\"msd\":\"" + n + "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"e\","
-            "\"casus\":\"i\",\"determinism\":\"-\",\"animateness\":\"-\"},"
-            "{\"form\":\"ba\",\"msd\":\"" + pad("Sozer") + "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"e\","
-            "\"casus\":\"r\",\"determinism\":\"-\",\"animateness\":\"-\"},"
-            "{\"form\":\"bb\",\"msd\":\"" + pad("Sozer") + "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"e\","
-            "\"casus\":\"r\",\"determinism\":\"-\",\"animateness\":\"-\"},"
-            "{\"form\":\"c\",\"msd\":\"" + pad("Sozdi") + "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"d\","
-            "\"casus\":\"i\",\"determinism\":\"-\",\"animateness\":\"-\"}]},"
-            "\"meanings\":[{\"code\":40,\"name\":\"pomen'1\",\"descriptions\":"
-            "[{\"code\":3,\"description\":\"prvi par\"},{\"code\":1,\"description\":\"drugi\"}]}],"
-            "\"lemmas\":[{\"code\":2,\"description\":\"opis \\\"leme\\\"\"}]}]");
+            "\t\t\t\t\t<oblika msd=\"" +
+                n +
+                "\" dolocnost=\"-\" zivost=\"-\">a&lt;&amp;&#xA0;b</oblika>\n"
+                "\t\t\t\t</sklon>\n"
+                "\t\t\t\t<sklon id=\"r\">\n"
+                "\t\t\t\t\t<oblika msd=\"" +
+                pad("Sozer") +
+                "\" dolocnost=\"-\" zivost=\"-\">ba</oblika>\n"
+                "\t\t\t\t\t<oblika msd=\"" +
+                pad("Sozer") +
+                "\" dolocnost=\"-\" zivost=\"-\">bb</oblika>\n"
+                "\t\t\t\t</sklon>\n"
+                "\t\t\t</stevilo>\n"
+                "\t\t\t<stevilo id=\"d\">\n"
+                "\t\t\t\t<sklon id=\"i\">\n"
+                "\t\t\t\t\t<oblika msd=\"" +
+                pad("Sozdi") +
+                "\" dolocnost=\"-\" zivost=\"-\">c</oblika>\n"
+                "\t\t\t\t</sklon>\n"
+                "\t\t\t</stevilo>\n"
+                "\t\t</spol>\n"
+                "\t</vrsta>\n"
+                "</samostalnik>\n"
+                "<pomen koda=\"40\" ime=\"pomen&#x27;1\">\n"
+                "\t<opis koda=\"3\">prvi par</opis>\n"
+                "\t<opis koda=\"1\">drugi</opis>\n"
+                "</pomen>\n"
+                "<opisleme>\n"
+                "\t<opis koda=\"2\">opis &quot;leme&quot;</opis>\n"
+                "</opisleme>\n"
+                "</zadetek>\n"
+                "</rezultati>\n");
+  EXPECT_EQ(
+      json({{7, {40}}}),
+      "[{\"forms\":{\"type\":\"noun\",\"lemma\":\"R&D<x\",\"code\":7,\"name\":\"R&D<x+Sozer\","
+      "\"confidence\":2,"
+      "\"forms\":["
+      "{\"form\":\"a<&\xc2\xa0"
+      "b\",\"msd\":\"" +
+          n +
+          "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"e\","
+          "\"casus\":\"i\",\"determinism\":\"-\",\"animateness\":\"-\"},"
+          "{\"form\":\"ba\",\"msd\":\"" +
+          pad("Sozer") +
+          "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"e\","
+          "\"casus\":\"r\",\"determinism\":\"-\",\"animateness\":\"-\"},"
+          "{\"form\":\"bb\",\"msd\":\"" +
+          pad("Sozer") +
+          "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"e\","
+          "\"casus\":\"r\",\"determinism\":\"-\",\"animateness\":\"-\"},"
+          "{\"form\":\"c\",\"msd\":\"" +
+          pad("Sozdi") +
+          "\",\"type\":\"o\",\"gender\":\"z\",\"number\":\"d\","
+          "\"casus\":\"i\",\"determinism\":\"-\",\"animateness\":\"-\"}]},"
+          "\"meanings\":[{\"code\":40,\"name\":\"pomen'1\",\"descriptions\":"
+          "[{\"code\":3,\"description\":\"prvi par\"},{\"code\":1,\"description\":\"drugi\"}]}],"
+          "\"lemmas\":[{\"code\":2,\"description\":\"opis \\\"leme\\\"\"}]}]");
 }
 
 TEST_F(ParadigmWriter, LettersAdjustedByPartOfSpeech) {
@@ -178,10 +200,8 @@ TEST_F(ParadigmWriter, LettersAdjustedByPartOfSpeech) {
   };
   const std::vector<adjust_case> cases = {
       {"Saze----x", "Snze"},  // letter 8 unset, type a read as n
-      {"Sr", "Sk"},
-      {"Ggnd", "Ggnd----n"},
-      {"Zop-------x", "Zop"},
-      {"Kg-e------m", "Kg-m------m"},
+      {"Sr", "Sk"},           {"Ggnd", "Ggnd----n"},
+      {"Zop-------x", "Zop"}, {"Kg-e------m", "Kg-m------m"},
   };
   std::int32_t code = 100;
   for (const adjust_case& c : cases) {
@@ -197,8 +217,8 @@ TEST_F(ParadigmWriter, LettersAdjustedByPartOfSpeech) {
 
 TEST_F(ParadigmWriter, LemmaTextFromStoredName) {
   const std::vector<std::pair<const char*, const char16_t*>> cases = {
-      {"miza", u"miza"}, {"miza+Sozei", u"miza"}, {"lep/ost+P*", u"lep"}, {"Janez'x+Slm", u"Janez"},
-      {"a+b/c", u"a"},
+      {"miza", u"miza"},         {"miza+Sozei", u"miza"}, {"lep/ost+P*", u"lep"},
+      {"Janez'x+Slm", u"Janez"}, {"a+b/c", u"a"},
   };
   for (const auto& [name, lemma] : cases) {
     SCOPED_TRACE(name);
@@ -213,29 +233,37 @@ TEST_F(ParadigmWriter, LemmaTextFromStoredName) {
 
 TEST_F(ParadigmWriter, WhatCannotBeReadIsLeftOut) {
   lexicon.entries[1] = {"prvi", 1, {{"prvi", "Rsn"}}, {{1, "l"}}, true};
-  lexicon.entries[2] = {"drugi", 0, {}, {}};      // no lemma code
-  lexicon.entries[3] = {"tretji", 33, {}, {}};    // no forms
+  lexicon.entries[2] = {"drugi", 0, {}, {}};    // no lemma code
+  lexicon.entries[3] = {"tretji", 33, {}, {}};  // no forms
   lexicon.meanings[5] = {"m", {}, true};
   const std::vector<lemma_meanings> lemmas = {{9, {}}, {2, {}}, {3, {}}, {1, {5}}};
   EXPECT_EQ(xml(lemmas),
             "<rezultati>\n<zadetek>\n"
             "<prislov lema=\"prvi\" kodaleme=\"1\" imeleme=\"prvi\" sumljivost=\"0\">\n"
-            "\t<vrsta id=\"s\">\n\t\t<stopnja id=\"n\">\n\t\t\t<spol id=\"-\">\n\t\t\t\t<stevilo id=\"-\">\n"
-            "\t\t\t\t\t\t<oblika msd=\"" + pad("Rsn") + "\">prvi</oblika>\n"
-            "\t\t\t\t</stevilo>\n\t\t\t</spol>\n\t\t</stopnja>\n\t</vrsta>\n</prislov>\n"
-            "<pomen koda=\"5\" ime=\"m\">\n</pomen>\n"
-            "<opisleme>\n</opisleme>\n</zadetek>\n</rezultati>\n");
+            "\t<vrsta id=\"s\">\n\t\t<stopnja id=\"n\">\n\t\t\t<spol id=\"-\">\n\t\t\t\t<stevilo "
+            "id=\"-\">\n"
+            "\t\t\t\t\t\t<oblika msd=\"" +
+                pad("Rsn") +
+                "\">prvi</oblika>\n"
+                "\t\t\t\t</stevilo>\n\t\t\t</spol>\n\t\t</stopnja>\n\t</vrsta>\n</prislov>\n"
+                "<pomen koda=\"5\" ime=\"m\">\n</pomen>\n"
+                "<opisleme>\n</opisleme>\n</zadetek>\n</rezultati>\n");
   // A meaning without a name: no meanings of that lemma.
   EXPECT_EQ(json({{1, {6}}}),
-            "[{\"forms\":{\"type\":\"adverb\",\"lemma\":\"prvi\",\"code\":1,\"name\":\"prvi\",\"confidence\":0,"
-            "\"forms\":[{\"form\":\"prvi\",\"msd\":\"" + pad("Rsn") + "\",\"type\":\"s\",\"grade\":\"n\",\"gender\":\"-\","
-            "\"number\":\"-\"}]},\"lemmas\":[]}]");
+            "[{\"forms\":{\"type\":\"adverb\",\"lemma\":\"prvi\",\"code\":1,\"name\":\"prvi\","
+            "\"confidence\":0,"
+            "\"forms\":[{\"form\":\"prvi\",\"msd\":\"" +
+                pad("Rsn") +
+                "\",\"type\":\"s\",\"grade\":\"n\",\"gender\":\"-\","
+                "\"number\":\"-\"}]},\"lemmas\":[]}]");
   EXPECT_EQ(xml({}), "<rezultati>\n</rezultati>\n");
   EXPECT_EQ(json({}), "[]");
 }
 
 TEST_F(ParadigmWriter, Escapes) {
-  const std::u16string text = u"a\"&'<>\u00a0\t\n\r\x01\\/\x1f" u"\u0161";
+  const std::u16string text =
+      u"a\"&'<>\u00a0\t\n\r\x01\\/\x1f"
+      u"\u0161";
   std::u16string x;
   append_xml_escaped(x, text);
   EXPECT_EQ(x, u"a&quot;&amp;&#x27;&lt;&gt;&#xA0;&#x9;&#xA;&#xD;\ufffd\\/\ufffd\u0161");
@@ -247,7 +275,8 @@ TEST_F(ParadigmWriter, Escapes) {
 TEST_F(ParadigmWriter, CharsetOfTheAnswer) {
   lexicon.entries[1] = {"&scaron;&aelig;", 1, {{"&scaron;&aelig;", "M"}}, {}};
   const std::string answer = xml({{1, {}}}, vantil::charset_id::cp1250);
-  EXPECT_NE(answer.find("<oblika msd=\"" + pad("M") + "\">\x9a?</oblika>"), std::string::npos) << answer;
+  EXPECT_NE(answer.find("<oblika msd=\"" + pad("M") + "\">\x9a?</oblika>"), std::string::npos)
+      << answer;
 }
 
 }  // namespace

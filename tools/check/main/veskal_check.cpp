@@ -35,9 +35,14 @@ int main(int argc, char** argv) {
         workers = std::strtol(optarg, nullptr, 10);
         if (workers < 1 || workers > 1024) return usage();
         break;
-      case 'm': in_memory = true; break;
-      case 'c': consistency = true; break;
-      default: return usage();
+      case 'm':
+        in_memory = true;
+        break;
+      case 'c':
+        consistency = true;
+        break;
+      default:
+        return usage();
     }
   }
   if (argc - optind != 2) return usage();
@@ -62,7 +67,8 @@ int main(int argc, char** argv) {
     h.wait_for(~0ull);
     const std::ptrdiff_t language = h.language_index(lxt::slovene_language_pair);
     if (language < 0) {
-      std::cerr << "veskal-check: " << (h.warning.empty() ? "no Slovene collection" : h.warning) << "\n";
+      std::cerr << "veskal-check: " << (h.warning.empty() ? "no Slovene collection" : h.warning)
+                << "\n";
       status = 1;
     } else {
       if (workers > 0) lxt::slot_count = static_cast<std::size_t>(workers);

@@ -39,10 +39,11 @@ int main(int argc, char** argv) {
   }
   if (argc % 2 == 0 || o.att.empty() || o.data.empty() || o.mythes.empty() || o.out.empty() ||
       (o.profile == "full" && o.hunspell.empty())) {
-    std::fprintf(stderr,
-                 "usage: %s --profile core|full --att FILE --data DIR --hunspell PREFIX --mythes FILE "
-                 "--out DIR [--date JULIAN_DAY] [--word-list FILE]...\n",
-                 argv[0]);
+    std::fprintf(
+        stderr,
+        "usage: %s --profile core|full --att FILE --data DIR --hunspell PREFIX --mythes FILE "
+        "--out DIR [--date JULIAN_DAY] [--word-list FILE]...\n",
+        argv[0]);
     return 2;
   }
   // The whole report goes to report.txt beside the files; the output leaves out the

@@ -43,7 +43,8 @@ std::size_t counted(const std::vector<et::ending_row>& rows, char pos) {
 
 std::string composition(const std::vector<et::ending_row>& rows) {
   std::string s = std::to_string(rows.size()) + " rows (";
-  for (const char pos : {'P', 'S', 'G', 'R'}) s += std::string(1, pos) + " " + std::to_string(counted(rows, pos)) + (pos == 'R' ? ")" : ", ");
+  for (const char pos : {'P', 'S', 'G', 'R'})
+    s += std::string(1, pos) + " " + std::to_string(counted(rows, pos)) + (pos == 'R' ? ")" : ", ");
   return s;
 }
 
@@ -52,7 +53,9 @@ std::string composition(const std::vector<et::ending_row>& rows) {
 // forms come from the paradigms of lemmas ending like them, which favours any guesser.
 void evaluate(const data_compiler::lexicon& lex, const std::vector<et::lemma_sample>& lemmas,
               const et::derive_settings& settings) {
-  const auto held_out = [](const std::string& lemma) { return std::hash<std::string>{}(lemma) % 10 == 3; };
+  const auto held_out = [](const std::string& lemma) {
+    return std::hash<std::string>{}(lemma) % 10 == 3;
+  };
   std::vector<et::lemma_sample> learn, test;
   for (const auto& l : lemmas) {
     if (!held_out(l.lemma)) {
@@ -69,17 +72,23 @@ void evaluate(const data_compiler::lexicon& lex, const std::vector<et::lemma_sam
   const auto rows = et::table_rows(et::derive_rows(learn, settings));
   et::engine_guesser guesser(rows);
   const auto s = et::score_guesses(guesser, test, known);
-  std::printf("held out: %zu lemmas, %zu unknown forms with %zu readings; table of %s\n", test.size(), s.words,
-              s.readings, composition(rows).c_str());
-  std::printf("guessed words %.1f %%, guesses %zu (%.2f a word), lemma+MSD precision %.1f %%, recall %.1f %%, "
-              "lemma precision %.1f %%; %zu guesses repeated\n",
-              100.0 * static_cast<double>(s.guessed_words) / static_cast<double>(s.words ? s.words : 1), s.guesses,
-              static_cast<double>(s.guesses) / static_cast<double>(s.words ? s.words : 1), 100 * s.precision(),
-              100 * s.recall(), 100.0 * static_cast<double>(s.right_lemma) / static_cast<double>(s.guesses ? s.guesses : 1), s.repeated);
-  const auto share = [](std::size_t part, std::size_t whole) { return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0; };
+  std::printf("held out: %zu lemmas, %zu unknown forms with %zu readings; table of %s\n",
+              test.size(), s.words, s.readings, composition(rows).c_str());
+  std::printf(
+      "guessed words %.1f %%, guesses %zu (%.2f a word), lemma+MSD precision %.1f %%, recall %.1f "
+      "%%, "
+      "lemma precision %.1f %%; %zu guesses repeated\n",
+      100.0 * static_cast<double>(s.guessed_words) / static_cast<double>(s.words ? s.words : 1),
+      s.guesses, static_cast<double>(s.guesses) / static_cast<double>(s.words ? s.words : 1),
+      100 * s.precision(), 100 * s.recall(),
+      100.0 * static_cast<double>(s.right_lemma) / static_cast<double>(s.guesses ? s.guesses : 1),
+      s.repeated);
+  const auto share = [](std::size_t part, std::size_t whole) {
+    return whole ? 100.0 * static_cast<double>(part) / static_cast<double>(whole) : 0.0;
+  };
   for (const auto& [pos, p] : s.by_pos) {
-    std::printf("  %c: %zu readings, %zu guesses, precision %.1f %%, recall %.1f %%\n", pos, p.readings, p.guesses,
-                share(p.right, p.guesses), share(p.right, p.readings));
+    std::printf("  %c: %zu readings, %zu guesses, precision %.1f %%, recall %.1f %%\n", pos,
+                p.readings, p.guesses, share(p.right, p.guesses), share(p.right, p.readings));
   }
 }
 
@@ -122,7 +131,8 @@ int main(int argc, char** argv) {
   if (o.inputs.att.empty() || o.inputs.data.empty() || (o.out.empty() && !o.evaluate) ||
       (o.inputs.profile == "full" && o.inputs.hunspell.empty())) {
     std::fprintf(stderr,
-                 "usage: %s --profile core|full --att FILE --data DIR [--hunspell PREFIX] [--evaluate] [--out FILE]\n"
+                 "usage: %s --profile core|full --att FILE --data DIR [--hunspell PREFIX] "
+                 "[--evaluate] [--out FILE]\n"
                  "          [--min-lemmas N] [--threshold SHARE] [--max-ending LETTERS]\n",
                  argv[0]);
     return 2;
@@ -137,19 +147,26 @@ int main(int argc, char** argv) {
     const auto rows = et::table_rows(et::derive_rows(lemmas, o.settings));
     std::ofstream file(o.out, std::ios::trunc);
     char settings[160];
-    std::snprintf(settings, sizeof settings, "endings of at least %zu lemmas, up to %zu letters; readings of %.0f %% of their words",
-                  o.settings.min_lemmas, o.settings.max_ending, 100 * o.settings.threshold);
-    et::write_table(file,
-                    {"Ending table of the unknown-word guesses: word ending, lemma ending, MSD (19th letter \"x\"),",
-                     "excluded endings separated by blanks (at most five). Every row whose ending ends the word, is",
-                     "shorter than it and is not excluded gives a guess, in this order. The first five rows are kept",
-                     "as given; the rest is learnt from the " + o.inputs.profile + " Slovenian lexicon (" + settings + ").",
-                     "Generated by tools/ending_table (see its driver for the command); do not edit by hand.",
-                     "Regenerate: build/rel/tools/ending_table/veskal-ending-table --profile " + o.inputs.profile +
-                         " --att build/rel/data/slv-analyser.att --data data/slovenian" +
-                         (o.inputs.profile == "full" ? " --hunspell /usr/share/hunspell/sl_SI" : "") +
-                         " --out data/lexicon/ending_table.tsv"},
-                    rows);
+    std::snprintf(
+        settings, sizeof settings,
+        "endings of at least %zu lemmas, up to %zu letters; readings of %.0f %% of their words",
+        o.settings.min_lemmas, o.settings.max_ending, 100 * o.settings.threshold);
+    et::write_table(
+        file,
+        {"Ending table of the unknown-word guesses: word ending, lemma ending, MSD (19th letter "
+         "\"x\"),",
+         "excluded endings separated by blanks (at most five). Every row whose ending ends the "
+         "word, is",
+         "shorter than it and is not excluded gives a guess, in this order. The first five rows "
+         "are kept",
+         "as given; the rest is learnt from the " + o.inputs.profile + " Slovenian lexicon (" +
+             settings + ").",
+         "Generated by tools/ending_table (see its driver for the command); do not edit by hand.",
+         "Regenerate: build/rel/tools/ending_table/veskal-ending-table --profile " +
+             o.inputs.profile + " --att build/rel/data/slv-analyser.att --data data/slovenian" +
+             (o.inputs.profile == "full" ? " --hunspell /usr/share/hunspell/sl_SI" : "") +
+             " --out data/lexicon/ending_table.tsv"},
+        rows);
     if (!file) throw std::runtime_error("cannot write " + o.out);
     std::fprintf(stderr, "wrote %s\n", composition(rows).c_str());
   } catch (const std::exception& e) {

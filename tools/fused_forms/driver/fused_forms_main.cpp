@@ -25,17 +25,20 @@ int main(int argc, char** argv) {
     std::ifstream source(argv[2]);
     if (!source) throw std::runtime_error(std::string("cannot read ") + argv[2]);
     const auto forms = fused_forms::ReadSource(source, argv[2]);
-    const auto rows = fused_forms::DeriveRows(
-        forms, [&](const std::string& word) { return fused_forms::CollectionMsds(lexicon.collection(), word); });
+    const auto rows = fused_forms::DeriveRows(forms, [&](const std::string& word) {
+      return fused_forms::CollectionMsds(lexicon.collection(), word);
+    });
     // A regular or non-standard fused form the lexicon also knows as a word would get both
     // readings; say so, the table is still written.
     std::set<std::string> known;
     for (const auto& f : forms) {
-      if ((f.kind == 0 || f.kind == -2) && !fused_forms::CollectionMsds(lexicon.collection(), f.form).empty()) {
+      if ((f.kind == 0 || f.kind == -2) &&
+          !fused_forms::CollectionMsds(lexicon.collection(), f.form).empty()) {
         known.insert(f.form);
       }
     }
-    for (const auto& form : known) std::cerr << "note: the lexicon also has readings of " << form << "\n";
+    for (const auto& form : known)
+      std::cerr << "note: the lexicon also has readings of " << form << "\n";
     std::ostringstream text;
     fused_forms::WriteTable(text, rows);
     std::ofstream out(argv[3], std::ios::trunc);

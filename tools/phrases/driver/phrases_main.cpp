@@ -40,14 +40,18 @@ int main(int argc, char** argv) {
   }
   if (file.empty()) return usage();
   try {
-    if (collection.empty()) collection = (platx::paths::default_collection_dir() / "PRSLSL.MPZ").string();
+    if (collection.empty())
+      collection = (platx::paths::default_collection_dir() / "PRSLSL.MPZ").string();
     phrase_tool::grammar g(collection);
     const auto sentences = phrase_tool::Analyse(g, tag_tool::ReadText(file));
     if (coverage) {
       const auto c = phrase_tool::Coverage(sentences);
       std::cout << c.covered << " of " << c.words << " word tokens in " << sentences.size()
                 << " sentences covered by a phrase record ("
-                << (c.words > 0 ? 100.0 * static_cast<double>(c.covered) / static_cast<double>(c.words) : 0.0) << " %)\n";
+                << (c.words > 0
+                        ? 100.0 * static_cast<double>(c.covered) / static_cast<double>(c.words)
+                        : 0.0)
+                << " %)\n";
     } else {
       phrase_tool::Write(sentences, std::cout);
     }

@@ -13,8 +13,10 @@
 
 int main(int argc, char** argv) {
   std::string request;
-  if (argc > 2 || (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
-    std::cerr << "usage: veskal-spell [REQUEST]   (the JSON request, else read from standard input)\n";
+  if (argc > 2 ||
+      (argc == 2 && (std::string(argv[1]) == "-h" || std::string(argv[1]) == "--help"))) {
+    std::cerr
+        << "usage: veskal-spell [REQUEST]   (the JSON request, else read from standard input)\n";
     return 2;
   }
   if (argc == 2) {
