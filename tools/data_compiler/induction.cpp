@@ -41,7 +41,62 @@ bool letters_only(const std::u32string& w) {
   return !w.empty();
 }
 
+char32_t without_mark(char32_t c) {
+  switch (c) {
+    case U'č':
+    case U'ć':
+      return U'c';
+    case U'š':
+      return U's';
+    case U'ž':
+      return U'z';
+    case U'đ':
+      return U'd';
+    default:
+      return c;
+  }
+}
+
+// The text with its letters small and their marks dropped; false when it had none.
+bool marks_dropped(std::u32string& w) {
+  bool any = false;
+  for (char32_t& c : w) {
+    c = lower(c);
+    const char32_t plain = without_mark(c);
+    any |= plain != c;
+    c = plain;
+  }
+  return any;
+}
+
 }  // namespace
+
+listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const lexicon& lex) {
+  auto know = [&](const std::string& form) {
+    if (!known_.insert(form).second) return;
+    std::u32string plain = to_u32(form);
+    if (marks_dropped(plain)) unmarked_.insert(plain);
+  };
+  for (const auto& f : known.forms) know(f);
+  for (const auto& l : lex.lemmas()) {
+    for (const auto& f : l.forms) know(f.form);
+    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
+    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
+    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
+    for (const auto& f : l.forms) {
+      function_words_.insert(lowercase(f.form));
+    }
+  }
+}
+
+listed_word_filter::verdict listed_word_filter::judge(const std::string& word) const {
+  if (known_.count(word)) return verdict::known;
+  const std::u32string w = to_u32(word);
+  if (!w.empty() && is_lower(w[0]) && known_.count(capitalised(word))) return verdict::small_name;
+  std::u32string plain = w;
+  if (!marks_dropped(plain) && unmarked_.count(plain)) return verdict::marks_dropped;
+  return verdict::admitted;
+}
 
 induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& lex,
                                const induction_settings& settings) {
@@ -126,7 +181,7 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
       if (it == by_ending.end()) continue;
       for (std::size_t id : it->second) {
         const model& m = models[id];
-        if (m.capital != capital) continue;
+        if (m.capital != capital || m.shapes.size() < settings.min_shapes) continue;
         std::size_t found = 0, missing = 0;
         const auto allowed =
             static_cast<std::size_t>(static_cast<double>(m.shapes.size()) * (1 - settings.share));
@@ -192,7 +247,7 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     ++n.lemmas;
     for (const auto& r : m.rules) {
       const auto form = to_utf8(apply_rule(lemma, r));
-      if (attested.count(form)) {
+      if (attested.count(form) && !(settings.reserved && settings.reserved->count(form))) {
         n.readings += lex.add(l, form, r.msd);
         known.insert(form);
       }
@@ -202,7 +257,8 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
 }
 
 hunspell_dictionary read_word_list(const std::filesystem::path& file,
-                                   const hunspell_dictionary& known) {
+                                   const hunspell_dictionary& known,
+                                   const listed_word_filter* filter, listed_word_counts* counts) {
   std::ifstream in(file);
   if (!in) throw std::runtime_error("cannot read " + file.string());
   hunspell_dictionary d;
@@ -231,6 +287,12 @@ hunspell_dictionary read_word_list(const std::filesystem::path& file,
       continue;
     }
     if (!taken.insert(w).second) continue;
+    if (filter) {
+      const auto v = filter->judge(w);
+      if (counts) ++counts->by_verdict[static_cast<std::size_t>(v)];
+      if (v != listed_word_filter::verdict::known && v != listed_word_filter::verdict::admitted)
+        continue;
+    }
     d.forms.push_back(w);
     d.entries.push_back({w, {}});
   }

@@ -89,11 +89,23 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
         << adverbs << " adverbs of their adjectives, " << induced.unmatched
         << " dictionary words without a paradigm\n";
     out.speller_words.insert(dictionary.forms.begin(), dictionary.forms.end());
+    // Judged against what the analyser and the dictionary know, before any list adds to it.
+    const listed_word_filter filter(dictionary, lex);
     for (const auto& path : o.word_lists) {
-      const auto listed = read_word_list(path, dictionary);
-      const auto placed = induce_lemmas(listed, lex);
-      log << "word list " << path.filename().string() << ": " << listed.entries.size() << " words, "
-          << placed.lemmas << " placed as lemmas with " << placed.readings << " readings\n";
+      listed_word_counts counts;
+      const auto listed = read_word_list(path, dictionary, &filter, &counts);
+      induction_settings settings;
+      settings.reserved = &filter.function_words();
+      settings.min_shapes = 2;
+      const auto placed = induce_lemmas(listed, lex, settings);
+      const auto& v = counts.by_verdict;
+      using verdict = listed_word_filter::verdict;
+      auto n = [&](verdict x) { return v[static_cast<std::size_t>(x)]; };
+      log << "word list " << path.filename().string() << ": " << listed.entries.size() << " words ("
+          << n(verdict::known) << " known, " << n(verdict::admitted) << " admitted; left out "
+          << n(verdict::small_name) << " names written small, " << n(verdict::marks_dropped)
+          << " without their marks), " << placed.lemmas << " placed as lemmas with "
+          << placed.readings << " readings\n";
     }
   }
   lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });

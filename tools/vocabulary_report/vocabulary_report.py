@@ -6,8 +6,12 @@ Reports, for a UTF-8 text file:
   - the share of word tokens the lexicon reads (veskal-tag on --collection, normally the full
     profile's PRSLSL.MPZ),
   - the most frequent flagged and unread words, to find the gaps,
-  - for one-edit misspellings made from correct words of the text, the share the speller
-    wrongly accepts. A misspelling the lexicon reads is a real word and is left out.
+  - for misspellings made from correct words of the text (one edit, the marks of č, š and ž
+    dropped, a name written small), the share the speller wrongly accepts and the share of the
+    flagged ones whose first suggestion is the word they were made from. A misspelling the
+    analyser reads (a lemma of its own, not one induced from word lists) or the hunspell
+    dictionary accepts is a real word and is left out (a name written small counts as read
+    only where a reading's lemma is written small).
 
 Example, after `cmake --build build/rel --target veskal-spell-words veskal-tag veskal_data_full`:
   tools/vocabulary_report/vocabulary_report.py --build build/rel text.txt
@@ -34,23 +38,29 @@ def has_letter(word):
     return any(c.isalpha() for c in word)
 
 
-def speller_verdicts(spell, data, text_path):
-    """(accepted, word) for every word the speller finds in the text."""
+def speller_verdicts(spell, data, text_path, suggestions=False):
+    """(accepted, word, suggestions) for every word the speller finds in the text."""
     verdicts = []
-    for line in run([spell, data], text_path).splitlines():
-        flag, _, word = line.partition("\t")
+    command = [spell, "-s", data] if suggestions else [spell, data]
+    for line in run(command, text_path).splitlines():
+        flag, word, *suggested = line.split("\t")
         if has_letter(word):
-            verdicts.append((flag == "1", word))
+            verdicts.append((flag == "1", word, suggested))
     return verdicts
 
 
-def lexicon_verdicts(tag, collection, text_path):
-    """(read, word) for every word token of the text; an ending guess (marker "x") reads nothing."""
+def lexicon_verdicts(tag, collection, text_path, small_lemma=False, analyser_only=False):
+    """(read, word) for every word token of the text; an ending guess (marker "x") reads nothing,
+    with small_lemma nor does a reading whose lemma begins with a capital, and with
+    analyser_only nor does one of a lemma induced from word lists (marked "~")."""
     verdicts = []
     word, read = None, False
     for line in run([tag, "--collection", collection], text_path).splitlines():
         if line.startswith("\t"):
-            read = read or line.split("\t")[-1] != "x"
+            fields = line.split("\t")
+            lemma = fields[1]
+            read = read or (fields[-1] != "x" and not (small_lemma and lemma[:1].isupper())
+                            and not (analyser_only and lemma.endswith("~")))
             continue
         if word is not None:
             verdicts.append((read, word))
@@ -77,26 +87,81 @@ def one_edit(word, rng):
     return word[:i] + word[i + 1] + word[i] + word[i + 2:]
 
 
-def misspellings(args, accepted_words):
-    rng = random.Random(args.seed)
-    sources = sorted(w for w in accepted_words if len(w) >= 4 and w.isalpha() and w.islower())
+MARKS = str.maketrans("čšžČŠŽ", "cszCSZ")
+
+
+def misspelling_sources(kind, accepted_words):
+    if kind == "edit":
+        return sorted(w for w in accepted_words if len(w) >= 4 and w.isalpha() and w.islower())
+    if kind == "marks":
+        return sorted(w for w in accepted_words if w.isalpha() and w != w.translate(MARKS))
+    return sorted(w for w in accepted_words
+                  if len(w) >= 2 and w.isalpha() and w[0].isupper() and w[1:].islower())
+
+
+def misspell(kind, word, rng):
+    if kind == "edit":
+        return one_edit(word, rng)
+    if kind == "marks":
+        return word.translate(MARKS)
+    return word.lower()
+
+
+def hunspell_accepts(words):
+    """The words Debian's hunspell-sl accepts (none when hunspell is not installed)."""
+    try:
+        result = subprocess.run(["hunspell", "-d", "sl_SI", "-l"], input="\n".join(words) + "\n",
+                                check=True, capture_output=True, text=True)
+    except (OSError, subprocess.CalledProcessError):
+        return set()
+    return set(words) - set(result.stdout.split())
+
+
+def names_only(args, words):
+    """The words the lexicon reads only as names (every reading's lemma capitalised)."""
+    with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as f:
+        f.write("\n".join(words) + "\n")
+        path = f.name
+    try:
+        as_names = {w for read, w in lexicon_verdicts(args.tag, args.collection, path) if read}
+        as_words = {w for read, w in lexicon_verdicts(args.tag, args.collection, path, True) if read}
+    finally:
+        os.unlink(path)
+    return sorted(as_names - as_words)
+
+
+def misspellings(args, kind, accepted_words):
+    """Misspellings of one kind: (real words left out, tried, wrongly accepted, right first
+    suggestions, flagged, origin of each)."""
+    rng = random.Random(f"{args.seed}/{kind}")
+    sources = misspelling_sources(kind, accepted_words)
+    if kind == "name":
+        sources = names_only(args, sources)
     rng.shuffle(sources)
     candidates = {}
     for word in sources[: args.misspellings]:
-        wrong = one_edit(word, rng)
+        wrong = misspell(kind, word, rng)
         if wrong not in accepted_words:
             candidates.setdefault(wrong, word)
     with tempfile.NamedTemporaryFile("w", encoding="utf-8", suffix=".txt", delete=False) as f:
         f.write("\n".join(candidates) + "\n")
         path = f.name
     try:
-        real = {w for read, w in lexicon_verdicts(args.tag, args.collection, path) if read}
-        accepted = {w for ok, w in speller_verdicts(args.spell, args.speller_data, path) if ok}
+        # Real words by sources of their own: the analyser's readings and the hunspell
+        # dictionary, not what the word lists added to the lexicon.
+        real = {w for read, w in lexicon_verdicts(args.tag, args.collection, path, kind == "name", True)
+                if read}
+        real |= hunspell_accepts(candidates)
+        verdicts = speller_verdicts(args.spell, args.speller_data, path, suggestions=True)
     finally:
         os.unlink(path)
+    accepted = {w for ok, w, _ in verdicts if ok}
+    first = {w: s[0] if s else None for ok, w, s in verdicts if not ok}
     tried = [w for w in candidates if w not in real]
     wrongly = sorted(w for w in tried if w in accepted)
-    return len(candidates) - len(tried), tried, wrongly, candidates
+    flagged = [w for w in tried if w in first]
+    right_first = [w for w in flagged if first[w] == candidates[w]]
+    return len(candidates) - len(tried), tried, wrongly, right_first, flagged, candidates
 
 
 def share(part, whole):
@@ -125,7 +190,7 @@ def main():
     args.tag = args.tag or os.path.join(args.build, "tools", "tag", "veskal-tag")
 
     spelled = speller_verdicts(args.spell, args.speller_data, args.text)
-    flagged = collections.Counter(w for ok, w in spelled if not ok)
+    flagged = collections.Counter(w for ok, w, _ in spelled if not ok)
     read = lexicon_verdicts(args.tag, args.collection, args.text)
     unread = collections.Counter(w for ok, w in read if not ok)
     print(f"speller word tokens: {len(spelled)}, flagged {sum(flagged.values())} "
@@ -135,11 +200,24 @@ def main():
     print(f"most frequent flagged: {top(flagged, args.top)}")
     print(f"most frequent unread: {top(unread, args.top)}")
 
-    real, tried, wrongly, origin = misspellings(args, {w for ok, w in spelled if ok})
-    print(f"misspellings: {len(tried)} tried ({real} real words left out), wrongly accepted "
-          f"{len(wrongly)} ({share(len(wrongly), len(tried)):.2f} %)")
-    if wrongly:
-        print("wrongly accepted: " + ", ".join(f"{w} ({origin[w]})" for w in wrongly[: args.top]))
+    accepted_words = {w for ok, w, _ in spelled if ok}
+    totals = [0, 0, 0, 0]
+    for kind in ("edit", "marks", "name"):
+        real, tried, wrongly, right, flagged_ones, origin = misspellings(args, kind, accepted_words)
+        print(f"misspellings ({kind}): {len(tried)} tried ({real} real words left out), wrongly "
+              f"accepted {len(wrongly)} ({share(len(wrongly), len(tried)):.2f} %), first "
+              f"suggestion right for {len(right)} of {len(flagged_ones)} flagged "
+              f"({share(len(right), len(flagged_ones)):.1f} %)")
+        if wrongly:
+            print("  wrongly accepted: " + ", ".join(f"{w} ({origin[w]})" for w in wrongly[: args.top]))
+        wrong_first = [w for w in flagged_ones if w not in set(right)]
+        if wrong_first:
+            print("  first suggestion wrong: " + ", ".join(f"{w} ({origin[w]})" for w in wrong_first[: args.top]))
+        for i, n in enumerate((len(tried), len(wrongly), len(right), len(flagged_ones))):
+            totals[i] += n
+    print(f"misspellings (all): {totals[0]} tried, wrongly accepted {totals[1]} "
+          f"({share(totals[1], totals[0]):.2f} %), first suggestion right "
+          f"{share(totals[2], totals[3]):.1f} %")
     return 0
 
 

@@ -4,7 +4,8 @@
 Every finding on a correct text is a false alarm, so the figures measure precision.
   tools/check/eval/kind_rates.py [-b build] [-d data] [-k 5,6,...] [-q] [text ...]
 Defaults: the Release build (build/release) with its full data, the no-parse kinds and
-tools/check/eval/correct_sl.txt. Each finding is listed with its sentence, the marked
+tools/check/eval/correct_sl.txt; "-k all" counts the kinds a check reports by default but the
+analysis notes (20, 21, 140), "-k every" also those switched off by default. The last line counts the sentences with any of the counted findings. Each finding is listed with its sentence, the marked
 words in [brackets] and the replacement after "->"; -q prints the table only.
 """
 import argparse
@@ -17,6 +18,8 @@ import sys
 
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(os.path.dirname(HERE)))
+# Notes about the analysis, not errors: never counted with "all".
+ANALYSIS_NOTES = {20, 21, 140}
 NO_PARSE_KINDS = [5, 6, 12, 14, 15, 16, 17, 18, 35, 61, 79, 110, 114, 118]
 
 # A sentence ends at . ! ? or an ellipsis, after any closing quotes and brackets, before
@@ -35,12 +38,13 @@ def sentence_spans(text):
 
 
 def kind_names(root):
+    """Name and whether the kind is off by default, by kind."""
     names = {}
     with open(os.path.join(root, 'data', 'error_catalogue.tsv'), encoding='utf-8') as f:
         for line in f:
             cols = line.rstrip('\n').split('\t')
             if len(cols) > 4 and cols[0].isdigit():
-                names[int(cols[0])] = cols[4]
+                names[int(cols[0])] = (cols[4], cols[2] == '1')
     return names
 
 
@@ -54,17 +58,21 @@ def main():
     ap = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
     ap.add_argument('-b', '--build', default=os.path.join(ROOT, 'build', 'release'))
     ap.add_argument('-d', '--data', help='data folder (default: <build>/data/full)')
-    ap.add_argument('-k', '--kinds', help='comma-separated kinds, or "all" (default: the no-parse kinds)')
+    ap.add_argument('-k', '--kinds', help='comma-separated kinds, "all" or "every" (default: the no-parse kinds)')
     ap.add_argument('-q', '--quiet', action='store_true', help='print the table only')
     ap.add_argument('texts', nargs='*', default=[os.path.join(HERE, 'correct_sl.txt')])
     args = ap.parse_args()
     data = args.data or os.path.join(args.build, 'data', 'full')
-    wanted = None if args.kinds == 'all' else (
-        [int(k) for k in args.kinds.split(',')] if args.kinds else NO_PARSE_KINDS)
     names = kind_names(ROOT)
+    if args.kinds in ('all', 'every'):
+        wanted = sorted(k for k, (_, off) in names.items()
+                        if k not in ANALYSIS_NOTES and (args.kinds == 'every' or not off))
+    else:
+        wanted = [int(k) for k in args.kinds.split(',')] if args.kinds else NO_PARSE_KINDS
 
     sentences = 0
     found = collections.defaultdict(list)
+    flagged_sentences = set()
     for path in args.texts:
         with open(path, encoding='utf-8') as f:
             text = f.read()
@@ -81,19 +89,22 @@ def main():
             a = tokens[first]['start'] if first < len(tokens) else len(text)
             b = tokens[end - 1]['end'] if end > first else a
             s = next(((x, y) for x, y in spans if x <= a < y), (a, b))
+            flagged_sentences.add((path, s))
             line = text[s[0]:a] + '[' + text[a:b] + ']' + text[b:max(s[1], b)]
             line = ' '.join(line.split())
             if 'suggestion' in e:
                 line += '  -> ' + e['suggestion']
             found[e['kind']].append(line)
 
-    kinds = sorted(found) if wanted is None else wanted
+    kinds = [k for k in wanted if k in found] if args.kinds in ('all', 'every') else wanted
     print(f'{sentences} sentences')
-    print(f'{"kind":>5} {"found":>6} {"per 1000":>9}  name')
+    print(f'{"kind":>5} {"found":>6} {"per 1000":>9}  name ("!": more than 1 % of the sentences)')
     for k in kinds:
         n = len(found.get(k, []))
         rate = 1000.0 * n / sentences if sentences else 0.0
-        print(f'{k:>5} {n:>6} {rate:>9.1f}  {names.get(k, "")}')
+        print(f'{k:>5} {n:>6} {rate:>9.1f}{"!" if rate > 10 else " "} {names.get(k, ("",))[0]}')
+    share = 100.0 * len(flagged_sentences) / sentences if sentences else 0.0
+    print(f'sentences with a finding: {len(flagged_sentences)} ({share:.1f} %)')
     if not args.quiet:
         for k in kinds:
             for line in found.get(k, []):
