@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "engine/frame/block_data.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/pipeline.hpp"
 #include "platx/spell_server.hpp"
 #include "server/api/catalogue.hpp"
 #include "server/api/language.hpp"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/frame/engine.hpp"
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "engine/lexicon/speller/spell_checker.hpp"
 #include "server/core/garbage_collector.hpp"
 #include "vantil/pool.hpp"

@@ -3,7 +3,7 @@
 #include <optional>
 #include <vector>
 
-#include "engine/frame/block_data.hpp"
+#include "engine/pipeline/chunking.hpp"
 #include "vantil/sl_ctype.hpp"
 
 namespace lxt {

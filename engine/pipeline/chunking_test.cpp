@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/block_data.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/chunking.hpp"
+#include "engine/pipeline/pipeline.hpp"
 #include "vantil/sl_ctype.hpp"
 
 namespace {

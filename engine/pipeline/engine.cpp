@@ -1,4 +1,4 @@
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/engine.hpp"
 
 #include <algorithm>
 #include <chrono>

@@ -9,8 +9,8 @@
 #include <thread>
 #include <utility>
 
-#include "engine/frame/engine_test_support.hpp"
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
+#include "engine/pipeline/front.hpp"
 
 namespace {
 

@@ -1,4 +1,4 @@
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/engine.hpp"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +7,7 @@
 #include <stdexcept>
 
 #include "engine/frame/engine_handle.hpp"
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "engine/lexicon/collection/collection_format.hpp"
 #include "engine/lexicon/collection/collection_test_support.hpp"
 #include "platx/paths.hpp"

@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/engine.hpp"
 #include "tools/collection_writer/collection_writer.hpp"
 #include "vantil/progress.hpp"
 #include "vantil/stream/test_support.hpp"

@@ -1,4 +1,4 @@
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/front.hpp"
 
 #include <atomic>
 #include <stdexcept>

@@ -23,9 +23,9 @@
 #include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
-#include "engine/frame/ai/ai_client.hpp"
+#include "engine/pipeline/ai/ai_client.hpp"
 #include "engine/frame/block_data.hpp"
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/engine.hpp"
 #include "engine/frame/engine_handle.hpp"
 #include "engine/frame/engine_settings.hpp"
 #include "engine/lexicon/collection/collection.hpp"

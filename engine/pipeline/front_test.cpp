@@ -1,4 +1,4 @@
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/front.hpp"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "engine/frame/error_catalogue.hpp"
 
 namespace {

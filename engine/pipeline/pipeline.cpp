@@ -1,4 +1,4 @@
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/pipeline.hpp"
 
 #include <algorithm>
 #include <climits>
@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/front.hpp"
 #include "engine/frame/worker_pool.hpp"
 
 namespace lxt {

@@ -12,6 +12,7 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/check_result.hpp"
+#include "engine/pipeline/chunking.hpp"
 #include "vantil/progress.hpp"
 
 namespace lxt {

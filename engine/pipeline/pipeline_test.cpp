@@ -1,4 +1,4 @@
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/pipeline.hpp"
 
 #include <gtest/gtest.h>
 
@@ -11,8 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/engine_test_support.hpp"
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
+#include "engine/pipeline/front.hpp"
 #include "engine/frame/worker_pool.hpp"
 #include "tools/check/check_tool.hpp"
 #include "vantil/sgml.hpp"

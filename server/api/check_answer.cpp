@@ -8,7 +8,7 @@
 #include <utility>
 #include <vector>
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/engine.hpp"
 #include "engine/frame/error_catalogue.hpp"
 #include "engine/lexicon/speller/spell_checker.hpp"
 #include "server/api/catalogue.hpp"

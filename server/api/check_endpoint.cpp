@@ -6,9 +6,9 @@
 #include <shared_mutex>
 #include <type_traits>
 
-#include "engine/frame/engine.hpp"
-#include "engine/frame/front.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/engine.hpp"
+#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/pipeline.hpp"
 #include "server/api/check_answer.hpp"
 #include "server/api/check_passes.hpp"
 #include "server/api/check_request.hpp"

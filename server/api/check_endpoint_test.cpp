@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/api/api_test_support.hpp"
 #include "server/api/check_slots.hpp"
 

@@ -8,7 +8,7 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "server/core/app_components.hpp"
 #include "server/core/component_registry.hpp"
 #include "server/core/engine_startup.hpp"

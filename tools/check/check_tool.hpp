@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/frame/check_result.hpp"
-#include "engine/frame/front.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/pipeline.hpp"
 #include "vantil/progress.hpp"
 
 namespace check_tool {

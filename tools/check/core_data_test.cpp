@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {

@@ -23,7 +23,7 @@
 #include "engine/analysis/phrases/group_index.hpp"
 #include "engine/analysis/phrases/phrase_records.hpp"
 #include "engine/analysis/rules/lexical_weights.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/stage.hpp"
 
 class PrZbirka0;

@@ -1,4 +1,4 @@
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 
 #include <algorithm>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/error_list.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"

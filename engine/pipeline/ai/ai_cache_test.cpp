@@ -1,4 +1,4 @@
-#include "engine/frame/ai/ai_cache.hpp"
+#include "engine/pipeline/ai/ai_cache.hpp"
 
 #include <string>
 #include <thread>

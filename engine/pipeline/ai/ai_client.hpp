@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/frame/ai/ai_cache.hpp"
+#include "engine/pipeline/ai/ai_cache.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/http/connection.hpp"
 #include "vantil/http/transfer.hpp"

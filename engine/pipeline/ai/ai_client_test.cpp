@@ -1,4 +1,4 @@
-#include "engine/frame/ai/ai_client.hpp"
+#include "engine/pipeline/ai/ai_client.hpp"
 
 #include <atomic>
 #include <chrono>

@@ -1,4 +1,4 @@
-#include "engine/frame/detector/detector.hpp"
+#include "engine/pipeline/detector/detector.hpp"
 
 // compact_lang_det.h uses FILE without including its header.
 #include <cstdio>

@@ -1,4 +1,4 @@
-#include "engine/frame/detector/detector.hpp"
+#include "engine/pipeline/detector/detector.hpp"
 
 #include <gtest/gtest.h>
 
