@@ -231,8 +231,18 @@ TEST_F(Speller, SuggestWithoutAWord) {
   EXPECT_TRUE(suggest("www.arnes.si").empty());
   std::vector<char16_t> out(4);
   EXPECT_THROW(speller->suggest(out.data(), 4, u"", 0), std::runtime_error);
-  EXPECT_THROW(speller->suggest(out.data(), 1, u"x", 1), std::bad_alloc);
-  EXPECT_THROW(speller->suggest(nullptr, 10, u"x", 1), std::bad_alloc);
+  EXPECT_THROW(speller->suggest(out.data(), 1, u"x", 1), lxt::speller_argument_error);
+  EXPECT_THROW(speller->suggest(nullptr, 10, u"x", 1), lxt::speller_argument_error);
+}
+
+// Arguments it cannot use are the caller's fault, not a lack of memory.
+TEST_F(Speller, SuggestNeedsAWordListHandle) {
+  make(basic());
+  std::vector<char16_t> out(16);
+  speller->handle->tag = 0;
+  EXPECT_THROW(speller->suggest(out.data(), out.size(), u"mizo", 4), lxt::speller_argument_error);
+  speller->handle->tag = lxt::word_list_tag;
+  EXPECT_FALSE(suggest("mizo").empty());
 }
 
 TEST_F(Speller, NoCandidateLongerThan38Letters) {
