@@ -17,7 +17,7 @@
 
 #include "bench/bench_support.hpp"
 #include "engine/pipeline/engine_test_support.hpp"
-#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {

@@ -24,9 +24,7 @@
 #include <vector>
 
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection/collection.hpp"
-#include "engine/lexicon/speller/spell_checker.hpp"
-#include "engine/lexicon/dictionaries/user_dictionary.hpp"
+#include "engine/frame/language_pair.hpp"
 #include "vantil/progress.hpp"
 #include "vantil/strings.hpp"
 
@@ -93,19 +91,6 @@ struct language_entry {
   vantil::locale_holder locale2;
 };
 
-// The collection state shared by every collection of the process.
-struct shared_collection {
-  std::vector<std::uint8_t> image;           // empty: the collections read the file
-  PrUporabniskiSlovar read_only_dictionary;  // section 1 of the collection, or the ".TXT" files
-  PrUporabniskiSlovar editable_dictionary;   // the ".DIC" files of the shared folder
-  PrPreloadCache preload;
-  PrEndingEntry* ending_table = nullptr;
-  std::mutex loader_mutex;
-  unsigned load_count = 0;  // guarded by loader_mutex
-  int loader_state = 0;     // 0 nothing, 1 being set up, 2 loaded
-  unsigned generation = 0;  // counts the loads, so that tables resolved per load know
-};
-
 // Engine state; the folders and slot_count keep their values after a release.
 extern std::shared_mutex engine_mutex;
 extern unsigned init_count;  // start-ups not yet released; guarded by engine_mutex
@@ -117,8 +102,6 @@ extern std::string user_dictionary_folder;
 extern bool additional_dictionary;
 extern std::vector<language_entry> loaded_languages;
 extern init_handle* current_init_handle;
-
-shared_collection& engine_collection();
 
 // The body of the start-up thread; records a failure in the handle instead of throwing.
 void init(init_handle& handle);

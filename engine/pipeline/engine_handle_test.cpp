@@ -10,7 +10,7 @@
 #include <utility>
 
 #include "engine/pipeline/engine_test_support.hpp"
-#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <stdexcept>
 
 #include "engine/frame/engine_handle.hpp"
+#include "engine/pipeline/engine_collection.hpp"
 #include "engine/pipeline/engine_test_support.hpp"
 #include "engine/lexicon/collection/collection_format.hpp"
 #include "engine/lexicon/collection/collection_test_support.hpp"

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "engine/lexicon/collection/collection_tables.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 #include "vantil/http/curl.hpp"
 
@@ -255,6 +256,20 @@ void gram_checker::release_slot(std::size_t slot) {
 }
 
 void gram_checker::apply_supported_kinds() { checkers[0]->ApplySupportedKinds(settings); }
+
+void gram_checker::start_request(const request_settings& request) {
+  if (request.grammar) {
+    settings.kind_switch = request.kind_switch;
+    settings.clear_similar();
+    start_document();
+    ai_provider = request.ai_provider;
+    ai_model = request.ai_model;
+    ai_key = request.ai_key;
+    consistency_requested = request.consistency;
+    apply_supported_kinds();
+  }
+  chunk_mode = request.chunk_mode;
+}
 
 ai_slot gram_checker::ai_slot_of(std::size_t slot) {
   return ai_slot{*to_utf8[slot], *from_utf8[slot], *connections[slot],

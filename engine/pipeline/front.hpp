@@ -1,6 +1,9 @@
 #pragma once
-// The engine front: the objects through which the servers use the engine. Each layer adds
-// one stage per worker slot to the layer below:
+// The engine front: the objects through which the servers use the engine, and the one header
+// they include for it (engine start-up, the front objects, the block pipeline, and the
+// speller, thesaurus and language detector they lend). It names the stages only: the front
+// objects own them, callers go through the operations here. Each layer adds one stage per
+// worker slot to the layer below:
 //
 //   basic         the settings record that steers every stage of the object
 //   database      a lexicon collection per slot, the language pair, two "sl_SI" locales
@@ -22,19 +25,26 @@
 #include <string>
 #include <vector>
 
-#include "engine/analysis/core/analysis.hpp"
-#include "engine/pipeline/ai/ai_client.hpp"
 #include "engine/frame/block_data.hpp"
-#include "engine/pipeline/engine.hpp"
+#include "engine/frame/check_result.hpp"
 #include "engine/frame/engine_handle.hpp"
 #include "engine/frame/engine_settings.hpp"
-#include "engine/lexicon/collection/collection.hpp"
-#include "engine/lexicon/tagger/tagger.hpp"
-#include "engine/orthography/checker/checker.hpp"
-#include "engine/orthography/consistency/consistency.hpp"
-#include "engine/tokenizer/tokenizer.hpp"
+#include "engine/lexicon/speller/spell_checker.hpp"
+#include "engine/lexicon/thesaurus/thesaurus.hpp"
+#include "engine/pipeline/ai/ai_client.hpp"
+#include "engine/pipeline/detector/detector.hpp"
+#include "engine/pipeline/engine.hpp"
+#include "engine/pipeline/pipeline.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/http/connection.hpp"
+
+// The stages of a slot; their headers are the engine's own.
+class PrZbirka2SLSL;
+class PrRezalnikSL;
+class PrOznacevalnikSL;
+class PrAnalizaSL;
+class PrUsklajevalnikSL;
+class PrPravopisnikSL;
 
 namespace lxt {
 
@@ -135,6 +145,18 @@ class parser : public tagger {
   void release_slot(std::size_t slot) override;
 };
 
+// What one caller's request asks of a pooled grammar checker.
+struct request_settings {
+  bool grammar = true;  // false: the text is only cut into tokens
+  int chunk_mode = 0;   // see tokenizer::chunk_mode
+  // The rest steers the grammar pass only.
+  std::array<std::int32_t, error_kind_count> kind_switch{};
+  int ai_provider = 0;  // 0: no AI step
+  std::string ai_model;
+  std::string ai_key;
+  bool consistency = false;
+};
+
 class gram_checker : public parser {
  public:
   explicit gram_checker(const language_entry& entry);
@@ -142,6 +164,11 @@ class gram_checker : public parser {
   // The whole slot: the layers below, the orthography checker and the two converters.
   // Throws "failed to initialize grammar checker" when the checker is not ready.
   void create_slot(std::size_t slot);
+
+  // Before a request's document: how its text is cut into blocks and, for the grammar pass,
+  // the request's kind switches (with the kinds the checker does not report unsupported), no
+  // similar-word readings, its AI step and consistency data, and analyses that start afresh.
+  void start_request(const request_settings& request);
 
   // Sets the kinds the checker does not report to unsupported; call after writing the
   // request's switches.

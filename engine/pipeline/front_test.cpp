@@ -1,4 +1,4 @@
-#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 
 #include <gtest/gtest.h>
 

@@ -3,14 +3,15 @@
 #include <algorithm>
 #include <climits>
 #include <functional>
+#include <new>
 #include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "engine/pipeline/front.hpp"
 #include "engine/frame/worker_pool.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 
 namespace lxt {
 
@@ -75,12 +76,18 @@ class worker_relay final : public progress_t {
   unsigned questions_ = 0;
 };
 
+// A stage that ran out of memory says so to the caller; any other failure is the stage's.
+[[noreturn]] void fail(PrStageResult result, const char* failure) {
+  if (result == stage_result::out_of_memory) throw std::bad_alloc();
+  throw std::runtime_error(failure);
+}
+
 void expect(PrStageResult result, PrStageResult cancelled, const char* failure) {
   switch (classify_stage_result(result, cancelled)) {
     case stage_outcome::cancelled:
       throw vantil::user_cancelled();
     case stage_outcome::failed:
-      throw std::runtime_error(failure);
+      fail(result, failure);
     case stage_outcome::success:
       break;
   }
@@ -268,10 +275,9 @@ void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::ui
 
   if (f.consistency_requested) {
     d.differences.Reset();
-    if (f.consistency_checkers[slot]->Check(job.paragraph, text, &d.analysed, &d.differences,
-                                            &d.tagged) < 0) {
-      throw std::runtime_error("failed to check consistency");
-    }
+    const PrStageResult checked = f.consistency_checkers[slot]->Check(
+        job.paragraph, text, &d.analysed, &d.differences, &d.tagged);
+    if (checked < 0) fail(checked, "failed to check consistency");
     d.consistency_text.clear();
     d.differences.WriteConsistencyText(d.consistency_text);
   }
@@ -291,6 +297,23 @@ void check_block(gram_checker& f, const check_job& job, std::uint64_t b, std::ui
                                  ai_text ? f.taggers[slot].get() : nullptr),
          stage_result::checker_cancelled, "failed to check grammar");
   d.remap_positions();
+}
+
+void check_first_sentences(gram_checker& front, const check_job& job, std::int64_t budget,
+                           check_result& into) {
+  front.create_slot(0);
+  const chunk_text source{job.text,   job.start, job.end, job.marked_spans, job.marked_span_count,
+                          job.markers};
+  for (std::uint64_t b = job.start; b < job.end && budget != 0;) {
+    std::uint64_t e = find_chunk_end(source, b, front.chunk_mode, front.settings.locale);
+    if (e <= b || e > job.end) e = job.end;
+    check_block(front, job, b, e, budget, 0);
+    const std::size_t before = into.paragraphs.size();
+    into.append_block(b, *front.blocks[0], front.collection(0));
+    budget = std::max<std::int64_t>(
+        0, budget - static_cast<std::int64_t>(into.paragraphs.size() - before));
+    b = e;
+  }
 }
 
 void tokenize_block(tokenizer& f, const check_job& job, std::uint64_t b, std::uint64_t e,

@@ -47,7 +47,8 @@ std::vector<std::pair<std::uint64_t, std::uint64_t>> cut_document(const chunk_te
 // Checks the texts with min(slot count, number of texts) grammar workers; when there are more
 // texts than workers, the longest go first. Returns when every text is done. Throws
 // vantil::user_cancelled "operation cancelled" when `progress` asks to cancel, or the first
-// failure of a worker; the results of the blocks checked before stay.
+// failure of a worker (std::bad_alloc when a stage ran out of memory); the results of the
+// blocks checked before stay.
 void check_texts(gram_checker& front, std::span<check_job* const> texts,
                  vantil::progress<unsigned long>* progress);
 // The same with workers that only tokenize (for the spelling pass).
@@ -58,6 +59,10 @@ void tokenize_texts(tokenizer& front, std::span<check_job* const> texts,
 // slot's block record, positions mapped back to the text. Throws on failure.
 void check_block(gram_checker& front, const check_job& job, std::uint64_t b, std::uint64_t e,
                  std::int64_t budget, std::size_t slot);
+// The first `budget` sentences of the job's text, block by block on slot 0 (built first when
+// missing), each block appended to `into`.
+void check_first_sentences(gram_checker& front, const check_job& job, std::int64_t budget,
+                           check_result& into);
 // Only the tokenizer on the block, into the block record's analysed data.
 void tokenize_block(tokenizer& front, const check_job& job, std::uint64_t b, std::uint64_t e,
                     std::int64_t budget, std::size_t slot);

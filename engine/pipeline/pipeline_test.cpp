@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "engine/pipeline/engine_test_support.hpp"
-#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "engine/frame/worker_pool.hpp"
 #include "tools/check/check_tool.hpp"
 #include "vantil/sgml.hpp"

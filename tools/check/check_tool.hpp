@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "engine/frame/check_result.hpp"
-#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "engine/pipeline/pipeline.hpp"
 #include "vantil/progress.hpp"
 

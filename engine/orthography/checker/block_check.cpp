@@ -51,7 +51,7 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
   } catch (const std::bad_alloc&) {
     readingStates.clear();
     readingStateCount = 0;
-    return stage_result::success;
+    return stage_result::out_of_memory;
   }
   readingStateCount = analysed->reading_count;
 

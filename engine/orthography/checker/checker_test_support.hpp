@@ -14,7 +14,7 @@
 #include <vector>
 
 #include "engine/pipeline/engine_test_support.hpp"
-#include "engine/pipeline/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
