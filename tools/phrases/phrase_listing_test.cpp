@@ -144,6 +144,14 @@ TEST_F(CoreGroups, ANewsSentenceStaysInsideTheLimits) {
   EXPECT_EQ(c.covered, c.words);
 }
 
+// Chart items are counted by the tokens they span.
+TEST(Coverage, SpanHistogram) {
+  sentence s;
+  s.chart = {{1, 0, 1, "a"}, {2, 1, 3, "b"}, {3, 0, 3, "c"}, {4, 2, 3, "d"}};
+  const coverage c = Coverage({s, s});
+  EXPECT_EQ(c.spans, (std::map<int, long>{{1, 4}, {2, 2}, {3, 2}}));
+}
+
 TEST(Grammar, AFileWithoutGroupsIsRefused) {
   EXPECT_THROW(grammar("/nonexistent/PRSLSL.MPZ"), std::runtime_error);
 }
