@@ -159,6 +159,15 @@ bool Attachment::AppendTrimmed(Constituent& w, std::size_t from) {
   return AppendClosings(w, open - 2);
 }
 
+bool Attachment::AppendMember(Constituent& w) {
+  if (node.size() > 2 && node[2] == '#') {
+    std::string group = node;
+    group[1] = 'n';
+    return Append(w, group);
+  }
+  return AppendTrimmed(w, 12);
+}
+
 bool Attachment::BalanceOpenNodes(Constituent& w, int target) {
   while (w.openNodes < target && w.nodeLength > 0 && w.node[w.nodeLength - 1] == ')') {
     Cut(w, 1);

@@ -78,6 +78,9 @@ class Attachment {
   void Cut(Constituent& w, std::uint32_t n);  // removes the last n characters
   // Appends I's node from character `from` (counted from 0) trimmed by I's open count.
   bool AppendTrimmed(Constituent& w, std::size_t from);
+  // Appends I as the next member of a name or coordination: an alternatives group whole (its
+  // marker "n", copied without frame), any other node without its opening frame.
+  bool AppendMember(Constituent& w);
   bool BalanceOpenNodes(Constituent& w, int target);
   int Complete(Constituent& w, int mark);
   void Search(Constituent& w);

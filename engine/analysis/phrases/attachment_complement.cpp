@@ -43,7 +43,7 @@ void Attachment::Complement() {
       const auto all = an.input->readings();
       const auto r = at(an.phrase_records[at(first)].readings[0]);
       if (r < all.size()) {
-        const char* msd = an.collection->MsdString(all[r].msd & ~lxt::msd_switched_off);
+        const char* msd = an.collection->MsdString(all[r].msd & lxt::msd_offset_mask);
         if (msd != nullptr && std::strlen(msd) >= 9 && msd[8] == 'd') return;
       }
     }

@@ -31,13 +31,7 @@ void Attachment::NominalCoordination() {
 
   Constituent& w = Fresh();
   if (starts(node, "(-SFR:(-CLE:")) return;
-  if (node.size() > 2 && node[2] == '#') {
-    std::string group = node;
-    group[1] = 'n';
-    if (!Append(w, group)) return;
-  } else if (!AppendTrimmed(w, 12)) {
-    return;
-  }
+  if (!AppendMember(w)) return;
   const std::uint16_t ifw = item.flagWord;
   if ((c.flagWord & 0x40) != 0) {
     if ((ifw & 0x60) == 0x40) w.score += 60000000;

@@ -148,7 +148,7 @@ void Attachment::TimeComplement() {
   if (!time_word) return;
   const auto readings = an.ReadingsAt(item.start);
   if (readings.empty() || z == nullptr) return;
-  const char* msd = z->MsdString(readings[0].msd & ~lxt::msd_switched_off);
+  const char* msd = z->MsdString(readings[0].msd & lxt::msd_offset_mask);
   if (msd == nullptr || msd[0] != 'D' || std::strlen(msd) < 4) return;
   const auto is = [&](const char* s) { return an.TokenIs(item.start, s); };
   const char l4 = msd[3];
@@ -224,13 +224,7 @@ void Attachment::Names() {
   if (!(item.features[3] == 0 || in(item.features[3], "-t")) && c.features[3] == 't') return;
   if (starts(node, "(-SFR:(-CLE:")) return;
   Constituent& w = Fresh();
-  if (node.size() > 2 && node[2] == '#') {
-    std::string group = node;
-    group[1] = 'n';
-    if (!Append(w, group)) return;
-  } else if (!AppendTrimmed(w, 12)) {
-    return;
-  }
+  if (!AppendMember(w)) return;
   (w.alternativeSwitch != 0 ? w.alternativeFeatures : w.features)[2] = 1;
   w.frameWord = static_cast<std::int16_t>(w.frameWord | item.frameWord | 4);
   w.category = 0;

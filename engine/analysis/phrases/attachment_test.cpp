@@ -261,6 +261,75 @@ TEST_F(Attaching, NominalisedClauseBecomesANounPhrase) {
   }
 }
 
+// A finite verb form opens the predicate frame after its subject; one that does not agree is
+// attached only as a participle ("r" in its node), at the cost its disagreement names.
+TEST_F(Attaching, PredicateOpensTheFrame) {
+  const std::string subject = "(-SFR:(-DSF:(-JED:(-SAMe:[0])";
+  const auto make_subject = [&](char number) {
+    Make(11, subject, 2, {2, number, 1, 't'});
+    c->kind = 1;
+    c->flagWord = 4 | 2;
+  };
+  make_subject('e');
+  ChartItem verb;
+  verb.state = 10;
+  SetLetters(verb.features, {2, 'e', 0, 't'});
+  auto made = AttachItem(Item(1, 2, "(-GPOa:(1X:[1]))", verb));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Node(made[0]), subject + ",(-PFR:(-DPF:(-IGPay2a:(-GPOa:(BX:[1]))))");
+  EXPECT_EQ(At(made[0]).score, -20000000 + 200000 - 168000000);
+  EXPECT_EQ(At(made[0]).category, 9);
+  EXPECT_EQ(At(made[0]).openNodes, 3);
+
+  make_subject('m');
+  SetLetters(verb.features, {1, 'm', 0, 't'});
+  EXPECT_TRUE(AttachItem(Item(1, 2, "(-GPOa:[1])", verb)).empty());
+  made = AttachItem(Item(1, 2, "(-GPOr:[1])", verb));
+  ASSERT_EQ(made.size(), 1u);
+  EXPECT_EQ(Node(made[0]), subject + ",(-PFR:(-DPF:(-IGPay2a;(-GPOr:[1])))");
+  EXPECT_EQ(At(made[0]).score, -20000000 + 200000 - 168000000 - 10501000);
+}
+
+// Coordinated clause elements merge their wrapper letters: "?" with "!" gives "!"; "y" takes
+// only "y", and "k" joins no plain letter.
+TEST_F(Attaching, ClauseElementsMergeTheirLetters) {
+  struct row {
+    char mine, theirs;
+    const char* node;  // "" when refused
+  } rows[] = {
+      {'?', '!', "(-PDO!:(-X:[0]),(-Y:[1]))"},
+      {'a', 'a', "(-PDOa:(-X:[0]),(-Y:[1]))"},
+      {'?', 'n', "(-PDOn?(-X:[0]),(-Y:[1]))"},
+      {'y', 'a', ""},
+      {'a', 'k', ""},
+      {'?', 'k', ""},
+  };
+  for (const row& r : rows) {
+    const std::string mine = std::string("(-PDO") + r.mine + ":(-X:[0])";
+    Make(23, mine, 0);
+    c->state = 202;
+    c->features[12] = r.mine;
+    ChartItem other;
+    other.state = 202;
+    other.features[12] = r.theirs;
+    const auto made = AttachItem(Item(1, 2, std::string("(-PDO") + r.theirs + ":(-Y:[1]))", other));
+    if (*r.node == '\0') {
+      EXPECT_TRUE(made.empty()) << r.mine << r.theirs;
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u) << r.mine << r.theirs;
+    EXPECT_EQ(Node(made[0]), r.node);
+    EXPECT_EQ(At(made[0]).score, 40000000);
+  }
+  // An item in a closing state needs "c" on the constituent.
+  Make(23, "(-PDOa:(-X:[0])", 0);
+  c->state = 202;
+  c->features[12] = 'a';
+  ChartItem closing;
+  closing.state = 3;
+  EXPECT_TRUE(AttachItem(Item(1, 2, "(-PDOc:(-Y:[1]))", closing)).empty());
+}
+
 // Items that are deleted, or whose chart references come back to themselves, are refused
 // without a loop.
 TEST_F(Attaching, RefusedItems) {
