@@ -330,6 +330,22 @@ TEST_F(Attaching, ClauseElementsMergeTheirLetters) {
   EXPECT_TRUE(AttachItem(Item(1, 2, "(-PDOc:(-Y:[1]))", closing)).empty());
 }
 
+// A list after a governing numeral takes the next member; a member whose gender the numeral
+// does not name costs 200,000.
+TEST_F(Attaching, ListContinuation) {
+  const std::string numeral = "(-SFR:(-DSF:(-JED:(-STSgbz:{5})";
+  for (const auto& [gender, score] : {std::pair{2, 0}, std::pair{1, -200000}}) {
+    Make(52, numeral, 2);
+    const std::string member = "(-SFR:(-DSF:(-JED:(-SAMm:[1])))";
+    const auto made =
+        AttachItem(Item(1, 2, member, Nominal({static_cast<char>(gender), 'm', 2, 't'}, 2, 0)));
+    ASSERT_EQ(made.size(), 1u) << gender;
+    EXPECT_EQ(Node(made[0]), numeral + "," + member);
+    EXPECT_EQ(At(made[0]).score, score);
+    EXPECT_EQ(At(made[0]).flagWord & 2, 2);
+  }
+}
+
 // Items that are deleted, or whose chart references come back to themselves, are refused
 // without a loop.
 TEST_F(Attaching, RefusedItems) {
