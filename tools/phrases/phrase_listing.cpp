@@ -184,6 +184,7 @@ coverage Coverage(const std::vector<sentence>& sentences) {
         if (t >= 0) covered[static_cast<std::size_t>(t)] = true;
       }
     }
+    for (const chart_item& item : s.chart) ++c.spans[item.end - item.start];
     for (std::size_t t = 0; t < s.tokens.size(); ++t) {
       c.words += s.words[t];
       c.covered += s.words[t] && covered[t];

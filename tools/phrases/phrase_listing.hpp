@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -65,10 +66,12 @@ struct sentence {
 // analysis, and keeps each sentence's records and chart items.
 std::vector<sentence> Analyse(grammar& g, std::string_view utf8);
 
-// Word tokens, and those of them that at least one phrase record covers.
+// Word tokens, and those of them that at least one phrase record covers; and the chart items
+// by the number of tokens they span.
 struct coverage {
   long words = 0;
   long covered = 0;
+  std::map<int, long> spans;
 };
 coverage Coverage(const std::vector<sentence>& sentences);
 

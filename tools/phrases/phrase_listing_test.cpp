@@ -144,6 +144,28 @@ TEST_F(CoreGroups, ANewsSentenceStaysInsideTheLimits) {
   EXPECT_EQ(c.covered, c.words);
 }
 
+// A noun followed by a genitive noun becomes one chart item: the attribute joins its head
+// through the alternatives group of its readings.
+TEST_F(CoreGroups, AGenitiveAttributeJoinsItsHead) {
+  const sentence s = One("Knjiga brata je na mizi.");
+  bool joined = false;
+  for (const chart_item& c : s.chart) {
+    joined =
+        joined ||
+        (c.start == 0 && c.end == 2 && c.node.find("(-JED:(-SAMe:") != std::string::npos &&
+         c.node.find("[0]<") != std::string::npos && c.node.find(")),(-#") != std::string::npos);
+  }
+  EXPECT_TRUE(joined);
+}
+
+// Chart items are counted by the tokens they span.
+TEST(Coverage, SpanHistogram) {
+  sentence s;
+  s.chart = {{1, 0, 1, "a"}, {2, 1, 3, "b"}, {3, 0, 3, "c"}, {4, 2, 3, "d"}};
+  const coverage c = Coverage({s, s});
+  EXPECT_EQ(c.spans, (std::map<int, long>{{1, 4}, {2, 2}, {3, 2}}));
+}
+
 TEST(Grammar, AFileWithoutGroupsIsRefused) {
   EXPECT_THROW(grammar("/nonexistent/PRSLSL.MPZ"), std::runtime_error);
 }

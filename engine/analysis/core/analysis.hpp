@@ -267,7 +267,8 @@ class PrAnaliza1 : public PrAnaliza {
   bool ChartItemsEquivalent(const analysis::ChartItem& m, const analysis::ChartItem& k,
                             const analysis::Constituent& c, bool earlier) const;
   // Whether C's wrapped forms leave C itself to be stored.
-  bool ApplyWrappers(int start, int end, const analysis::Constituent& c, int record, int b);
+  bool ApplyWrappers(int start, int end, const analysis::Constituent& c, int record,
+                     std::span<const int> candidates, int b, int mark);
   int StoreChartItem(int start, int end, const analysis::Constituent& c, int record,
                      std::span<const int> candidates, int mark);
   int ElementCount(int start, int end, int cell_offset) const;

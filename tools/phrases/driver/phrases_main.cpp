@@ -2,7 +2,8 @@
 // Analyses a UTF-8 text file ("-" reads standard input) up to the phrase search and prints,
 // per sentence, its tokens, its phrase records (label, first token + span, agreement and
 // descriptor letters, level flag, opener, words) and its chart items with their nodes. With
-// --coverage it prints only how many word tokens at least one phrase record covers.
+// --coverage it prints only how many word tokens at least one phrase record covers, and how
+// many chart items span each number of tokens.
 #include <iostream>
 #include <string>
 
@@ -16,7 +17,8 @@ int usage() {
                "  Prints the phrase records and chart items of every sentence of a UTF-8 text\n"
                "  (- reads standard input). The collection, with its compiled word groups,\n"
                "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
-               "  only the share of word tokens that a phrase record covers.\n";
+               "  only the share of word tokens that a phrase record covers and the chart\n"
+               "  items by the number of tokens they span.\n";
   return 2;
 }
 
@@ -52,6 +54,11 @@ int main(int argc, char** argv) {
                         ? 100.0 * static_cast<double>(c.covered) / static_cast<double>(c.words)
                         : 0.0)
                 << " %)\n";
+      long items = 0;
+      for (const auto& [span, count] : c.spans) items += count;
+      std::cout << items << " chart items by span (tokens: items):";
+      for (const auto& [span, count] : c.spans) std::cout << ' ' << span << ':' << count;
+      std::cout << '\n';
     } else {
       phrase_tool::Write(sentences, std::cout);
     }
