@@ -339,7 +339,25 @@ TEST_F(PipelineTest, AFailingWorkerReachesTheCaller) {
   auto jobs = d.pointers();
   // Slot 0 exists; the workers of slots 1 and 2 cannot build theirs.
   g.language_pair[0] = 0;
-  EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, nullptr); }), "unsupported language pair");
+  // The pool workers run before the caller takes its first text, so they get texts to fail on
+  // however fast the caller is.
+  busy_pool busy;
+  struct pool_first : vantil::progress<unsigned long> {
+    busy_pool& busy;
+    bool asked = false;
+    explicit pool_first(busy_pool& b) : busy(b) {}
+    void set_text(std::string_view) override {}
+    void set_range(unsigned long, unsigned long) override {}
+    void set(unsigned long) override {}
+    void show(bool) override {}
+    bool cancel() override {
+      if (!asked) busy.let_one_go_through_the_queue();
+      asked = true;
+      return false;
+    }
+  } progress(busy);
+  EXPECT_EQ(failure_of([&] { lxt::check_texts(g, jobs, &progress); }), "unsupported language pair");
+  EXPECT_TRUE(progress.asked);
   g.language_pair = lxt::slovene_language_pair;
   lxt::check_texts(g, jobs, nullptr);  // the object is still usable
 }

@@ -28,6 +28,12 @@ lxt::check_result check_document(lxt::gram_checker& checker, const std::u16strin
 std::string result_json(const lxt::check_result& result, const std::u16string& text,
                         PrZbirka0& collection);
 
+// Only what a user is shown, as one JSON object: each finding with its kind, the text it covers
+// (UTF-16 offsets), level, change type, replacement and the kind's name, and the consistency
+// lines; no entry or MSD codes and no reading indexes, so that a change of the lexicon leaves it
+// as it is while the findings stay.
+std::string findings_json(const lxt::check_result& result, const std::u16string& text);
+
 std::u16string from_utf8(const std::string& text);
 std::string to_utf8(std::u16string_view text);
 

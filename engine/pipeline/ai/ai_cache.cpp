@@ -87,7 +87,7 @@ ai_cache::lookup ai_cache::find_or_add(std::int32_t language,
       found != by_key_.end()) {
     std::shared_ptr<ai_cache_entry> entry = *found;
     by_age_.erase(entry);
-    entry->last_use = std::chrono::steady_clock::now();
+    entry->last_use = now_();
     by_age_.insert(entry);
     return {entry, false};
   }
@@ -106,7 +106,7 @@ ai_cache::lookup ai_cache::find_or_add(std::int32_t language,
   entry->text.assign(text);
   entry->language = language;
   entry->provider = provider;
-  entry->last_use = std::chrono::steady_clock::now();
+  entry->last_use = now_();
   const auto placed = by_key_.insert(entry).first;
   try {
     by_age_.insert(entry);

@@ -6,11 +6,13 @@
 #include <cstddef>
 #include <cstdint>
 #include <exception>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <utility>
 
 namespace lxt {
 
@@ -75,8 +77,12 @@ struct ai_cache_age_less {
 class ai_cache {
  public:
   static constexpr std::size_t default_capacity = 1000;
+  // Gives the time an entry is used at; a test passes one it moves on by hand.
+  using clock = std::function<std::chrono::steady_clock::time_point()>;
 
-  explicit ai_cache(std::size_t capacity = default_capacity) : capacity_(capacity) {}
+  explicit ai_cache(std::size_t capacity = default_capacity,
+                    clock now = std::chrono::steady_clock::now)
+      : capacity_(capacity), now_(std::move(now)) {}
   ai_cache(const ai_cache&) = delete;
   ai_cache& operator=(const ai_cache&) = delete;
 
@@ -104,6 +110,7 @@ class ai_cache {
   // Never held during a transfer or while waiting for an entry's lock.
   mutable std::mutex mutex_;
   std::size_t capacity_;
+  clock now_;
   std::set<std::shared_ptr<ai_provider>, ai_provider_less> providers_;
   std::set<std::shared_ptr<ai_cache_entry>, ai_cache_entry_less> by_key_;
   std::set<std::shared_ptr<ai_cache_entry>, ai_cache_age_less> by_age_;

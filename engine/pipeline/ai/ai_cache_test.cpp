@@ -1,7 +1,7 @@
 #include "engine/pipeline/ai/ai_cache.hpp"
 
 #include <string>
-#include <thread>
+#include <chrono>
 
 #include <gtest/gtest.h>
 
@@ -43,12 +43,11 @@ TEST(AiCache, EntriesAreKeyedByLanguageProviderAndText) {
 }
 
 TEST(AiCache, TheLeastRecentlyUsedAnsweredEntryIsEvicted) {
-  lxt::ai_cache cache(3);
+  // Every use is a second after the one before.
+  auto time = std::chrono::steady_clock::time_point{};
+  lxt::ai_cache cache(3, [&time] { return time += std::chrono::seconds(1); });
   const auto p = cache.provider(1, "m", "k");
-  for (const char* text : {"a", "b", "c"}) {
-    add_answered(cache, p, text);
-    std::this_thread::sleep_for(std::chrono::microseconds(10));
-  }
+  for (const char* text : {"a", "b", "c"}) add_answered(cache, p, text);
   // A lookup makes "a" the most recently used, so "b" is the oldest.
   EXPECT_FALSE(cache.find_or_add(0, p, "a").created);
   add_answered(cache, p, "d");
