@@ -120,8 +120,10 @@ int BuildConjunction(node_context& x) {
     c.state = 34;
     return 1;
   }
-  if (x.holds("(-SAMe!")) c.score += 100000000;
   if (d6 == 'v') return open_pending_list(x);
+  // A coordinator needs a member before it to close.
+  if (c.nodeLength == 0) return 0;
+  if (x.holds("(-SAMe!")) c.score += 100000000;
   if (d6 == '-' && c.pendingList != 0) return 0;
   const bool comma_form = in(d7, "vt") || (d5 == 'b' && d7 == 'v');
   if (d6 == 'd' && c.pendingList != 0 && !close_pending_list(x, comma_form)) return 0;
