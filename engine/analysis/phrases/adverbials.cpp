@@ -14,12 +14,6 @@
 namespace analysis {
 namespace {
 
-bool one_of(int v, std::initializer_list<int> set) {
-  for (int s : set)
-    if (s == v) return true;
-  return false;
-}
-
 // A further prepositional or adverbial member: counted against language switch 4, the first
 // one keeping the letters of the phrase before it.
 bool count_member(node_context& x) {
@@ -152,7 +146,7 @@ int BuildPreposition(node_context& x) {
   if (bits(x.p.features[2]) == 1) x.p.features[2] = 0;
   if (!x.unify()) return 0;
   if (!x.append(head) || !x.words(1) || !x.append(")")) return 0;
-  c.openNodes = c.kind == 9 && c.openNodes == 0 ? 1 : c.openNodes + 1;
+  c.openNodes += 1;
   c.category = 7;
   return 1;
 }

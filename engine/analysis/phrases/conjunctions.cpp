@@ -113,8 +113,8 @@ int BuildConjunction(node_context& x) {
 
   if (d1 == 's') {
     if (c.category != 53 || c.nodeLength >= 3980) return 0;
+    // The prefix's two nodes stay open until the words close them.
     if (!x.prefix("(-KVEodc:(")) return 0;
-    c.openNodes += 2;
     if (!x.close_down_to(0) || !x.append(",(-VEZodc:") || !x.words(2) || !x.append(")))")) return 0;
     c.openNodes = 0;
     c.state = 34;

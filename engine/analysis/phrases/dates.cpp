@@ -315,7 +315,7 @@ int BuildYear(node_context& x) {
     std::string_view t = token;
     if (d6 == 'a' && !t.empty() && t.back() == 'a') t.remove_suffix(1);
     if (t.size() != 2) return 0;
-    year = "'" + std::string(t);
+    year = std::string(1, '\'').append(t);
   } else {
     if (token.size() >= 100) return 0;
     std::string_view t = token;
@@ -355,7 +355,7 @@ int BuildYear(node_context& x) {
     node += text.substr(0, text.find('-'));
     c.score += 10000000;
   }
-  node += "," + month_part(c) + "," + d1 + "-" + year;
+  node.append(",").append(month_part(c)).append(",").append(1, d1).append("-").append(year);
   const bool modern = year.size() == 4 && (year[0] == '1' || year[0] == '2');
   if (!modern) c.score -= 10000000;
   if (year.size() < 3) {

@@ -11,12 +11,6 @@
 namespace analysis {
 namespace {
 
-bool one_of(int v, std::initializer_list<int> set) {
-  for (int s : set)
-    if (s == v) return true;
-  return false;
-}
-
 bool name_letter_m(char l) { return l == 'm' || l == 'M'; }
 
 // Step 3 and 4: the scores of the group's kind; false rejects.

@@ -239,6 +239,104 @@ TEST_F(Builder, Particles) {
   EXPECT_EQ(Build(7, 2), 0) << Node();  // "n" particles never join
 }
 
+TEST_F(Builder, DegreeAdverbReopensTheModifier) {
+  const std::string groups = Group("PRV", "012--1------", "a-------") + "P??012\r\n" +
+                             Group("DPS", "------------", "--m---a-") + "Rm\r\n";
+  Load(groups, {{"lepa", {{"Ppnzei"}}}, {"zelo", {{"Rm"}}}});
+  ASSERT_EQ(Build(1, 0), 1);
+  const std::int64_t before = c->score;
+  ASSERT_EQ(Build(46, 1), 1) << Node();
+  EXPECT_EQ(Shape(), "(-PFR:(-DPF:(-PRVa:),(-PRF:(-PRM-:)))");
+  EXPECT_GE(c->score - before, 10000000);
+  // The letter of the modifier must match.
+  Load(Group("PRV", "012--1------", "o-------") + "P??012\r\n" +
+           Group("DPS", "------------", "--m---a-") + "Rm\r\n",
+       {{"lepa", {{"Ppnzei"}}}, {"zelo", {{"Rm"}}}});
+  c = std::make_unique<Constituent>();
+  ASSERT_EQ(Build(1, 0), 1);
+  EXPECT_EQ(Build(46, 1), 0) << Node();
+}
+
+TEST_F(Builder, RankedPrepositionAndSubordinator) {
+  Load(Group("PRE", "--0---------", "c-------") + "Dp?0\r\n" +
+           Group("VEZ", "------------", "s-------") + "Vp\r\n",
+       {{"v", {{"Dp-m"}}}, {"ko", {{"Vp"}}}});
+  ASSERT_EQ(Build(5, 0), 1) << Node();
+  EXPECT_EQ(Shape(), "(+PZV:(*PRE:)");
+  EXPECT_LE(c->score, -8999000);
+  EXPECT_GT(c->score, -9001000);
+  EXPECT_EQ(c->resultCategory, 3);
+  EXPECT_EQ(c->marker2, 3);
+
+  c = std::make_unique<Constituent>();
+  c->Append("(-X:", 4);
+  c->openNodes = 1;
+  EXPECT_EQ(Build(8, 1), 0);  // only after category 53
+  c->category = 53;
+  ASSERT_EQ(Build(8, 1), 1) << Node();
+  EXPECT_EQ(Shape(), "(-KVEodc:((-X:),(-VEZodc:)))");
+  EXPECT_EQ(c->state, 34);
+  EXPECT_EQ(c->openNodes, 0);
+}
+
+TEST_F(Builder, ParticleEffects) {
+  const std::string groups = Group("CLE", "------------", "b-------") + "Lb\r\n" +
+                             Group("CLE", "------------", "caa-----") + "Lc\r\nLc\r\n" +
+                             Group("PRP", "------------", "k-------") + "Lr\r\n";
+  Load(groups,
+       {{"pa&#x10d;", {{"Lb"}}}, {"prosim", {{"Lc"}}}, {"lepo", {{"Lc"}}}, {"kot", {{"Lr"}}}});
+  ASSERT_EQ(Build(7, 0), 1);
+  EXPECT_EQ(c->kind, 'A');
+  EXPECT_EQ(c->flagWord, 1);
+  EXPECT_EQ(c->nodeLength, 0u);
+
+  c = std::make_unique<Constituent>();
+  ASSERT_EQ(Build(7, 1), 1) << Node();
+  EXPECT_EQ(Shape(), "(-CLE:)");
+  EXPECT_GE(c->score, 800000000);
+  EXPECT_EQ(c->kind & 0x41, 0x41);
+  // A comparison opener needs an empty constituent.
+  EXPECT_EQ(Build(10, 3), 0) << Node();
+  c = std::make_unique<Constituent>();
+  ASSERT_EQ(Build(10, 3), 1) << Node();
+  EXPECT_EQ(Shape(), "(-PRP:(-VEZrk-:)");
+  EXPECT_EQ(c->category, 35);
+}
+
+TEST_F(Builder, NamesAfterANoun) {
+  const std::string groups = noun + Group("DPR", "012t-1------", "xd------") + "Sm012\r\n" +
+                             Group("DPR", "012t-1------", "m------x") + "Sm012\r\n" +
+                             Group("DPR", "012t-1------", "m-m-----") +
+                             "Sm012\r\nSo???\r\nSm012\r\n";
+  Load(groups, {{"Morvik", {{"Somei"}}},
+                {"Novak", {{"Smmei"}}},
+                {"hi&scaron;a", {{"Sozei"}}},
+                {"Kova&ccaron;", {{"Smmei"}}}});
+  ASSERT_EQ(Build(3, 0), 1);
+  const auto head = std::make_unique<Constituent>();
+  head->CopyFrom(*c);
+  int refused = 0;
+  for (int i = 0; i < a->phrase_record_count; ++i) {
+    const auto& r = a->phrase_records[static_cast<std::size_t>(i)];
+    if (r.category != 4 || r.start != 1 || r.wordCount != 1) continue;
+    c->CopyFrom(*head);
+    refused += a->BuildPhraseNode(i, *c) == 0;  // "x d" after "Morvik", and letter 8 "x"
+  }
+  EXPECT_EQ(refused, 2);
+  const int three = [&] {
+    for (int i = 0; i < a->phrase_record_count; ++i)
+      if (a->phrase_records[static_cast<std::size_t>(i)].wordCount == 3) return i;
+    return -1;
+  }();
+  ASSERT_GE(three, 0);
+  c->CopyFrom(*head);
+  const std::int64_t before = c->score;
+  ASSERT_EQ(a->BuildPhraseNode(three, *c), 1) << Node();
+  EXPECT_EQ(Shape(), "(-SFR:(-DSF:(-JED:(-SAMe:(-IMPm:(-SAMe:)),(-IMPm:(-SAMe:))))");
+  EXPECT_EQ(c->category, 12);
+  EXPECT_GE(c->score - before, 9 * 50000 - 10);
+}
+
 TEST_F(Builder, NodeBufferFullIsRefusedWhole) {
   Load(noun, {{"hi&scaron;a", {{"Sozei"}}}});
   const std::string filler(3990, 'x');

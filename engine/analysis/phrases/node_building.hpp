@@ -5,6 +5,7 @@
 // refused whole (the overflow flag set), and every read of a record, reading or token outside
 // its bounds answers "nothing there" instead.
 #include <cstdint>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -85,6 +86,11 @@ class node_context {
 
 // Letters used by the builders.
 bool in(char c, const char* set);
+inline bool one_of(int v, std::initializer_list<int> set) {
+  for (int s : set)
+    if (s == v) return true;
+  return false;
+}
 inline unsigned char bits(char c) { return static_cast<unsigned char>(c); }
 // Letter of a gender bit set (1 "m", 2 "z", 3 "A", 4 "s", 5 "B", 6 "C", 7 "D"; "-" for 0).
 char GenderLetter(char set);
