@@ -3,6 +3,7 @@
 // their node and keep the constituent's agreement letters in step, so that the head that
 // follows must agree with them. At most as many modifiers as language switch 5 allows.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -120,6 +121,12 @@ bool write_head(node_context& x) {
   Constituent& c = x.c;
   const char d1 = x.d(1), d6 = x.d(6), d7 = x.d(7);
   const int first = x.p.readings[0];
+  // A determiner: its set letter names the node; the words go without lexical weights.
+  if (x.f(9) != 0) {
+    static constexpr char determiners[] = "-dnAv";
+    const char letter = bits(x.f(9)) < 5 ? determiners[bits(x.f(9))] : '-';
+    return x.append(std::string("(-DOL") + letter + ":") && x.words(-1);
+  }
   const auto kind2 = [&] {
     for (std::uint32_t code : x.codes(first))
       if (x.lexeme_type(code) == 2) return true;
@@ -220,7 +227,10 @@ int BuildModifier(node_context& x) {
 
   if (!write_head(x) || !x.append("))")) return 0;
   c.openNodes -= 1;
-  if (!x.unify()) return 0;
+  // A determiner's set letter was spent on its node; the head does not agree on it.
+  std::array<char, 20> letters = x.p.features;
+  letters[8] = 0;
+  if (!PrAnaliza1::UnifyFeatures(c.features.data(), letters.data(), agreement_letters)) return 0;
   if (d3 == 'v') c.score -= 500000;
 
   if (c.category == 10 || c.category == 47) {

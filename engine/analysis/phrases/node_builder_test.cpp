@@ -72,6 +72,15 @@ TEST_F(Builder, ModifierAndHead) {
   EXPECT_EQ(c->category, 10);
 }
 
+TEST_F(Builder, Determiner) {
+  Load(Group("PRV", "012-----3---", "o-------") + "Z??012??3\r\n" + noun,
+       {{"ta", {{"Zk-zei--d"}}}, {"hi&scaron;a", {{"Sozei"}}}});
+  ASSERT_EQ(Build(1, 0), 1) << Node();
+  EXPECT_EQ(Shape(), "(-PFR:(-DPF:(-DOLd:))");
+  EXPECT_EQ(c->features[8], 0);
+  ASSERT_EQ(Build(3, 1), 1) << Node();
+}
+
 TEST_F(Builder, HeadMustAgreeWithModifier) {
   Load(adjective + noun, {{"velik", {{"Ppnmei"}}}, {"hi&scaron;a", {{"Sozei"}}}});
   ASSERT_EQ(Build(1, 0), 1) << Node();

@@ -43,7 +43,6 @@ char node_context::d(int n) const {
 char node_context::f(int n) const {
   return n >= 1 && n <= agreement_letters ? p.features[at(n - 1)] : '\0';
 }
-char& node_context::letter(int n) { return c.features[at(std::clamp(n, 1, 20) - 1)]; }
 char node_context::written(int n) const {
   const char l = f(n);
   return l != '\0' ? l : '-';
@@ -116,18 +115,6 @@ bool node_context::words(int mode, int word, int list_kind, int end_record, std:
   return false;
 }
 
-bool node_context::words_of(int record, int mode, int word, int end_record) {
-  if (record < 0 || record >= a.phrase_record_count) return false;
-  int position = static_cast<int>(c.nodeLength);
-  const int written = a.WriteWords(record, c.node.data(), &c.score, &position, node_capacity, mode,
-                                   word, end_record, 0, -1, nullptr);
-  c.nodeLength = static_cast<std::uint32_t>(std::clamp(position, 0, node_capacity - 1));
-  c.node[c.nodeLength] = '\0';
-  if (written == 0) return true;
-  a.overflow = 1;
-  return false;
-}
-
 bool node_context::words_with_flags(int mode, int word) {
   std::uint8_t facts[2] = {static_cast<std::uint8_t>(c.variantFlags & 0xff),
                            static_cast<std::uint8_t>(c.variantFlags >> 8)};
@@ -151,16 +138,14 @@ const PrReading* node_context::word_reading(int k) const {
   return reading(p.readings[at(k)]);
 }
 
-std::string node_context::msd(int index) const {
-  const PrReading* r = reading(index);
-  if (r == nullptr || a.collection == nullptr) return {};
-  const char* s = a.collection->MsdString(r->msd & lxt::msd_offset_mask);
-  return s != nullptr ? s : "";
-}
-
 char node_context::msd_letter(int index, int n) const {
-  const std::string m = msd(index);
-  return n >= 1 && at(n) <= m.size() ? m[at(n - 1)] : '\0';
+  const PrReading* r = reading(index);
+  if (r == nullptr || a.collection == nullptr || n < 1) return '\0';
+  const char* m = a.collection->MsdString(r->msd & lxt::msd_offset_mask);
+  if (m == nullptr) return '\0';
+  for (int i = 0; i < n - 1; ++i)
+    if (m[i] == '\0') return '\0';
+  return m[n - 1];
 }
 
 std::string node_context::lemma(int index) const {

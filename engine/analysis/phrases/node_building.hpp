@@ -26,11 +26,9 @@ class node_context {
   // given by its text; -1 without one.
   const int last_reading;
 
-  // Subtype letter n (1-8) and feature letter n (1-12) of the phrase; letter n (1-20) of the
-  // constituent (12 feature letters, then the agreement letters 13-20).
+  // Subtype letter n (1-8) and feature letter n (1-12) of the phrase.
   char d(int n) const;
   char f(int n) const;
-  char& letter(int n);
   // The phrase's feature letter n as written ("-" for NUL).
   char written(int n) const;
 
@@ -52,18 +50,15 @@ class node_context {
   // The word writer on this phrase; false (overflow set) when the words do not fit.
   bool words(int mode, int word = -1, int list_kind = 0, int end_record = -1,
              std::uint8_t* facts = nullptr);
-  // The same for another record (a pending list's or a date's opening phrase).
-  bool words_of(int record, int mode, int word = -1, int end_record = -1);
   // Mode 2 words with the constituent's variant flags as their flag target.
   bool words_with_flags(int mode, int word = -1);
 
   // Unifies the constituent's feature letters with the phrase's twelve.
   bool unify();
 
-  // Readings by global index: the record, its MSD string ("" without one) and letter n (from 1).
+  // Readings by global index: the record and letter n (from 1) of its MSD string.
   const PrReading* reading(int index) const;
   const PrReading* word_reading(int k) const;  // of word k of the phrase (0 first)
-  std::string msd(int index) const;
   char msd_letter(int index, int n) const;
   // The lemma of a reading's entry ("" without one) and the number written after its
   // apostrophe (-1 without an apostrophe or digits).
@@ -80,8 +75,6 @@ class node_context {
   // The kind letter of a lexicon code's lexeme ('\0' when it has none).
   char lexeme_letter(std::uint32_t code) const;
   std::uint8_t lexeme_type(std::uint32_t code) const;
-  // Whether the node holds an open modifier frame, and similar bit tests.
-  static bool bit(unsigned value, int n) { return ((value >> n) & 1u) != 0; }
 };
 
 // Letters used by the builders.
