@@ -346,6 +346,47 @@ TEST_F(Builder, NamesAfterANoun) {
   EXPECT_GE(c->score - before, 9 * 50000 - 10);
 }
 
+TEST_F(Builder, SecondHeadAndParticipleHead) {
+  Load(noun + Group("JED", "012t-1------", "q-------") + "Pd?012\r\n",
+       {{"hi&scaron;a", {{"Sozei"}}}, {"zaposleni", {{"Pd-mei"}}}});
+  c->kind = 1;
+  c->Append("(-X:)", 5);
+  ASSERT_EQ(Build(3, 0), 1) << Node();
+  EXPECT_EQ(Shape(), "(-X:),(-SFR:(-DSF:(-JED:(-SAMe:))");
+  EXPECT_EQ(c->openNodes, 2);
+
+  c = std::make_unique<Constituent>();
+  ASSERT_EQ(Build(3, 1), 1) << Node();
+  EXPECT_EQ(Shape(), "(-SFR:(-DSF:(-JED:(-VPRpe:))");
+  EXPECT_LE(c->score, -15000000 + 10);
+  EXPECT_EQ(c->marker1, '*');
+}
+
+TEST_F(Builder, CommaAfterAYearAndExampleOpener) {
+  Load(Group("LOC", "------------", "vv-----v") + "!,\r\n" +
+           Group("PRD", "------------", "na------") + "Lb\r\nLb\r\n",
+       {{",", {}, 1},
+        {"na", {{"Lb", 1, 1, {5}}}},
+        {"primer", {{"Lb", 1, 1, {5}}}},
+        {"npr.", {{"Lb"}}}});
+  c->category = 27;
+  c->flagWord = 2;
+  c->Append("(-X:", 4);
+  c->openNodes = 3;
+  const std::int64_t before = c->score;
+  ASSERT_EQ(Build(9, 0), 1) << Node();
+  EXPECT_EQ(Shape(), "(-X:),(-LOCvv:)");
+  EXPECT_EQ(c->openNodes, 2);
+  EXPECT_EQ(c->category, 10);
+  EXPECT_GE(c->score - before, 510000000);
+
+  c = std::make_unique<Constituent>();
+  ASSERT_EQ(Build(11, 1), 1) << Node();
+  EXPECT_EQ(Shape(), "(-PRP;(-PZV:(-PRE:)");
+  EXPECT_LE(c->score, 10000000 - 100000000 + 1000);  // "npr." after it
+  EXPECT_EQ(c->category, 34);
+}
+
 TEST_F(Builder, NodeBufferFullIsRefusedWhole) {
   Load(noun, {{"hi&scaron;a", {{"Sozei"}}}});
   const std::string filler(3990, 'x');
