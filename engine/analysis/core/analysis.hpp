@@ -172,6 +172,14 @@ class PrAnaliza1 : public PrAnaliza {
   void CombineClauses(int start, int position, ClauseCandidate* candidate);
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
+  // Record tests of the phrase builders: the last position from `first` to the segment's end
+  // where a record of category c1 (or c2, c3 when non-zero) starts whose frame has a slot of
+  // `slot_category` (0 when none); whether a node string holds "(-IMPx", also behind its
+  // chart references (1, 0, or -1 for a malformed reference); and whether a one-word bracket
+  // phrase stands around a lower-case aside (1) or not (0).
+  int LastFramePosition(int first, int slot_category, int c1, int c2, int c3) const;
+  int ContainsImpx(const char* text) const;
+  int CheckBracketAside(int phrase);
 
   // The members the stage folders share.
   PrZbirka0* collection;
@@ -272,18 +280,13 @@ class PrAnaliza1 : public PrAnaliza {
   int StoreChartItem(int start, int end, const analysis::Constituent& c, int record,
                      std::span<const int> candidates, int mark);
   int ElementCount(int start, int end, int cell_offset) const;
-  int BuildNounPhrase(int phrase, analysis::Constituent& c);
   bool CancelTest();
   void MergeComparisonSegments();
   void RemoveLongPhraseInsides();
   void AddFallbackCandidate(int p);
   // The "/(-STC:" part of chart item b; false when an expansion or the word writer fails.
   bool PartialAnalysisPart(int b, std::string& part);
-  // Inserts `s` at the constituent's insertion position; false (overflow set) when it would
-  // pass the node's room.
-  bool InsertIntoNode(analysis::Constituent& c, const char* s);
-  // The acceptance test of a one-word bracket around an alternative.
-  int CheckBracketAside(int phrase);
+  int ContainsImpxAt(const char* text, int depth) const;
   bool GrowNodePool(std::size_t needed);
 };
 
