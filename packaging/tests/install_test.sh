@@ -103,6 +103,15 @@ expect_calls "update-ca-certificates" "systemctl daemon-reload" \
   "systemctl --global enable VexOSX.socket" "systemctl enable --now si.morvik.Veskal.MUpdate.timer"
 if grep -q '^xdg-open' "$tools"; then fail "a page was opened with root at the console"; fi
 
+echo "== install again (an upgrade keeps the certificate and the administrator's ports)"
+cp "$root$support/VexStr.cer" "$scratch/VexStr.cer"
+dpkg --root="$root" --force-depends -i "$deb" > "$scratch/dpkg.log" 2>&1 ||
+  fail "dpkg -i again failed: $(cat "$scratch/dpkg.log") steps: $(cat "$root$t/steps.log" 2>/dev/null)"
+cmp -s "$scratch/VexStr.cer" "$root$support/VexStr.cer" || fail "a second installation made a new certificate"
+grep -qxF "ListenStream=127.0.0.1:${ports[0]}" "$root/etc/systemd/system/si.morvik.Veskal.VexStr-http.socket" ||
+  fail "a second installation lost the administrator's port"
+if grep -q ' disable ' "$tools"; then fail "an upgrade ran removal steps: $(cat "$tools")"; fi
+
 echo "== the installed server"
 mkfifo "$scratch/server.out"
 LC_ALL=C.UTF-8 VESKAL_LOG=stderr chroot "$root" $support/VexStr > "$scratch/server.out" 2>&1 &
