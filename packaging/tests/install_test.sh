@@ -42,7 +42,10 @@ mount -t tmpfs -o mode=0755 tmpfs "$scratch"
 root=$scratch/root
 for d in usr etc; do
   mkdir -p "$root/$d" "$scratch/$d.upper" "$scratch/$d.work"
-  mount -t overlay overlay -o "lowerdir=/$d,upperdir=$scratch/$d.upper,workdir=$scratch/$d.work" "$root/$d"
+  if ! mount -t overlay overlay -o "lowerdir=/$d,upperdir=$scratch/$d.upper,workdir=$scratch/$d.work" "$root/$d"; then
+    echo "install_test: no overlay file system here; skipped"
+    exit 77
+  fi
 done
 for l in bin lib lib64 sbin; do ln -s usr/$l "$root/$l"; done
 mkdir -p "$root"/{dev,proc,opt,run,tmp,var/lib/dpkg/{info,updates,triggers}}
