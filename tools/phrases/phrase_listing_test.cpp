@@ -162,7 +162,7 @@ TEST_F(CoreGroups, AGenitiveAttributeJoinsItsHead) {
 // Chart items are counted by the tokens they span.
 TEST(Coverage, SpanHistogram) {
   sentence s;
-  s.chart = {{1, 0, 1, "a"}, {2, 1, 3, "b"}, {3, 0, 3, "c"}, {4, 2, 3, "d"}};
+  s.chart = {{1, 0, 1, 0, "a"}, {2, 1, 3, 0, "b"}, {3, 0, 3, 0, "c"}, {4, 2, 3, 0, "d"}};
   const coverage c = Coverage({s, s});
   EXPECT_EQ(c.spans, (std::map<int, long>{{1, 4}, {2, 2}, {3, 2}}));
 }
