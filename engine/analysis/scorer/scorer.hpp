@@ -11,6 +11,9 @@
 
 class PrAnaliza1;
 struct ClauseCandidate;
+namespace analysis {
+struct ClauseResult;
+}
 
 class PrAnalizaOcenjevalnik {
  public:
@@ -115,11 +118,20 @@ class PrAnalizaOcenjevalnik {
   void ScoreValence(const char* s);
   void ScoreCodes();
   int ResolveCodes(char* s, int finish);
+  // Files the clause in the current clause result: 0 accepted, 1 refused, 2 it splits a
+  // multi-word reading, 3 its score is too low.
   int AddClauseResult(const char* s, std::int64_t score, int store, ClauseCandidate* candidate,
                       int punctuation);
-  std::int64_t ScorePunctuation(const char* s, int mode, int flag);
-  int CheckSubject(const char* s, ClauseCandidate* candidate, const char* type_text,
-                   std::int64_t score, int strict);
+  // The value of a hexadecimal digit, -1 for another character.
+  static int HexValue(char c);
+  // The type and punctuation score; rewrites the "w" letter of "-PDOw:" nodes to "p".
+  std::int64_t ScorePunctuation(char* s, int segment, int flag);
+  // What an impersonal "-PDOc" node at `t` (its marker) adds; `with_stv_ga` also counts
+  // the "STVga" form.
+  static std::int64_t ImpersonalBonus(const char* t, bool with_stv_ga);
+  // Marks agreeing subject nodes, fills taking-over ones and lowers `score` for mismatches.
+  int CheckSubject(char* s, ClauseCandidate* candidate, const char* type_text,
+                   std::int64_t* score, int strict);
   // Whether the candidate's first frame names a subject that the second part of the clause
   // provides (read from the frame records clause combination points the candidate at).
   bool SubjectFromSecondPart(const ClauseCandidate* candidate) const;
@@ -151,8 +163,13 @@ class PrAnalizaOcenjevalnik {
   std::string builtin_code_55;
 
  private:
+  bool FitsBoundaries(const char* s, int S, int E, int end);
+  bool SplitsMultiwordReading(const analysis::ClauseResult& r);
+  bool FileClauseResult();
+
   PrAnaliza1* analysis_;
   const char* current_ = nullptr;
+  bool clause_counted_ = false;  // the last filed clause result advanced the count
   std::string clause_copy_;
   bool ready_ = false;
 };
