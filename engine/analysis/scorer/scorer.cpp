@@ -250,6 +250,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   // The copy lives in a buffer of 50,000 bytes; a longer string is refused rather than cut.
   if (clause == nullptr || std::strlen(clause) >= clause_buffer_size) return -1;
   clause_copy_ = clause;
+  // Code resolution may lengthen the copy up to its 5000-byte limit.
+  clause_copy_.resize(std::max<std::size_t>(clause_copy_.size(), 5000) + 1, '\0');
   current_ = clause_copy_.c_str();
   if (!ready_) return 0;
   if (analysis_ != nullptr) {

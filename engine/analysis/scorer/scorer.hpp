@@ -72,6 +72,30 @@ class PrAnalizaOcenjevalnik {
     std::array<int, 31> memberValues{};
   };
 
+  // A block read back: its code scores, pair records and groups with their values.
+  struct block_view {
+    struct score {
+      std::uint32_t code;
+      std::int64_t value;
+    };
+    struct pair {
+      std::uint32_t first;
+      std::uint32_t second;
+      std::int64_t value;
+      std::uint8_t kind;
+    };
+    struct group {
+      std::int64_t value;
+      int firstMember;
+      std::vector<std::uint32_t> members;
+    };
+    std::vector<score> scores;
+    std::vector<pair> pairs;
+    std::vector<group> groups;
+  };
+  // Reads a block; false (and nothing read) when it is cut short or names a missing value.
+  static bool ReadBlock(const std::vector<std::uint8_t>& bytes, block_view& out);
+
   explicit PrAnalizaOcenjevalnik(PrAnaliza1* analysis);
   PrAnalizaOcenjevalnik(const PrAnalizaOcenjevalnik&) = delete;
   PrAnalizaOcenjevalnik& operator=(const PrAnalizaOcenjevalnik&) = delete;
@@ -117,6 +141,9 @@ class PrAnalizaOcenjevalnik {
   void CollectEntries(const char* s, int mode, int slot, char marker);
   void ScoreValence(const char* s);
   void ScoreCodes();
+  // Records code `k` of entry `a` as its choice and spreads what it implies along the links.
+  void FixEntryCode(int a, int k);
+  // 0, or -1 when a chart reference would make the string reach 5000 bytes or names no item.
   int ResolveCodes(char* s, int finish);
   // Files the clause in the current clause result: 0 accepted, 1 refused, 2 it splits a
   // multi-word reading, 3 its score is too low.
@@ -163,13 +190,26 @@ class PrAnalizaOcenjevalnik {
   std::string builtin_code_55;
 
  private:
+  void ReadBlocks();
+  bool Open(int e) const { return entries[static_cast<std::size_t>(e)].state == 0; }
+  bool HasCode(int e, std::uint32_t code) const;
+  // The property letter of a code for demand tests ("i", "v", "g", "u" and, with
+  // `dash_is_n`, "-" count as "n").
+  char DemandLetter(std::uint32_t code, bool dash_is_n);
+  // The chosen code first, the others by decreasing score: the list text up to its "}".
+  std::string RewrittenList(const word_entry& e) const;
+  std::int64_t ItemScore(int item) const;
+  // Members of scorer group `g` against block group `b`: their places hold the block's values.
+  bool GroupFits(const group& g, const block_view::group& b, bool fixed, bool zero_matches) const;
+  int ResolveReferences(char* s, int finish);
   bool FitsBoundaries(const char* s, int S, int E, int end);
   bool SplitsMultiwordReading(const analysis::ClauseResult& r);
   bool FileClauseResult();
 
   PrAnaliza1* analysis_;
   const char* current_ = nullptr;
-  bool clause_counted_ = false;  // the last filed clause result advanced the count
+  bool clause_counted_ = false;
+  std::vector<block_view> views_;  // the owned blocks, read back  // the last filed clause result advanced the count
   std::string clause_copy_;
   bool ready_ = false;
 };
