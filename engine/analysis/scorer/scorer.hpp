@@ -184,12 +184,20 @@ class PrAnalizaOcenjevalnik {
   std::array<std::array<std::uint8_t, argument_positions>, 2> argument_state{};
   std::array<std::array<const char*, argument_positions>, 2> argument_node{};
   std::vector<std::uint8_t> valence_flags;  // 2 slots x 150 codes x 10 positions
+  // Byte 2 and values 2, 3 and 4 of each code's lexeme properties (the valence pass).
+  std::vector<char> code_letters;
+  std::vector<std::uint32_t> code_values2, code_values3, code_values4;
   std::vector<std::uint32_t> relation_codes;
   std::vector<std::uint32_t> relation_targets;
   std::string builtin_code_56;
   std::string builtin_code_55;
 
  private:
+  void ScoreArguments(const char* s, int slot);
+  void ScoreLinks(const char* s);
+  void ScoreGroups();
+  // The property byte of code `k` of entry `e` (the entry's own for a word without list).
+  std::uint8_t PropertyByte(int e, int k) const;
   void ReadBlocks();
   bool Open(int e) const { return entries[static_cast<std::size_t>(e)].state == 0; }
   bool HasCode(int e, std::uint32_t code) const;
