@@ -79,8 +79,8 @@ inline constexpr int clause_map_size = 300;
 // One scored clause: its span (word positions from the sentence start), the candidate it was
 // made from, the token-to-phrase map of its span, and its key letters, score and string.
 struct ClauseResult {
-  char type = 0;                   // the clause kind letter, "c" for a sentence
-  std::array<char, 3> flags{};     // further letters of the key
+  char type = 0;                // the clause kind letter, "c" for a sentence
+  std::array<char, 3> flags{};  // further letters of the key
   std::int32_t start = 0;
   std::int32_t end = 0;
   ClauseCandidate candidate;

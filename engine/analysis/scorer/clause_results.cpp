@@ -72,10 +72,10 @@ bool PrAnalizaOcenjevalnik::FitsBoundaries(const char* s, int S, int E, int end)
     } else if (S == 3) {
       if (l5 != 'g' || !contains(s, "(-VEZp")) return false;
     } else if (S == 2) {
-      const bool accepted = one_of(l5, "djorv") || ((l5 == 'a' || l5 == 'g') && contains(s, "VPR")) ||
-                            (l5 == 'l' && at(s, 6) == 'n') ||
-                            (std::strlen(s) > 22 &&
-                             FindTagInGroup(s + 22, "ODV", nullptr, nullptr, nullptr) > 0);
+      const bool accepted =
+          one_of(l5, "djorv") || ((l5 == 'a' || l5 == 'g') && contains(s, "VPR")) ||
+          (l5 == 'l' && at(s, 6) == 'n') ||
+          (std::strlen(s) > 22 && FindTagInGroup(s + 22, "ODV", nullptr, nullptr, nullptr) > 0);
       if (!accepted) return false;
     }
     if (E == 9 && !one_of(l5, "djorv")) return false;

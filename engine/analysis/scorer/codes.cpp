@@ -438,7 +438,8 @@ int PrAnalizaOcenjevalnik::ResolveCodes(char* s, int finish) {
   };
   for (int l = 0; l < link_count; ++l) {
     const link& ln = links[at(l)];
-    if (static_cast<int>(ln.from) >= entry_count || static_cast<int>(ln.to) >= entry_count) continue;
+    if (static_cast<int>(ln.from) >= entry_count || static_cast<int>(ln.to) >= entry_count)
+      continue;
     const word_entry& from = entries[at(static_cast<int>(ln.from))];
     const word_entry& to = entries[at(static_cast<int>(ln.to))];
     const auto fixed = [](const word_entry& e) { return e.state == 1 || e.state == 2; };
@@ -560,7 +561,9 @@ int PrAnalizaOcenjevalnik::ResolveReferences(char* s, int finish) {
     const char* p = entries[at(i)].position;
     if (p != nullptr && p >= s && p < original_end) offsets[at(i)] = p - s;
   }
-  const auto valid = [a](int item) { return a != nullptr && item > 0 && item < a->chart_item_count; };
+  const auto valid = [a](int item) {
+    return a != nullptr && item > 0 && item < a->chart_item_count;
+  };
   const auto score_of = [a](int item) -> std::int64_t {
     if (a == nullptr || item < 0 || item >= a->chart_item_count) return 0;
     return a->chart_items[at(item)].score;
@@ -628,7 +631,9 @@ int PrAnalizaOcenjevalnik::ResolveReferences(char* s, int finish) {
     std::size_t from = 0;
     reference r;
     while (find_reference(work, from, r)) {
-      const int first = r.items.front();
+      int first = 0;
+      for (int n : r.items)
+        if (first == 0) first = n;
       int chosen = -1;
       for (int i = 0; i < entry_count && chosen < 0; ++i) {
         const word_entry& e = entries[at(i)];
@@ -692,7 +697,9 @@ int PrAnalizaOcenjevalnik::ResolveReferences(char* s, int finish) {
         for (int n : r.items)
           if (item == 0 && n != 0) item = n;
       if (!valid(item)) return -1;  // a reference to no item is refused
-      if (!replace(r, item, from_entry >= 0 && entries[at(from_entry)].position != nullptr ? from_entry : -1))
+      if (!replace(
+              r, item,
+              from_entry >= 0 && entries[at(from_entry)].position != nullptr ? from_entry : -1))
         return -1;
       accumulator += score_of(item) - score_of(r.items.front());
       if (from_entry >= 0 && a->clause_result_count >= 0 &&

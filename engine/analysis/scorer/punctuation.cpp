@@ -233,17 +233,15 @@ std::int64_t PrAnalizaOcenjevalnik::ImpersonalBonus(const char* t, bool with_stv
 std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int flag) {
   if (s == nullptr) return 0;
   node_walk walk{s};
-  if (flag != 0 || analysis_ == nullptr)
-    return (at(s, 1) == '=' ? -1000 : 0) + walk.run();
+  if (flag != 0 || analysis_ == nullptr) return (at(s, 1) == '=' ? -1000 : 0) + walk.run();
 
   PrAnaliza1& a = *analysis_;
   const analysis::rules::tokens t(a);
   const auto L = [s](std::size_t n) { return at(s, n); };
   const bool clause = has_at(s, 2, "STA"), sentence = has_at(s, 2, "STC");
-  const std::uint32_t options =
-      a.collection != nullptr && a.collection->settings() != nullptr
-          ? a.collection->settings()->option_bits
-          : 0;
+  const std::uint32_t options = a.collection != nullptr && a.collection->settings() != nullptr
+                                    ? a.collection->settings()->option_bits
+                                    : 0;
   const bool option0 = (options & 1) != 0, option1 = (options & 2) != 0;
 
   // 1. The end word, before a closing quote and a separable full stop.
@@ -318,9 +316,10 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
   // 6. Head rules.
   std::int64_t score = 0;
   if (clause && L(7) == 'n' && (L(5) == 'v' || contains(s, "(-VPR"))) {
-    const bool gpo = contains(s, "(*PVD:(-GPO") && !contains(s, ":(*PVD:(-GPO") &&
-                     !contains(s, "(-VPR");
-    if (w_question || (option0 && !w_stop && !w_exclaim && !gpo) || (has_next && !w_stop && next_asks)) {
+    const bool gpo =
+        contains(s, "(*PVD:(-GPO") && !contains(s, ":(*PVD:(-GPO") && !contains(s, "(-VPR");
+    if (w_question || (option0 && !w_stop && !w_exclaim && !gpo) ||
+        (has_next && !w_stop && next_asks)) {
       if (has_at(s, 24, "OSB") || contains(s, "(-VPRs"))
         g += 20000000;
       else if (contains(s, "(-VPRp"))

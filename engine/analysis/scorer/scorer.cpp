@@ -75,6 +75,8 @@ void PrAnalizaOcenjevalnik::Reset() {
   accumulator = 0;
   blocks.clear();
   blocks.emplace_back();
+  block_items_.clear();
+  views_.clear();
 }
 
 int PrAnalizaOcenjevalnik::RegisterEntry(const char* position, int depth, const int* values1,

@@ -157,8 +157,8 @@ class PrAnalizaOcenjevalnik {
   // the "STVga" form.
   static std::int64_t ImpersonalBonus(const char* t, bool with_stv_ga);
   // Marks agreeing subject nodes, fills taking-over ones and lowers `score` for mismatches.
-  int CheckSubject(char* s, ClauseCandidate* candidate, const char* type_text,
-                   std::int64_t* score, int strict);
+  int CheckSubject(char* s, ClauseCandidate* candidate, const char* type_text, std::int64_t* score,
+                   int strict);
   // Whether the candidate's first frame names a subject that the second part of the clause
   // provides (read from the frame records clause combination points the candidate at).
   bool SubjectFromSecondPart(const ClauseCandidate* candidate) const;
@@ -193,6 +193,10 @@ class PrAnalizaOcenjevalnik {
   std::string builtin_code_55;
 
  private:
+  class entry_walk;
+  friend class entry_walk;
+  // Copies the block of a referenced chart item among the owned blocks (once per string).
+  void TakeItemBlock(int item);
   void ScoreArguments(const char* s, int slot);
   void ScoreLinks(const char* s);
   void ScoreGroups();
@@ -217,7 +221,9 @@ class PrAnalizaOcenjevalnik {
   PrAnaliza1* analysis_;
   const char* current_ = nullptr;
   bool clause_counted_ = false;
-  std::vector<block_view> views_;  // the owned blocks, read back  // the last filed clause result advanced the count
+  std::vector<block_view> views_;
+  std::vector<int>
+      block_items_;  // the chart items whose blocks are taken  // the owned blocks, read back  // the last filed clause result advanced the count
   std::string clause_copy_;
   bool ready_ = false;
 };

@@ -49,9 +49,9 @@ void PrAnalizaOcenjevalnik::ScoreArguments(const char* s, int slot) {
       if ((F & 0x0f) == 0 || ((A & 0x08) == 0 && (A & 0x07) != 0x02) || N == nullptr) continue;
       const analysis_string::node n(N);
       const analysis_string::node child(analysis_string::at(N, 6) == '(' ? N + 6 : "");
-      if ((F & 0x01) != 0 &&
-          ((n.valid() && n.label().starts_with("PR") && child.is("ODV") && child.letter(1) == 'o') ||
-           n.is("GOV"))) {
+      if ((F & 0x01) != 0 && ((n.valid() && n.label().starts_with("PR") && child.is("ODV") &&
+                               child.letter(1) == 'o') ||
+                              n.is("GOV"))) {
         AddCodeScore(code, -100000000);
         break;
       }
@@ -106,9 +106,10 @@ void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
     if (collection != nullptr) {
       relation_codes.assign(relation_capacity, 0);
       relation_targets.assign(relation_capacity, 0);
-      const int n = std::clamp(collection->LexemeCodeLists(code, relation_codes.data(),
-                                                           relation_targets.data(), relation_capacity),
-                               0, relation_capacity);
+      const int n =
+          std::clamp(collection->LexemeCodeLists(code, relation_codes.data(),
+                                                 relation_targets.data(), relation_capacity),
+                     0, relation_capacity);
       r.kinds.assign(relation_codes.begin(), relation_codes.begin() + n);
       r.targets.assign(relation_targets.begin(), relation_targets.begin() + n);
     }
