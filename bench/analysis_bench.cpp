@@ -171,6 +171,16 @@ std::unique_ptr<PrUporabniskiSlovar> GroupsFromSource(PrZbirka0& collection) {
   return d;
 }
 
+// The source tree's word groups attached to a collection whose data has none (the
+// dictionary returned must outlive their use; null when the data has its own).
+std::unique_ptr<PrUporabniskiSlovar> AttachWordGroups(PrZbirka0& collection) {
+  const PrWordGroup* groups = nullptr;
+  if (collection.WordGroups(&groups) > 0) return nullptr;
+  std::unique_ptr<PrUporabniskiSlovar> source_groups = GroupsFromSource(collection);
+  if (source_groups) collection.AttachDictionaries(source_groups.get(), nullptr);
+  return source_groups;
+}
+
 // Segment analysis (phrase records, phrase search, chart) with the word groups of the data,
 // or, where it has none, those of data/slovenian/word_groups.an; the counters give the
 // phrase records and chart items per sentence.
@@ -178,12 +188,8 @@ void SegmentAnalysis(benchmark::State& state) {
   const auto lexicon = CoreData(state);
   if (!lexicon) return;
   PrZbirka0& collection = lexicon->collection();
+  std::unique_ptr<PrUporabniskiSlovar> source_groups = AttachWordGroups(collection);
   const PrWordGroup* groups = nullptr;
-  std::unique_ptr<PrUporabniskiSlovar> source_groups;
-  if (collection.WordGroups(&groups) <= 0) {
-    source_groups = GroupsFromSource(collection);
-    if (source_groups) collection.AttachDictionaries(source_groups.get(), nullptr);
-  }
   const int group_count = collection.WordGroups(&groups);
   if (group_count <= 0) {
     state.SkipWithError("no word groups in the data or the source tree");
@@ -214,12 +220,7 @@ void Scoring(benchmark::State& state, bool clauses) {
   const auto lexicon = CoreData(state);
   if (!lexicon) return;
   PrZbirka0& collection = lexicon->collection();
-  const PrWordGroup* groups = nullptr;
-  std::unique_ptr<PrUporabniskiSlovar> source_groups;
-  if (collection.WordGroups(&groups) <= 0) {
-    source_groups = GroupsFromSource(collection);
-    if (source_groups) collection.AttachDictionaries(source_groups.get(), nullptr);
-  }
+  std::unique_ptr<PrUporabniskiSlovar> source_groups = AttachWordGroups(collection);
   long sentences = 0;
   std::vector<tagged_block> blocks =
       Tagged(collection, bench::repeated(std::string(news), 50000), sentences);
