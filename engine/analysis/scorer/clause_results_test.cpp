@@ -95,4 +95,25 @@ TEST_F(ClauseResults, BoundaryOfTheSegmentStart) {
   EXPECT_EQ(s.scorer.AddClauseResult("(-STAv--b:x)", 0, 0, &free, 1), 1);
 }
 
+TEST_F(ClauseResults, ScoringPathsStoreOrHandBack) {
+  const auto Score = [this](std::int64_t base, int path) {
+    analysis::ClauseResult& r = a.clause_results[static_cast<std::size_t>(a.clause_result_count)];
+    r.start = 0;
+    r.end = 3;
+    return s.scorer.ScoreClause("(-STAv:x)", &base, &forced, 0, 0, path, 1);
+  };
+  EXPECT_EQ(Score(5, 0), 0);  // stored
+  EXPECT_EQ(a.clause_result_count, 1);
+  EXPECT_EQ(a.clause_results[0].score, 5);
+  EXPECT_EQ(Score(7, 1), 0);  // handed back at the count
+  EXPECT_EQ(a.clause_result_count, 1);
+  EXPECT_EQ(a.clause_results[1].score, 7);
+  // With ten results of the key a worse one is left out: the stored ones stay counted.
+  for (int i = 0; i < 9; ++i) File("(-STAv:x)", 100 + i);
+  EXPECT_EQ(a.clause_result_count, 10);
+  EXPECT_EQ(Score(1, 1), 0);
+  EXPECT_EQ(a.clause_result_count, 10);
+  EXPECT_EQ(a.clause_results[10].score, 1);
+}
+
 }  // namespace
