@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/analysis/core/clause_result.hpp"
 #include "engine/analysis/core/lemma_memory.hpp"
 #include "engine/analysis/core/property_cache.hpp"
 #include "engine/analysis/core/work_areas.hpp"
@@ -30,7 +31,6 @@ class PrZbirka0;
 class PrPodatkiBesedila;
 struct PrReading;
 struct PrWordGroup;
-struct ClauseCandidate;
 class PrAnalizaOcenjevalnik;
 
 class PrAnaliza : public RSgml, public PrNodeFeatures {
@@ -232,6 +232,7 @@ class PrAnaliza1 : public PrAnaliza {
   int phrase_score_count = 0;
   int clause_score_count = 0;
   int clause_result_count = 0;
+  std::vector<analysis::ClauseResult> clause_results;  // 1501 records
   int stored_result_count = 0;
   int stored_clause_count = 0;
   int combine_steps = 0;
