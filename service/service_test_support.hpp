@@ -149,6 +149,7 @@ class service_process {
   }
 
   bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
+  pid_t pid() const { return pid_; }
 
   spell_client::connection connect() const { return spell_client::connection(socket()); }
 
