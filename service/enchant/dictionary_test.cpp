@@ -198,32 +198,19 @@ TEST(ProviderDictionary, TagsEnchantAsksForFindTheirLanguage) {
 }
 
 // The real service on the core data.
-class provider_on_service : public ::testing::Test {
+class provider_on_service : public VexOSX::testing::shared_service {
  protected:
-  static void SetUpTestSuite() {
-    if (VexOSX::testing::core_data_dir().empty() ||
-        !std::filesystem::exists(VexOSX::testing::core_data_dir() / "PRSLSL.MPZ"))
-      return;
-    service_ = new VexOSX::testing::service_process();
-    service_->start({"LANG=sl_SI.UTF-8", "LANGUAGE="});
-    if (!service_->wait_ready()) ADD_FAILURE() << service_->log();
-  }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
   void SetUp() override {
-    if (!service_) GTEST_SKIP() << "no core data in this build";
+    shared_service::SetUp();
+    if (IsSkipped()) return;
     env_.set("VESKAL_SPELL_SOCKET", service_->socket().c_str());
     env_.set("XDG_RUNTIME_DIR", service_->runtime().c_str());
   }
 
   // Generous: the threads take turns on one service, slowly under the sanitizers.
   static constexpr std::chrono::milliseconds patient{60000};
-  static VexOSX::testing::service_process* service_;
   scoped_env env_;
 };
-VexOSX::testing::service_process* provider_on_service::service_ = nullptr;
 
 TEST_F(provider_on_service, OffersTheRegisteredLanguages) {
   EXPECT_EQ(offered_languages(patient), std::vector<std::string>{"sl"});

@@ -108,15 +108,10 @@ class enchant_tools {
   const service_process& service_;
 };
 
-bool have_core_data() {
-  return !VexOSX::testing::core_data_dir().empty() &&
-         fs::exists(VexOSX::testing::core_data_dir() / "PRSLSL.MPZ");
-}
-
 class enchant_provider : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (!have_core_data()) GTEST_SKIP() << "no core data in this build";
+    if (!VexOSX::testing::have_core_data()) GTEST_SKIP() << "no core data in this build";
     service_.start({"LANG=sl_SI.UTF-8", "LANGUAGE="});
     ASSERT_TRUE(service_.wait_ready()) << service_.log();
   }
