@@ -10,7 +10,7 @@
 #include "engine/analysis/rules/rule_support.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/sgml_chars.hpp"
 
 namespace {

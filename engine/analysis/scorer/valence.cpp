@@ -10,7 +10,7 @@
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
 namespace {
