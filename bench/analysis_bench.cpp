@@ -12,6 +12,7 @@
 
 #include "bench/bench_support.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/scorer.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/dictionaries/user_dictionary.hpp"
 #include "tools/tag/tag_listing.hpp"
@@ -170,6 +171,16 @@ std::unique_ptr<PrUporabniskiSlovar> GroupsFromSource(PrZbirka0& collection) {
   return d;
 }
 
+// The source tree's word groups attached to a collection whose data has none (the
+// dictionary returned must outlive their use; null when the data has its own).
+std::unique_ptr<PrUporabniskiSlovar> AttachWordGroups(PrZbirka0& collection) {
+  const PrWordGroup* groups = nullptr;
+  if (collection.WordGroups(&groups) > 0) return nullptr;
+  std::unique_ptr<PrUporabniskiSlovar> source_groups = GroupsFromSource(collection);
+  if (source_groups) collection.AttachDictionaries(source_groups.get(), nullptr);
+  return source_groups;
+}
+
 // Segment analysis (phrase records, phrase search, chart) with the word groups of the data,
 // or, where it has none, those of data/slovenian/word_groups.an; the counters give the
 // phrase records and chart items per sentence.
@@ -177,12 +188,8 @@ void SegmentAnalysis(benchmark::State& state) {
   const auto lexicon = CoreData(state);
   if (!lexicon) return;
   PrZbirka0& collection = lexicon->collection();
+  std::unique_ptr<PrUporabniskiSlovar> source_groups = AttachWordGroups(collection);
   const PrWordGroup* groups = nullptr;
-  std::unique_ptr<PrUporabniskiSlovar> source_groups;
-  if (collection.WordGroups(&groups) <= 0) {
-    source_groups = GroupsFromSource(collection);
-    if (source_groups) collection.AttachDictionaries(source_groups.get(), nullptr);
-  }
   const int group_count = collection.WordGroups(&groups);
   if (group_count <= 0) {
     state.SkipWithError("no word groups in the data or the source tree");
@@ -204,5 +211,59 @@ void SegmentAnalysis(benchmark::State& state) {
   if (source_groups) collection.AttachDictionaries(nullptr, nullptr);
 }
 BENCHMARK(SegmentAnalysis)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The scorer alone on what the segment analysis of each sentence leaves in its chart: every
+// chart item's node scored as a phrase (`clauses` false) or, wrapped as a sentence string,
+// as a clause on the storing path. Items per second are sentences, so the time per item is
+// the scoring cost per sentence.
+void Scoring(benchmark::State& state, bool clauses) {
+  const auto lexicon = CoreData(state);
+  if (!lexicon) return;
+  PrZbirka0& collection = lexicon->collection();
+  std::unique_ptr<PrUporabniskiSlovar> source_groups = AttachWordGroups(collection);
+  long sentences = 0;
+  std::vector<tagged_block> blocks =
+      Tagged(collection, bench::repeated(std::string(news), 50000), sentences);
+  PrAnalizaSL analysis(&collection);
+  PrAnalizaOcenjevalnik scorer(&analysis);
+  PrPodatkiBesedila output;
+  std::vector<std::string> strings;
+  long scored = 0;
+  for (auto _ : state) {
+    for (tagged_block& b : blocks) {
+      state.PauseTiming();
+      for (std::size_t i = 0; i < b.spans.size(); ++i) b.data.readings()[i].span = b.spans[i];
+      analysis.Analyse(b.text.c_str(), &b.data, &output, -1, 0, 0);
+      strings.clear();
+      for (int i = 1; i < analysis.chart_item_count; ++i) {
+        const std::string node = analysis.ChartNode(i);
+        if (node.empty()) continue;
+        strings.push_back(clauses ? "(-STC:" + node + ")" : node);
+        strings.back().resize(5001, '\0');  // room for code resolution
+      }
+      analysis.phrase_score_count = analysis.clause_score_count = 0;
+      analysis.clause_result_count = analysis.stored_result_count = 0;
+      state.ResumeTiming();
+      for (std::string& s : strings) {
+        if (clauses) {
+          std::int64_t base = 0;
+          benchmark::DoNotOptimize(scorer.ScoreClause(s.c_str(), &base, nullptr, 0, 0, 0, 0));
+        } else {
+          benchmark::DoNotOptimize(scorer.ScorePhrase(s.data(), nullptr, nullptr, nullptr, 0));
+        }
+      }
+      scored += static_cast<long>(strings.size());
+    }
+  }
+  const double analysed = static_cast<double>(state.iterations()) * static_cast<double>(sentences);
+  state.SetItemsProcessed(static_cast<std::int64_t>(analysed));
+  state.counters["sentences"] = static_cast<double>(sentences);
+  state.counters["strings_per_sentence"] = static_cast<double>(scored) / analysed;
+  if (source_groups) collection.AttachDictionaries(nullptr, nullptr);
+}
+void PhraseScoring(benchmark::State& state) { Scoring(state, false); }
+void ClauseScoring(benchmark::State& state) { Scoring(state, true); }
+BENCHMARK(PhraseScoring)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(ClauseScoring)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 }  // namespace

@@ -24,7 +24,7 @@
 #include <vector>
 
 #include "bench/bench_support.hpp"
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "server/api/controller.hpp"
 #include "server/core/app_components.hpp"
 #include "server/core/component_registry.hpp"

@@ -16,8 +16,8 @@
 #include <string>
 
 #include "bench/bench_support.hpp"
-#include "engine/frame/engine_test_support.hpp"
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {

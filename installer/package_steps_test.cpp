@@ -152,4 +152,16 @@ TEST_F(running_copies, OnlyTheInstalledProgramIsStopped) {
             std::string::npos);
 }
 
+TEST_F(running_copies, RemovalStopsTheServiceAndRemovesItsUnits) {
+  ASSERT_EQ(run_step("50-VexOSX"), 0) << log();
+  const pid_t service = start(support() / "VexOSX");
+  fs::remove(record_file());
+
+  ASSERT_EQ(run_step("10-VexOSX"), 0) << log();
+  EXPECT_TRUE(terminated(service, true));
+  EXPECT_EQ(recorded(), std::vector<std::string>{"systemctl --global disable VexOSX.socket"});
+  EXPECT_FALSE(fs::exists(root() / "etc/systemd/user/VexOSX.service"));
+  EXPECT_FALSE(fs::exists(root() / "etc/systemd/user/VexOSX.socket"));
+}
+
 }  // namespace

@@ -153,6 +153,33 @@ TEST_F(server_job, FailingServiceManagerCallsDoNotFailTheStep) {
   EXPECT_EQ(run_step("50-VexStr"), 0) << log();
 }
 
+TEST_F(server_job, RemovalUndoesTheSetupOutsideTheSupportFolder) {
+  ASSERT_EQ(run_step("50-VexStr"), 0) << log();
+  const fs::path anchors = root() / "usr/local/share/ca-certificates/veskal";
+  ASSERT_FALSE(fs::is_empty(anchors));
+  fs::remove(record_file());
+
+  ASSERT_EQ(run_step("10-VexStr"), 0) << log();
+  for (const char* name : {"si.morvik.Veskal.VexStr.service", "si.morvik.Veskal.VexStr-http.socket",
+                           "si.morvik.Veskal.VexStr-https.socket"})
+    EXPECT_FALSE(fs::exists(units() / name)) << name;
+  EXPECT_FALSE(fs::exists(job().parent_path()));
+  EXPECT_FALSE(fs::exists(anchors));
+  const std::vector<std::string> expected = {
+      "systemctl disable --now si.morvik.Veskal.VexStr-http.socket "
+      "si.morvik.Veskal.VexStr-https.socket",
+      "systemctl stop si.morvik.Veskal.VexStr.service", "systemctl daemon-reload",
+      "update-ca-certificates"};
+  EXPECT_EQ(recorded(), expected);
+
+  // A second removal finds nothing to do and still ends well; a certificate of someone
+  // else in the folder stays.
+  write_text(anchors / "other.crt", "not ours");
+  EXPECT_EQ(run_step("10-VexStr"), 0) << log();
+  EXPECT_TRUE(fs::exists(anchors / "other.crt"));
+  EXPECT_EQ(log().find("error"), std::string::npos) << log();
+}
+
 TEST_F(server_job, AnUnwritableJobFolderFailsTheStep) {
   write_text(root() / "etc/veskal/jobs", "a file where the folder belongs");
   EXPECT_EQ(run_step("50-VexStr"), 1);

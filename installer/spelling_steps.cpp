@@ -1,4 +1,5 @@
-// 50-VexOSX (the spelling service is replaced) and 10-VexClient (the client is removed).
+// 50-VexOSX (the spelling service is replaced), 10-VexOSX (it is removed) and 10-VexClient
+// (the client is removed).
 #include "installer/processes.hpp"
 #include "installer/spelling_units.hpp"
 #include "installer/step_support.hpp"
@@ -34,6 +35,22 @@ int spelling_service_setup() {
     systemctl({"--global", "enable", spelling_socket_unit});
   } catch (const std::exception& e) {
     log.error(exception_text(e));  // nothing here may fail the installation
+  }
+  return 0;
+}
+
+int spelling_service_removal() {
+  const platx::logger log("si.morvik.Veskal.VexOSX", "preuninstall");
+  try {
+    log.info("Uninstalling VexOSX service");
+    systemctl({"--global", "disable", spelling_socket_unit});
+    terminate_program(spelling_service_program());
+    for (const unit_file& unit : spelling_service_units(spelling_service_program())) {
+      std::error_code ignored;
+      fs::remove(user_unit_dir() / unit.name, ignored);
+    }
+  } catch (const std::exception& e) {
+    log.error(exception_text(e));  // nothing here may stop the removal
   }
   return 0;
 }

@@ -44,6 +44,16 @@ std::string file_name(const bytes& der) {
   return name + ".crt";
 }
 
+// The system's CA store follows the folders' certificates, added and removed ones alike.
+void rebuild_system_store(const std::string& failure) {
+  const std::string tool =
+      platx::tools::path("update-ca-certificates", "/usr/sbin/update-ca-certificates");
+  const platx::tools::result r = platx::tools::run(tool, {});
+  if (r.exit_status != 0)
+    throw std::runtime_error(failure + ": " + tool + " exited with " +
+                             std::to_string(r.exit_status));
+}
+
 }  // namespace
 
 trust_store::trust_store(fs::path folder) : folder_(std::move(folder)) {
@@ -80,12 +90,14 @@ void trust_store::install_trusted(const bytes& der) const {
   } catch (const std::exception&) {
     std::throw_with_nested(std::runtime_error("Failed to add cerificate to the System keychain"));
   }
-  const std::string tool =
-      platx::tools::path("update-ca-certificates", "/usr/sbin/update-ca-certificates");
-  const platx::tools::result r = platx::tools::run(tool, {});
-  if (r.exit_status != 0)
-    throw std::runtime_error("Failed to mark certificate trusted: " + tool + " exited with " +
-                             std::to_string(r.exit_status));
+  rebuild_system_store("Failed to mark certificate trusted");
+}
+
+void trust_store::remove_trusted(const subject_fields& subject) const {
+  remove_matching(subject);
+  std::error_code ignored;
+  fs::remove(folder_, ignored);  // only when empty
+  rebuild_system_store("Failed to remove certificate trust");
 }
 
 }  // namespace installer

@@ -20,6 +20,9 @@ class trust_store {
   // Adds the certificate ("Failed to add cerificate to the System keychain") and has the
   // system's CA store rebuilt ("Failed to mark certificate trusted").
   void install_trusted(const bytes& der) const;
+  // Removes the certificates remove_matching would, then the folder when it is empty, and
+  // has the system's CA store rebuilt ("Failed to remove certificate trust").
+  void remove_trusted(const subject_fields& subject) const;
 
  private:
   fs::path folder_;

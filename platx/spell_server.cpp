@@ -146,6 +146,20 @@ void refresh_registry() {
   }
 }
 
+std::vector<std::string> registered_languages(std::string_view vendor) {
+  std::vector<std::string> tags;
+  std::error_code ec;
+  for (const fs::directory_entry& file : fs::directory_iterator(registry_dir(), ec)) {
+    const std::string tag = file.path().filename().string();
+    entry held;
+    if (valid_tag(tag) && read_entry(file.path(), held) && held.vendor == vendor &&
+        process_alive(held.pid))
+      tags.push_back(tag);
+  }
+  std::sort(tags.begin(), tags.end());
+  return tags;
+}
+
 int listen_socket(const fs::path& path) {
   char** names = nullptr;
   const int count = sd_listen_fds_with_names(1, &names);

@@ -28,6 +28,8 @@ void unregister_languages();
 // Removes the entries of processes that no longer run (the refresh after an install); other
 // files in the registry are left alone.
 void refresh_registry();
+// The languages whose entries name the vendor and a process that still runs, sorted.
+std::vector<std::string> registered_languages(std::string_view vendor);
 
 // The listening socket: the descriptor handed over by socket activation under the name
 // "spell", else a new socket bound at `path` with owner-only permissions in a folder only

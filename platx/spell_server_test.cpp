@@ -98,6 +98,17 @@ TEST_F(spell_registry, RefreshDropsOnlyEntriesOfEndedProcesses) {
   EXPECT_TRUE(fs::exists(platx::spell::registry_dir() / "hr"));
 }
 
+TEST_F(spell_registry, RegisteredLanguagesAreTheVendorsLiveEntries) {
+  write_entry("sl", "Veskal", ::getppid());
+  write_entry("en", "Veskal", ::getppid());
+  write_entry("hr", "Veskal", ended_process());
+  write_entry("de", "Other", ::getppid());
+  write_entry(".sl.123", "Veskal", ::getppid());  // a registration being written
+  EXPECT_EQ(platx::spell::registered_languages("Veskal"), (std::vector<std::string>{"en", "sl"}));
+  fs::remove_all(platx::spell::registry_dir());
+  EXPECT_TRUE(platx::spell::registered_languages("Veskal").empty());
+}
+
 TEST_F(spell_registry, SocketIsOwnerOnlyAndNeverReplacesOtherFiles) {
   const fs::path socket = dir_ / "sock" / "s.sock";
   const int fd = platx::spell::listen_socket(socket);

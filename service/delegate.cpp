@@ -8,7 +8,7 @@
 #include <stdexcept>
 
 #include "engine/frame/block_data.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/front.hpp"
 #include "platx/spell_server.hpp"
 #include "server/api/catalogue.hpp"
 #include "server/api/language.hpp"
@@ -267,24 +267,11 @@ void append_grammar_results(std::vector<checking_result>& results, language_pool
         return;
       }
       // The first sentences only, on slot 0.
-      checker->create_slot(0);
       lxt::check_job job;
       job.text = text.text;
       job.start = text.start;
       job.end = end;
-      const lxt::chunk_text source{text.text, text.start, end, nullptr, 0};
-      std::int64_t budget = text.budget;
-      for (std::uint64_t b = text.start; b < end && budget != 0;) {
-        std::uint64_t e =
-            lxt::find_chunk_end(source, b, checker->chunk_mode, checker->settings.locale);
-        if (e <= b || e > end) e = end;
-        lxt::check_block(*checker, job, b, e, budget, 0);
-        const std::size_t before = document.paragraphs.size();
-        document.append_block(b, *checker->blocks[0], checker->collection(0));
-        budget = std::max<std::int64_t>(
-            0, budget - static_cast<std::int64_t>(document.paragraphs.size() - before));
-        b = e;
-      }
+      lxt::check_first_sentences(*checker, job, text.budget, document);
     });
   }
 

@@ -7,9 +7,7 @@
 #include <memory>
 #include <string_view>
 
-#include "engine/frame/engine.hpp"
-#include "engine/frame/front.hpp"
-#include "engine/lexicon/speller/spell_checker.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/core/garbage_collector.hpp"
 #include "vantil/pool.hpp"
 

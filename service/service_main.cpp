@@ -5,7 +5,7 @@
 #include <shared_mutex>
 #include <stdexcept>
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "platx/spell_server.hpp"
 #include "server/api/language.hpp"
 #include "server/core/engine_link.hpp"

@@ -2,6 +2,8 @@
 // VexOSX as a child process for tests: a folder of its own (settings that point at the core
 // data, the runtime folder with the language registry, the socket), its log read from a pipe
 // as it is written, and clients of its socket.
+#include <gtest/gtest.h>
+
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
@@ -29,6 +31,10 @@ inline fs::path core_data_dir() {
 #else
   return {};
 #endif
+}
+
+inline bool have_core_data() {
+  return !core_data_dir().empty() && fs::exists(core_data_dir() / "PRSLSL.MPZ");
 }
 
 // A scratch folder of its own for each use.
@@ -149,6 +155,7 @@ class service_process {
   }
 
   bool running() const { return pid_ > 0 && ::kill(pid_, 0) == 0; }
+  pid_t pid() const { return pid_; }
 
   spell_client::connection connect() const { return spell_client::connection(socket()); }
 
@@ -177,6 +184,26 @@ class service_process {
   std::condition_variable changed_;
   std::string log_;
   bool log_closed_ = false;
+};
+
+// One service for a whole suite: starting the engine is the slow part.
+class shared_service : public ::testing::Test {
+ protected:
+  static void SetUpTestSuite() {
+    if (!have_core_data()) return;
+    service_ = new service_process();
+    service_->start({"LANG=sl_SI.UTF-8", "LANGUAGE="});
+    if (!service_->wait_ready()) ADD_FAILURE() << service_->log();
+  }
+  static void TearDownTestSuite() {
+    delete service_;
+    service_ = nullptr;
+  }
+  void SetUp() override {
+    if (!service_) GTEST_SKIP() << "no core data in this build";
+  }
+
+  static inline service_process* service_ = nullptr;
 };
 
 }  // namespace VexOSX::testing

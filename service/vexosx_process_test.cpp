@@ -27,23 +27,8 @@ json range(std::uint64_t location, std::uint64_t length) {
   return {{"location", location}, {"length", length}};
 }
 
-// One service for the whole suite: starting the engine is the slow part.
-class vexosx : public ::testing::Test {
+class vexosx : public shared_service {
  protected:
-  static void SetUpTestSuite() {
-    if (core_data_dir().empty() || !fs::exists(core_data_dir() / "PRSLSL.MPZ")) return;
-    service_ = new service_process();
-    service_->start({"LANG=sl_SI.UTF-8", "LANGUAGE="});
-    if (!service_->wait_ready()) ADD_FAILURE() << service_->log();
-  }
-  static void TearDownTestSuite() {
-    delete service_;
-    service_ = nullptr;
-  }
-  void SetUp() override {
-    if (!service_) GTEST_SKIP() << "no core data in this build";
-  }
-
   static json ask(const json& request) {
     auto c = service_->connect();
     return json::parse(c.ask(request.dump()));
@@ -53,10 +38,7 @@ class vexosx : public ::testing::Test {
     EXPECT_TRUE(answer.contains("result")) << answer.dump();
     return answer.value("result", json::object());
   }
-
-  static service_process* service_;
 };
-service_process* vexosx::service_ = nullptr;
 
 TEST_F(vexosx, FindsTheFirstMisspelledWordAndCountsWords) {
   // More sentences than one block holds: the blocks' tokens come back in text order.
@@ -333,8 +315,7 @@ TEST_F(vexosx, CommandLineClientPrintsTheAnswer) {
 class vexosx_start : public ::testing::Test {
  protected:
   void SetUp() override {
-    if (core_data_dir().empty() || !fs::exists(core_data_dir() / "PRSLSL.MPZ"))
-      GTEST_SKIP() << "no core data";
+    if (!have_core_data()) GTEST_SKIP() << "no core data";
   }
 };
 

@@ -10,6 +10,7 @@
 
 #include "platx/proxy_test_env.hpp"
 #include "updater/test_signer.hpp"
+#include "updater/update_run.hpp"
 #include "updater/test_site.hpp"
 #include "vantil/http/test_progress.hpp"
 #include "vantil/http/test_server.hpp"
@@ -64,7 +65,7 @@ class DownloadFixture : public testing::Test {
   platx::proxy_test_env no_proxy_;
   updater_test::signer key_;
   site site_;
-  VexStr::http_connection connection_{&vantil::global_curl_runtime(), "MUpdate/5.14.0"};
+  VexStr::http_connection connection_{&vantil::global_curl_runtime(), MUpdate::user_agent};
   vantil::stream::memory_file target_;
 };
 
@@ -249,7 +250,7 @@ TEST_F(DownloadFixture, RequestsCarryTheHeadersAndTheAcceptedTypes) {
     EXPECT_EQ(*r.header("Pragma"), "no-cache");
     ASSERT_NE(r.header("Cache-Control"), nullptr);
     ASSERT_NE(r.header("User-Agent"), nullptr);
-    EXPECT_EQ(*r.header("User-Agent"), "MUpdate/5.14.0");
+    EXPECT_EQ(*r.header("User-Agent"), MUpdate::user_agent);
   }
   EXPECT_EQ(*requests[0].header("Accept"), "text/plain");
   EXPECT_EQ(*requests[1].header("Accept"), "application/x-test");

@@ -7,11 +7,12 @@
 #include <vector>
 
 #include "updater/minisign.hpp"
+#include "veskal/version.hpp"
 
 namespace MUpdate {
 
-inline constexpr std::uint32_t own_version = 0x050E0000;  // 5.14.0
-inline constexpr const char* user_agent = "MUpdate/5.14.0";
+inline constexpr std::uint32_t own_version = veskal::version_number;
+inline constexpr const char* user_agent = "MUpdate/" VESKAL_VERSION;
 inline constexpr const char* product_name = "Morvik Veskal";
 inline constexpr const char* settings_domain = "si.morvik.Veskal.MUpdate";
 inline constexpr const char* marker_name = "si.morvik.Veskal.MUpdate.plist";  // in the work folder

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -52,6 +53,15 @@ std::string channel_settings(const char* channel) {
 }
 
 const std::string list_path = "/Veskal/MUpdate-stable.txt";
+
+// Update-list version lines: the program's own version, and the next one.
+std::string version_line(std::uint32_t version) {
+  char text[16];
+  std::snprintf(text, sizeof text, "%08X", version);
+  return text;
+}
+const std::string own_version_line = version_line(MUpdate::own_version);
+const std::string newer_version_line = version_line(MUpdate::own_version + 1);
 const std::string package_body = "!<arch>\nthe new package\n";
 
 // One update server on 127.0.0.1, a root folder, a recording installer.
@@ -130,7 +140,7 @@ class UpdateRun : public testing::Test {
 };
 
 TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
-  serve("050E0001");
+  serve(newer_version_line);
   write_file(update_dir() / MUpdate::marker_name, [] {
     plist_t d = plist_new_dict();
     plist_dict_set_item(d, "Other", plist_new_string("kept"));
@@ -169,7 +179,7 @@ TEST_F(UpdateRun, NewerPackageIsVerifiedAndInstalledSilently) {
 }
 
 TEST_F(UpdateRun, SuffixAndBasePathNameThePackage) {
-  serve("050E0001", "/dir", "-x");
+  serve(newer_version_line, "/dir", "-x");
   EXPECT_EQ(run({"-x", "ignored"}), MUpdate::exit_code::done);
   EXPECT_EQ(read_text(dir_ / "dpkg.args"),
             "-i\n" + (update_dir() / "Veskal-x.deb").string() + "\n");
@@ -177,13 +187,13 @@ TEST_F(UpdateRun, SuffixAndBasePathNameThePackage) {
 }
 
 TEST_F(UpdateRun, UnsafeSuffixIsIgnored) {
-  serve("050E0001");
+  serve(newer_version_line);
   EXPECT_EQ(run({"a/b"}), MUpdate::exit_code::done);
   EXPECT_EQ(read_text(dir_ / "dpkg.args"), "-i\n" + (update_dir() / "Veskal.deb").string() + "\n");
 }
 
 TEST_F(UpdateRun, VerifiedPackageOfAnEarlierRunIsInstalledWithoutDownload) {
-  serve("050E0001");
+  serve(newer_version_line);
   fs::create_directories(update_dir());
   write_file(update_dir() / "Veskal.deb", package_body);
   fs::permissions(update_dir() / "Veskal.deb", fs::perms(0600));
@@ -193,7 +203,7 @@ TEST_F(UpdateRun, VerifiedPackageOfAnEarlierRunIsInstalledWithoutDownload) {
 }
 
 TEST_F(UpdateRun, LinkInPlaceOfThePackageIsNotFollowed) {
-  serve("050E0001");
+  serve(newer_version_line);
   fs::create_directories(update_dir());
   const fs::path victim = dir_ / "victim";
   write_file(victim, "keep");
@@ -205,7 +215,7 @@ TEST_F(UpdateRun, LinkInPlaceOfThePackageIsNotFollowed) {
 }
 
 TEST_F(UpdateRun, WorkFolderThatIsALinkIsRefused) {
-  serve("050E0001");
+  serve(newer_version_line);
   const fs::path elsewhere = dir_ / "elsewhere";
   fs::create_directories(elsewhere);
   fs::create_directories(update_dir().parent_path());
@@ -252,7 +262,7 @@ const std::string failed = "error: Morvik Veskal could not be updated: ";
 
 TEST_P(UpdateRunRefusal, NothingIsInstalled) {
   const refusal_case& c = GetParam();
-  serve("050E0001");
+  serve(newer_version_line);
   c.arrange(*this);
   EXPECT_EQ(run(), c.exit);
   EXPECT_FALSE(installed());
@@ -303,7 +313,7 @@ INSTANTIATE_TEST_SUITE_P(
                      MUpdate::exit_code::failed, failed + "Failed to load content: Request failed"},
         refusal_case{"SameVersion",
                      [](UpdateRun& f) {
-                       const std::string list = "050E0000\n\nhttp://127.0.0.1:1/pkg\n";
+                       const std::string list = own_version_line + "\n\nhttp://127.0.0.1:1/pkg\n";
                        tamper(f, list_path, list);
                        tamper(f, list_path + ".minisig",
                               fixture(f).key_.sign(list, "MUpdate-stable.txt"));
@@ -319,7 +329,7 @@ INSTANTIATE_TEST_SUITE_P(
                      MUpdate::exit_code::done, ""},
         refusal_case{"NoPackageUrl",
                      [](UpdateRun& f) {
-                       const std::string list = "050E0001\n\nhttp://127.0.0.1:1/pkg";
+                       const std::string list = newer_version_line + "\n\nhttp://127.0.0.1:1/pkg";
                        tamper(f, list_path, list);
                        tamper(f, list_path + ".minisig",
                               fixture(f).key_.sign(list, "MUpdate-stable.txt"));

@@ -1,7 +1,7 @@
 #pragma once
-// One block of a caller's text on its way through the stages: the cut of the caller's UTF-16
-// text into bounded blocks, the block's entity text with a map back to the caller's offsets,
-// and the per-slot working set (text data, error list, differences) of the block.
+// One block of a caller's text on its way through the stages: the block's entity text with a
+// map back to the caller's offsets, and the per-slot working set (text data, error list,
+// differences) of the block. Where blocks end is the pipeline's (engine/pipeline/chunking.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <locale>
@@ -38,23 +38,6 @@ struct position_pair {
   std::int64_t target = 0;
   bool operator==(const position_pair&) const = default;
 };
-
-// The caller's text a worker cuts into blocks: [start, end) of `text`, which a 0 unit also
-// ends, and its marked spans.
-struct chunk_text {
-  const char16_t* text = nullptr;
-  std::uint64_t start = 0;
-  std::uint64_t end = 0;
-  const marked_span* marked_spans = nullptr;
-  std::uint64_t marked_span_count = 0;
-  bool markers = false;  // whether the HTML reader marked the text (see to_entity_text)
-};
-
-// Limits of one block: a block ends once more units, words or sentence ends than these have
-// been passed.
-inline constexpr std::uint64_t block_unit_limit = 4999;
-inline constexpr int block_word_limit = 999;
-inline constexpr int block_sentence_limit = 49;
 
 // Token markers that the HTML reader writes in place of an element: U+0012, the token's
 // identity in 1 to 16 upper-case hexadecimal digits without a leading zero, U+0013.
@@ -109,13 +92,6 @@ class block_data {
 // other text U+0012 and U+0013 are ordinary characters.
 void to_entity_text(block_data& d, const char16_t* text, std::uint64_t start, std::uint64_t end,
                     const marked_span* spans, std::uint64_t span_count, bool markers);
-
-// Where the block that starts at `start` ends. mode 0: at a line feed; 1: at an empty line;
-// 2: only at the limits. At a limit the block ends after the last sentence end, else after
-// the last white space, else where the limit was reached. Markers and marked spans are never
-// split. `loc` gives white space (its char16_t ctype, else its wchar_t ctype).
-std::uint64_t find_chunk_end(const chunk_text& source, std::uint64_t start, int mode,
-                             const std::locale& loc);
 
 }  // namespace lxt
 

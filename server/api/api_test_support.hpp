@@ -9,8 +9,8 @@
 #include <string>
 #include <thread>
 
-#include "engine/frame/engine.hpp"
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "platx/proxy_test_env.hpp"
 #include "server/api/config_info.hpp"
 #include "server/api/controller.hpp"

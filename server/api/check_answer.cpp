@@ -8,9 +8,8 @@
 #include <utility>
 #include <vector>
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "engine/frame/error_catalogue.hpp"
-#include "engine/lexicon/speller/spell_checker.hpp"
 #include "server/api/catalogue.hpp"
 #include "vantil/charset.hpp"
 

@@ -6,9 +6,7 @@
 #include <shared_mutex>
 #include <type_traits>
 
-#include "engine/frame/engine.hpp"
-#include "engine/frame/front.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/api/check_answer.hpp"
 #include "server/api/check_passes.hpp"
 #include "server/api/check_request.hpp"
@@ -175,24 +173,23 @@ std::string local_check(check_request& q, const lxt::language_entry& entry, std:
           or_fail("Failed to create spell-checker: ", [&] { return make_spell_checker(entry); });
   }
 
+  const bool runs = q.html_runs();
+  lxt::request_settings request;
+  request.grammar = q.grammar_pass;
+  request.chunk_mode = runs ? 2 : 1;
   if (q.grammar_pass) {
-    const kind_switches switches = build_kind_switches(q.form);
-    std::copy(switches.begin(), switches.end(), checker->settings.kind_switch.begin());
-    checker->settings.clear_similar();
-    checker->start_document();
+    request.kind_switch = build_kind_switches(q.form);
     const proofing_settings settings = engine_settings_in_use();
-    checker->ai_provider = static_cast<int>(settings.ai_provider);
-    checker->ai_model = settings.ai_model;
-    checker->ai_key = settings.ai_key;
-    checker->consistency_requested = q.consistency_requested;
-    checker->apply_supported_kinds();
+    request.ai_provider = static_cast<int>(settings.ai_provider);
+    request.ai_model = settings.ai_model;
+    request.ai_key = settings.ai_key;
+    request.consistency = q.consistency_requested;
   }
+  checker->start_request(request);
 
   // Jobs keep their addresses while the workers run.
   std::list<lxt::check_job> jobs;
   std::vector<lxt::check_job*> pass_jobs;
-  const bool runs = q.html_runs();
-  checker->chunk_mode = runs ? 2 : 1;
   const char* failure_prefix =
       q.grammar_pass ? "Failed to check grammar: " : "Failed to tokenize text: ";
   or_fail(failure_prefix, [&] {

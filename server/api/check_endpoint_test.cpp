@@ -5,7 +5,7 @@
 #include <algorithm>
 #include <string_view>
 
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/api/api_test_support.hpp"
 #include "server/api/check_slots.hpp"
 
@@ -88,11 +88,15 @@ TEST_F(CheckEndpoint, HtmlOffsetsPointIntoTheHtml) {
 
 TEST_F(CheckEndpoint, TokenMarkersAreNotSpelled) {
   // Enough elements for marker identities with the letters A to F.
+  // The misspelled word after them is the one spelling match.
   std::string html = "<p>";
   for (int i = 0; i < 12; ++i) html += "<b>to</b> <i>je</i> ";
-  html += "</p>";
+  html += "crkovalnik</p>";
   const json answer = check("format=html&text=" + form_value(html) + "&language=sl");
-  for (const json& m : answer["matches"]) EXPECT_NE(m["rule"]["id"], "MORFOLOGIK_RULE") << m.dump();
+  std::vector<std::size_t> spelled;
+  for (const json& m : answer["matches"])
+    if (m["rule"]["id"] == "MORFOLOGIK_RULE") spelled.push_back(m["offset"]);
+  EXPECT_EQ(spelled, std::vector<std::size_t>{html.find("crkovalnik")}) << answer.dump();
 }
 
 TEST_F(CheckEndpoint, EditorMarkupIsNotChecked) {
@@ -202,6 +206,68 @@ TEST_F(CheckEndpoint, AutoDetectionReadsLettersComposed) {
     const json expected = detected(composed);
     EXPECT_EQ(expected["code"], "sl-SI") << format;
     EXPECT_EQ(detected(decomposed), expected) << format;
+  }
+}
+
+// How the fields choose the language: an answer's language code, or the upstream server's
+// answer when the choice is a language the engine does not serve.
+TEST_F(CheckEndpoint, LanguageChoice) {
+  ht::server mock([](const ht::received&) {
+    return ht::reply{200, "OK", {{"Content-Type", "application/json"}}, R"({"from":"upstream"})"};
+  });
+  upstream_scope upstream(mock);
+  const std::string slovene =
+      form_value("Danes je lepa miza in to je druga poved, ki je tudi lepa.");
+  const std::string english = form_value("This is an English text about the weather and the sea.");
+  // German scores more than Slovenian, but less than a third more.
+  const std::string mixed = form_value(
+      "Danes je lep sončen dan, zato gremo na sprehod ob reki in potem na kosilo k babici. "
+      "Zvečer bomo gledali film in se pogovarjali o počitnicah na morju. "
+      "Heute ist ein schöner sonniger Tag, also gehen wir am Fluss spazieren und essen dann "
+      "bei der Oma.");
+  const struct {
+    const char* why;
+    std::string form;
+    const char* code;  // null: forwarded
+  } rows[] = {
+      {"a variant of the detected language replaces it",
+       slovene + "&language=auto&preferredVariants=" + form_value("en-US, sl"), "sl"},
+      {"variants of other languages change nothing",
+       slovene + "&language=auto&preferredVariants=en-US,de-DE", "sl-SI"},
+      {"variants are read only with auto", slovene + "&language=sl-SI&preferredVariants=sl",
+       "sl-SI"},
+      {"detected", english + "&language=auto", nullptr},
+      {"the mother tongue is ignored", english + "&language=auto&motherTongue=sl", nullptr},
+      {"preferred, not forced", english + "&language=auto&preferredLanguages=sl", nullptr},
+      {"preferred and forced",
+       english + "&language=auto&preferredLanguages=sl&forcePreferredLanguages=true", "sl-SI"},
+      {"forced by a number",
+       english + "&language=auto&preferredLanguages=sl&forcePreferredLanguages=1", "sl-SI"},
+      {"not forced by 0",
+       english + "&language=auto&preferredLanguages=sl&forcePreferredLanguages=0", nullptr},
+      {"forced to a language the text has no score in: Slovenian",
+       slovene + "&language=auto&preferredLanguages=en&forcePreferredLanguages=TRUE", "sl-SI"},
+      {"the larger share", mixed + "&language=auto", nullptr},
+      {"a preferred language weighs more", mixed + "&language=auto&preferredLanguages=sl", "sl-SI"},
+      {"preferences are read only with auto",
+       slovene + "&language=sl&preferredLanguages=en&forcePreferredLanguages=true", "sl"},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.why);
+    const std::size_t before = mock.request_count();
+    const VexStr::testing::reply r = server.post("api/v2/check", "text=" + row.form);
+    ASSERT_EQ(r.status, 200) << r.body;
+    if (row.code == nullptr) {
+      EXPECT_EQ(r.body, R"({"from":"upstream"})");
+      EXPECT_EQ(mock.request_count(), before + 1);
+      continue;
+    }
+    const json answer = json::parse(r.body);
+    ASSERT_TRUE(answer.contains("language")) << r.body;
+    EXPECT_EQ(answer["language"]["code"], row.code);
+    if (answer["language"].contains("detectedLanguage"))
+      EXPECT_EQ(answer["language"]["detectedLanguage"]["code"], row.code);
+    EXPECT_EQ(mock.request_count(), before);
   }
 }
 

@@ -3,7 +3,7 @@
 #include <memory>
 #include <span>
 
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/api/check_answer.hpp"
 
 namespace VexStr {

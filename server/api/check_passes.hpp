@@ -7,8 +7,7 @@
 #include <unordered_map>
 
 #include "engine/frame/check_result.hpp"
-#include "engine/frame/pipeline.hpp"
-#include "engine/lexicon/speller/spell_checker.hpp"
+#include "engine/pipeline/front.hpp"
 #include "vantil/progress.hpp"
 
 namespace lxt {

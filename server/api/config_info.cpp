@@ -1,6 +1,6 @@
 // The configuration-info endpoint: the local rule list with its texts and categories, and
 // the relay of other languages to the upstream server with a cache of its answers.
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "engine/frame/error_catalogue.hpp"
 #include "server/api/config_info.hpp"
 #include "server/api/catalogue.hpp"

@@ -7,7 +7,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 
 namespace VexStr::api_testing {
 

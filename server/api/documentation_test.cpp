@@ -10,6 +10,7 @@
 #include "server/api/api_test_support.hpp"
 #include "server/api/endpoint_descriptions.hpp"
 #include "vantil/stream/test_support.hpp"
+#include "veskal/version.hpp"
 
 namespace {
 
@@ -54,7 +55,7 @@ TEST_F(Documentation, DocumentDescribesEveryEndpoint) {
   EXPECT_EQ(doc["openapi"], "3.0.0");
   EXPECT_EQ(doc["info"]["title"], "Morvik Veskal Web Service");
   EXPECT_EQ(doc["info"]["description"], "Grammar-proofing services for HTTP-based clients");
-  EXPECT_EQ(doc["info"]["version"], "5.14.0");
+  EXPECT_EQ(doc["info"]["version"], veskal::version);
   std::set<std::string> paths;
   for (const auto& [path, item] : doc["paths"].items()) paths.insert(path);
   EXPECT_EQ(paths, api_paths);

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "server/core/json_mapping.hpp"
+#include "veskal/version.hpp"
 
 namespace VexStr::RivivoroZodo::DTO {
 
@@ -32,7 +33,7 @@ std::string build_date();
 
 struct SoftwareInfo {
   std::optional<std::string> name = "Morvik Veskal";
-  std::optional<std::string> version = "5.14.0";
+  std::optional<std::string> version = veskal::version;
   std::optional<std::string> buildDate = build_date();
   std::optional<std::uint32_t> apiVersion = 1;
   std::optional<std::string> status = "";

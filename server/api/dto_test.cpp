@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "server/api/dto.hpp"
+#include "veskal/version.hpp"
 
 namespace {
 
@@ -18,7 +19,7 @@ TEST(DataTypes, SoftwareInfoDefaultsInKeyOrder) {
   EXPECT_EQ(keys, (std::vector<std::string>{"name", "version", "buildDate", "apiVersion", "status",
                                             "premium"}));
   EXPECT_EQ(j["name"], "Morvik Veskal");
-  EXPECT_EQ(j["version"], "5.14.0");
+  EXPECT_EQ(j["version"], veskal::version);
   EXPECT_EQ(j["apiVersion"], 1);
   EXPECT_EQ(j["status"], "");
   EXPECT_EQ(j["premium"], true);

@@ -4,8 +4,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/frame/engine.hpp"
-#include "engine/lexicon/speller/spell_checker.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/core/engine_startup.hpp"
 #include "server/core/http.hpp"
 #include "vantil/progress.hpp"

@@ -2,7 +2,7 @@
 
 #include <shared_mutex>
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/api/catalogue.hpp"
 #include "server/api/engine_access.hpp"
 #include "server/api/upstream.hpp"

@@ -1,7 +1,7 @@
 // The synonyms endpoint: the synonym sets of a word from a pooled thesaurus, or the relay of
 // other languages to the upstream server.
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/api/controller.hpp"
 #include "server/api/dto.hpp"
 #include "server/api/engine_access.hpp"

@@ -65,7 +65,7 @@ TEST_F(upstream_fixture, GetAndPostSendTheirHeadersAndTheBodyUnchanged) {
   EXPECT_EQ(*requests[0].header("Cache-Control"), "no-cache");
   EXPECT_EQ(*requests[0].header("Pragma"), "no-cache");
   EXPECT_EQ(*requests[0].header("Accept"), "*/*");
-  EXPECT_EQ(*requests[0].header("User-Agent"), "VexStr/5.14.0");
+  EXPECT_EQ(*requests[0].header("User-Agent"), std::string("VexStr/") + veskal::version);
   EXPECT_EQ(requests[1].method, "POST");
   EXPECT_EQ(requests[1].target, "/v2/check");
   EXPECT_EQ(*requests[1].header("Content-Type"), "application/x-www-form-urlencoded");

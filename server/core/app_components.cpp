@@ -4,6 +4,7 @@
 #include <utility>
 
 #include "server/core/shared_holder.hpp"
+#include "veskal/version.hpp"
 
 namespace VexStr {
 
@@ -27,8 +28,8 @@ AppComponents::AppComponents(const controller_factory& make_controllers,
   if (c.tinymce) tinymce_.emplace(c.tinymce, typeid(*c.tinymce));
 
   auto info = std::make_shared<http::document_info>(http::document_info{
-      "Morvik Veskal Web Service", "Grammar-proofing services for HTTP-based clients", "5.14.0",
-      "Morvik", "https://www.morvik.si/"});
+      "Morvik Veskal Web Service", "Grammar-proofing services for HTTP-based clients",
+      veskal::version, "Morvik", "https://www.morvik.si/"});
   document_info_.emplace(info);
   auto resources = documentation_files.empty()
                        ? std::make_shared<http::documentation_resources>()

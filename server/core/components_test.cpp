@@ -8,12 +8,13 @@
 #include <mutex>
 #include <thread>
 
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "server/core/app_components.hpp"
 #include "server/core/component_registry.hpp"
 #include "server/core/engine_startup.hpp"
 #include "server/core/garbage_collector.hpp"
 #include "server/core/log.hpp"
+#include "veskal/version.hpp"
 
 namespace {
 
@@ -197,7 +198,7 @@ TEST(AppComponents, RoutesTheControllersAndDescribesThemInTheApiDocument) {
   const h::json& doc = get_component<h::documentation_controller>()->document();
   EXPECT_EQ(doc["openapi"], "3.0.0");
   EXPECT_EQ(doc["info"]["title"], "Morvik Veskal Web Service");
-  EXPECT_EQ(doc["info"]["version"], "5.14.0");
+  EXPECT_EQ(doc["info"]["version"], veskal::version);
   EXPECT_EQ(doc["paths"]["/api/v2/check"]["post"]["summary"], "Check a text");
   EXPECT_TRUE(doc["paths"].contains("/api/v2/synonyms/{language}/{term}"));
   EXPECT_FALSE(doc["paths"].contains("/api-docs/oas-3.0.0.json"));

@@ -4,7 +4,7 @@
 // installs the handle; the stop retires it, which releases the engine.
 #include <memory>
 
-#include "engine/frame/engine.hpp"
+#include "engine/pipeline/front.hpp"
 #include "server/core/engine_startup.hpp"
 #include "server/core/settings.hpp"
 

@@ -8,10 +8,7 @@
 #include <memory>
 #include <stdexcept>
 
-#include "engine/frame/detector/detector.hpp"
-#include "engine/frame/front.hpp"
-#include "engine/lexicon/speller/spell_checker.hpp"
-#include "engine/lexicon/thesaurus/thesaurus.hpp"
+#include "engine/pipeline/front.hpp"
 #include "vantil/http/connection.hpp"
 #include "vantil/pool.hpp"
 

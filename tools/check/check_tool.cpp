@@ -1,5 +1,6 @@
 #include "tools/check/check_tool.hpp"
 
+#include "engine/frame/error_catalogue.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "vantil/charset.hpp"
 #include "vantil/json/escape.hpp"
@@ -45,6 +46,15 @@ void add_array(std::string& out, const char* name, std::size_t count, Item&& ite
     item(i);
   }
   out += count == 0 ? "]" : "\n  ]";
+}
+
+// ", \"suggestion\": text" when the error has one.
+void add_suggestion(std::string& out, const lxt::check_result& r,
+                    const lxt::check_result::error& e) {
+  if (e.suggestion == 0 || e.suggestion > r.suggestions.size()) return;
+  out += ", \"suggestion\": ";
+  const std::u16string_view rest = std::u16string_view(r.suggestions).substr(e.suggestion);
+  add_string(out, to_utf8(rest.substr(0, rest.find(u'\0'))));
 }
 
 }  // namespace
@@ -152,11 +162,7 @@ std::string result_json(const lxt::check_result& r, const std::u16string& text,
     add_numbers(out, {e.first_token, e.end_token});
     add_field(out, "level", e.level);
     add_field(out, "change", e.change_type);
-    if (e.suggestion != 0 && e.suggestion <= r.suggestions.size()) {
-      out += ", \"suggestion\": ";
-      const std::u16string_view rest = std::u16string_view(r.suggestions).substr(e.suggestion);
-      add_string(out, to_utf8(rest.substr(0, rest.find(u'\0'))));
-    }
+    add_suggestion(out, r, e);
     out += "}";
   });
   out += ",\n  \"suppressed\": [";
@@ -165,6 +171,38 @@ std::string result_json(const lxt::check_result& r, const std::u16string& text,
     out += std::to_string(r.suppressed[k]);
   }
   out += "],\n  \"consistency\": ";
+  add_string(out, r.consistency_text);
+  out += "\n}\n";
+  return out;
+}
+
+std::string findings_json(const lxt::check_result& r, const std::u16string& text) {
+  thread_local vantil::charset_encoder<wchar_t, char> wide(vantil::charset_id::utf8);
+  std::string out = "{";
+  add_array(out, "findings", r.errors.size(), [&](std::size_t i) {
+    const auto& e = r.errors[i];
+    const bool inside = e.first_token < e.end_token && e.end_token <= r.tokens.size() &&
+                        r.tokens[e.first_token].start <= r.tokens[e.end_token - 1].end &&
+                        r.tokens[e.end_token - 1].end <= text.size();
+    const std::uint64_t start = inside ? r.tokens[e.first_token].start : 0;
+    const std::uint64_t end = inside ? r.tokens[e.end_token - 1].end : 0;
+    out += '{';
+    add_field(out, "kind", e.kind, true);
+    out += ", \"span\": ";
+    add_numbers(out, {start, end});
+    out += ", \"text\": ";
+    add_string(out, to_utf8(std::u16string_view(text).substr(start, end - start)));
+    add_field(out, "level", e.level);
+    add_field(out, "change", e.change_type);
+    add_suggestion(out, r, e);
+    out += ", \"message\": ";
+    const bool known = e.kind >= 0 && static_cast<std::size_t>(e.kind) < ErrorKindTexts.size();
+    const wchar_t* name =
+        known ? ErrorKindTexts[static_cast<std::size_t>(e.kind)].short_name : nullptr;
+    add_string(out, name != nullptr ? wide.convert(name, std::size_t(-1)) : "");
+    out += "}";
+  });
+  out += ",\n  \"consistency\": ";
   add_string(out, r.consistency_text);
   out += "\n}\n";
   return out;

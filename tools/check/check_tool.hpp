@@ -7,8 +7,8 @@
 #include <vector>
 
 #include "engine/frame/check_result.hpp"
-#include "engine/frame/front.hpp"
-#include "engine/frame/pipeline.hpp"
+#include "engine/pipeline/slot_stages.hpp"
+#include "engine/pipeline/pipeline.hpp"
 #include "vantil/progress.hpp"
 
 namespace check_tool {
@@ -27,6 +27,12 @@ lxt::check_result check_document(lxt::gram_checker& checker, const std::u16strin
 // The result as one JSON object; the tokens carry their text, the readings their MSD string.
 std::string result_json(const lxt::check_result& result, const std::u16string& text,
                         PrZbirka0& collection);
+
+// Only what a user is shown, as one JSON object: each finding with its kind, the text it covers
+// (UTF-16 offsets), level, change type, replacement and the kind's name, and the consistency
+// lines; no entry or MSD codes and no reading indexes, so that a change of the lexicon leaves it
+// as it is while the findings stay.
+std::string findings_json(const lxt::check_result& result, const std::u16string& text);
 
 std::u16string from_utf8(const std::string& text);
 std::string to_utf8(std::u16string_view text);

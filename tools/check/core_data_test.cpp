@@ -10,7 +10,7 @@
 #include <memory>
 #include <string>
 
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace {
@@ -67,8 +67,8 @@ std::string read_file(const std::string& path) {
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
 }
 
-// The long text gives, byte for byte, the result veskal-check gave when it was stored
-// (-c -w 3); a change meant to alter it writes it again with tools/check/golden/update.
+// The long text gives, byte for byte, the findings veskal-check gave when they were stored
+// (-c -f -w 3); a change meant to alter them writes them again with tools/check/golden/update.
 TEST_F(CoreDataTest, LongTextGivesTheStoredResult) {
   const std::string golden = VESKAL_SOURCE_DIR "/tools/check/golden/";
   const std::u16string text = check_tool::from_utf8(read_file(golden + "long_text.txt"));
@@ -76,8 +76,8 @@ TEST_F(CoreDataTest, LongTextGivesTheStoredResult) {
   lxt::slot_count = 3;
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
   checker.consistency_requested = true;
-  const std::string json = check_tool::result_json(check_tool::check_document(checker, text), text,
-                                                   *checker.collection(0));
+  const std::string json =
+      check_tool::findings_json(check_tool::check_document(checker, text), text);
   if (json == expected) return;
   const auto at = static_cast<std::size_t>(
       std::mismatch(json.begin(), json.end(), expected.begin(), expected.end()).first -

@@ -166,7 +166,8 @@ std::vector<sentence> Analyse(grammar& g, std::string_view utf8) {
       }
       for (int n = 1; n < a.chart_item_count; ++n) {
         const analysis::ChartItem& item = a.chart_items[static_cast<std::size_t>(n)];
-        s.chart.push_back({n, item.start, item.end, tag_tool::Readable(a.ChartNode(n))});
+        s.chart.push_back(
+            {n, item.start, item.end, item.category, tag_tool::Readable(a.ChartNode(n))});
       }
     }
     a.output = nullptr;
@@ -175,18 +176,32 @@ std::vector<sentence> Analyse(grammar& g, std::string_view utf8) {
   return out;
 }
 
+std::string chart_item::head() const {
+  const std::size_t open = node.find("(-");
+  if (open == std::string::npos || open > 1 || node.size() < open + 5) return "";
+  return node.substr(open + 2, 3);
+}
+
 coverage Coverage(const std::vector<sentence>& sentences) {
   coverage c;
   for (const sentence& s : sentences) {
-    std::vector<bool> covered(s.tokens.size());
-    for (const record& r : s.records) {
-      for (int t = r.start; t < r.start + r.tokens && t < static_cast<int>(covered.size()); ++t) {
-        if (t >= 0) covered[static_cast<std::size_t>(t)] = true;
-      }
+    const auto size = static_cast<int>(s.tokens.size());
+    std::vector<bool> covered(s.tokens.size()), inside(s.tokens.size());
+    const auto mark = [size](std::vector<bool>& marks, int from, int to) {
+      for (int t = std::max(from, 0); t < to && t < size; ++t)
+        marks[static_cast<std::size_t>(t)] = true;
+    };
+    for (const record& r : s.records) mark(covered, r.start, r.start + r.tokens);
+    for (const chart_item& k : s.chart) {
+      ++c.items;
+      ++c.items_by_category[k.head() + " " + std::to_string(k.category)];
+      if (k.end - k.start >= 2) mark(inside, k.start, k.end);
     }
+    for (const chart_item& item : s.chart) ++c.spans[item.end - item.start];
     for (std::size_t t = 0; t < s.tokens.size(); ++t) {
       c.words += s.words[t];
       c.covered += s.words[t] && covered[t];
+      c.in_long_items += s.words[t] && inside[t];
     }
   }
   return c;

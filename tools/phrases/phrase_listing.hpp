@@ -3,6 +3,7 @@
 #pragma once
 
 #include <iosfwd>
+#include <map>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -51,7 +52,12 @@ struct chart_item {
   int number = 0;
   int start = 0;
   int end = 0;
+  int category = 0;  // the constituent's category code
   std::string node;  // UTF-8
+
+  // The label of the node's outermost part ("SFR" for a noun phrase, "PDO" for a date or a
+  // number with its unit, ...), "" for a node that does not open with one.
+  std::string head() const;
 };
 
 struct sentence {
@@ -65,10 +71,16 @@ struct sentence {
 // analysis, and keeps each sentence's records and chart items.
 std::vector<sentence> Analyse(grammar& g, std::string_view utf8);
 
-// Word tokens, and those of them that at least one phrase record covers.
+// Word tokens, those of them that at least one phrase record covers, and those inside a
+// chart item of two or more tokens; the chart items by the number of tokens they span and by
+// head label and category code ("SFR 10").
 struct coverage {
   long words = 0;
   long covered = 0;
+  long in_long_items = 0;
+  long items = 0;
+  std::map<int, long> spans;
+  std::map<std::string, long> items_by_category;
 };
 coverage Coverage(const std::vector<sentence>& sentences);
 

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <sstream>
 #include <memory>
 
 #include "engine/analysis/core/work_areas.hpp"
@@ -143,6 +144,124 @@ TEST_F(CoreGroups, ANewsSentenceStaysInsideTheLimits) {
   const coverage c = Coverage({s});
   EXPECT_EQ(c.covered, c.words);
 }
+
+// A noun followed by a genitive noun becomes one chart item: the attribute joins its head
+// through the alternatives group of its readings.
+TEST_F(CoreGroups, AGenitiveAttributeJoinsItsHead) {
+  const sentence s = One("Knjiga brata je na mizi.");
+  bool joined = false;
+  for (const chart_item& c : s.chart) {
+    joined =
+        joined ||
+        (c.start == 0 && c.end == 2 && c.node.find("(-JED:(-SAMe:") != std::string::npos &&
+         c.node.find("[0]<") != std::string::npos && c.node.find(")),(-#") != std::string::npos);
+  }
+  EXPECT_TRUE(joined);
+}
+
+// Chart items are counted by the tokens they span.
+TEST(Coverage, SpanHistogram) {
+  sentence s;
+  s.chart = {{1, 0, 1, 0, "a"}, {2, 1, 3, 0, "b"}, {3, 0, 3, 0, "c"}, {4, 2, 3, 0, "d"}};
+  const coverage c = Coverage({s, s});
+  EXPECT_EQ(c.spans, (std::map<int, long>{{1, 4}, {2, 2}, {3, 2}}));
+}
+
+// The node of a chart item without its word parts ("{entry;codes}", "[tokens]", "<msd>");
+// values such as "{5}" or "{a,a17,be,a-2023}" stay.
+std::string Shape(const std::string& node) {
+  std::string out;
+  for (std::size_t i = 0; i < node.size(); ++i) {
+    const char c = node[i];
+    const char close = c == '[' ? ']' : c == '<' ? '>' : c == '{' ? '}' : '\0';
+    const std::size_t end = close != '\0' ? node.find(close, i) : std::string::npos;
+    const bool word = end != std::string::npos &&
+                      (c != '{' || node.substr(i, end - i).find(';') != std::string::npos);
+    if (word) {
+      i = end;
+      continue;
+    }
+    out += c;
+  }
+  return out;
+}
+
+struct node_case {
+  const char* sentence;
+  int start, end;     // the chart item's tokens
+  const char* shape;  // its node without word parts; null: no item over these tokens
+};
+
+// Every node family on real sentences: an item over the tokens with this node, or none for
+// the rows the builders must refuse. A failing row lists the sentence's chart items.
+class CoreNodes : public CoreGroups, public ::testing::WithParamInterface<node_case> {};
+
+TEST_P(CoreNodes, ChartItemsOfTheFamily) {
+  const node_case& row = GetParam();
+  const sentence s = One(row.sentence);
+  std::vector<std::string> shapes;
+  for (const chart_item& k : s.chart)
+    if (k.start == row.start && k.end == row.end) shapes.push_back(Shape(k.node));
+  std::ostringstream built;
+  Write({s}, built);
+  if (row.shape == nullptr) {
+    EXPECT_THAT(shapes, ::testing::IsEmpty()) << built.str();
+  } else {
+    EXPECT_THAT(shapes, ::testing::Contains(std::string(row.shape))) << built.str();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    NounHeads, CoreNodes,
+    ::testing::Values(
+        node_case{"Velika hiša stoji.", 0, 2, "(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:))),(-JED:(-SAMe:))"},
+        node_case{"On pride.", 0, 1, "(-SFR:(-DSF:(-JED:(-OSZnemt:))"},
+        node_case{"Kdo je prišel?", 0, 1, "(-SFR:(-DSF:(-JED:(-SAZeem:))"},
+        node_case{"Hiša, ki jo je zgradil oče.", 3, 4, "(-SFR:(-DSF:(-JED:(-OSZnezt:))"},
+        node_case{"Vem, kateri pride.", 2, 3, "(-SFR:(-DSF:(-JED:(-PRZem:))"},
+        // Adjective and noun disagree: no item over both.
+        node_case{"To je velik hiša.", 2, 4, nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(
+    Modifiers, CoreNodes,
+    ::testing::Values(node_case{"Živim v veliki hiši.", 2, 4,
+                                "(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:))),(-JED:(-SAMe:))"},
+                      node_case{"Videl sem dva psa.", 2, 4,
+                                "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{2}))),(-JED:(-SAMd:))"},
+                      node_case{"To je moja hiša.", 2, 4,
+                                "(-SFR:(-DSF:(-PFR:(-DPF:(-PZAso:))),(-JED:(-SAMe:))"},
+                      // A preposition alone is no item: its noun phrase attaches to it.
+                      node_case{"Živim v veliki hiši.", 1, 2, nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(Joining, CoreNodes,
+                         ::testing::Values(node_case{"To je hiša, ki jo je zgradil oče.", 2, 4,
+                                                     "(-SFR:(-DSF:(-JED:(-SAMe:)),(-LOCvv:))"},
+                                           node_case{"Ne Janez, ampak Peter.", 1, 3,
+                                                     "(-SFR:(-DSF:(-JED:(-SAMe:)),(-LOCvv:))"},
+                                           // A comma with no member before it joins nothing.
+                                           node_case{"To je hiša, ki jo je zgradil oče.", 3, 4,
+                                                     nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(
+    AdverbsAndParticles, CoreNodes,
+    ::testing::Values(
+        node_case{"Včeraj sem šel v mesto.", 0, 1, "(-PRF:(-PRS-:)"},
+        node_case{"Prišel je že Janez.", 2, 4, "(-SFR:(-DSF:(-CLNi:),(-JED:(-SAMe:))"},
+        node_case{"Ne Janez, ampak Peter.", 0, 2, "(-SFR:(-DSF:(-CLNn:),(-JED:(-SAMe:))"},
+        node_case{"Niti Janez niti Peter ni prišel.", 2, 4, "(-SFR:(-DSF:(-CLNn:),(-JED:(-SAMe:))"},
+        // A particle alone is no item.
+        node_case{"Prišel je že Janez.", 2, 3, nullptr}));
+
+INSTANTIATE_TEST_SUITE_P(
+    DatesUnitsNames, CoreNodes,
+    ::testing::Values(
+        node_case{"Prišel je 17. maja 2023 ob 10.30.", 2, 5, "(-PDOc:(-XLEa:{a,a17,be,a-2023}))"},
+        node_case{"Prišel je 17. maja 2023 ob 10.30.", 6, 7, "(-PDOc:(-XLEc:{a,e-10,e30,---}))"},
+        node_case{"Kupil je 5 kg moke.", 2, 4,
+                  "(-PDOc:(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{5}))),(-JED:(-SAMm:)))))"},
+        node_case{"Janez Novak je prišel.", 0, 2, "(-SFR:(-DSF:(-JED:(-SAMe:(-IMPm:(-SAMe:))))"},
+        // Minutes past 59 make no time.
+        node_case{"Prišel je ob 10.75.", 3, 4, nullptr}));
 
 TEST(Grammar, AFileWithoutGroupsIsRefused) {
   EXPECT_THROW(grammar("/nonexistent/PRSLSL.MPZ"), std::runtime_error);

@@ -8,6 +8,7 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/pipeline/chunking.hpp"
 #include "engine/lexicon/tagger/tagger.hpp"
 #include "engine/tokenizer/tokenizer.hpp"
 #include "vantil/charset.hpp"

@@ -10,6 +10,7 @@
 #include "vantil/http/curl.hpp"
 #include "vantil/http/url.hpp"
 #include "vantil/pool.hpp"
+#include "veskal/version.hpp"
 
 namespace VexStr {
 
@@ -56,7 +57,7 @@ class http_connection {
 };
 
 // The user agent of upstream connections.
-inline constexpr const char* upstream_user_agent = "VexStr/5.14.0";
+inline constexpr const char* upstream_user_agent = "VexStr/" VESKAL_VERSION;
 
 // Sets the handle's proxy from the system's proxy settings for the URL: always an
 // explicit CURLOPT_PROXY, the empty text for a direct connection, so that libcurl

@@ -138,7 +138,7 @@ TEST(UpstreamPool, AcquireBindsNewConnectionsAndReusesTheLastReturned) {
   ASSERT_NE(first, nullptr);
   ASSERT_NE(second, nullptr);
   EXPECT_NE(first.get(), second.get());
-  EXPECT_EQ(first->user_agent(), "VexStr/5.14.0");
+  EXPECT_EQ(first->user_agent(), std::string("VexStr/") + veskal::version);
   EXPECT_EQ(first->bound().connection, first.get());
   EXPECT_EQ(first->bound().scheme, VexStr::scheme_https);
   EXPECT_EQ(first->bound().host, "lt.example");

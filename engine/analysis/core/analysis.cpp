@@ -45,6 +45,7 @@ PrAnaliza1::PrAnaliza1(PrZbirka0* c) : collection(c) {
     node_pool.resize(analysis::node_pool_size);
     phrase_cells.resize(analysis::phrase_cell_capacity);
     scratch.resize(analysis::scratch_size);
+    clause_results.resize(analysis::clause_result_capacity);
     ranking.reserve(analysis::ranking_reserve);
   } catch (const std::bad_alloc&) {
     status = -1;

@@ -16,6 +16,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/analysis/core/clause_result.hpp"
 #include "engine/analysis/core/lemma_memory.hpp"
 #include "engine/analysis/core/property_cache.hpp"
 #include "engine/analysis/core/work_areas.hpp"
@@ -23,14 +24,13 @@
 #include "engine/analysis/phrases/group_index.hpp"
 #include "engine/analysis/phrases/phrase_records.hpp"
 #include "engine/analysis/rules/lexical_weights.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/stage.hpp"
 
 class PrZbirka0;
 class PrPodatkiBesedila;
 struct PrReading;
 struct PrWordGroup;
-struct ClauseCandidate;
 class PrAnalizaOcenjevalnik;
 
 class PrAnaliza : public RSgml, public PrNodeFeatures {
@@ -172,6 +172,14 @@ class PrAnaliza1 : public PrAnaliza {
   void CombineClauses(int start, int position, ClauseCandidate* candidate);
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
+  // Record tests of the phrase builders: the last position from `first` to the segment's end
+  // where a record of category c1 (or c2, c3 when non-zero) starts whose frame has a slot of
+  // `slot_category` (0 when none); whether a node string holds "(-IMPx", also behind its
+  // chart references (1, 0, or -1 for a malformed reference); and whether a one-word bracket
+  // phrase stands around a lower-case aside (1) or not (0).
+  int LastFramePosition(int first, int slot_category, int c1, int c2, int c3) const;
+  int ContainsImpx(const char* text) const;
+  int CheckBracketAside(int phrase);
 
   // The members the stage folders share.
   PrZbirka0* collection;
@@ -224,6 +232,7 @@ class PrAnaliza1 : public PrAnaliza {
   int phrase_score_count = 0;
   int clause_score_count = 0;
   int clause_result_count = 0;
+  std::vector<analysis::ClauseResult> clause_results;  // 1501 records
   int stored_result_count = 0;
   int stored_clause_count = 0;
   int combine_steps = 0;
@@ -267,22 +276,18 @@ class PrAnaliza1 : public PrAnaliza {
   bool ChartItemsEquivalent(const analysis::ChartItem& m, const analysis::ChartItem& k,
                             const analysis::Constituent& c, bool earlier) const;
   // Whether C's wrapped forms leave C itself to be stored.
-  bool ApplyWrappers(int start, int end, const analysis::Constituent& c, int record, int b);
+  bool ApplyWrappers(int start, int end, const analysis::Constituent& c, int record,
+                     std::span<const int> candidates, int b, int mark);
   int StoreChartItem(int start, int end, const analysis::Constituent& c, int record,
                      std::span<const int> candidates, int mark);
   int ElementCount(int start, int end, int cell_offset) const;
-  int BuildNounPhrase(int phrase, analysis::Constituent& c);
   bool CancelTest();
   void MergeComparisonSegments();
   void RemoveLongPhraseInsides();
   void AddFallbackCandidate(int p);
   // The "/(-STC:" part of chart item b; false when an expansion or the word writer fails.
   bool PartialAnalysisPart(int b, std::string& part);
-  // Inserts `s` at the constituent's insertion position; false (overflow set) when it would
-  // pass the node's room.
-  bool InsertIntoNode(analysis::Constituent& c, const char* s);
-  // The acceptance test of a one-word bracket around an alternative.
-  int CheckBracketAside(int phrase);
+  int ContainsImpxAt(const char* text, int depth) const;
   bool GrowNodePool(std::size_t needed);
 };
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/analysis/strings/analysis_string.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace {
 

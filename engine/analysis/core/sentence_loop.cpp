@@ -112,6 +112,34 @@ std::string moved_copy(const char* p) {
   return out;
 }
 
+// The output starts as a copy of the input's paragraphs, sentences and tokens, with no readings.
+void copy_input_arrays(D& in, D& out) {
+  if (in.paragraph_count > 0) {
+    for (auto f : {D::paragraph_first_sentence, D::paragraph_sentence_count, D::paragraph_analysis,
+                   D::paragraph_truncated}) {
+      std::copy_n(in.paragraph(f).begin(), in.paragraph_count, out.paragraph(f).begin());
+    }
+    std::copy_n(in.paragraph_flags().begin(), in.paragraph_count, out.paragraph_flags().begin());
+  }
+  if (in.sentence_count > 0) {
+    for (auto f : {D::sentence_first_token, D::sentence_token_count, D::sentence_analysis,
+                   D::sentence_flag}) {
+      std::copy_n(in.sentence(f).begin(), in.sentence_count, out.sentence(f).begin());
+    }
+    std::copy_n(in.sentence_flags().begin(), in.sentence_count, out.sentence_flags().begin());
+  }
+  if (in.token_count > 0) {
+    for (auto f :
+         {D::token_start, D::token_length, D::token_type, D::token_kind, D::token_reading_count,
+          D::token_first_reading, D::token_chosen_reading, D::token_chosen_code}) {
+      std::copy_n(in.token(f).begin(), in.token_count, out.token(f).begin());
+    }
+  }
+  out.paragraph_count = in.paragraph_count;
+  out.token_count = in.token_count;
+  std::fill_n(out.token(D::token_reading_count).begin(), std::max(in.token_count, 0), 0);
+}
+
 }  // namespace
 
 bool PrAnaliza1::CancelRequested() const {
@@ -151,30 +179,7 @@ int PrAnaliza1::AnalyseSentences(const char* block_text, PrPodatkiBesedila* in,
   if (out->Reset(in->paragraph_count + 40, in->sentence_count + 30, in->token_count + 10) != 0) {
     return result_out_of_memory;
   }
-  if (in->paragraph_count > 0) {
-    for (auto f : {D::paragraph_first_sentence, D::paragraph_sentence_count, D::paragraph_analysis,
-                   D::paragraph_truncated}) {
-      std::copy_n(in->paragraph(f).begin(), in->paragraph_count, out->paragraph(f).begin());
-    }
-    std::copy_n(in->paragraph_flags().begin(), in->paragraph_count, out->paragraph_flags().begin());
-  }
-  if (in->sentence_count > 0) {
-    for (auto f : {D::sentence_first_token, D::sentence_token_count, D::sentence_analysis,
-                   D::sentence_flag}) {
-      std::copy_n(in->sentence(f).begin(), in->sentence_count, out->sentence(f).begin());
-    }
-    std::copy_n(in->sentence_flags().begin(), in->sentence_count, out->sentence_flags().begin());
-  }
-  if (in->token_count > 0) {
-    for (auto f :
-         {D::token_start, D::token_length, D::token_type, D::token_kind, D::token_reading_count,
-          D::token_first_reading, D::token_chosen_reading, D::token_chosen_code}) {
-      std::copy_n(in->token(f).begin(), in->token_count, out->token(f).begin());
-    }
-  }
-  out->paragraph_count = in->paragraph_count;
-  out->token_count = in->token_count;
-  std::fill_n(out->token(D::token_reading_count).begin(), std::max(in->token_count, 0), 0);
+  copy_input_arrays(*in, *out);
   out->sentence_count = 0;
   out->reading_count = 0;
 

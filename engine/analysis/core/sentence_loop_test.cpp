@@ -7,7 +7,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/core/analysis_test_support.hpp"
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 #include "tools/tag/core_data_test_support.hpp"
 
 namespace {

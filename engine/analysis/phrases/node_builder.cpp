@@ -1,11 +1,13 @@
 // The phrase node builder: the gate every phrase record passes before it may extend a
-// constituent, and the dispatch to the rules of its category. Categories whose rules are not
-// written yet answer 0, like the categories that serve other steps.
+// constituent, and the dispatch to the builder of its category (one family per file). The
+// categories without a builder serve other steps and answer 0.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <initializer_list>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/phrases/node_building.hpp"
 
 namespace {
 
@@ -23,7 +25,7 @@ char descriptor(const PhraseRecord& r, int n) {
   return r.features[at(analysis::agreement_letters + n - 1)];
 }
 
-int code(analysis::phrase_category c) { return static_cast<int>(c); }
+constexpr int code(analysis::phrase_category c) { return static_cast<int>(c); }
 
 // Whether category `cat` (subtype letters of `p`) may follow a constituent of category t.
 bool admitted_after(int t, int cat, const PhraseRecord& p, PrAnaliza1& a) {
@@ -100,6 +102,36 @@ bool admitted_after(int t, int cat, const PhraseRecord& p, PrAnaliza1& a) {
   }
 }
 
+using builder = int (*)(analysis::node_context&);
+
+// The builder of each phrase category, in one list.
+constexpr auto builders = [] {
+  std::array<builder, 64> table{};
+  table[code(PRV)] = analysis::BuildModifier;
+  table[code(PRS)] = analysis::BuildAdverb;
+  table[code(JED)] = analysis::BuildNounHead;
+  table[code(DPR)] = analysis::BuildName;
+  table[code(PRE)] = analysis::BuildPreposition;
+  table[code(CLN)] = analysis::BuildFocusParticle;
+  table[code(CLE)] = analysis::BuildParticle;
+  table[code(VEZ)] = analysis::BuildConjunction;
+  table[code(LOC)] = analysis::BuildPunctuation;
+  table[code(PRP)] = analysis::BuildComparisonOpener;
+  table[code(PRD)] = analysis::BuildPrepositionOpener;
+  table[code(DXP)] = analysis::BuildDatePart;
+  table[code(DXM)] = analysis::BuildMonth;
+  table[code(DXD)] = analysis::BuildDay;
+  table[code(DXL)] = analysis::BuildYear;
+  table[code(PCP)] = analysis::BuildNumberUnit;
+  table[code(SCP)] = analysis::BuildUnitNoun;
+  table[code(DXT)] = analysis::BuildDateToken;
+  table[code(DXE)] = analysis::BuildDateEnd;
+  table[code(DXN)] = analysis::BuildTimeClose;
+  table[code(DXC)] = analysis::BuildTime;
+  table[code(DPS)] = analysis::BuildDegreeAdverb;
+  return table;
+}();
+
 }  // namespace
 
 int PrAnaliza1::BuildPhraseNode(int phrase, Constituent& c) {
@@ -125,12 +157,8 @@ int PrAnaliza1::BuildPhraseNode(int phrase, Constituent& c) {
   if (t < 46 && one_of(t, {5, 26, 31, 32, 45})) return 0;
   if (!admitted_after(t, cat, p, *this)) return 0;
 
-  switch (static_cast<analysis::phrase_category>(cat)) {
-    case JED:
-      return BuildNounPhrase(phrase, c);
-    default:
-      return 0;
-  }
+  if (cat < 0 || at(cat) >= builders.size() || builders[at(cat)] == nullptr) return 0;
+  // The context finds the phrase's last reading (the word before a last word given by its text).
+  analysis::node_context x(*this, phrase, c);
+  return builders[at(cat)](x);
 }
-
-int PrAnaliza1::CheckBracketAside(int) { return 0; }

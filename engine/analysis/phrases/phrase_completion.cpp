@@ -11,7 +11,7 @@
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace {
 
@@ -93,7 +93,7 @@ int PrAnaliza1::CompletePhrase(int start, int end, const Constituent& c, int rec
   if (c.pendingList != 0 ||
       one_of(c.category, {14, 16, 23, 24, 26, 27, 31, 32, 34, 35, 37, 42, 44, 45}))
     return 0;
-  if (c.state < 200 && !ApplyWrappers(start, end, c, record, b)) return 0;
+  if (c.state < 200 && !ApplyWrappers(start, end, c, record, list, b, mark)) return 0;
   const int stored = StoreChartItem(start, end, c, record, list, mark);
   if (stored != 0 || c.state != 0 || (c.flagWord & 2) == 0) return stored;
 

@@ -6,7 +6,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/phrases/phrase_test_support.hpp"
-#include "engine/frame/engine_test_support.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
 
 namespace {
 

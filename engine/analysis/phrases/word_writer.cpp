@@ -2,6 +2,8 @@
 // phrase record, with the lexical weights and the word rules added to the score; the
 // expansion of chart references in a node string; and the reading selection of a chart item.
 #include <algorithm>
+#include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -59,6 +61,244 @@ bool letter_in(char c, std::string_view set) {
 // Origin letters of readings that come from guesses or doubtful sources.
 bool doubtful_origin(char l) { return (l >= 'g' && l <= 'n') || letter_in(l, "CEGNTZw"); }
 
+// What a score row needs beyond its reading's MSD and the phrase's first word.
+enum class penalty_case {
+  always,
+  one_token,               // the phrase is one token
+  two_tokens,              // the phrase is two tokens
+  primere_follows,         // two tokens, the second "primere"
+  verb_phrase_written,     // the node written so far holds a guessed verb phrase
+  subject_clause_written,  // the node written so far holds a subject clause
+  glued_ne,                // after a comma, a token that starts with "ne"
+  clause_after_kot,        // after a comma, and "je", "so" or "sta" follows
+};
+
+// A change to a reading's score. It applies when the reading's origin letter (MSD position
+// 19) is one of `origins` (empty: any), its MSD starts as `msd` does ('.' any letter), the
+// phrase's first token is `word` (empty: any) and `when` holds. Of the rows of one chain (1 to
+// 31) only the first that applies counts.
+struct word_penalty {
+  std::string_view origins;
+  std::string_view msd;
+  std::string_view word;
+  std::int64_t change;
+  int chain = 0;
+  penalty_case when = penalty_case::always;
+};
+
+using enum penalty_case;
+
+// The reading a word part is written for.
+constexpr word_penalty reading_penalties[] = {
+    {"", "Si......m", "", -1000000},
+    {"", "Sm......m", "", -1000000},
+    {"", "Si......d", "", -400000000},
+    {"", "Sm......d", "", -400000000},
+    {"", "Dperd", "", -1000},
+    {"", "Oz", "", -1000000},
+    {"", "Ob", "", -1000000},
+    {"", "Oh", "", 900000},
+    {"i", "", "", -20000000},
+    {"i", "", "brat", -350000000},
+    {"k", "", "", -100000000},
+    {"D", "", "", -100000},
+    {"c", "", "", -100},
+    {"d", "", "", -100000000},
+    // Guesses and doubtful sources (see doubtful_origin).
+    {"ghijklnCGNTZw", "", "", -10000000},
+    {"m", "", "", -9850000},
+    {"E", "", "", -100000},
+    {"g", "G.p.td", "", -60000000, 1},
+    {"g", "G.p", "", -500000, 1},
+    {"g", "G.d", "", -600000, 1},
+    {"g", "Pg", "", -50000000, 1},
+    {"g", "P", "", -500000, 1},
+    {"g", "S", "", -500000, 1, verb_phrase_written},
+    {"g", "S.s", "", -100000000, 1},
+    {"g", "S", "", -900000000, 1},
+    {"g", "", "", -500000, 1},
+    {"g", "", "vedli", -300000000},
+    {"h", "", "", -1000},
+    {"w", "", "", -110000000},
+    {"C", "", "", -100000000},
+    {"C", "", "Slovencev", -1000000000},
+    {"N", "", "", -100000000},
+    {"N", "", "naslov", -300000000},
+    {"m", "", "mam", -90000000},
+    {"m", "", "mamo", -90000000},
+    {"m", "R", "kk", -500000000},
+    {"n", "", "&ccaron;e", -250000000},
+    {"n", "G", "ni", -1000000000, 0, two_tokens},
+    {"n", "", "migi", 80000000},
+    {"n", "", "polen", 800000},
+    {"n", "", "primerja", -80000000},
+    {"n", "", "sme", -80000000},
+    {"n", "G.pste", "", -10000000},
+    {"n", "Rk", "zlo", -2000000000},
+    {"n", "", "ga", -2000000000},
+    {"n", "", "velik", -80000000},
+    {"n", "", "izvedi", -150000000},
+    {"n", "", "vedli", -300000000},
+    // Verbs of saying read as something else.
+    {"O", "", "dejal", -2000000000, 2},
+    {"O", "", "povedal", -2000000000, 2},
+    {"O", "", "rekel", -2000000000, 2},
+    {"O", "", "ponovil", -2000000000, 2},
+    {"O", "", "zapisal", -2000000000, 2},
+    {"O", "", "prejel", -2000000000, 2},
+    {"O", "", "", -200000000, 2, subject_clause_written},
+    {"O", "", "", -20000000, 2},
+    {"Y", "", "na", -2000000000, 3, primere_follows},
+    {"Y", "", "", -100000, 3},
+    {"y", "", "", -1000000000},
+    {"x", "", "", -1000},
+    {"v", "Vdedn", "", -50000000},
+    {"I", "", "", -100000},
+    {"Q", "", "nato", -10000000000},
+    {"V", "", "", -10000},
+    {"L", "", "", -90000000, 4, glued_ne},
+    {"L", "", "", -1000000, 4},
+    {"", "Somet", "kot", -230000000, 0, clause_after_kot},
+    {"", "Somei", "kot", -230000000, 0, clause_after_kot},
+    {"", "Rw", "stoje", -100000000},
+    {"", "Rw", "bogate", -100000000},
+    {"", "Rw", "temne", -1000000000},
+    {"b", "G", "jeze", -1000000000},
+};
+
+// The phrase's other words.
+constexpr word_penalty other_word_penalties[] = {
+    {"", "Zs..d.d", "", 1000},
+    {"D", "", "", -100000},
+    {"G", "", "", -100000000},
+    {"d", "", "", -100000000},
+    {"ghijklm", "", "", -10000000},
+    {"n", "G", "ni", -1000000000, 0, two_tokens},
+    {"n", "Z", "je", -2000000000, 0, one_token},
+    {"f", "", "", -2000000000},
+};
+
+bool msd_matches(std::string_view msd, std::string_view pattern) {
+  if (msd.size() < pattern.size()) return false;
+  for (std::size_t i = 0; i < pattern.size(); ++i)
+    if (pattern[i] != '.' && pattern[i] != msd[i]) return false;
+  return true;
+}
+
+// The sum of the rows that apply to a reading with this MSD.
+template <std::size_t N, class WordIs, class Holds>
+std::int64_t score_change(const word_penalty (&rows)[N], std::string_view msd, WordIs&& word_is,
+                          Holds&& holds) {
+  std::int64_t change = 0;
+  unsigned settled = 0;  // chains whose row has applied
+  for (const word_penalty& row : rows) {
+    const unsigned chain = row.chain == 0 ? 0u : 1u << row.chain;
+    if ((settled & chain) != 0) continue;
+    if (!row.origins.empty() &&
+        (msd.size() < 19 || row.origins.find(msd[18]) == std::string_view::npos))
+      continue;
+    if (!msd_matches(msd, row.msd) || (!row.word.empty() && !word_is(row.word)) || !holds(row.when))
+      continue;
+    change += row.change;
+    settled |= chain;
+  }
+  return change;
+}
+
+// Whether `c` holds for phrase record `r` with `out` (the node so far) written.
+bool penalty_holds(penalty_case c, const PrAnaliza1& a, const PhraseRecord& r, const char* out) {
+  const int T = r.start;
+  switch (c) {
+    case penalty_case::always:
+      return true;
+    case penalty_case::one_token:
+      return r.tokenCount == 1;
+    case penalty_case::two_tokens:
+      return r.tokenCount == 2;
+    case penalty_case::primere_follows:
+      return r.tokenCount == 2 && a.TokenIs(T + 1, "primere");
+    case penalty_case::verb_phrase_written:
+      return out != nullptr && std::strstr(out, "(-STVg") != nullptr;
+    case penalty_case::subject_clause_written:
+      return out != nullptr && std::strstr(out, "OSB:(-SFR:(-DSF:(-JED:(-NOZ") != nullptr;
+    case penalty_case::glued_ne:
+      return T > 0 && a.TokenIs(T - 1, "!,") && a.sentence_start + T < a.input->token_count &&
+             std::strncmp(a.text + a.input->token(D::token_start)[at(a.sentence_start + T)], "ne",
+                          2) == 0;
+    case penalty_case::clause_after_kot:
+      return T > 0 && T + 2 < a.sentence_length && a.TokenIs(T - 1, "!,") &&
+             (a.TokenIs(T + 1, "je") || a.TokenIs(T + 1, "so") || a.TokenIs(T + 1, "sta"));
+  }
+  return false;
+}
+
+// Whether the first letters of the lemma's words are those of the `count` tokens from `first`.
+bool lemma_initials_match(const PrAnaliza1& a, const char* lemma, int first, int count) {
+  for (int t = 0; lemma != nullptr && t < count; ++t) {
+    const int tt = a.sentence_start + first + t;
+    const char c =
+        tt < a.input->token_count ? a.text[a.input->token(D::token_start)[at(tt)]] : '\0';
+    if (std::tolower(static_cast<unsigned char>(*lemma)) !=
+        std::tolower(static_cast<unsigned char>(c)))
+      return false;
+    lemma = std::strchr(lemma, ' ');
+    if (lemma != nullptr) ++lemma;
+  }
+  return true;
+}
+
+// The unit of a numeral reading over two or more tokens ("{b;{...}}" or "{a;{...}}"), with its
+// score when it covers as many tokens as the phrase's kind expects.
+void write_numeral_unit(const PrAnaliza1& a, const PhraseRecord& r, const PrReading& reading,
+                        int word, int mode, appender& o, std::int64_t* score) {
+  const char d7 = r.features[at(analysis::agreement_letters + 6)];
+  const char d3 = r.features[14], d4 = r.features[15], d5 = r.features[16];
+  int expected = 0, u = 0;
+  if (r.category == 3 && d7 == 'd') {
+    expected = 3, u = 1;
+  } else if (r.category == 1 && d7 == 'y') {
+    expected = 4, u = 1;
+  } else if (r.category == 1 && d3 == 'v' && d4 == 'n' && d5 == 'n' && r.wordCount >= 2) {
+    expected = 3, u = 1;
+  } else if (r.category == 1 && (d7 == 'X' || d7 == 'Y') && word == 2) {
+    expected = 4, u = 2;
+  } else {
+    u = word > 0 && mode == 2 ? 1 : 0;
+    expected = u + 2;
+  }
+  o.text("{");
+  const bool whole = reading.span == expected;
+  const std::span<PrReading> unit = a.ReadingsAt(r.start + u);
+  const PrReading* numeral = nullptr;
+  for (const PrReading& k : unit) {
+    if (a.collection->MsdString(k.msd & lxt::msd_offset_mask)[0] == 'K') {
+      numeral = &k;
+      break;
+    }
+  }
+  const int tu = a.sentence_start + r.start + u;
+  if (numeral != nullptr && numeral->entry != 0) {
+    o.text("b");
+    o.text(whole ? ";" : ":");
+    if (whole && score != nullptr)
+      *score -= a.TokenIs(r.start + reading.span, "!&percnt;") ? 10000000 : 1000000;
+    const char* lemma = a.collection->LemmaOf(numeral->entry, nullptr, 0, 0);
+    const char* apostrophe = lemma != nullptr ? std::strchr(lemma, '\'') : nullptr;
+    o.text("{");
+    o.text(apostrophe != nullptr ? apostrophe + 1 : "");
+  } else {
+    o.text("a");
+    o.text(whole ? ";" : ":");
+    if (whole && score != nullptr) *score -= 10000000;
+    o.text("{");
+    if (tu < a.input->token_count) {
+      o.text(std::string_view(a.text + a.input->token(D::token_start)[at(tu)],
+                              static_cast<std::size_t>(a.input->token(D::token_length)[at(tu)])));
+    }
+  }
+  o.text("}}");
+}
+
 }  // namespace
 
 int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* position, int capacity,
@@ -95,7 +335,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   const auto M = [&m](std::size_t n) { return n >= 1 && n <= m.size() ? m[n - 1] : '\0'; };
   const char L = M(19);
   const int T = r.start;
-  const auto is = [this](int t, const char* w) { return TokenIs(t, w); };
+  const auto is_phrase_word = [this, T](std::string_view w) { return TokenIs(T, w); };
+  const auto holds = [&](penalty_case c) { return penalty_holds(c, *this, r, out); };
   const auto lexeme_flags = [this](std::uint32_t code) {
     std::uint32_t flags = 0;
     collection->LexemeInfo(code, nullptr, nullptr, nullptr, &flags, nullptr, nullptr);
@@ -171,54 +412,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     }
     o.text("}");
 
-    if (reading->span >= 2 && L == 'M') {
-      const char d7 = r.features[at(analysis::agreement_letters + 6)];
-      const char d3 = r.features[14], d4 = r.features[15], d5 = r.features[16];
-      int expected = 0, u = 0;
-      if (r.category == 3 && d7 == 'd') {
-        expected = 3, u = 1;
-      } else if (r.category == 1 && d7 == 'y') {
-        expected = 4, u = 1;
-      } else if (r.category == 1 && d3 == 'v' && d4 == 'n' && d5 == 'n' && r.wordCount >= 2) {
-        expected = 3, u = 1;
-      } else if (r.category == 1 && (d7 == 'X' || d7 == 'Y') && word == 2) {
-        expected = 4, u = 2;
-      } else {
-        u = word > 0 && mode == 2 ? 1 : 0;
-        expected = u + 2;
-      }
-      o.text("{");
-      const bool whole = reading->span == expected;
-      const std::span<PrReading> unit = ReadingsAt(r.start + u);
-      const PrReading* numeral = nullptr;
-      for (const PrReading& k : unit) {
-        if (collection->MsdString(k.msd & lxt::msd_offset_mask)[0] == 'K') {
-          numeral = &k;
-          break;
-        }
-      }
-      const int tu = sentence_start + r.start + u;
-      if (numeral != nullptr && numeral->entry != 0) {
-        o.text("b");
-        o.text(whole ? ";" : ":");
-        if (whole && score != nullptr)
-          *score -= is(r.start + reading->span, "!&percnt;") ? 10000000 : 1000000;
-        const char* lemma = collection->LemmaOf(numeral->entry, nullptr, 0, 0);
-        const char* apostrophe = lemma != nullptr ? std::strchr(lemma, '\'') : nullptr;
-        o.text("{");
-        o.text(apostrophe != nullptr ? apostrophe + 1 : "");
-      } else {
-        o.text("a");
-        o.text(whole ? ";" : ":");
-        if (whole && score != nullptr) *score -= 10000000;
-        o.text("{");
-        if (tu < input->token_count) {
-          o.text(std::string_view(text + input->token(D::token_start)[at(tu)],
-                                  static_cast<std::size_t>(input->token(D::token_length)[at(tu)])));
-        }
-      }
-      o.text("}}");
-    }
+    if (reading->span >= 2 && L == 'M')
+      write_numeral_unit(*this, r, *reading, word, mode, o, score);
   }
 
   o.text("[");
@@ -238,117 +433,11 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   if (full) {
     if (score != nullptr) {
       std::int64_t& s = *score;
-      if (M(1) == 'S' && L == 'Y' && reading->span >= 2) {
-        const char* lemma = collection->LemmaOf(reading->entry, nullptr, 0, 0);
-        for (int t = 0; lemma != nullptr && t < count; ++t) {
-          const int tt = sentence_start + first + t;
-          const char c =
-              tt < input->token_count ? text[input->token(D::token_start)[at(tt)]] : '\0';
-          if (std::tolower(static_cast<unsigned char>(*lemma)) !=
-              std::tolower(static_cast<unsigned char>(c))) {
-            s -= 1000;
-            break;
-          }
-          lemma = std::strchr(lemma, ' ');
-          if (lemma != nullptr) ++lemma;
-        }
-      }
-      if (M(1) == 'S' && letter_in(M(2), "im") && M(9) == 'm') s -= 1000000;
-      if (M(1) == 'S' && letter_in(M(2), "im") && M(9) == 'd') s -= 400000000;
-      if (m.starts_with("Dperd")) s -= 1000;
-      if (M(1) == 'O' && letter_in(M(2), "zb")) s -= 1000000;
-      if (M(1) == 'O' && M(2) == 'h') s += 900000;
-      if (L == 'i') s -= 20000000 + (is(T, "brat") ? 350000000 : 0);
-      if (L == 'k') s -= 100000000;
-      if (L == 'D') s -= 100000;
-      if (L == 'c') s -= 100;
-      if (L == 'd') s -= 100000000;
-      if (doubtful_origin(L)) {
-        s -= L == 'm' ? 9850000 : L == 'E' ? 100000 : 10000000;
-        const bool two = r.tokenCount == 2;
-        switch (L) {
-          case 'g':
-            if (M(1) == 'G' && M(3) == 'p')
-              s -= M(5) == 't' && M(6) == 'd' ? 60000000 : 500000;
-            else if (M(1) == 'G' && M(3) == 'd')
-              s -= 600000;
-            else if (M(1) == 'P')
-              s -= M(2) == 'g' ? 50000000 : 500000;
-            else if (M(1) == 'S')
-              s -= std::strstr(out, "(-STVg") != nullptr ? 500000
-                   : M(3) == 's'                         ? 100000000
-                                                         : 900000000;
-            else
-              s -= 500000;
-            if (is(T, "vedli")) s -= 300000000;
-            break;
-          case 'h':
-            s -= 1000;
-            break;
-          case 'w':
-            s -= 110000000;
-            break;
-          case 'C':
-            s -= 100000000;
-            if (is(T, "Slovencev")) s -= 1000000000;
-            break;
-          case 'N':
-            s -= 100000000;
-            if (is(T, "naslov")) s -= 300000000;
-            break;
-          case 'm':
-            if (is(T, "mam") || is(T, "mamo")) s -= 90000000;
-            if (M(1) == 'R' && is(T, "kk")) s -= 500000000;
-            break;
-          case 'n':
-            if (is(T, "&ccaron;e")) s -= 250000000;
-            if (M(1) == 'G' && two && is(T, "ni")) s -= 1000000000;
-            if (is(T, "migi")) s += 80000000;
-            if (is(T, "polen")) s += 800000;
-            if (is(T, "primerja") || is(T, "sme")) s -= 80000000;
-            if (m.size() >= 6 && M(1) == 'G' && m.compare(2, 4, "pste") == 0) s -= 10000000;
-            if (M(1) == 'R' && M(2) == 'k' && is(T, "zlo")) s -= 2000000000;
-            if (is(T, "ga")) s -= 2000000000;
-            if (is(T, "velik")) s -= 80000000;
-            if (is(T, "izvedi")) s -= 150000000;
-            if (is(T, "vedli")) s -= 300000000;
-            break;
-          default:
-            break;
-        }
-      }
-      if (L == 'O') {
-        if (is(T, "dejal") || is(T, "povedal") || is(T, "rekel") || is(T, "ponovil") ||
-            is(T, "zapisal") || is(T, "prejel")) {
-          s -= 2000000000;
-        } else if (std::strstr(out, "OSB:(-SFR:(-DSF:(-JED:(-NOZ") != nullptr) {
-          s -= 200000000;
-        } else {
-          s -= 20000000;
-        }
-      }
-      if (L == 'Y')
-        s -= r.tokenCount == 2 && is(T, "na") && is(T + 1, "primere") ? 2000000000 : 100000;
-      if (L == 'y') s -= 1000000000;
-      if (L == 'x') s -= 1000;
-      if (L == 'v' && m.starts_with("Vdedn")) s -= 50000000;
-      if (L == 'I') s -= 100000;
-      if (L == 'Q' && is(T, "nato")) s -= 10000000000LL;
-      if (L == 'V') s -= 10000;
-      if (L == 'L') {
-        const bool glued_ne =
-            T > 0 && is(T - 1, "!,") && sentence_start + T < input->token_count &&
-            std::strncmp(text + input->token(D::token_start)[at(sentence_start + T)], "ne", 2) == 0;
-        s -= glued_ne ? 90000000 : 1000000;
-      }
-      if (m.starts_with("Some") && letter_in(M(5), "ti") && T > 0 && T + 2 < sentence_length &&
-          is(T, "kot") && is(T - 1, "!,") &&
-          (is(T + 1, "je") || is(T + 1, "so") || is(T + 1, "sta"))) {
-        s -= 230000000;
-      }
-      if (m.starts_with("Rw") && (is(T, "stoje") || is(T, "bogate"))) s -= 100000000;
-      if (m.starts_with("Rw") && is(T, "temne")) s -= 1000000000;
-      if (M(1) == 'G' && L == 'b' && is(T, "jeze")) s -= 1000000000;
+      if (M(1) == 'S' && L == 'Y' && reading->span >= 2 &&
+          !lemma_initials_match(*this, collection->LemmaOf(reading->entry, nullptr, 0, 0), first,
+                                count))
+        s -= 1000;
+      s += score_change(reading_penalties, m, is_phrase_word, holds);
       if (word > 0 && r.readings[0] >= 0) {
         const char l0 =
             collection->MsdString(readings[at(r.readings[0])].msd & lxt::msd_offset_mask)[18];
@@ -367,16 +456,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       const int i = r.readings[at(j)];
       if (i < 0 || at(i) >= readings.size() || (j == word && mode != 0)) continue;
       const std::string mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
-      const char lj = mj.size() >= 19 ? mj[18] : '\0';
-      std::int64_t& s = *score;
-      if (mj.size() >= 7 && mj.starts_with("Zs") && mj[4] == 'd' && mj[6] == 'd') s += 1000;
-      if (lj == 'D') s -= 100000;
-      if (lj == 'G') s -= 100000000;
-      if (lj == 'd') s -= 100000000;
-      if (lj >= 'g' && lj <= 'm') s -= 10000000;
-      if (lj == 'n' && mj.starts_with("G") && r.tokenCount == 2 && is(T, "ni")) s -= 1000000000;
-      if (lj == 'n' && mj.starts_with("Z") && r.tokenCount == 1 && is(T, "je")) s -= 2000000000;
-      if (lj == 'f') s -= 2000000000;
+      *score += score_change(other_word_penalties, mj, is_phrase_word, holds);
     }
   }
   return o.failed() ? -1 : 0;

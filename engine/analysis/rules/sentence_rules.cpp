@@ -138,6 +138,208 @@ bool agrees(const triple& t, char g, char n, char c) {
   return (t.gender == '-' || g == '-' || t.gender == g) && t.number == n && t.grammatical_case == c;
 }
 
+// 4a: the cases a preposition takes, and 4b: no adverb between the preposition and its noun.
+void preposition_takes_case(PrAnalizaSL& a, const token_readings& word, const token_readings& next,
+                            int m) {
+  const int n = a.sentence_length;
+  std::string cases;
+  bool other = false;
+  const bool od_do = a.TokenIs(m, "od") || a.TokenIs(m, "do");
+  word.from_first([&](const char* r, const PrReading&, int) {
+    if (r[0] == 'D') {
+      if (cases.size() < 299) cases += letter(r, 4);
+    } else if (!(r[0] == 'V' && od_do)) {
+      other = true;
+    }
+  });
+  const bool preposition = !cases.empty() && !other;
+  const auto taken = [&](char c) { return cases.find(c) != std::string::npos; };
+  if (preposition) {
+    bool fits = false;
+    next.from_first([&](const char* r, const PrReading&, int) {
+      fits = fits || r[0] == 'R' || (r[0] == 'S' && taken(letter(r, 5))) ||
+             (r[0] == 'P' && r[1] != 'g' && taken(letter(r, 6))) ||
+             (r[0] == 'Z' && letter(r, 11) != 'r' && taken(letter(r, 6))) ||
+             (is_numeral_noun(r) && taken(letter(r, 5)));
+    });
+    if (fits) {
+      next.from_first([&](const char* r, const PrReading&, int b) {
+        bool off = r[0] == 'G' || (r[0] == 'P' && r[1] == 'g');
+        if (!off && (r[0] == 'P' || (r[0] == 'Z' && letter(r, 11) != 'r')))
+          off = !taken(letter(r, 6));
+        else if (!off && (r[0] == 'S' || is_numeral_noun(r)))
+          off = !taken(letter(r, 5));
+        if (off) next.off(b);
+      });
+    }
+    // 4b: no adverb between the preposition and its noun.
+    if (m + 2 < n &&
+        a.input->token(D::token_type)[static_cast<std::size_t>(a.sentence_start + m + 2)] == 0) {
+      const token_readings after(a, m + 2);
+      if (after.any() && after.all([](const char* r, const PrReading&) {
+            return (r[0] == 'S' && letter(r, 5) != 'r') ||
+                   (r[0] == 'Z' && letter(r, 11) == 's' && letter(r, 6) != 'r');
+          })) {
+        next.from_first([&](const char* r, const PrReading&, int b) {
+          if (r[0] == 'R') next.off(b);
+        });
+      }
+    }
+  }
+}
+
+// 4c: the preposition's own case from the word after it.
+void preposition_case_from_next(const token_readings& word, const token_readings& next) {
+  bool has_preposition = false;
+  word.from_first([&](const char* r, const PrReading&, int) {
+    has_preposition = has_preposition || r[0] == 'D';
+  });
+  if (has_preposition) {
+    std::string found;
+    bool unknown = false;
+    next.from_first([&](const char* r, const PrReading&, int) {
+      char c = '\0';
+      if (r[0] == 'K' && (r[1] == 'v' || r[1] == 'd') && letter(r, 6) == 'r')
+        c = letter(r, 5);
+      else if (r[0] == 'P')
+        c = letter(r, 6);
+      else if (r[0] == 'S')
+        c = letter(r, 5);
+      else if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p') && letter(r, 6) != '-')
+        c = letter(r, 6);
+      else
+        unknown = true;
+      if (c != '\0' && found.find(c) == std::string::npos) found += c;
+    });
+    if (!unknown && !found.empty()) {
+      word.from_first([&](const char* r, const PrReading&, int b) {
+        if (r[0] == 'D' && found.find(letter(r, 4)) == std::string::npos) word.off(b);
+      });
+    }
+  }
+}
+
+// 4d: a modifier before its head.
+void modifier_before_head(const token_readings& word, const token_readings& next) {
+  std::vector<triple> modifiers;
+  bool not_modifier = false;
+  word.from_first([&](const char* r, const PrReading&, int) {
+    if (is_numeral_noun(r))
+      modifiers.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
+    else if (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))
+      modifiers.push_back({letter(r, 3), either(r, 11, 4), either(r, 12, 5)});
+    else if (r[0] == 'Z' && letter(r, 11) == 'p' && r[1] != 'z')
+      modifiers.push_back({letter(r, 4), either(r, 15, 5), either(r, 16, 6)});
+    else if (r[0] == 'P' && r[1] != 'g')
+      modifiers.push_back({letter(r, 4), either(r, 12, 5), either(r, 13, 6)});
+    else
+      not_modifier = true;
+  });
+  if (modifiers.size() > 300) modifiers.resize(300);
+  if (!not_modifier && !modifiers.empty()) {
+    next.from_last([&](const char* r, const PrReading&, int b) {
+      const auto any_agrees = [&](char g, char nu, char c) {
+        return std::any_of(modifiers.begin(), modifiers.end(),
+                           [&](const triple& t) { return agrees(t, g, nu, c); });
+      };
+      const auto any_equal = [&](char g, char nu, char c) {
+        return std::any_of(modifiers.begin(), modifiers.end(), [&](const triple& t) {
+          return t.gender == g && t.number == nu && t.grammatical_case == c;
+        });
+      };
+      if ((r[0] == 'S' || is_numeral_noun(r)) &&
+          !any_agrees(letter(r, 3), letter(r, 4), letter(r, 5)))
+        next.off(b);
+      else if (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) ||
+                (r[0] == 'P' && r[1] != 'g')) &&
+               !any_equal(letter(r, 4), letter(r, 5), letter(r, 6)))
+        next.off(b);
+    });
+  }
+}
+
+// 4e: the head after its modifier, and 4f: the word before against the head.
+void head_after_modifier(PrAnalizaSL& a, const token_readings& word, const token_readings& next,
+                         int m) {
+  std::vector<triple> heads;
+  bool not_head = false;
+  next.from_first([&](const char* r, const PrReading&, int) {
+    if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p'))
+      heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
+    else if (r[0] == 'S')
+      heads.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
+    else if (r[0] == 'P' && r[1] != 'g')
+      heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
+    else
+      not_head = true;
+  });
+  if (!not_head && !heads.empty()) {
+    const auto all_cases = [&](auto&& test) {
+      return std::all_of(heads.begin(), heads.end(),
+                         [&](const triple& t) { return test(t.grammatical_case); });
+    };
+    if (all_cases([](char c) { return c == 'r'; }) && a.TokenIs(m, "od")) {
+      a.DisableReadingsOfLemma(m, 0);
+    }
+    // 4f: the word before against the head.
+    const bool locative_like = all_cases([](char c) { return c == 'o' || c == 'm'; });
+    const auto case_test = [&](char c) {
+      if (c == '-') return true;
+      return (c == 'o' || c == 'm') &&
+             std::any_of(heads.begin(), heads.end(),
+                         [&](const triple& t) { return t.grammatical_case == c; });
+    };
+    const auto any_head = [&](char g, char nu, char c) {
+      return std::any_of(heads.begin(), heads.end(),
+                         [&](const triple& t) { return agrees(t, g, nu, c); });
+    };
+    word.from_last([&](const char* r, const PrReading& reading, int b) {
+      if (reading.span >= 2) return;
+      bool off = false;
+      if (is_numeral_noun(r) ||
+          (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))) {
+        off = !any_head(letter(r, 3), either(r, 11, 4), either(r, 12, 5));
+      } else if (r[0] == 'Z' && r[1] == 'z') {
+      } else if (r[0] == 'Z' && letter(r, 11) == 'p') {
+        off = !any_head(letter(r, 4), either(r, 15, 5), either(r, 16, 6));
+      } else if (r[0] == 'P' && r[1] != 'g') {
+        off = !any_head(letter(r, 4), either(r, 12, 5), either(r, 13, 6));
+      } else if (r[0] == 'K') {
+        off = locative_like && r[1] == '-' && letter(r, 6) == 'r';
+      } else if (r[0] == 'S') {
+        off = locative_like && !case_test(letter(r, 5));
+      } else if (r[0] == 'Z' && letter(r, 11) == 's') {
+        off = locative_like && !case_test(letter(r, 6));
+      }
+      if (off) word.off(b);
+    });
+  }
+}
+
+// 4g: no locative or instrumental right after a noun or verb that does not take one.
+void no_case_the_word_before_rules_out(const token_readings& word, const token_readings& next) {
+  if (word.all([](const char* r, const PrReading&) { return r[0] == 'S' || r[0] == 'G'; })) {
+    bool locative = false, instrumental = false;
+    word.from_first([&](const char* r, const PrReading&, int) {
+      locative = locative || (r[0] == 'S' && letter(r, 5) == 'm');
+      instrumental = instrumental || (r[0] == 'S' && letter(r, 5) == 'o');
+    });
+    if (!(locative && instrumental)) {
+      const auto excluded = [&](char c) {
+        return (c == 'm' && !locative) || (c == 'o' && !instrumental);
+      };
+      next.from_last([&](const char* r, const PrReading&, int b) {
+        if (((r[0] == 'S' || is_numeral_noun(r)) && excluded(letter(r, 5))) ||
+            (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) ||
+              (r[0] == 'P' && r[1] != 'g')) &&
+             excluded(letter(r, 6)))) {
+          next.off(b);
+        }
+      });
+    }
+  }
+}
+
 // Neighbour agreement: a preposition and the case after it, a modifier and its head, and no
 // locative or instrumental without a preposition.
 void neighbour_agreement(PrAnalizaSL& a) {
@@ -152,194 +354,11 @@ void neighbour_agreement(PrAnalizaSL& a) {
       continue;
     }
 
-    // 4a: the cases a preposition takes.
-    std::string cases;
-    bool other = false;
-    const bool od_do = a.TokenIs(m, "od") || a.TokenIs(m, "do");
-    word.from_first([&](const char* r, const PrReading&, int) {
-      if (r[0] == 'D') {
-        if (cases.size() < 299) cases += letter(r, 4);
-      } else if (!(r[0] == 'V' && od_do)) {
-        other = true;
-      }
-    });
-    const bool preposition = !cases.empty() && !other;
-    const auto taken = [&](char c) { return cases.find(c) != std::string::npos; };
-    if (preposition) {
-      bool fits = false;
-      next.from_first([&](const char* r, const PrReading&, int) {
-        fits = fits || r[0] == 'R' || (r[0] == 'S' && taken(letter(r, 5))) ||
-               (r[0] == 'P' && r[1] != 'g' && taken(letter(r, 6))) ||
-               (r[0] == 'Z' && letter(r, 11) != 'r' && taken(letter(r, 6))) ||
-               (is_numeral_noun(r) && taken(letter(r, 5)));
-      });
-      if (fits) {
-        next.from_first([&](const char* r, const PrReading&, int b) {
-          bool off = r[0] == 'G' || (r[0] == 'P' && r[1] == 'g');
-          if (!off && (r[0] == 'P' || (r[0] == 'Z' && letter(r, 11) != 'r')))
-            off = !taken(letter(r, 6));
-          else if (!off && (r[0] == 'S' || is_numeral_noun(r)))
-            off = !taken(letter(r, 5));
-          if (off) next.off(b);
-        });
-      }
-      // 4b: no adverb between the preposition and its noun.
-      if (m + 2 < n && joined(m + 2) == 0) {
-        const token_readings after(a, m + 2);
-        if (after.any() && after.all([](const char* r, const PrReading&) {
-              return (r[0] == 'S' && letter(r, 5) != 'r') ||
-                     (r[0] == 'Z' && letter(r, 11) == 's' && letter(r, 6) != 'r');
-            })) {
-          next.from_first([&](const char* r, const PrReading&, int b) {
-            if (r[0] == 'R') next.off(b);
-          });
-        }
-      }
-    }
-
-    // 4c: the preposition's own case from the word after it.
-    bool has_preposition = false;
-    word.from_first([&](const char* r, const PrReading&, int) {
-      has_preposition = has_preposition || r[0] == 'D';
-    });
-    if (has_preposition) {
-      std::string found;
-      bool unknown = false;
-      next.from_first([&](const char* r, const PrReading&, int) {
-        char c = '\0';
-        if (r[0] == 'K' && (r[1] == 'v' || r[1] == 'd') && letter(r, 6) == 'r')
-          c = letter(r, 5);
-        else if (r[0] == 'P')
-          c = letter(r, 6);
-        else if (r[0] == 'S')
-          c = letter(r, 5);
-        else if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p') &&
-                 letter(r, 6) != '-')
-          c = letter(r, 6);
-        else
-          unknown = true;
-        if (c != '\0' && found.find(c) == std::string::npos) found += c;
-      });
-      if (!unknown && !found.empty()) {
-        word.from_first([&](const char* r, const PrReading&, int b) {
-          if (r[0] == 'D' && found.find(letter(r, 4)) == std::string::npos) word.off(b);
-        });
-      }
-    }
-
-    // 4d: a modifier before its head.
-    std::vector<triple> modifiers;
-    bool not_modifier = false;
-    word.from_first([&](const char* r, const PrReading&, int) {
-      if (is_numeral_noun(r))
-        modifiers.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
-      else if (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))
-        modifiers.push_back({letter(r, 3), either(r, 11, 4), either(r, 12, 5)});
-      else if (r[0] == 'Z' && letter(r, 11) == 'p' && r[1] != 'z')
-        modifiers.push_back({letter(r, 4), either(r, 15, 5), either(r, 16, 6)});
-      else if (r[0] == 'P' && r[1] != 'g')
-        modifiers.push_back({letter(r, 4), either(r, 12, 5), either(r, 13, 6)});
-      else
-        not_modifier = true;
-    });
-    if (modifiers.size() > 300) modifiers.resize(300);
-    if (!not_modifier && !modifiers.empty()) {
-      next.from_last([&](const char* r, const PrReading&, int b) {
-        const auto any_agrees = [&](char g, char nu, char c) {
-          return std::any_of(modifiers.begin(), modifiers.end(),
-                             [&](const triple& t) { return agrees(t, g, nu, c); });
-        };
-        const auto any_equal = [&](char g, char nu, char c) {
-          return std::any_of(modifiers.begin(), modifiers.end(), [&](const triple& t) {
-            return t.gender == g && t.number == nu && t.grammatical_case == c;
-          });
-        };
-        if ((r[0] == 'S' || is_numeral_noun(r)) &&
-            !any_agrees(letter(r, 3), letter(r, 4), letter(r, 5)))
-          next.off(b);
-        else if (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) ||
-                  (r[0] == 'P' && r[1] != 'g')) &&
-                 !any_equal(letter(r, 4), letter(r, 5), letter(r, 6)))
-          next.off(b);
-      });
-    }
-
-    // 4e: the head after its modifier.
-    std::vector<triple> heads;
-    bool not_head = false;
-    next.from_first([&](const char* r, const PrReading&, int) {
-      if (r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p'))
-        heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
-      else if (r[0] == 'S')
-        heads.push_back({letter(r, 3), letter(r, 4), letter(r, 5)});
-      else if (r[0] == 'P' && r[1] != 'g')
-        heads.push_back({letter(r, 4), letter(r, 5), letter(r, 6)});
-      else
-        not_head = true;
-    });
-    if (!not_head && !heads.empty()) {
-      const auto all_cases = [&](auto&& test) {
-        return std::all_of(heads.begin(), heads.end(),
-                           [&](const triple& t) { return test(t.grammatical_case); });
-      };
-      if (all_cases([](char c) { return c == 'r'; }) && a.TokenIs(m, "od")) {
-        a.DisableReadingsOfLemma(m, 0);
-      }
-      // 4f: the word before against the head.
-      const bool locative_like = all_cases([](char c) { return c == 'o' || c == 'm'; });
-      const auto case_test = [&](char c) {
-        if (c == '-') return true;
-        return (c == 'o' || c == 'm') &&
-               std::any_of(heads.begin(), heads.end(),
-                           [&](const triple& t) { return t.grammatical_case == c; });
-      };
-      const auto any_head = [&](char g, char nu, char c) {
-        return std::any_of(heads.begin(), heads.end(),
-                           [&](const triple& t) { return agrees(t, g, nu, c); });
-      };
-      word.from_last([&](const char* r, const PrReading& reading, int b) {
-        if (reading.span >= 2) return;
-        bool off = false;
-        if (is_numeral_noun(r) ||
-            (r[0] == 'K' && r[1] == 'g' && (letter(r, 6) == 'a' || letter(r, 6) == 'b'))) {
-          off = !any_head(letter(r, 3), either(r, 11, 4), either(r, 12, 5));
-        } else if (r[0] == 'Z' && r[1] == 'z') {
-        } else if (r[0] == 'Z' && letter(r, 11) == 'p') {
-          off = !any_head(letter(r, 4), either(r, 15, 5), either(r, 16, 6));
-        } else if (r[0] == 'P' && r[1] != 'g') {
-          off = !any_head(letter(r, 4), either(r, 12, 5), either(r, 13, 6));
-        } else if (r[0] == 'K') {
-          off = locative_like && r[1] == '-' && letter(r, 6) == 'r';
-        } else if (r[0] == 'S') {
-          off = locative_like && !case_test(letter(r, 5));
-        } else if (r[0] == 'Z' && letter(r, 11) == 's') {
-          off = locative_like && !case_test(letter(r, 6));
-        }
-        if (off) word.off(b);
-      });
-    }
-
-    // 4g: no locative or instrumental right after a noun or verb that does not take one.
-    if (word.all([](const char* r, const PrReading&) { return r[0] == 'S' || r[0] == 'G'; })) {
-      bool locative = false, instrumental = false;
-      word.from_first([&](const char* r, const PrReading&, int) {
-        locative = locative || (r[0] == 'S' && letter(r, 5) == 'm');
-        instrumental = instrumental || (r[0] == 'S' && letter(r, 5) == 'o');
-      });
-      if (!(locative && instrumental)) {
-        const auto excluded = [&](char c) {
-          return (c == 'm' && !locative) || (c == 'o' && !instrumental);
-        };
-        next.from_last([&](const char* r, const PrReading&, int b) {
-          if (((r[0] == 'S' || is_numeral_noun(r)) && excluded(letter(r, 5))) ||
-              (((r[0] == 'Z' && (letter(r, 11) == 's' || letter(r, 11) == 'p')) ||
-                (r[0] == 'P' && r[1] != 'g')) &&
-               excluded(letter(r, 6)))) {
-            next.off(b);
-          }
-        });
-      }
-    }
+    preposition_takes_case(a, word, next, m);
+    preposition_case_from_next(word, next);
+    modifier_before_head(word, next);
+    head_after_modifier(a, word, next, m);
+    no_case_the_word_before_rules_out(word, next);
 
     // 4h: on past the tokens a multi-token reading covers.
     int step = 1;

@@ -10,19 +10,12 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
 namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
-int hex_value(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 std::string code_text(PrAnaliza1* analysis, int n) {
   const std::int32_t code = analysis != nullptr && analysis->collection != nullptr
@@ -40,6 +33,13 @@ void put(std::vector<std::uint8_t>& out, T value) {
 }
 
 }  // namespace
+
+int PrAnalizaOcenjevalnik::HexValue(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
 
 PrAnalizaOcenjevalnik::PrAnalizaOcenjevalnik(PrAnaliza1* analysis) : analysis_(analysis) {
   try {
@@ -75,6 +75,8 @@ void PrAnalizaOcenjevalnik::Reset() {
   accumulator = 0;
   blocks.clear();
   blocks.emplace_back();
+  block_items_.clear();
+  views_.clear();
 }
 
 int PrAnalizaOcenjevalnik::RegisterEntry(const char* position, int depth, const int* values1,
@@ -105,7 +107,7 @@ int PrAnalizaOcenjevalnik::RegisterEntry(const char* position, int depth, const 
   if (position != nullptr) {
     for (const char* p = position; *p != '\0' && *p != '}';) {
       std::uint32_t code = 0;
-      while (hex_value(*p) >= 0) code = code * 16 + static_cast<std::uint32_t>(hex_value(*p++));
+      while (HexValue(*p) >= 0) code = code * 16 + static_cast<std::uint32_t>(HexValue(*p++));
       if (!add(code)) return -1;
       any = true;
       if (*p == '\0' || *p == '}') break;
@@ -250,6 +252,8 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   // The copy lives in a buffer of 50,000 bytes; a longer string is refused rather than cut.
   if (clause == nullptr || std::strlen(clause) >= clause_buffer_size) return -1;
   clause_copy_ = clause;
+  // Code resolution may lengthen the copy up to its 5000-byte limit.
+  clause_copy_.resize(std::max<std::size_t>(clause_copy_.size(), 5000) + 1, '\0');
   current_ = clause_copy_.c_str();
   if (!ready_) return 0;
   if (analysis_ != nullptr) {
@@ -365,12 +369,14 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   }
   if (path == 0) {
     if (ResolveCodes(copy, 1) != 0) return -1;
-    if (CheckSubject(copy, candidate, copy, accumulator, 1) != 0) return 2;
+    if (CheckSubject(copy, candidate, copy, &accumulator, 1) != 0) return 2;
     return AddClauseResult(copy, accumulator, store, candidate, punctuation);
   }
   if (ResolveCodes(copy, 0) != 0) return -1;
   const int r = AddClauseResult(copy, accumulator, store, candidate, punctuation);
-  if (r == 0 && analysis_ != nullptr) --analysis_->clause_result_count;
+  // The caller reads the record at the count; a record that did not advance the count (kept
+  // in the place of a worse one, or left out) is there already.
+  if (r == 0 && clause_counted_ && analysis_ != nullptr) --analysis_->clause_result_count;
   return r;
 }
 
@@ -408,22 +414,7 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
       if (n.marker() == '-') {
         std::int64_t v = sum;
         const char* t = p + 1;
-        if (impersonal_end != nullptr) {
-          if (has_at(t, 0, "-PDOc:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:{1;}")) {
-            v += 100000;
-          } else if (has_at(t, 0, "-PDOc:(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb")) {
-            v += 6200011;
-          } else if (has_at(t, 0, "-PDOc:(-SFR:(-DSF:(-PFR:(-DPF:(-STVga")) {
-            v += 3200011;
-          } else if (has_at(t, 0, "-PDOc:(-SFR:")) {
-            v += 1100000;
-          } else if (has_at(t, 0, "-PDOc:(-PRF")) {
-            v += 300000;
-            if (const char* open = std::strchr(t, '['); open != nullptr) {
-              for (const char* q = open; *q != '\0' && *q != ']'; ++q) v += *q == ',' ? 700000 : 0;
-            }
-          }
-        }
+        if (impersonal_end != nullptr) v += ImpersonalBonus(t, true);
         const char l1 = n.letter(1);
         if (label == "PRK") {
           v += 100000;

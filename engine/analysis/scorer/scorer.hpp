@@ -11,6 +11,9 @@
 
 class PrAnaliza1;
 struct ClauseCandidate;
+namespace analysis {
+struct ClauseResult;
+}
 
 class PrAnalizaOcenjevalnik {
  public:
@@ -69,6 +72,30 @@ class PrAnalizaOcenjevalnik {
     std::array<int, 31> memberValues{};
   };
 
+  // A block read back: its code scores, pair records and groups with their values.
+  struct block_view {
+    struct score {
+      std::uint32_t code;
+      std::int64_t value;
+    };
+    struct pair {
+      std::uint32_t first;
+      std::uint32_t second;
+      std::int64_t value;
+      std::uint8_t kind;
+    };
+    struct group {
+      std::int64_t value;
+      int firstMember;
+      std::vector<std::uint32_t> members;
+    };
+    std::vector<score> scores;
+    std::vector<pair> pairs;
+    std::vector<group> groups;
+  };
+  // Reads a block; false (and nothing read) when it is cut short or names a missing value.
+  static bool ReadBlock(const std::vector<std::uint8_t>& bytes, block_view& out);
+
   explicit PrAnalizaOcenjevalnik(PrAnaliza1* analysis);
   PrAnalizaOcenjevalnik(const PrAnalizaOcenjevalnik&) = delete;
   PrAnalizaOcenjevalnik& operator=(const PrAnalizaOcenjevalnik&) = delete;
@@ -114,12 +141,24 @@ class PrAnalizaOcenjevalnik {
   void CollectEntries(const char* s, int mode, int slot, char marker);
   void ScoreValence(const char* s);
   void ScoreCodes();
+  // Records code `k` of entry `a` as its choice and spreads what it implies along the links.
+  void FixEntryCode(int a, int k);
+  // 0, or -1 when a chart reference would make the string reach 5000 bytes or names no item.
   int ResolveCodes(char* s, int finish);
+  // Files the clause in the current clause result: 0 accepted, 1 refused, 2 it splits a
+  // multi-word reading, 3 its score is too low.
   int AddClauseResult(const char* s, std::int64_t score, int store, ClauseCandidate* candidate,
                       int punctuation);
-  std::int64_t ScorePunctuation(const char* s, int mode, int flag);
-  int CheckSubject(const char* s, ClauseCandidate* candidate, const char* type_text,
-                   std::int64_t score, int strict);
+  // The value of a hexadecimal digit, -1 for another character.
+  static int HexValue(char c);
+  // The type and punctuation score; rewrites the "w" letter of "-PDOw:" nodes to "p".
+  std::int64_t ScorePunctuation(char* s, int segment, int flag);
+  // What an impersonal "-PDOc" node at `t` (its marker) adds; `with_stv_ga` also counts
+  // the "STVga" form.
+  static std::int64_t ImpersonalBonus(const char* t, bool with_stv_ga);
+  // Marks agreeing subject nodes, fills taking-over ones and lowers `score` for mismatches.
+  int CheckSubject(char* s, ClauseCandidate* candidate, const char* type_text, std::int64_t* score,
+                   int strict);
   // Whether the candidate's first frame names a subject that the second part of the clause
   // provides (read from the frame records clause combination points the candidate at).
   bool SubjectFromSecondPart(const ClauseCandidate* candidate) const;
@@ -145,14 +184,46 @@ class PrAnalizaOcenjevalnik {
   std::array<std::array<std::uint8_t, argument_positions>, 2> argument_state{};
   std::array<std::array<const char*, argument_positions>, 2> argument_node{};
   std::vector<std::uint8_t> valence_flags;  // 2 slots x 150 codes x 10 positions
+  // Byte 2 and values 2, 3 and 4 of each code's lexeme properties (the valence pass).
+  std::vector<char> code_letters;
+  std::vector<std::uint32_t> code_values2, code_values3, code_values4;
   std::vector<std::uint32_t> relation_codes;
   std::vector<std::uint32_t> relation_targets;
   std::string builtin_code_56;
   std::string builtin_code_55;
 
  private:
+  class entry_walk;
+  friend class entry_walk;
+  // Copies the block of a referenced chart item among the owned blocks (once per string).
+  void TakeItemBlock(int item);
+  void ScoreArguments(const char* s, int slot);
+  void ScoreLinks(const char* s);
+  void ScoreGroups();
+  // The property byte of code `k` of entry `e` (the entry's own for a word without list).
+  std::uint8_t PropertyByte(int e, int k) const;
+  void ReadBlocks();
+  bool Open(int e) const { return entries[static_cast<std::size_t>(e)].state == 0; }
+  bool HasCode(int e, std::uint32_t code) const;
+  // The property letter of a code for demand tests ("i", "v", "g", "u" and, with
+  // `dash_is_n`, "-" count as "n").
+  char DemandLetter(std::uint32_t code, bool dash_is_n);
+  // The chosen code first, the others by decreasing score: the list text up to its "}".
+  std::string RewrittenList(const word_entry& e) const;
+  std::int64_t ItemScore(int item) const;
+  // Members of scorer group `g` against block group `b`: their places hold the block's values.
+  bool GroupFits(const group& g, const block_view::group& b, bool fixed, bool zero_matches) const;
+  int ResolveReferences(char* s, int finish);
+  bool FitsBoundaries(const char* s, int S, int E, int end);
+  bool SplitsMultiwordReading(const analysis::ClauseResult& r);
+  bool FileClauseResult();
+
   PrAnaliza1* analysis_;
   const char* current_ = nullptr;
+  bool clause_counted_ = false;
+  std::vector<block_view> views_;
+  std::vector<int>
+      block_items_;  // the chart items whose blocks are taken  // the owned blocks, read back  // the last filed clause result advanced the count
   std::string clause_copy_;
   bool ready_ = false;
 };

@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 
 namespace analysis_string {

@@ -6,7 +6,7 @@
 //
 // Readers here never read past a string's NUL: a fixed-offset read of a short or damaged
 // string gives 0, which matches no letter. Measuring and searching inside nodes reuses the
-// frame's helpers (engine/frame/analysis_strings.hpp).
+// frame's helpers (engine/analysis/strings/analysis_strings.hpp).
 #include <cstddef>
 #include <cstdint>
 #include <span>

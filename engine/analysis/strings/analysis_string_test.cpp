@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "engine/analysis/strings/labels.hpp"
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 
 namespace {

@@ -6,18 +6,15 @@
 #include <locale>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <string_view>
 
 #include "engine/frame/engine_handle.hpp"
+#include "engine/frame/language_pair.hpp"
 #include "engine/lexicon/speller/word_list.hpp"
 
 namespace lxt {
-
-// The 16-byte identifier of the built-in Slovene-Slovene language pair.
-using language_pair_id = std::array<std::uint8_t, 16>;
-inline constexpr language_pair_id slovene_language_pair{
-    0x22, 0x22, 0x22, 0x22, 0xCD, 0xCD, 0x2D, 0x2D, 0xA6, 0x06, 0xB4, 0xE8, 0x30, 0x62, 0xAA, 0x7E};
 
 inline constexpr std::size_t longest_word = 255;        // units of a word that count
 inline constexpr std::size_t longest_listed_word = 38;  // letters of a word in the word list
@@ -121,6 +118,12 @@ int append_suggestion(const char16_t* word, char16_t* list, std::size_t capacity
 // word_list_busy when the registry lock could not be had.
 int match_word_list(int slot, const word_forms& forms, suggestion_target* target);
 
+// A call the speller cannot serve as asked: a handle that is no word list, no room for a list.
+class speller_argument_error : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 class spell_checker {
  public:
   // Opens dictionary_folder + "uVXl.lex" for this object, which keeps the engine handle
@@ -134,7 +137,9 @@ class spell_checker {
 
   // True when the word (up to a zero unit or count units) is spelled correctly.
   bool check(const char16_t* text, std::size_t count);
-  // Fills output with a suggestion list for the word.
+  // Fills output with a suggestion list for the word. Raises speller_argument_error for a
+  // handle that is no word list or an output of fewer than two units, std::runtime_error
+  // "failed to suggest spelling" without a word list or a word.
   void suggest(char16_t* output, std::size_t capacity, const char16_t* text, std::size_t count);
   // Tests one 7-bit candidate and appends it when it is a word.
   int try_candidate(const char* candidate, suggestion_target& target);

@@ -212,6 +212,44 @@ TEST_F(Speller, SuggestionOrder) {
   EXPECT_EQ(suggest("ljice"), (std::vector<std::u16string>{u"lice"}));
 }
 
+// Each row's first suggestion comes from one pass; most of those candidates come from a
+// later, general pass as well, so the row's second word, found by a pass between the two,
+// shows that the first came from its own pass.
+TEST_F(Speller, EachPassOffersItsCandidateInItsTurn) {
+  const struct {
+    const char* pass;
+    const char* word;
+    std::vector<std::string> list;
+    std::vector<std::u16string> expected;
+  } rows[] = {
+      {"drop j after l or n", "ljice", {"lice", "ljica"}, {u"lice", u"ljica"}},
+      {"add j after l or n", "lice", {"ljice", "lica"}, {u"ljice", u"lica"}},
+      {"drop j between i and a vowel", "vijol", {"viol", "vijoli"}, {u"viol", u"vijoli"}},
+      {"add j between i and a vowel", "kie", {"kije", "kje"}, {u"kije", u"kje"}},
+      {"drop e before r", "sesteri", {"sestri", "sestero"}, {u"sestri", u"sestero"}},
+      {"add e before r", "bobr", {"bober", "bobri"}, {u"bober", u"bobri"}},
+      {"double d", "oda", {"odda", "osa"}, {u"odda", u"osa"}},
+      {"single of a repeated letter", "too", {"to", "top"}, {u"to", u"top"}},
+      {"add a final i", "hiš", {"hiši", "hip"}, {u"hiši", u"hip"}},
+      {"add i before an initial m", "mam", {"imam", "nam"}, {u"imam", u"nam"}},
+      {"drop a letter beside its keyboard neighbour",
+       "prest",
+       {"prst", "prast"},
+       {u"prst", u"prast"}},
+      // No other pass gives these candidates at all.
+      {"reverse three letters", "mazi", {"miza"}, {u"miza"}},
+      {"drop any letter", "mizoa", {"miza"}, {u"miza"}},
+      {"rotate three letters", "izma", {"miza"}, {u"miza"}},
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.pass);
+    lxt::writer::word_list_source src;
+    src.primary = row.list;
+    make(src);
+    EXPECT_EQ(suggest(row.word), row.expected) << row.word;
+  }
+}
+
 TEST_F(Speller, SmallBuffersKeepTheBestSuggestions) {
   lxt::writer::word_list_source src;
   src.primary = {"miza", "mize", "mizi"};
@@ -231,8 +269,18 @@ TEST_F(Speller, SuggestWithoutAWord) {
   EXPECT_TRUE(suggest("www.arnes.si").empty());
   std::vector<char16_t> out(4);
   EXPECT_THROW(speller->suggest(out.data(), 4, u"", 0), std::runtime_error);
-  EXPECT_THROW(speller->suggest(out.data(), 1, u"x", 1), std::bad_alloc);
-  EXPECT_THROW(speller->suggest(nullptr, 10, u"x", 1), std::bad_alloc);
+  EXPECT_THROW(speller->suggest(out.data(), 1, u"x", 1), lxt::speller_argument_error);
+  EXPECT_THROW(speller->suggest(nullptr, 10, u"x", 1), lxt::speller_argument_error);
+}
+
+// Arguments it cannot use are the caller's fault, not a lack of memory.
+TEST_F(Speller, SuggestNeedsAWordListHandle) {
+  make(basic());
+  std::vector<char16_t> out(16);
+  speller->handle->tag = 0;
+  EXPECT_THROW(speller->suggest(out.data(), out.size(), u"mizo", 4), lxt::speller_argument_error);
+  speller->handle->tag = lxt::word_list_tag;
+  EXPECT_FALSE(suggest("mizo").empty());
 }
 
 TEST_F(Speller, NoCandidateLongerThan38Letters) {

@@ -2,7 +2,6 @@
 // list holds it.
 #include <algorithm>
 #include <cstring>
-#include <new>
 #include <stdexcept>
 
 #include "engine/lexicon/speller/speller_tables.hpp"
@@ -278,10 +277,11 @@ class candidate_search {
 void spell_checker::suggest(char16_t* output, std::size_t capacity, const char16_t* text,
                             std::size_t count) {
   store_word(text, count);
-  if (!handle || handle->tag != word_list_tag) throw std::bad_alloc();
+  if (!handle || handle->tag != word_list_tag) throw speller_argument_error("not a word list");
   if (!engine_word_list_ready() || word.empty())
     throw std::runtime_error("failed to suggest spelling");
-  if (output == nullptr || capacity < 2) throw std::bad_alloc();
+  if (output == nullptr || capacity < 2)
+    throw speller_argument_error("no room for a suggestion list");
   output[0] = output[1] = 0;
 
   word_forms& forms = forms_;  // kept between calls so that its strings keep their room

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -33,6 +34,12 @@ struct synonym_meaning {
 inline constexpr std::size_t longest_synonym_headword = 42;
 inline constexpr std::size_t longest_synonym_term = 100;
 
+// A query on a handle that is no thesaurus handle.
+class thesaurus_argument_error : public std::invalid_argument {
+ public:
+  using std::invalid_argument::invalid_argument;
+};
+
 class thesaurus {
  public:
   // Opens dictionary_folder + "MSTH3SL.LEX" (the first object opens the shared file, later
@@ -45,7 +52,8 @@ class thesaurus {
   thesaurus& operator=(const thesaurus&) = delete;
 
   // The synonym query on `word`: fills `meanings`. A handle without its tag raises
-  // std::bad_alloc, a handle that is not open std::runtime_error "failed to get synonyms".
+  // thesaurus_argument_error, a handle that is not open std::runtime_error "failed to get
+  // synonyms".
   void get_synonyms();
 
   std::unique_ptr<thesaurus_handle> handle;

@@ -5,7 +5,6 @@
 #include <map>
 #include <cstdlib>
 #include <locale>
-#include <new>
 #include <stdexcept>
 
 #include "engine/lexicon/thesaurus/thesaurus.hpp"
@@ -296,7 +295,8 @@ std::vector<long> thesaurus_lookup(const std::string& rules, const std::string& 
 }
 
 void thesaurus::get_synonyms() {
-  if (!handle || handle->tag != thesaurus_tag) throw std::bad_alloc();
+  if (!handle || handle->tag != thesaurus_tag)
+    throw thesaurus_argument_error("not a thesaurus handle");
   if (!handle->opened) throw std::runtime_error("failed to get synonyms");
   meanings.clear();
   const query_key key = make_key(word);

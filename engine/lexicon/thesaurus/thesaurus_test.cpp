@@ -421,7 +421,7 @@ TEST_F(Thesaurus, QueryNeedsAnOpenHandle) {
   EXPECT_THROW(object->get_synonyms(), std::runtime_error);
   object->handle->opened = 1;
   object->handle->tag = 0;
-  EXPECT_THROW(object->get_synonyms(), std::bad_alloc);
+  EXPECT_THROW(object->get_synonyms(), lxt::thesaurus_argument_error);
   object->handle->tag = lxt::thesaurus_tag;
 }
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/ai/ai_client.hpp"
+#include "engine/pipeline/ai/ai_client.hpp"
 #include "engine/orthography/checker/checker_test_support.hpp"
 #include "platx/proxy_test_env.hpp"
 #include "vantil/http/curl.hpp"

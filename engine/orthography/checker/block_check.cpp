@@ -3,7 +3,7 @@
 #include <cstring>
 #include <new>
 
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/error_list.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -51,7 +51,7 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
   } catch (const std::bad_alloc&) {
     readingStates.clear();
     readingStateCount = 0;
-    return stage_result::success;
+    return stage_result::out_of_memory;
   }
   readingStateCount = analysed->reading_count;
 

@@ -175,12 +175,6 @@ TEST_F(CoreDataChecker, UnknownWordGetsKind21AndNoKind20) {
   EXPECT_FALSE(checker_test::has_kind(found, 20)) << checker_test::describe(found);
 }
 
-TEST_F(CoreDataChecker, UnparsedSegmentGetsKind20) {
-  const std::string text = "Danes je lep dan.";
-  checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr},
-                               findings(text));
-}
-
 // A checker with a look at the block before and after the block check.
 class BlockHookChecker : public PrPravopisnikSL {
  public:
@@ -208,6 +202,46 @@ class ParsedChecker : public BlockHookChecker {
       analysed.sentence(D::sentence_analysis)[g] = parse;
   }
 };
+
+// Gives every segment the analysis string given (null: none), whatever the analysis found.
+class AnalysisStringChecker : public BlockHookChecker {
+ public:
+  AnalysisStringChecker(PrZbirka0* c, const char* analysis)
+      : BlockHookChecker(c), analysis_(analysis) {}
+  void Before(PrPodatkiBesedila& analysed) override {
+    const int offset = analysis_ != nullptr ? analysed.AddString(analysis_) : 0;
+    for (int g = 0; g < analysed.sentence_count; ++g)
+      analysed.sentence(D::sentence_analysis)[g] = offset;
+  }
+
+ private:
+  const char* analysis_;
+};
+
+// Kind 20 goes on a segment that has no full analysis, and on no other.
+TEST_F(CoreDataChecker, Kind20MarksASegmentWithoutAFullAnalysis) {
+  const std::string text = "Danes je lep dan.";
+  const struct {
+    const char* analysis;
+    bool kind20;
+  } rows[] = {
+      {nullptr, true},           // no analysis string
+      {"(-POV:(-STA)", true},    // an analysis of a part only
+      {"*(-POV:(-STA)", false},  // a full analysis
+  };
+  for (const auto& row : rows) {
+    SCOPED_TRACE(row.analysis != nullptr ? row.analysis : "(none)");
+    const auto found = findings(text, [&](PrZbirka0* c) {
+      return std::make_unique<AnalysisStringChecker>(c, row.analysis);
+    });
+    if (row.kind20) {
+      checker_test::expect_finding({text.c_str(), 20, "Danes je lep dan.", 1, 1, 0, nullptr},
+                                   found);
+    } else {
+      EXPECT_FALSE(checker_test::has_kind(found, 20)) << checker_test::describe(found);
+    }
+  }
+}
 
 TEST_F(CoreDataChecker, ParsedSentenceGetsKind140AndKeepsRepeatsOfOtherWords) {
   const auto found = findings("Sem bo bo prišel.",

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/frame/engine_test_support.hpp"
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/engine_test_support.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"

@@ -12,7 +12,7 @@
 #include <tuple>
 #include <vector>
 
-#include "engine/frame/front.hpp"
+#include "engine/pipeline/slot_stages.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/frame/text_differences.hpp"
 #include "engine/lexicon/collection/collection_test_support.hpp"

@@ -34,6 +34,7 @@ const Expected findings[] = {
     {"Ona je moja.", 134, "moja", 1, 8, 1, "moje", {{"moja", 0, "Zsstzei-----------E"}}},
     // Pending kinds of earlier passes.
     {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi", {{"nebi", 95}}},
+    {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi"},  // the same, found by the engine
     {"Dne 12.5.2024 smo se zbrali.",
      54,
      "12.5.2024",
@@ -42,8 +43,11 @@ const Expected findings[] = {
      1,
      "12.\u00a05.\u00a02024",
      {{"12.5.2024", 54}}},
+    {"Dne 12.5.2024 smo se zbrali.", 54, "12.5.2024", 1, 2, 1, "12.\u00a05.\u00a02024"},
     {"Gledal je čez njega.", 97, "čez njega", 1, 2, 1, "čezenj", {{"&ccaron;ez", 97}}},
     {"Postavil ga je pred se.", 97, "pred se", 1, 2, 1, "predse", {{"pred", 97}}},
+    // The engine marks "na njega" itself (not yet "čez njega" or "pred se").
+    {"Čakal sem na njega.", 97, "na njega", 1, 2, 1, "nanj"},
     // A date reading over three tokens: no-break spaces, and the month written as a number.
     {"Dne 12. 5. 2024 smo se zbrali.",
      128,
@@ -53,6 +57,7 @@ const Expected findings[] = {
      1,
      "12.\u00a05.\u00a02024",
      {{"12.", 128, "", -1, 3}}},
+    {"Dne 12. 5. 2024 smo se zbrali.", 128, "12. 5. 2024", 1, 3, 1, "12.\u00a05.\u00a02024"},
     {"Dne 12. 5. 2024 smo se zbrali.",
      57,
      "12. 5. 2024",
@@ -62,7 +67,9 @@ const Expected findings[] = {
      nullptr,
      {{"12.", 128, "", -1, 3}}},
     {"Hiša je lepa.", 11, "Hiša", 1, 5, 6, nullptr, {{"Hi&scaron;a", 11}}},
+    {"Slovenija je članica Eu.", 11, "Eu", 1, 5, 6, nullptr},
     {"Hiša je lepa.", 79, "lepa", 1, 5, 0, nullptr, {{"lepa", 79}}},
+    {"Vidim lepem hišo.", 79, "lepem", 1, 5, 0, nullptr},
     // Numerals written with and without a full stop.
     {"Kupil je 5. avto.", 172, "5.", 1, 3, 1, "5", {{"5.", 0, "Kgzmia------------G"}}},
     {"Bil je na 5 mestu.", 171, "5", 1, 3, 1, "5.", {{"5", 0, "Kv---a------------G"}}},

@@ -24,6 +24,7 @@ const Expected wrong[] = {
     {"Bil sem v hiša.", 12, "hiša", 1, 5, 1, "hišo"},
     // A marked noun after a word that governs no case: no replacement.
     {"Vidim lepo hišo.", 12, "hišo", 1, 5, 0, nullptr, {{"hi&scaron;o", 12}}},
+    {"Stanujem pri prijatelj.", 12, "prijatelj", 1, 5, 1, "prijatelju"},
     // A noun that agrees with none of its modifiers: the finding covers the modifiers, and
     // the preposition decides which of them keeps its case.
     {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
@@ -35,6 +36,10 @@ const Expected wrong[] = {
     {"Vidim lepa hišo.", 15, "lepa hišo", 1, 5, 0, nullptr},
     // The preposition governs neither the noun's case nor a form of the noun that agrees.
     {"Grem v lep hiši.", 15, "lep hiši", 1, 5, 0, nullptr},
+    // Only the gender differs: of a numeral ("dva" is masculine, "hiši" feminine) and of a
+    // pronoun.
+    {"Imam dva hiši.", 15, "hiši", 1, 5, 0, nullptr},
+    {"To je moj hiša.", 15, "moj hiša", 1, 5, 1, "moja hiša"},
     // A modifier agreeing with no noun after it.
     {"Vidim lepo hišo.", 14, "lepo", 1, 5, 0, nullptr, {{"lepo", 14}}},
     // A missing comma before a subordinating conjunction or a relative pronoun (the analysis
@@ -52,6 +57,7 @@ const Expected wrong[] = {
     {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr, {{"pride", 6}}},
     // ... or only that one may be missing.
     {"Lep dan pride.", 6, "pride", 1, 5, 0, nullptr, {{"pride", 6}}},
+    {"Ko sem prišel domov sem zaspal.", 6, "sem", 2, 5, 0, nullptr},
     // Verb forms of one stretch between conjunctions: a second finite verb, an adjective
     // between a noun and "od", a participle that does not fit the auxiliary.
     {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr},
@@ -61,9 +67,12 @@ const Expected wrong[] = {
     // A block opening with a bare locative.
     {"Lepem mestu živim.", 79, "Lepem", 1, 5, 0, nullptr},
     {"Dne 5. maja smo prišli.", 61, "smo", 1, 6, 5, nullptr, {{"smo", 61}}},
+    {"V ponedeljek 6. maja 2024 bo sestanek.", 61, "bo", 1, 6, 5, nullptr},
     // Commas around "prosim".
     {"Pridi prosim domov.", 118, "prosim", 1, 4, 5, nullptr, {{"prosim", 118}}},
     {"Pridi prosim domov.", 118, "domov", 1, 4, 5, nullptr, {{"prosim", 118}}},
+    {"Pridi prosim domov.", 118, "prosim", 1, 4, 5, nullptr},  // found by the engine
+    {"Pridi prosim domov.", 118, "domov", 1, 4, 5, nullptr},
     {"Pridi, prosim domov.", 118, "domov", 1, 4, 5, nullptr, {{"prosim", 118}}},
 };
 
@@ -80,6 +89,8 @@ const Absent right[] = {
     {"Imam dva avta.", 14},
     {"Imam dva avtomobila.", 15},
     {"Imam dva avtomobila.", 14},
+    {"Imam dve hiši.", 15},
+    {"To je moja hiša.", 15},
     {"Stanujem pri dveh prijateljih.", 15},
     {"Vidim lepo hišo.", 15},
     {"Vem, da prideš.", 5},

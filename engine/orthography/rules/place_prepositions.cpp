@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/block_view.hpp"

@@ -8,7 +8,7 @@
 #include <string_view>
 #include <vector>
 
-#include "engine/frame/analysis_strings.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/dates.hpp"

@@ -1,9 +1,10 @@
-// veskal-check [-w workers] [-m] [-c] <data folder> <text file>: starts the engine on the
+// veskal-check [-w workers] [-m] [-c] [-f] <data folder> <text file>: starts the engine on the
 // folder (its collection, word list and dictionaries), checks the UTF-8 text file with the
 // given number of workers and prints the check result as JSON.
 //   -w N  worker slots (default: the engine's, one per hardware thread)
 //   -m    read the whole collection into memory
 //   -c    collect consistency data
+//   -f    print only the findings and the consistency lines, without the lexicon's codes
 #include <unistd.h>
 
 #include <cstdio>
@@ -19,7 +20,7 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: veskal-check [-w workers] [-m] [-c] <data folder> <text file>\n";
+  std::cerr << "usage: veskal-check [-w workers] [-m] [-c] [-f] <data folder> <text file>\n";
   return 2;
 }
 
@@ -29,7 +30,8 @@ int main(int argc, char** argv) {
   long workers = 0;
   bool in_memory = false;
   bool consistency = false;
-  for (int c; (c = ::getopt(argc, argv, "w:mc")) != -1;) {
+  bool findings_only = false;
+  for (int c; (c = ::getopt(argc, argv, "w:mcf")) != -1;) {
     switch (c) {
       case 'w':
         workers = std::strtol(optarg, nullptr, 10);
@@ -40,6 +42,9 @@ int main(int argc, char** argv) {
         break;
       case 'c':
         consistency = true;
+        break;
+      case 'f':
+        findings_only = true;
         break;
       default:
         return usage();
@@ -76,7 +81,8 @@ int main(int argc, char** argv) {
       lxt::gram_checker checker(lxt::loaded_languages[static_cast<std::size_t>(language)]);
       checker.consistency_requested = consistency;
       const lxt::check_result result = check_tool::check_document(checker, text);
-      std::cout << check_tool::result_json(result, text, *checker.collection(0));
+      std::cout << (findings_only ? check_tool::findings_json(result, text)
+                                  : check_tool::result_json(result, text, *checker.collection(0)));
     }
   } catch (const std::exception& e) {
     std::cerr << "veskal-check: " << e.what() << "\n";

@@ -2,7 +2,9 @@
 // Analyses a UTF-8 text file ("-" reads standard input) up to the phrase search and prints,
 // per sentence, its tokens, its phrase records (label, first token + span, agreement and
 // descriptor letters, level flag, opener, words) and its chart items with their nodes. With
-// --coverage it prints only how many word tokens at least one phrase record covers.
+// --coverage it prints only how many word tokens at least one phrase record covers, how many
+// lie inside a chart item of two or more tokens, and how many chart items span each number of
+// tokens and stand under each head label and category code.
 #include <iostream>
 #include <string>
 
@@ -16,7 +18,8 @@ int usage() {
                "  Prints the phrase records and chart items of every sentence of a UTF-8 text\n"
                "  (- reads standard input). The collection, with its compiled word groups,\n"
                "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
-               "  only the share of word tokens that a phrase record covers.\n";
+               "  only the share of word tokens that a phrase record covers, the share inside a\n"
+               "  chart item of two or more tokens, and the chart items by span, head and category.\n";
   return 2;
 }
 
@@ -46,12 +49,20 @@ int main(int argc, char** argv) {
     const auto sentences = phrase_tool::Analyse(g, tag_tool::ReadText(file));
     if (coverage) {
       const auto c = phrase_tool::Coverage(sentences);
+      const auto share = [&c](long n) {
+        return c.words > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(c.words) : 0.0;
+      };
       std::cout << c.covered << " of " << c.words << " word tokens in " << sentences.size()
-                << " sentences covered by a phrase record ("
-                << (c.words > 0
-                        ? 100.0 * static_cast<double>(c.covered) / static_cast<double>(c.words)
-                        : 0.0)
-                << " %)\n";
+                << " sentences covered by a phrase record (" << share(c.covered) << " %)\n"
+                << c.in_long_items << " of " << c.words
+                << " word tokens inside a chart item of two or more tokens ("
+                << share(c.in_long_items) << " %)\n"
+                << c.items << " chart items by head and category:\n";
+      for (const auto& [key, n] : c.items_by_category)
+        std::cout << "  " << key << ": " << n << "\n";
+      std::cout << c.items << " chart items by span (tokens: items):";
+      for (const auto& [span, count] : c.spans) std::cout << ' ' << span << ':' << count;
+      std::cout << '\n';
     } else {
       phrase_tool::Write(sentences, std::cout);
     }

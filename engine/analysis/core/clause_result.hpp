@@ -1,0 +1,98 @@
+#pragma once
+// The clause candidate that clause combination builds, types and scores, and the clause
+// result a scored clause becomes. Clause results live in the analysis object's fixed area;
+// the scorer files them and candidate ranking reads them.
+#include <array>
+#include <cstdint>
+
+#include "engine/lexicon/collection/collection.hpp"
+
+struct ClauseContext;
+
+struct ClauseCandidate {
+  std::uint8_t expectFlags = 0;
+  std::uint8_t leadVerbMark = 0;
+  std::uint8_t groupLetter = 0;
+  std::uint8_t groupLetterWanted = 0;
+  std::uint32_t presenceBits = 0;
+  std::uint32_t textLength = 0;
+  // Agreement code: gender set, number letter, case set, person letter, ...
+  std::array<char, 12> agreement{};
+  std::array<char, 12> agreement2{};
+  std::array<char, 12> agreement3{};
+  std::array<char, 12> agreement4{};
+  std::uint16_t extraBits = 0;
+  std::uint8_t markBits = 0;
+  std::uint8_t pending = 0;
+  std::uint32_t predicateEntry = 0;
+  std::uint16_t heldValence = 0;
+  std::uint8_t predicateKind = 0;
+  std::uint8_t roleMark = 0;
+  std::uint8_t conjunctionType = 0;
+  std::uint8_t verbCount = 0;
+  std::uint8_t contentMark = 0;
+  std::uint8_t expectKind = 0;
+  std::uint8_t coordinationMode = 0;  // the clause-link byte, 0..5
+  std::uint8_t predicateMark = 0;
+  std::uint8_t gpoKind = 0;
+  std::uint8_t igKind = 0;
+  std::uint8_t gdbMark = 0;
+  std::uint8_t gveMark = 0;
+  std::uint8_t nominalCount = 0;
+  std::uint8_t gseBits = 0;
+  std::uint8_t auxBits = 0;
+  std::uint8_t auxMark = 0;
+  std::uint8_t auxMark2 = 0;
+  std::uint8_t auxMark3 = 0;
+  std::uint16_t governorIndex = 0;  // the first frame count: 0 without a frame-bearing verb
+  std::int16_t governorIndex2 = 0;
+  std::uint16_t governorIndex3 = 0;
+  std::uint8_t clauseState = 0;  // the force byte
+  std::uint8_t stateBits = 0;
+  const ClauseContext* context = nullptr;
+  std::uint8_t coordinationMark = 0;
+  std::uint8_t entryMode = 0;
+  std::uint8_t verbVoice = 0;
+  std::uint8_t ruleMark = 0;
+  char* text = nullptr;
+  const PrFrame* governorFrame = nullptr;
+  const PrFrame* frame2 = nullptr;
+  const PrFrame* frame3 = nullptr;
+  std::uint8_t groupLetter2 = 0;
+  std::uint8_t groupLetter2Wanted = 0;
+  std::uint8_t pzvIndex = 0;
+  std::uint8_t kindHint = 0;
+  std::uint8_t openingCode = 0;  // the clause-opening code
+  std::uint8_t category = 0;     // the category code
+  std::int64_t score = 0;
+
+  char GenderSet() const { return agreement[0]; }
+  char NumberLetter() const { return agreement[1]; }
+  char PersonLetter() const { return agreement[3]; }
+};
+
+namespace analysis {
+
+inline constexpr int clause_text_size = 5000;
+inline constexpr int clause_map_size = 300;
+
+// One scored clause: its span (word positions from the sentence start), the candidate it was
+// made from, the token-to-phrase map of its span, and its key letters, score and string.
+struct ClauseResult {
+  char type = 0;                // the clause kind letter, "c" for a sentence
+  std::array<char, 3> flags{};  // further letters of the key
+  std::int32_t start = 0;
+  std::int32_t end = 0;
+  ClauseCandidate candidate;
+  std::int64_t score = 0;
+  std::array<std::int16_t, clause_map_size> phrasePath{};  // phrase record per word, -1 none
+  std::array<char, clause_text_size> text{};
+  std::int32_t trailingNumber = 0;
+  std::uint8_t trailingMark = 0;
+
+  bool SameKey(const ClauseResult& o) const {
+    return start == o.start && end == o.end && type == o.type && flags == o.flags;
+  }
+};
+
+}  // namespace analysis

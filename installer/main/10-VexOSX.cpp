@@ -1,0 +1,3 @@
+#include "installer/steps.hpp"
+
+int main() { return installer::spelling_service_removal(); }

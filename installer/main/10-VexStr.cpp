@@ -1,0 +1,3 @@
+#include "installer/steps.hpp"
+
+int main() { return installer::server_removal(); }
