@@ -3,6 +3,7 @@
 #include <memory>
 #include <span>
 
+#include "engine/frame/error_catalogue.hpp"
 #include "engine/frame/front.hpp"
 #include "server/api/check_answer.hpp"
 
@@ -72,7 +73,7 @@ void spelling_pass::check(lxt::check_result& result, const char16_t* text) {
         result.suggestions += v.suggestions;
       }
       e.suggestion = at->second;
-      e.change_type = 1;
+      e.change_type = ChangeNumber(ErrorChangeType::replace);
     }
     result.errors.push_back(e);
   }

@@ -24,7 +24,19 @@ bool full_parse(const D& d, int segment) {
 bool symbol_token(const D& d, int token) { return d.token(D::token_type)[at(token)] != 0; }
 
 // Kinds after which a segment without a full parse needs no kind 20.
-constexpr int more_specific_kinds[] = {6, 12, 14, 15, 18, 21, 39, 42, 48, 164, 173};
+constexpr ErrorKind more_specific_kinds[] = {
+    ErrorKind::v_stavku_mogoce_manjka_vejica,
+    ErrorKind::neujemanje_s_predlogom,
+    ErrorKind::neujemanje_s_samostalnikom,
+    ErrorKind::neujemanje_s_pridevnikom,
+    ErrorKind::neujemanje_glagola_biti_z_deleznikom,
+    ErrorKind::neznana_beseda,
+    ErrorKind::glagol_se_ne_ujema_z_osebkom,
+    ErrorKind::napacna_oblika_clena,
+    ErrorKind::napacna_oblika_glagola_za_do_te,
+    ErrorKind::manjka_clenek_u_pri_trpniku,
+    ErrorKind::ponovljena_beseda,
+};
 
 }  // namespace
 
@@ -100,7 +112,8 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
         }
         if (all_parsed) {
           tokenCount = sentence_tokens;
-          Record(block, {140, 1, sentence_first_token, sentence_tokens, 0, nullptr});
+          Record(block, {ErrorKind::morda_je_v_povedi_kaj_narobe, 1, sentence_first_token,
+                         sentence_tokens, ErrorChangeType::none, nullptr});
         }
       }
       if (g == end_segment - 1) {
@@ -201,9 +214,11 @@ int PrPravopisnik1::CheckSentence(const char* text, PrPodatkiBesedila* analysed,
   }
   CheckRepeatedWords(block, firstToken, tokenCount, 0);
   for (int i = errors_before; i < errors->error_count(); ++i) {
-    if (std::ranges::find(more_specific_kinds, errors->at(i).kind) != std::end(more_specific_kinds))
+    if (std::ranges::find(more_specific_kinds, static_cast<ErrorKind>(errors->at(i).kind)) !=
+        std::end(more_specific_kinds))
       return 0;
   }
-  Record(block, {20, 1, firstToken, tokenCount, 0, nullptr});
+  Record(block, {ErrorKind::napaka_pri_analizi_stavka, 1, firstToken, tokenCount,
+                 ErrorChangeType::none, nullptr});
   return 0;
 }

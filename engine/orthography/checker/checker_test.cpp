@@ -64,25 +64,25 @@ TEST_F(WordIsTest, ComparesASpanExactlyWithItsBlanks) {
 }
 
 TEST(WordPassTables, ClassLettersNameTheirKinds) {
-  EXPECT_EQ(ClassLetterKind('m', "Sozei", 1), 26);
-  EXPECT_EQ(ClassLetterKind('Y', "Sozei", 2), 75);
-  EXPECT_EQ(ClassLetterKind('Y', "Sozei", 1), 75);
-  EXPECT_EQ(ClassLetterKind('Y', "Sizei", 2), 162);
-  EXPECT_EQ(ClassLetterKind('p', "Oa", 1), 174);
-  EXPECT_EQ(ClassLetterKind('p', "Ob", 1), 36);
-  EXPECT_EQ(ClassLetterKind('o', "S", 1), 19);
-  EXPECT_EQ(ClassLetterKind('k', "V", 1), 0);
-  EXPECT_EQ(ClassLetterKind('-', "S", 1), 0);
+  EXPECT_EQ(KindNumber(ClassLetterKind('m', "Sozei", 1)), 26);
+  EXPECT_EQ(KindNumber(ClassLetterKind('Y', "Sozei", 2)), 75);
+  EXPECT_EQ(KindNumber(ClassLetterKind('Y', "Sozei", 1)), 75);
+  EXPECT_EQ(KindNumber(ClassLetterKind('Y', "Sizei", 2)), 162);
+  EXPECT_EQ(KindNumber(ClassLetterKind('p', "Oa", 1)), 174);
+  EXPECT_EQ(KindNumber(ClassLetterKind('p', "Ob", 1)), 36);
+  EXPECT_EQ(KindNumber(ClassLetterKind('o', "S", 1)), 19);
+  EXPECT_EQ(KindNumber(ClassLetterKind('k', "V", 1)), 0);
+  EXPECT_EQ(KindNumber(ClassLetterKind('-', "S", 1)), 0);
   EXPECT_EQ(ClassLetterOf('C'), ClassLetter::form_mark);
   EXPECT_EQ(ClassLetterOf('v'), ClassLetter::comma);
   EXPECT_EQ(ClassLetterOf('x'), ClassLetter::none);
-  EXPECT_EQ(WordRulesFor(4), WordRules::nothing);
-  EXPECT_EQ(WordRulesFor(118), WordRules::commas);
-  EXPECT_EQ(WordRulesFor(15), WordRules::agreement);
-  EXPECT_EQ(WordRulesFor(177), WordRules::lexicon_replacements);
-  EXPECT_EQ(WordRulesFor(60), WordRules::meaning_replacements);
-  EXPECT_EQ(WordRulesFor(108), WordRules::fixed_words);
-  EXPECT_EQ(WordRulesFor(79), WordRules::fixed_words);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(4)), WordRules::nothing);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(118)), WordRules::commas);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(15)), WordRules::agreement);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(177)), WordRules::lexicon_replacements);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(60)), WordRules::meaning_replacements);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(108)), WordRules::fixed_words);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(79)), WordRules::fixed_words);
 }
 
 // Sees the pending kind the word pass chose for every word, before any family.

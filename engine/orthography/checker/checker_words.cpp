@@ -80,8 +80,9 @@ std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data,
 
 void PrPravopisnik1::Record(const CheckBlock& block, const Finding& f) const {
   if (block.errors == nullptr || block.analysed == nullptr) return;
-  block.errors->AddError(f.kind, f.level, f.first_token, f.count, f.change_type, f.suggestion,
-                         Settings(), block.text, *block.analysed);
+  block.errors->AddError(KindNumber(f.kind), f.level, f.first_token, f.count,
+                         ChangeNumber(f.change_type), f.suggestion, Settings(), block.text,
+                         *block.analysed);
 }
 
 const char* PrPravopisnik1::MsdOf(const PrReading& reading) const {

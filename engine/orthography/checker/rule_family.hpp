@@ -20,6 +20,9 @@
 // every pass as a virtual operation and the defaults do nothing until their family exists.
 #include <cstdint>
 
+#include "engine/frame/error_catalogue.hpp"
+#include "engine/frame/error_kind.hpp"
+
 class PrPravopisnik1;
 class PrPodatkiBesedila;
 class PrNapakeBesedila;
@@ -32,23 +35,30 @@ struct CheckBlock {
   PrPodatkiBesedila* tagged = nullptr;  // the analysis's input, with every reading
 };
 
+// Kind 0 is never a finding of the checker: it stands for none where a kind is optional.
+inline constexpr ErrorKind no_kind = ErrorKind::neznana_napaka;
+
 // One finding for the error list: kind, level, first block-wide token and token count,
 // change type and suggestion (entity text or null).
 struct Finding {
-  int kind = 0;
+  ErrorKind kind{};
   int level = 0;
   int first_token = 0;
   int count = 1;
-  int change_type = 0;
+  ErrorChangeType change_type = ErrorChangeType::none;
   const char* suggestion = nullptr;
 };
 
 // A word of the word pass with its pending kind: `index` relative to the segment's first
-// token, `reading` the offset of the pending reading among the word's readings.
+// token, `reading` the offset of the pending reading among the word's readings. `kind` is the
+// reading's state: 0 for none, an error kind, or a negative mark of a pass (the place
+// prepositions' -3).
 struct PendingWord {
   int index = 0;
   int reading = 0;
   int kind = 0;
+  ErrorKind error_kind() const { return static_cast<ErrorKind>(kind); }
+  bool is(ErrorKind k) const { return kind == KindNumber(k); }
 };
 
 // What a family sees during a pass over one segment.

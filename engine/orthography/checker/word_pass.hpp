@@ -11,10 +11,10 @@ enum class ClassLetter {
   plain_mark,    // 'n' 'N' 'O' 'o' 'T' 'G' 'g' 'h' 'w' 'i' 'j' 'l' 's': only with state 0
 };
 ClassLetter ClassLetterOf(char letter);
-// The error kind a class letter names (0 for none and the comma letters); `msd` is the
+// The error kind a class letter names (no_kind for none and the comma letters); `msd` is the
 // reading's MSD string and `span` its token count.
-int ClassLetterKind(char letter, const char* msd, int span);
+ErrorKind ClassLetterKind(char letter, const char* msd, int span);
 // The family that reports a pending kind.
-WordRules WordRulesFor(int kind);
+WordRules WordRulesFor(ErrorKind kind);
 // The pending kind and reading of word `wi` of the current segment (kind 0: no finding).
 PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamily* commas);

@@ -142,7 +142,7 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
         default:
           break;
       }
-      if (wrong) w.mark(t2, i, 12);
+      if (wrong) w.mark(t2, i, ErrorKind::neujemanje_s_predlogom);
       last_marked = wrong;
     }
     if (last_marked) return;
@@ -162,7 +162,8 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
   }
   if (cases.empty()) return;
   for (int i = 0; i < w.reading_count(t1); ++i) {
-    if (w.active(t1, i) && w.msd(t1, i)[0] == 'D' && !in(cases, w.msd(t1, i)[3])) w.mark(t1, i, 12);
+    if (w.active(t1, i) && w.msd(t1, i)[0] == 'D' && !in(cases, w.msd(t1, i)[3]))
+      w.mark(t1, i, ErrorKind::neujemanje_s_predlogom);
   }
 }
 
@@ -191,7 +192,7 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, int t1, int t2) 
   for (const int t : {t1, t2}) {
     const bool undo = all_marked(t);
     for (int i = 0; i < w.reading_count(t); ++i, ++k) {
-      if (undo && w.state(t, i) == 12) w.mark(t, i, before[k]);
+      if (undo && w.has_state(t, i, ErrorKind::neujemanje_s_predlogom)) w.restore(t, i, before[k]);
     }
   }
 }
@@ -255,7 +256,9 @@ bool licenses(const char* l, const Features& r) {
 bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span) {
   for (int j = 0; j < w.reading_count(t); ++j) {
     const int s = w.state(t, j);
-    if (s != 0 && s != -1 && s != 104) continue;
+    if (s != 0 && s != -1 &&
+        s != KindNumber(ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka))
+      continue;
     if (only_span != 0 && w.reading(t, j).span != only_span) continue;
     if (licenses(w.msd(t, j), r)) return true;
   }
@@ -335,7 +338,7 @@ void mark_bare_case(const SegmentWords& w, int t1, int t2) {
     if (t1 > 0 && w.reading_count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
     if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
     if (m[0] == 'K' && licensed_before_numerals(w, t1, f)) continue;
-    w.mark(t2, i, 79);
+    w.mark(t2, i, ErrorKind::samostojen_mestnik_ali_orodnik);
   }
 }
 
@@ -355,23 +358,24 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   if (w.all_active(t1, first_name)) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && surname(w.msd(t2, i)) && !agrees_any(t1, t2, i, true))
-        w.mark(t2, i, 17);
+        w.mark(t2, i, ErrorKind::neujemanje_imena_in_priimka);
     }
   }
   if (w.all_active(t2, first_name)) {
     for (int i = 0; i < w.reading_count(t1); ++i) {
-      if (w.active(t1, i) && surname(w.msd(t1, i))) w.mark(t1, i, 16);
+      if (w.active(t1, i) && surname(w.msd(t1, i))) w.mark(t1, i, ErrorKind::priimek_pred_imenom);
     }
   }
   if (w.all_active(t2, surname)) {
     for (int i = 0; i < w.reading_count(t1); ++i) {
       if (w.active(t1, i) && first_name(w.msd(t1, i)) && !agrees_any(t2, t1, i, false))
-        w.mark(t1, i, 17);
+        w.mark(t1, i, ErrorKind::neujemanje_imena_in_priimka);
     }
   }
   if (w.all_active(t1, first_name)) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      if (w.active(t2, i) && first_name(w.msd(t2, i))) w.mark(t2, i, 16);
+      if (w.active(t2, i) && first_name(w.msd(t2, i)))
+        w.mark(t2, i, ErrorKind::priimek_pred_imenom);
     }
   }
 }
@@ -394,7 +398,7 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
       w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true))
-        w.mark(t2, i, 15);
+        w.mark(t2, i, ErrorKind::neujemanje_s_pridevnikom);
     }
   }
 
@@ -409,7 +413,7 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
       for (int j = 0; j < w.reading_count(t2) && !agreeing; ++j) {
         agreeing = w.active(t2, j) && agrees(c, m, w.reading(t1, i).entry, w.msd(t2, j));
       }
-      if (!agreeing) w.mark(t1, i, 14);
+      if (!agreeing) w.mark(t1, i, ErrorKind::neujemanje_s_samostalnikom);
     }
   }
 
@@ -490,7 +494,7 @@ std::string inflected(const char* m, const char* from) {
 std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int first, int t) {
   int noun = -1;
   for (int i = 0; i < w.reading_count(t) && noun < 0; ++i) {
-    if (w.state(t, i) == 15 && w.msd(t, i)[0] == 'S') noun = i;
+    if (w.has_state(t, i, ErrorKind::neujemanje_s_pridevnikom) && w.msd(t, i)[0] == 'S') noun = i;
   }
   if (noun < 0 || t - 1 < pass.checker.firstToken || w.reading_count(t - 1) == 0) return {};
   const char* nearest = w.msd(t - 1, 0);
@@ -544,11 +548,13 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
   PrPravopisnik1& c = pass.checker;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
-  if (word.index == 0 || (word.kind != 12 && word.kind != 15)) {
-    c.Record(pass.block, {word.kind, 5, t, 1, 0, nullptr});
+  const bool preposition = word.is(ErrorKind::neujemanje_s_predlogom);
+  const bool modifiers = word.is(ErrorKind::neujemanje_s_pridevnikom);
+  if (word.index == 0 || (!preposition && !modifiers)) {
+    c.Record(pass.block, {word.error_kind(), 5, t, 1, ErrorChangeType::none, nullptr});
     return 0;
   }
-  if (word.kind == 15) {
+  if (modifiers) {
     int counted = 0;
     for (int p = t - 1; p >= c.firstToken && w.reading_count(p) > 0; --p) {
       const char* m = w.msd(p, 0);
@@ -556,7 +562,8 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
       ++counted;
     }
     const std::string phrase = agreeing_phrase(pass, w, t - counted, t);
-    c.Record(pass.block, {15, 5, t - counted, counted + 1, phrase.empty() ? 0 : 1,
+    c.Record(pass.block, {ErrorKind::neujemanje_s_pridevnikom, 5, t - counted, counted + 1,
+                          phrase.empty() ? ErrorChangeType::none : ErrorChangeType::replace,
                           phrase.empty() ? nullptr : phrase.c_str()});
     return 0;
   }
@@ -571,7 +578,8 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     if (w.switched_off(t, i)) continue;
     const char* m = w.msd(t, i);
     // Letter 7 (definiteness) is 'n' or unset on nouns.
-    if (w.state(t, i) != 12 || m[0] != 'S' || (m[6] != 'n' && m[6] != '-') || m[4] == governed)
+    if (!w.has_state(t, i, ErrorKind::neujemanje_s_predlogom) || m[0] != 'S' ||
+        (m[6] != 'n' && m[6] != '-') || m[4] == governed)
       continue;
     if (governed != 0) {
       std::string pattern(m);
@@ -581,7 +589,8 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     }
     break;
   }
-  c.Record(pass.block, {12, 5, t, 1, suggestion.empty() ? 0 : 1,
+  c.Record(pass.block, {ErrorKind::neujemanje_s_predlogom, 5, t, 1,
+                        suggestion.empty() ? ErrorChangeType::none : ErrorChangeType::replace,
                         suggestion.empty() ? nullptr : suggestion.c_str()});
   return 0;
 }

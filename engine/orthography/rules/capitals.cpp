@@ -72,7 +72,7 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         !capital_stem(word)) {
       for (int k = first; k < first + n; ++k) {
         if (v.state(k) == 0 && (lex.EntryClass(v.reading(k).entry) & case_capitals) != 0)
-          v.state(k) = 11;
+          v.set_state(k, ErrorKind::najbrz_bi_morale_biti_same_velike_crke);
       }
     }
 
@@ -83,17 +83,17 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         if (v.state(k) != 0 || letter == 'n' || letter == 'T' || letter == 'N') continue;
         const int flags = lex.EntryClass(v.reading(k).entry);
         if ((flags & (case_capital_initial | case_capitals)) != 0) {
-          v.state(k) = 9;
+          v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica);
           continue;
         }
         if (i != 0 || flags == case_third_class || open_sentence || continued) continue;
         if (firstToken != 0) {
           if (WordIs(-1, "!.", block.text, a) || WordIs(-1, "!!", block.text, a) ||
               WordIs(-1, "!?", block.text, a)) {
-            v.state(k) = 103;
+            v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica_na_zacetku_povedi);
           }
         } else if (a.mode != 2 && a.mode != 3) {
-          v.state(k) = 104;
+          v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka);
         }
       }
     }
@@ -113,7 +113,7 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
           index_in(tables.smallInitialLemmas.data(), tables.smallInitialCount, v.reading(k).entry);
       if (listed < 0) continue;
       if (tables.smallInitialIsAdjective[at(listed)] == 0) {
-        v.state(k) = 10;
+        v.set_state(k, ErrorKind::najbrz_odvecna_velika_zacetnica);
         continue;
       }
       // A nationality adjective may open an organisation's name: walk over the adjectives,
@@ -138,7 +138,8 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         if (noun || step == 0) break;
         f += step;
       }
-      if (!organisation && !WordIs(i + 1, "!-", block.text, a)) v.state(k) = 10;
+      if (!organisation && !WordIs(i + 1, "!-", block.text, a))
+        v.set_state(k, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
   }
   return 0;

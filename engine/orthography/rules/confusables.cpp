@@ -50,7 +50,8 @@ struct Matcher {
     return f;
   }
   void record(int t, const char* suggestion) const {
-    pass.checker.Record(pass.block, {177, 2, t, 1, 1, suggestion});
+    pass.checker.Record(pass.block, {ErrorKind::potencialni_zatipek, 2, t, 1,
+                                     ErrorChangeType::replace, suggestion});
   }
 
   void one_word(const ConfusableRecord& r, int t) const {

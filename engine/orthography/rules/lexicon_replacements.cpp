@@ -14,7 +14,7 @@ bool LexiconReplacements::CommaFreeConjunction(const char* msd, const char* mean
 
 int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
   PrPravopisnik1& c = pass.checker;
-  if (word.kind != 26 || c.collection == nullptr) return 0;
+  if (!word.is(ErrorKind::zatipkana_beseda) || c.collection == nullptr) return 0;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
   if (word.reading < 0 || word.reading >= w.reading_count(t)) return 0;

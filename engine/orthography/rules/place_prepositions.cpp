@@ -5,6 +5,7 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -177,9 +178,9 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
     for (int r = begin; r < end; ++r) {
       const PrReading& reading = v.reading(r);
       const char* m = v.msd(r);
-      if ((v.state(r) == 0 || v.state(r) == 79) && entry_is(reading.entry, {entryNebo}) &&
-          WordIs(i, "nebi", block.text, a)) {
-        v.state(r) = 95;
+      if ((v.state(r) == 0 || v.has_state(r, ErrorKind::samostojen_mestnik_ali_orodnik)) &&
+          entry_is(reading.entry, {entryNebo}) && WordIs(i, "nebi", block.text, a)) {
+        v.set_state(r, ErrorKind::morda_napacen_nebi);
         continue;
       }
       const char letter = m[lxt::msd_marker];
@@ -214,7 +215,7 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
           }
         }
       }
-      if (!coordinated) v.state(r) = 97;
+      if (!coordinated) v.set_state(r, ErrorKind::morda_manjka_navezna_oblika_zaimka);
     }
   }
 
@@ -251,9 +252,11 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
       }
       if (tested == 0 || !all_pass) continue;
       if (group == PlaceGroup::v_iz && last.common)
-        v.state(r) = 81;
+        v.set_state(r, ErrorKind::morda_napacen_predlog);
+      else if (last.want == 2)
+        v.state(r) = place_wants_za;
       else
-        v.state(r) = last.want == 2 ? place_wants_za : 13;
+        v.set_state(r, ErrorKind::napacen_predlog_pri_lastnem_imenu);
     }
   }
 
@@ -268,7 +271,7 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
     const int after = v.first_reading(next);
     if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {entryOdstavek}) &&
         v.state(after) == 0 && IsCapitalised(v.text_at(next), v.length(next)) != 0) {
-      v.state(after) = 10;
+      v.set_state(after, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
   }
 
@@ -281,15 +284,18 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
       const char* m = v.msd(r);
       const char letter = m[lxt::msd_marker];
       const int span = v.span(r);
-      int mark = 0;
-      if (m[0] == 'G' && m[3] == 'p' && letter != 'n') mark = 56;
-      if (entry_is(v.reading(r).entry, {entryOziroma, entryOz}) && letter != 'n') mark = 58;
-      if (m[0] == 'O' && m[1] == 'd' && span > 1) mark = 57;
+      std::optional<ErrorKind> mark;
+      if (m[0] == 'G' && m[3] == 'p' && letter != 'n')
+        mark = ErrorKind::nomotehnika_prihodnjik_je_odsvetovan;
+      if (entry_is(v.reading(r).entry, {entryOziroma, entryOz}) && letter != 'n')
+        mark = ErrorKind::nomotehnika_oziroma;
+      if (m[0] == 'O' && m[1] == 'd' && span > 1)
+        mark = ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko;
       if (i + span < tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' &&
           m[5] == 'a' && entry_is(v.reading(v.first_reading(t + span)).entry, {entryOdstavek})) {
-        mark = 59;
+        mark = ErrorKind::nomotehnika_odstavek_s_stevilko;
       }
-      if (mark != 0) v.state(r) = mark;
+      if (mark) v.set_state(r, *mark);
     }
   }
   return 0;
@@ -297,7 +303,10 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
 
 int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& word) {
   const int m = word.kind;
-  if ((m != 13 && m != 81 && m != place_wants_za) || block.analysed == nullptr) return 0;
+  const bool wrong_for_name = word.is(ErrorKind::napacen_predlog_pri_lastnem_imenu);
+  if ((!wrong_for_name && !word.is(ErrorKind::morda_napacen_predlog) && m != place_wants_za) ||
+      block.analysed == nullptr)
+    return 0;
   const BlockView v(*this, block);
   const D& a = v.data();
   const int t = firstToken + word.index;
@@ -309,15 +318,19 @@ int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const 
 
   if (m == place_wants_za) {
     if (entry_is(e, {entryNaT, entryVt})) {
-      Record(block, {13, 6, t, span, 1, "za"});
+      Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
+                     ErrorChangeType::replace, "za"});
     } else if (entry_is(e, {entryNaM, entryVm})) {
       if (v.exists(t + 1) && is(word.index + 1, "Be&zcaron;igradu")) {
-        Record(block, {13, 6, t, span + 1, 1, "za Be&zcaron;igradom"});
+        Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span + 1,
+                       ErrorChangeType::replace, "za Be&zcaron;igradom"});
       }
     } else if (entry_is(e, {entryZR, entryIzR})) {
-      Record(block, {13, 6, t, span, 1, "izza"});
+      Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
+                     ErrorChangeType::replace, "izza"});
     } else {
-      Record(block, {13, 4, t, span, 0, nullptr});
+      Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 4, t, span,
+                     ErrorChangeType::none, nullptr});
     }
     return 1;
   }
@@ -332,16 +345,16 @@ int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const 
   else if (entry_is(e, {entryIzR}))
     suggestion = v.exists(t + 1) && IsVoiceless(v.text_at(t + 1)) != 0 ? "s" : "z";
   if (suggestion == nullptr) {
-    Record(block, {m, 4, t, span, 0, nullptr});
+    Record(block, {word.error_kind(), 4, t, span, ErrorChangeType::none, nullptr});
     return 1;
   }
   // "napad na Ljubljano", "razgled na Bled": the attack or view goes onto the place.
-  if (m == 13 && std::strcmp(suggestion, "v") == 0 && word.index > 0) {
+  if (wrong_for_name && std::strcmp(suggestion, "v") == 0 && word.index > 0) {
     for (const char* w : {"napad", "napada", "napadu", "napadom", "desant", "desanta", "desantu",
                           "desantom", "razgled", "razgleda", "razgledu", "razgledom"}) {
       if (is(word.index - 1, w)) return 1;
     }
   }
-  Record(block, {m, 6, t, span, 1, suggestion});
+  Record(block, {word.error_kind(), 6, t, span, ErrorChangeType::replace, suggestion});
   return 1;
 }

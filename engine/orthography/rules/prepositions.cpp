@@ -49,7 +49,8 @@ struct Segment {
     }
     return false;
   }
-  void record(int kind, int level, int t, int change, const char* suggestion = nullptr) const {
+  void record(ErrorKind kind, int level, int t, ErrorChangeType change,
+              const char* suggestion = nullptr) const {
     checker.Record(block, {kind, level, t, 1, change, suggestion});
   }
 };
@@ -68,7 +69,8 @@ void greeting_comma(const Segment& s, int segment) {
       std::strncmp(s.msd(s.reading(s.token(0), 0)), "Si", 2) != 0)
     return;
   if (!s.word_in(1, greetings)) return;
-  s.record(80, 4, s.token(1), 5);
+  s.record(ErrorKind::najbrz_manjka_vejica_pri_soredju, 4, s.token(1),
+           ErrorChangeType::comma_before);
 }
 
 // The form letter the word k has as a one-letter preposition in every active reading, with
@@ -159,7 +161,8 @@ void preposition_forms(const Segment& s) {
     const char* text = s.text(t);
     if (const char* suggestion = preposition_suggestion(form, spoken_initial(s, t), text);
         suggestion != nullptr) {
-      s.record(1, 8, s.token(k + span - 1), 1, suggestion);
+      s.record(ErrorKind::napacna_oblika_predloga, 8, s.token(k + span - 1),
+               ErrorChangeType::replace, suggestion);
     }
   }
 }
@@ -168,7 +171,8 @@ void preposition_forms(const Segment& s) {
 void s_tem_ko(const Segment& s) {
   if (!s.in_block(s.token(4))) return;
   if (s.word_is(0, "!S") && s.word_is(1, "tem") && s.word_is(2, "!,") && s.word_is(3, "ko")) {
-    s.record(114, 5, s.token(2), 2);
+    s.record(ErrorKind::najbrz_odvecna_vejica_v_sestavljenem_vezniku, 5, s.token(2),
+             ErrorChangeType::remove);
   }
 }
 

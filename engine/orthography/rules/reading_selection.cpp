@@ -29,14 +29,14 @@ void set_aside(const SegmentWords& w, int words) {
       for (int j = k; j < std::min(k + f, words); ++j) {
         const int u = w.token(j);
         for (int i = 0; i < w.reading_count(u); ++i) {
-          if (w.active(u, i) && w.reading(u, i).span <= 1) w.mark(u, i, -1);
+          if (w.active(u, i) && w.reading(u, i).span <= 1) w.set_aside(u, i);
         }
       }
     }
     for (int i = 0; i < w.reading_count(t); ++i) {
       const char* m = w.msd(t, i);
       if (w.active(t, i) && ((m[0] == 'S' && m[1] == 'x') || m[lxt::msd_marker] == 'O'))
-        w.mark(t, i, -1);
+        w.set_aside(t, i);
     }
   }
 }
@@ -89,7 +89,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
     const auto opener = [&](const char* m) { return clause_opener(m, after_preposition); };
     if (w.any_active(t, opener)) {
       for (int i = 0; i < w.reading_count(t); ++i) {
-        if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, 5);
+        if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, ErrorKind::mogoce_manjka_vejica);
       }
     } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) &&
                after_finite_verb(w, p) && tagged_any(w.checker(), tagged, t, opener) &&
@@ -100,7 +100,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       // "vsaj", "sicer") are particles far more often. The word before is judged on its
       // tagged readings too, as its conjunctions were dropped the same way.
       for (int i = 0; i < w.reading_count(t); ++i) {
-        if (w.active(t, i)) w.mark(t, i, 5);
+        if (w.active(t, i)) w.mark(t, i, ErrorKind::mogoce_manjka_vejica);
       }
     }
   }
@@ -116,7 +116,7 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
       const char* m = w.msd(t, i);
       if (m[0] != 'V') continue;
       if (m[2] == 'd') {
-        w.mark(t, i, 35);
+        w.mark(t, i, ErrorKind::dvodelni_veznik_ni_v_paru);
       } else if (m[2] == 'v') {
         const std::int32_t entry = w.reading(t, i).entry;
         int found = -1;
@@ -134,7 +134,7 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
           l = found + 1;  // the loop's step makes it h + 2
           break;
         }
-        w.mark(t, i, 35);
+        w.mark(t, i, ErrorKind::dvodelni_veznik_ni_v_paru);
       }
     }
   }
@@ -158,7 +158,8 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
     const int t = w.token(k);
     if (!two_bytes(t, "je")) continue;
     for (int i = 0; i < w.reading_count(t); ++i) {
-      if (w.active(t, i) && w.msd(t, i)[0] == 'Z' && w.msd(t, i)[8] == 'd') w.mark(t, i, 6);
+      if (w.active(t, i) && w.msd(t, i)[0] == 'Z' && w.msd(t, i)[8] == 'd')
+        w.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
     }
   }
 }
@@ -171,7 +172,8 @@ void mark_opening_case(const SegmentWords& w) {
     const char* m = w.msd(t, i);
     const bool bare =
         ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) || (m[0] == 'S' && one_of(m[4], "mo"));
-    if (w.active(t, i) && bare && one_of(m[lxt::msd_marker], "abcd-")) w.mark(t, i, 79);
+    if (w.active(t, i) && bare && one_of(m[lxt::msd_marker], "abcd-"))
+      w.mark(t, i, ErrorKind::samostojen_mestnik_ali_orodnik);
   }
 }
 
@@ -219,7 +221,8 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
         break;
       bool marked = false;
       for (int r = 0; r < w.reading_count(t); ++r)
-        marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
+        marked = marked || comma_conjunction(w.msd(t, r)) ||
+                 w.has_state(t, r, ErrorKind::mogoce_manjka_vejica);
       const bool only_conjunctions =
           !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
       if (only_conjunctions && marked) break;

@@ -41,7 +41,9 @@ void PrPravopisnik1::CheckRepeatedWords(const CheckBlock& block, int first, int 
     return a.readings()[at(a.token(D::token_first_reading)[at(t)])].msd;
   };
   const auto has_readings = [&](int t) { return a.token(D::token_reading_count)[at(t)] > 0; };
-  const auto report = [&](int t) { Record(block, {173, 8, t, 1, 2, nullptr}); };
+  const auto report = [&](int t) {
+    Record(block, {ErrorKind::ponovljena_beseda, 8, t, 1, ErrorChangeType::remove, nullptr});
+  };
 
   for (int p = first; p + 1 < end; ++p) {
     if (type[at(p)] != 0 || !same_word(p, p + 1)) continue;

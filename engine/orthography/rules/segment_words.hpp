@@ -28,9 +28,13 @@ class SegmentWords : public BlockView {
   int state(int t, int i) const {
     return state_known(index(t, i)) ? BlockView::state(index(t, i)) : 0;
   }
-  void mark(int t, int i, int kind) const {
-    if (state_known(index(t, i))) BlockView::state(index(t, i)) = kind;
+  void mark(int t, int i, ErrorKind kind) const { restore(t, i, KindNumber(kind)); }
+  void set_aside(int t, int i) const { restore(t, i, -1); }
+  // Puts back a state read before.
+  void restore(int t, int i, int state) const {
+    if (state_known(index(t, i))) BlockView::state(index(t, i)) = state;
   }
+  bool has_state(int t, int i, ErrorKind kind) const { return state(t, i) == KindNumber(kind); }
   bool active(int t, int i) const { return state(t, i) == 0; }
   bool is(int k, const char* word) const { return checker().WordIs(k, word, block_text(), data()); }
   // Whether token t has at least one active reading and all its active readings pass `test`

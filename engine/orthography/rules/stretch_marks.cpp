@@ -48,7 +48,7 @@ class Stretch {
         if (number == '-' ||
             w_.any_active(a, [&](const char* h) { return h[5] == '-' || h[5] == number; }))
           continue;
-        w_.mark(t, i, 18);
+        w_.mark(t, i, ErrorKind::neujemanje_glagola_biti_z_deleznikom);
       }
     }
   }
@@ -78,7 +78,7 @@ class Stretch {
       for (int i = 0; i < w_.reading_count(t); ++i) {
         const char* m = w_.msd(t, i);
         if (w_.active(t, i) && m[0] == 'P' && (m[1] == 'l' || (comparison && m[2] == 'p')))
-          w_.mark(t, i, 6);
+          w_.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
       }
     }
   }
@@ -116,7 +116,7 @@ class Stretch {
         if (!w_.active(t, i) || m[0] != 'G' || m[1] == 'v') continue;
         if (!one_of(m[2], "dpv") && !(one_of(m[2], "mn") && k < b)) continue;
         if (collection != nullptr && !TakesVerbForm(*collection, w_.reading(t, i).entry))
-          w_.mark(t, i, 6);
+          w_.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
       }
     }
   }
@@ -138,7 +138,8 @@ class Stretch {
     const int t = w_.token(k);
     for (int i = 0; i < w_.reading_count(t); ++i) {
       const char* m = w_.msd(t, i);
-      if (w_.active(t, i) && m[0] == 'G' && test(m)) w_.mark(t, i, 6);
+      if (w_.active(t, i) && m[0] == 'G' && test(m))
+        w_.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
     }
   }
 
