@@ -23,21 +23,6 @@ bool full_parse(const D& d, int segment) {
 
 bool symbol_token(const D& d, int token) { return d.token(D::token_type)[at(token)] != 0; }
 
-// Kinds after which a segment without a full parse needs no kind 20.
-constexpr ErrorKind more_specific_kinds[] = {
-    ErrorKind::v_stavku_mogoce_manjka_vejica,
-    ErrorKind::neujemanje_s_predlogom,
-    ErrorKind::neujemanje_s_samostalnikom,
-    ErrorKind::neujemanje_s_pridevnikom,
-    ErrorKind::neujemanje_glagola_biti_z_deleznikom,
-    ErrorKind::neznana_beseda,
-    ErrorKind::glagol_se_ne_ujema_z_osebkom,
-    ErrorKind::napacna_oblika_clena,
-    ErrorKind::napacna_oblika_glagola_za_do_te,
-    ErrorKind::manjka_clenek_u_pri_trpniku,
-    ErrorKind::ponovljena_beseda,
-};
-
 }  // namespace
 
 PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analysed,
@@ -190,35 +175,10 @@ int PrPravopisnik1::CheckSentence(const char* text, PrPodatkiBesedila* analysed,
   firstToken = std::clamp(a.sentence(D::sentence_first_token)[at(g)], 0, a.token_count);
   tokenCount =
       std::clamp(a.sentence(D::sentence_token_count)[at(g)], 0, a.token_count - firstToken);
-  const bool parsed = full_parse(a, g);
-  const bool listed = g < list_mark_segments && listSegmentMarks[at(g)] != 0;
-  const bool passes_run = a.sentence(D::sentence_flag)[at(g)] == 0 && !listed;
-
-  CheckPrepositionForms(block, g);
-  MarkCapitals(block, g);
-  if (passes_run) {
-    if (parsed) {
-      CheckCommas(block, g);
-    } else {
-      for (const int mode : {1, 0, 2}) SelectReadings(block, g, mode);
-    }
-  }
-  CheckDates(block, g);
-  const int errors_before = errors->error_count();
-  CheckWords(block, g);
-
-  if (collection != nullptr && collection->language() != 0) return 0;
-  if (parsed || listed || (tokenCount == 1 && symbol_token(a, firstToken))) {
-    CheckRepeatedWords(block, firstToken, tokenCount, 1);
-    return 0;
-  }
-  CheckRepeatedWords(block, firstToken, tokenCount, 0);
-  for (int i = errors_before; i < errors->error_count(); ++i) {
-    if (std::ranges::find(more_specific_kinds, static_cast<ErrorKind>(errors->at(i).kind)) !=
-        std::end(more_specific_kinds))
-      return 0;
-  }
-  Record(block, {ErrorKind::napaka_pri_analizi_stavka, 1, firstToken, tokenCount,
-                 ErrorChangeType::none, nullptr});
+  PassScope pass{*this, block, g};
+  pass.parsed = full_parse(a, g);
+  pass.listed = g < list_mark_segments && listSegmentMarks[at(g)] != 0;
+  pass.passes_run = a.sentence(D::sentence_flag)[at(g)] == 0 && !pass.listed;
+  for (const RuleFamily* family : families) family->CheckSegment(pass);
   return 0;
 }

@@ -10,6 +10,7 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/checker/checker_test_support.hpp"
 #include "engine/orthography/checker/word_pass.hpp"
+#include "engine/orthography/rules/reading_selection.hpp"
 
 namespace {
 
@@ -85,19 +86,14 @@ TEST(WordPassTables, ClassLettersNameTheirKinds) {
   EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(79)), WordRules::fixed_words);
 }
 
-// Sees the pending kind the word pass chose for every word, before any family.
+// Sees the pending kind the word pass chose for every word, in place of every family that
+// reports one.
 class SelectionChecker : public MarkingChecker {
  public:
-  using MarkingChecker::MarkingChecker;
-  // The rows set every mark themselves: no reading selection marks "je" on its own.
-  int SelectReadings(const CheckBlock&, int, int) override { return 0; }
-  int ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& w) override {
-    const int t = firstToken + w.index;
-    const auto& a = *block.analysed;
-    chosen.push_back(
-        {std::string(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]),
-         w.reading, w.kind});
-    return 1;
+  SelectionChecker(PrZbirka0* c, std::vector<Mark> marks) : MarkingChecker(c, std::move(marks)) {
+    // The rows set every mark themselves: no reading selection marks "je" on its own.
+    use(checker_test::families_with<WordPass>(
+        checker_test::families_with<ReadingSelection>(families, nullptr, true), &chooser_));
   }
   struct Choice {
     std::string word;
@@ -105,6 +101,21 @@ class SelectionChecker : public MarkingChecker {
     int kind;
   };
   static inline std::vector<Choice> chosen;
+
+ private:
+  class Chooser final : public RuleFamily {
+   public:
+    bool Reports(WordRules) const override { return true; }
+    int ReportWord(const PassScope& pass, const PendingWord& w) const override {
+      const int t = pass.checker.firstToken + w.index;
+      const auto& a = *pass.block.analysed;
+      chosen.push_back(
+          {std::string(pass.block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]),
+           w.reading, w.kind});
+      return 0;
+    }
+  };
+  Chooser chooser_;
 };
 
 struct SelectionRow {
@@ -235,15 +246,24 @@ TEST_F(CoreDataChecker, ErrorRangesFollowTheSegments) {
   EXPECT_EQ(r.errors[1].kind, 21);
 }
 
-// Notes whether each segment's sentence was judged foreign.
+// Notes whether each segment's sentence was judged foreign, in place of the segment marks.
 class ForeignChecker : public PrPravopisnikSL {
  public:
-  using PrPravopisnikSL::PrPravopisnikSL;
-  int CheckDates(const CheckBlock&, int) override {
-    seen.push_back(foreignSentence);
-    return 0;
+  explicit ForeignChecker(PrZbirka0* c) : PrPravopisnikSL(c) {
+    list_ = checker_test::families_with<SegmentMarks>(families, &noter_, true);
+    families = list_;
   }
   static inline std::vector<int> seen;
+
+ private:
+  class Noter final : public RuleFamily {
+   public:
+    void CheckSegment(PassScope& pass) const override {
+      seen.push_back(pass.checker.foreignSentence);
+    }
+  };
+  Noter noter_;
+  std::vector<const RuleFamily*> list_;
 };
 
 TEST_F(CoreDataChecker, ForeignSentences) {

@@ -2,8 +2,10 @@
 // letters of its readings and the marks earlier passes left in `readingStates`, and goes to
 // the rule family that owns that kind; the segment families run after the word loop.
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
+#include "engine/frame/error_list.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/checker/checker.hpp"
 #include "engine/orthography/checker/word_pass.hpp"
@@ -152,6 +154,8 @@ ErrorKind ClassLetterKind(char letter, const char* msd, int span) {
 }
 
 WordRules WordRulesFor(ErrorKind kind) {
+  if (one_of(kind, {Kind::napacen_predlog_pri_lastnem_imenu, Kind::morda_napacen_predlog}))
+    return WordRules::place_prepositions;
   if (one_of(kind, {Kind::zanikanje_s_tozilnikom, Kind::trpnik_s_predmetom_namesto_osebka,
                     Kind::trpnik_s_predmetom_namesto_osebka_pri_osebi}))
     return WordRules::nothing;
@@ -192,7 +196,7 @@ WordRules WordRulesFor(ErrorKind kind) {
   return WordRules::fixed_words;
 }
 
-PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamily* commas) {
+PendingWord SelectPendingKind(const PassScope& pass, int wi, const RuleFamily* commas) {
   const PrPravopisnik1& c = pass.checker;
   const D& a = *pass.block.analysed;
   const int t = c.firstToken + wi;
@@ -276,16 +280,51 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamil
   return w;
 }
 
-int PrPravopisnik1::CheckWords(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || tokenCount < 1) {
-    CheckCliticOrder(block, segment);
-    return 0;
+namespace {
+
+// A word-like token without analysed readings whose tagged readings are all guesses.
+bool UnknownWord(const PrPravopisnik1& c, const CheckBlock& block, int token) {
+  if (block.tagged == nullptr || token >= block.tagged->token_count) return false;
+  const D& tg = *block.tagged;
+  const int n = tg.token(D::token_reading_count)[at(token)];
+  const int first = tg.token(D::token_first_reading)[at(token)];
+  for (int i = 0; i < n; ++i) {
+    if (first + i < 0 || first + i >= tg.reading_count) break;
+    const char letter = c.MsdOf(tg.readings()[at(first + i)])[lxt::msd_marker];
+    if (letter != 'x' && letter != 'P' && letter != 'z') return false;
   }
-  const PassScope pass{*this, block, segment};
-  const RuleFamilies& families = CheckerRuleFamilies();
+  return true;
+}
+
+}  // namespace
+
+WordRules SlotOf(const PendingWord& word) {
+  return word.kind == place_wants_za ? WordRules::place_prepositions
+                                     : WordRulesFor(word.error_kind());
+}
+
+const RuleFamily* FamilyFor(RuleFamilyList list, WordRules slot) {
+  for (const RuleFamily* family : list) {
+    if (family->Reports(slot)) return family;
+  }
+  return nullptr;
+}
+
+void WordPass::CheckSegment(PassScope& pass) const {
+  pass.errors_before_words = pass.block.errors->error_count();
+  CheckWords(pass);
+}
+
+void WordPass::CheckWords(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  if (block.analysed == nullptr || c.tokenCount < 1) return;
+  std::array<const RuleFamily*, word_rules_count> slots{};
+  for (int r = 0; r < word_rules_count; ++r)
+    slots[at(r)] = FamilyFor(c.families, static_cast<WordRules>(r));
   const D& a = *block.analysed;
-  for (int wi = 0; wi < tokenCount;) {
-    const int t = firstToken + wi;
+  for (int wi = 0; wi < c.tokenCount;) {
+    const int t = c.firstToken + wi;
     const int n = a.token(D::token_reading_count)[at(t)];
     const int first = a.token(D::token_first_reading)[at(t)];
     int step = n > 0 && first >= 0 && first < a.reading_count
@@ -293,38 +332,21 @@ int PrPravopisnik1::CheckWords(const CheckBlock& block, int segment) {
                    : 1;
 
     if (n <= 0) {
-      if (a.token(D::token_type)[at(t)] == 0 && UnknownWord(block, t)) {
-        Record(block, {ErrorKind::neznana_beseda, 2, t, 1, ErrorChangeType::none, nullptr});
+      if (a.token(D::token_type)[at(t)] == 0 && UnknownWord(c, block, t)) {
+        c.Record(block, {ErrorKind::neznana_beseda, 2, t, 1, ErrorChangeType::none, nullptr});
       }
       wi += step;
       continue;
     }
-    const PendingWord w = SelectPendingKind(pass, wi, families.for_word(WordRules::commas));
-    if (w.kind != 0 && ReportPlacePreposition(block, segment, w) == 0) {
-      const WordRules rules = WordRulesFor(w.error_kind());
-      if (const WordRuleFamily* family = families.for_word(rules);
-          family != nullptr && rules != WordRules::nothing) {
-        if (const int moved = family->ReportWord(pass, w); moved > 0) step = moved;
-      }
+    const PendingWord w =
+        SelectPendingKind(pass, wi, slots[static_cast<std::size_t>(WordRules::commas)]);
+    if (w.kind == 0) {
+      wi += step;
+      continue;
+    }
+    if (const RuleFamily* family = slots[static_cast<std::size_t>(SlotOf(w))]) {
+      if (const int moved = family->ReportWord(pass, w); moved > 0) step = moved;
     }
     wi += step;
   }
-  for (const SegmentRuleFamily* const* f = families.segment; f != nullptr && *f != nullptr; ++f) {
-    (*f)->CheckSegment(pass);
-  }
-  CheckCliticOrder(block, segment);
-  return 0;
-}
-
-bool PrPravopisnik1::UnknownWord(const CheckBlock& block, int token) const {
-  if (block.tagged == nullptr || token >= block.tagged->token_count) return false;
-  const D& tg = *block.tagged;
-  const int n = tg.token(D::token_reading_count)[at(token)];
-  const int first = tg.token(D::token_first_reading)[at(token)];
-  for (int i = 0; i < n; ++i) {
-    if (first + i < 0 || first + i >= tg.reading_count) break;
-    const char letter = MsdOf(tg.readings()[at(first + i)])[lxt::msd_marker];
-    if (letter != 'x' && letter != 'P' && letter != 'z') return false;
-  }
-  return true;
 }

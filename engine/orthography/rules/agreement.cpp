@@ -382,15 +382,18 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
 
 }  // namespace
 
-int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int) {
+int MarkPairAgreement(const PassScope& pass, int k) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
   if (block.analysed == nullptr) return 0;
-  const SegmentWords w(*this, block);
+  const SegmentWords w(c, block);
   const int t1 = w.token(k), t2 = w.token(k + 1);
   if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.reading_count(t1) == 0 ||
       w.reading_count(t2) == 0) {
     return 0;
   }
-  PrZbirka0* c = collection;
+  PrZbirka0* lexicon = c.collection;
   mark_preposition_case_unless_tagged(w, t1, t2);
 
   const bool can_agree = tagged_pair_agrees(w, t1, t2) || governed_after_predicative(w, t1, t2);
@@ -411,7 +414,7 @@ int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int)
       if (!modifier || (m[0] == 'Z' && m[1] == 'z')) continue;
       bool agreeing = false;
       for (int j = 0; j < w.reading_count(t2) && !agreeing; ++j) {
-        agreeing = w.active(t2, j) && agrees(c, m, w.reading(t1, i).entry, w.msd(t2, j));
+        agreeing = w.active(t2, j) && agrees(lexicon, m, w.reading(t1, i).entry, w.msd(t2, j));
       }
       if (!agreeing) w.mark(t1, i, ErrorKind::neujemanje_s_samostalnikom);
     }

@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/orthography/rules/capitals.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/block_view.hpp"
@@ -40,29 +41,33 @@ bool capital_initial(std::string_view word) {
 
 }  // namespace
 
-int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
-  const BlockView v(*this, block);
+int Capitals::MarkCapitals(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.collection == nullptr) return 0;
+  const BlockView v(c, block);
   const D& a = v.data();
-  PrZbirka0& lex = *collection;
+  PrZbirka0& lex = *c.collection;
   const PrCheckerTables& tables = CheckerTables();
 
   // The sentence's last token and the segment's last word decide whether a lower-case
   // segment start is a sentence start at all.
-  const int last_segment = sentenceFirstSegment + sentenceSegmentCount - 1;
+  const int last_segment = c.sentenceFirstSegment + c.sentenceSegmentCount - 1;
   int sentence_last = -1;
-  if (sentenceSegmentCount > 0 && last_segment < a.sentence_count) {
+  if (c.sentenceSegmentCount > 0 && last_segment < a.sentence_count) {
     sentence_last = a.sentence(D::sentence_first_token)[at(last_segment)] +
                     a.sentence(D::sentence_token_count)[at(last_segment)] - 1;
   }
   const bool open_sentence = !v.exists(sentence_last) || !v.symbol(sentence_last);
-  const int segment_last = firstToken + tokenCount - 1;
+  const int segment_last = c.firstToken + c.tokenCount - 1;
   const bool continued =
-      tokenCount > 0 && (v.text(segment_last) == ";" || v.text(segment_last) == ",");
+      c.tokenCount > 0 && (v.text(segment_last) == ";" || v.text(segment_last) == ",");
   (void)segment;
 
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     if (v.symbol(t) || !v.has_readings(t)) continue;
     const std::string_view word = v.text(t);
     const int first = v.first_reading(t);
@@ -77,7 +82,7 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
     }
 
     if (IsLowerLetter(v.text_at(t)) != 0 && word.rfind("&micro;", 0) != 0 &&
-        !WordIs(i + 1, "!)", block.text, a)) {
+        !c.WordIs(i + 1, "!)", block.text, a)) {
       for (int k = first; k < first + n; ++k) {
         const char letter = v.msd(k)[lxt::msd_marker];
         if (v.state(k) != 0 || letter == 'n' || letter == 'T' || letter == 'N') continue;
@@ -87,9 +92,9 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
           continue;
         }
         if (i != 0 || flags == case_third_class || open_sentence || continued) continue;
-        if (firstToken != 0) {
-          if (WordIs(-1, "!.", block.text, a) || WordIs(-1, "!!", block.text, a) ||
-              WordIs(-1, "!?", block.text, a)) {
+        if (c.firstToken != 0) {
+          if (c.WordIs(-1, "!.", block.text, a) || c.WordIs(-1, "!!", block.text, a) ||
+              c.WordIs(-1, "!?", block.text, a)) {
             v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica_na_zacetku_povedi);
           }
         } else if (a.mode != 2 && a.mode != 3) {
@@ -138,7 +143,7 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         if (noun || step == 0) break;
         f += step;
       }
-      if (!organisation && !WordIs(i + 1, "!-", block.text, a))
+      if (!organisation && !c.WordIs(i + 1, "!-", block.text, a))
         v.set_state(k, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
   }

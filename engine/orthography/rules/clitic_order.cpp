@@ -3,6 +3,7 @@
 #include <array>
 #include <string>
 
+#include "engine/orthography/rules/clitic_order.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -121,10 +122,13 @@ void in_sicer_tako_da(const Words& w) {
 
 }  // namespace
 
-int PrPravopisnikSL::CheckCliticOrder(const CheckBlock& block, int) {
-  if (block.analysed == nullptr || block.text == nullptr || tokenCount < 1) return 0;
-  const Words w{*this, block, *block.analysed};
-  if (collection != nullptr && collection->language() == 0) koli_compounds(w);
+int CliticOrder::CheckCliticOrder(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.tokenCount < 1) return 0;
+  const Words w{c, block, *block.analysed};
+  if (c.collection != nullptr && c.collection->language() == 0) koli_compounds(w);
   clitic_order(w);
   in_sicer_tako_da(w);
   return 0;

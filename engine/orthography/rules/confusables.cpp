@@ -133,9 +133,11 @@ struct Matcher {
 
 }  // namespace
 
-void ConfusableWords::CheckSegment(const PassScope& pass) const {
+void ConfusableWords::CheckSegment(PassScope& pass) const {
   const PrPravopisnik1& c = pass.checker;
-  if (c.confusables == nullptr || c.collection == nullptr || pass.block.analysed == nullptr) return;
+  if (c.confusables == nullptr || c.collection == nullptr || pass.block.analysed == nullptr ||
+      c.tokenCount < 1)
+    return;
   const Matcher m{pass, *pass.block.analysed};
   for (int t = c.firstToken; t < c.firstToken + c.tokenCount; ++t) m.token(*c.confusables, t);
 }

@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/orthography/rules/place_prepositions.hpp"
 #include "engine/frame/analysis_strings.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -18,7 +19,6 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
-constexpr int place_wants_za = -3;
 constexpr std::uint32_t code_mask = 0xFFFFFFu;
 constexpr std::uint32_t meaning_marker = 42;  // '*' in the first of the lexeme's code lists
 
@@ -132,8 +132,7 @@ bool entry_is(std::int32_t entry, std::initializer_list<std::int32_t> codes) {
 
 }  // namespace
 
-int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, int token,
-                                      std::int32_t entry) const {
+int InPrepositionList(const PrPodatkiBesedila& a, int segment, int token, std::int32_t entry) {
   const char* analysis = segment_analysis(a, segment);
   if (analysis == nullptr) return 0;
   const D& d = a;
@@ -159,11 +158,15 @@ int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, i
   return 0;
 }
 
-int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
-  BlockView v(*this, block);
+int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.collection == nullptr) return 0;
+  BlockView v(c, block);
   const D& a = v.data();
-  PrZbirka0& lex = *collection;
+  PrZbirka0& lex = *c.collection;
   const char* analysis = segment_analysis(a, segment);
   const char* parse = analysis != nullptr && analysis[0] == '*' ? analysis : nullptr;
   const int n = v.tokens();
@@ -172,23 +175,23 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
   };
 
   // "nebi" and a preposition before a stressed pronoun ("na mene" for "name").
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       const PrReading& reading = v.reading(r);
       const char* m = v.msd(r);
       if ((v.state(r) == 0 || v.has_state(r, ErrorKind::samostojen_mestnik_ali_orodnik)) &&
-          entry_is(reading.entry, {entryNebo}) && WordIs(i, "nebi", block.text, a)) {
+          entry_is(reading.entry, {c.entryNebo}) && c.WordIs(i, "nebi", block.text, a)) {
         v.set_state(r, ErrorKind::morda_napacen_nebi);
         continue;
       }
       const char letter = m[lxt::msd_marker];
       if (v.state(r) != 0 || letter == '\0' || std::strchr("-abc", letter) == nullptr ||
-          v.span(r) != 1 || i + 1 >= tokenCount ||
-          !entry_is(reading.entry,
-                    {entryPodT, entryZaT, entryPredT, entryObT, entryCezT, entryMedT, entryMedDT,
-                     entryMedMT, entryNadT, entryPoT, entrySkoziT, entryVt, entryNaT})) {
+          v.span(r) != 1 || i + 1 >= c.tokenCount ||
+          !entry_is(reading.entry, {c.entryPodT, c.entryZaT, c.entryPredT, c.entryObT, c.entryCezT,
+                                    c.entryMedT, c.entryMedDT, c.entryMedMT, c.entryNadT,
+                                    c.entryPoT, c.entrySkoziT, c.entryVt, c.entryNaT})) {
         continue;
       }
       bool pronoun = false;
@@ -220,14 +223,15 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
   }
 
   // The preposition a place name wants: "na Bledu", "v Ljubljani", "za Bežigradom".
-  for (int i = 0; tokenCount >= 2 && i + 1 < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; c.tokenCount >= 2 && i + 1 < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       const std::int32_t e = v.reading(r).entry;
-      const PlaceGroup group = entry_is(e, {entryVm, entryVt, entryIzR})    ? PlaceGroup::v_iz
-                               : entry_is(e, {entryNaM, entryNaT, entryZR}) ? PlaceGroup::na_z
-                                                                            : PlaceGroup::none;
+      const PlaceGroup group = entry_is(e, {c.entryVm, c.entryVt, c.entryIzR}) ? PlaceGroup::v_iz
+                               : entry_is(e, {c.entryNaM, c.entryNaT, c.entryZR})
+                                   ? PlaceGroup::na_z
+                                   : PlaceGroup::none;
       if (v.state(r) != 0 || group == PlaceGroup::none) continue;
       if (analysis != nullptr && InPrepositionList(a, segment, t, e) != 0) continue;
       int free_count = 0;
@@ -239,11 +243,11 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
         all_adjectives = all_adjectives && v.msd(q)[0] == 'P';
       }
       const int j = i + 1 + (free_count > 0 && all_adjectives ? 1 : 0);
-      if (j >= tokenCount || !v.has_readings(firstToken + j)) continue;
+      if (j >= c.tokenCount || !v.has_readings(c.firstToken + j)) continue;
       PlaceVerdict last;
       int tested = 0;
       bool all_pass = true;
-      const auto [nb, ne] = readings_of(firstToken + j);
+      const auto [nb, ne] = readings_of(c.firstToken + j);
       for (int q = nb; q < ne && all_pass; ++q) {
         if (v.state(q) != 0) continue;
         ++tested;
@@ -261,23 +265,23 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
   }
 
   // "5. Odstavek": the capital is wrong after the ordinal.
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     if (!v.has_readings(t)) continue;
     const int first = v.first_reading(t);
     const int next = t + v.span(first);
-    if (i + v.span(first) >= tokenCount || !v.has_readings(next)) continue;
+    if (i + v.span(first) >= c.tokenCount || !v.has_readings(next)) continue;
     const char* m = v.msd(first);
     const int after = v.first_reading(next);
-    if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {entryOdstavek}) &&
+    if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {c.entryOdstavek}) &&
         v.state(after) == 0 && IsCapitalised(v.text_at(next), v.length(next)) != 0) {
       v.set_state(after, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
   }
 
   // Legislative style: passive participles, "oziroma", dates, "5. odstavek".
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       if (v.state(r) != 0) continue;
@@ -287,12 +291,12 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
       std::optional<ErrorKind> mark;
       if (m[0] == 'G' && m[3] == 'p' && letter != 'n')
         mark = ErrorKind::nomotehnika_prihodnjik_je_odsvetovan;
-      if (entry_is(v.reading(r).entry, {entryOziroma, entryOz}) && letter != 'n')
+      if (entry_is(v.reading(r).entry, {c.entryOziroma, c.entryOz}) && letter != 'n')
         mark = ErrorKind::nomotehnika_oziroma;
       if (m[0] == 'O' && m[1] == 'd' && span > 1)
         mark = ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko;
-      if (i + span < tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' &&
-          m[5] == 'a' && entry_is(v.reading(v.first_reading(t + span)).entry, {entryOdstavek})) {
+      if (i + span < c.tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' &&
+          m[5] == 'a' && entry_is(v.reading(v.first_reading(t + span)).entry, {c.entryOdstavek})) {
         mark = ErrorKind::nomotehnika_odstavek_s_stevilko;
       }
       if (mark) v.set_state(r, *mark);
@@ -301,51 +305,54 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
   return 0;
 }
 
-int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& word) {
+int PlacePrepositions::ReportWord(const PassScope& pass, const PendingWord& word) const {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
   const int m = word.kind;
   const bool wrong_for_name = word.is(ErrorKind::napacen_predlog_pri_lastnem_imenu);
   if ((!wrong_for_name && !word.is(ErrorKind::morda_napacen_predlog) && m != place_wants_za) ||
       block.analysed == nullptr)
     return 0;
-  const BlockView v(*this, block);
+  const BlockView v(c, block);
   const D& a = v.data();
-  const int t = firstToken + word.index;
+  const int t = c.firstToken + word.index;
   if (!v.has_readings(t) || word.reading >= v.reading_count(t)) return 1;
   const PrReading& r = v.reading(v.first_reading(t) + word.reading);
   const std::int32_t e = r.entry;
   const int span = v.span(v.first_reading(t) + word.reading);
-  const auto is = [&](int k, const char* w) { return WordIs(k, w, block.text, a); };
+  const auto is = [&](int k, const char* w) { return c.WordIs(k, w, block.text, a); };
 
   if (m == place_wants_za) {
-    if (entry_is(e, {entryNaT, entryVt})) {
-      Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
-                     ErrorChangeType::replace, "za"});
-    } else if (entry_is(e, {entryNaM, entryVm})) {
+    if (entry_is(e, {c.entryNaT, c.entryVt})) {
+      c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
+                       ErrorChangeType::replace, "za"});
+    } else if (entry_is(e, {c.entryNaM, c.entryVm})) {
       if (v.exists(t + 1) && is(word.index + 1, "Be&zcaron;igradu")) {
-        Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span + 1,
-                       ErrorChangeType::replace, "za Be&zcaron;igradom"});
+        c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span + 1,
+                         ErrorChangeType::replace, "za Be&zcaron;igradom"});
       }
-    } else if (entry_is(e, {entryZR, entryIzR})) {
-      Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
-                     ErrorChangeType::replace, "izza"});
+    } else if (entry_is(e, {c.entryZR, c.entryIzR})) {
+      c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
+                       ErrorChangeType::replace, "izza"});
     } else {
-      Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 4, t, span,
-                     ErrorChangeType::none, nullptr});
+      c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 4, t, span,
+                       ErrorChangeType::none, nullptr});
     }
     return 1;
   }
 
   const char* suggestion = nullptr;
-  if (entry_is(e, {entryVm, entryVt}))
+  if (entry_is(e, {c.entryVm, c.entryVt}))
     suggestion = "na";
-  else if (entry_is(e, {entryNaM, entryNaT}))
+  else if (entry_is(e, {c.entryNaM, c.entryNaT}))
     suggestion = "v";
-  else if (entry_is(e, {entryZR}))
+  else if (entry_is(e, {c.entryZR}))
     suggestion = "iz";
-  else if (entry_is(e, {entryIzR}))
+  else if (entry_is(e, {c.entryIzR}))
     suggestion = v.exists(t + 1) && IsVoiceless(v.text_at(t + 1)) != 0 ? "s" : "z";
   if (suggestion == nullptr) {
-    Record(block, {word.error_kind(), 4, t, span, ErrorChangeType::none, nullptr});
+    c.Record(block, {word.error_kind(), 4, t, span, ErrorChangeType::none, nullptr});
     return 1;
   }
   // "napad na Ljubljano", "razgled na Bled": the attack or view goes onto the place.
@@ -355,6 +362,6 @@ int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const 
       if (is(word.index - 1, w)) return 1;
     }
   }
-  Record(block, {word.error_kind(), 6, t, span, ErrorChangeType::replace, suggestion});
+  c.Record(block, {word.error_kind(), 6, t, span, ErrorChangeType::replace, suggestion});
   return 1;
 }

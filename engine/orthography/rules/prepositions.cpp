@@ -10,6 +10,7 @@
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/checker/checker.hpp"
+#include "engine/orthography/rules/prepositions.hpp"
 
 namespace {
 
@@ -20,7 +21,7 @@ std::size_t at(int i) { return static_cast<std::size_t>(i); }
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 struct Segment {
-  PrPravopisnikSL& checker;
+  PrPravopisnik1& checker;
   const CheckBlock& block;
   const D& data;
 
@@ -105,18 +106,17 @@ std::uint32_t number_value(const char* text, int length, bool date) {
 
 // The first sound of the word spoken after the preposition.
 char spoken_initial(const Segment& s, int t) {
-  PrPravopisnikSL& c = s.checker;
   const char* text = s.text(t);
   const PrReading* r = s.first_active(t);
   const char* m = r != nullptr ? s.msd(*r) : nullptr;
   if (m != nullptr && m[0] == 'K' && m[1] == 'v' && m[5] == 'r') {
-    const std::uint32_t v = c.RomanNumeralValue(text);
+    const std::uint32_t v = RomanNumeralValue(text);
     if (v == 0) return text[0];
-    return v == 1 ? 'p' : c.NumberInitialLetter(v);
+    return v == 1 ? 'p' : NumberInitialLetter(v);
   }
   if (digit(text[0])) {
     const bool date = m != nullptr && m[0] == 'O' && m[1] == 'd';
-    const char letter = c.NumberInitialLetter(number_value(text, s.length(t), date));
+    const char letter = NumberInitialLetter(number_value(text, s.length(t), date));
     if (letter == 'e' && std::strncmp(text, "1.", 2) == 0 && (s.length(t) == 2 || date))
       return 'p';  // "prvi"
     return letter;
@@ -178,16 +178,20 @@ void s_tem_ko(const Segment& s) {
 
 }  // namespace
 
-int PrPravopisnikSL::CheckPrepositionForms(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || tokenCount < 1) return 0;
-  const Segment s{*this, block, *block.analysed};
+int PrepositionForms::CheckPrepositionForms(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.tokenCount < 1) return 0;
+  const Segment s{c, block, *block.analysed};
   greeting_comma(s, segment);
   preposition_forms(s);
   s_tem_ko(s);
   return 0;
 }
 
-char PrPravopisnikSL::NumberInitialLetter(std::uint32_t value) {
+char NumberInitialLetter(std::uint32_t value) {
   static constexpr char units[] =
       "nedtspssod";  // nič, ena, dva, tri, štiri, pet, šest, sedem, osem, devet
   static constexpr char groups[] = "etmm";  // ena, tisoč, milijon, milijarda
@@ -207,7 +211,7 @@ char PrPravopisnikSL::NumberInitialLetter(std::uint32_t value) {
   return units[g / 10];
 }
 
-std::uint32_t PrPravopisnikSL::RomanNumeralValue(const char* text) {
+std::uint32_t RomanNumeralValue(const char* text) {
   // Orders 1 to 7: m d c l x v i; order 8 lies past the last letter.
   static constexpr std::uint32_t values[] = {0, 1000, 500, 100, 50, 10, 5, 1, 0};
   static constexpr char letters[] = "mdclxvi";

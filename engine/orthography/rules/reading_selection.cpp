@@ -8,7 +8,10 @@
 
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/agreement.hpp"
+#include "engine/orthography/rules/reading_selection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
+#include "engine/orthography/rules/stretch_marks.hpp"
 
 namespace {
 
@@ -179,20 +182,28 @@ void mark_opening_case(const SegmentWords& w) {
 
 }  // namespace
 
-int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mode) {
-  if (readingStates.empty() || block.analysed == nullptr) return 0;
-  const SegmentWords w(*this, block);
-  const int words = tokenCount;
+void ReadingSelection::CheckSegment(PassScope& pass) const {
+  if (!pass.passes_run || pass.parsed) return;
+  for (const int mode : {1, 0, 2}) SelectReadings(pass, mode);
+}
+
+int ReadingSelection::SelectReadings(const PassScope& pass, int mode) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
+  if (c.readingStates.empty() || block.analysed == nullptr) return 0;
+  const SegmentWords w(c, block);
+  const int words = c.tokenCount;
   if (mode == 1 && words > 0) {
     set_aside(w, words);
     mark_missing_commas(w, words, block.tagged);
     mark_conjunction_halves(w, words);
   }
-  if (collection == nullptr || collection->language() == 0)
-    mark_pronoun_je(w, words, Settings().locale);
+  if (c.collection == nullptr || c.collection->language() == 0)
+    mark_pronoun_je(w, words, c.Settings().locale);
   if (mode == 1 && words > 0) mark_opening_case(w);
 
-  for (int k = 0; k + 1 < words; ++k) MarkPairAgreement(block, segment, k, mode);
+  for (int k = 0; k + 1 < words; ++k) MarkPairAgreement(pass, k);
   // Stretches run between conjunctions that are not comma-marked ('k') and symbols.
   const auto last_conjunction_plain = [&](int t) {
     int last = -1;
@@ -209,7 +220,7 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
       ++j;
     }
     if (j >= words) {
-      MarkStretchVerbs(block, segment, words, words, mode, 0);
+      MarkStretchVerbs(pass, words, words);
       break;
     }
     int i = j;
@@ -227,7 +238,7 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
           !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
       if (only_conjunctions && marked) break;
     }
-    MarkStretchVerbs(block, segment, j, i, mode, 0);
+    MarkStretchVerbs(pass, j, i);
     j = i + 1;
   }
   return 0;

@@ -13,6 +13,7 @@
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/dates.hpp"
+#include "engine/orthography/rules/place_prepositions.hpp"
 #include "engine/orthography/rules/segment_marks.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
@@ -234,17 +235,21 @@ int MeaningWarningKind(const char* name) {
   return 0;
 }
 
-int PrPravopisnik1::CheckDates(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
-  BlockView v(*this, block);
+int SegmentMarks::CheckDates(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.collection == nullptr) return 0;
+  BlockView v(c, block);
   const D& a = *block.analysed;
   const int offset = segment >= 0 && segment < a.sentence_count
                          ? a.sentence(D::sentence_analysis)[at(segment)]
                          : 0;
   const char* analysis = offset != 0 && a.String(offset)[0] == '*' ? a.String(offset) : nullptr;
 
-  mark_replaceable_words(v, *collection, analysis);
-  MarkPendingErrors(block, segment);
+  mark_replaceable_words(v, *c.collection, analysis);
+  PlacePrepositions::MarkPendingErrors(pass);
   mark_subordinate_commas(v, block, segment);
   mark_date_spacing(v);
   CheckWeekdayDates(v, block, segment);

@@ -51,10 +51,10 @@ struct Tokens {
   const char* first_msd(int t) const {
     return pass.checker.MsdOf(data.readings()[at(data.token(D::token_first_reading)[at(t)])]);
   }
-  bool kind_recorded(int kind, int first = -1) const {
+  bool kind_recorded(ErrorKind kind, int first = -1) const {
     const PrNapakeBesedila& errors = *pass.block.errors;
     for (int i = 0; i < errors.error_count(); ++i) {
-      if (errors.at(i).kind == kind && (first < 0 || errors.at(i).first_token == first))
+      if (errors.at(i).kind == KindNumber(kind) && (first < 0 || errors.at(i).first_token == first))
         return true;
     }
     return false;
@@ -95,7 +95,8 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
       k.record(ErrorKind::morda_odvecna_vejica_pred_piko, 5, t, ErrorChangeType::remove);
     } else if (next == ',') {
       k.record(ErrorKind::dvojna_vejica, 5, t + 1, ErrorChangeType::remove);
-    } else if (ellipsis(k.word(t + 1)) && !k.kind_recorded(100)) {
+    } else if (ellipsis(k.word(t + 1)) &&
+               !k.kind_recorded(ErrorKind::najbrz_odvecna_vejica_pred_tripicjem)) {
       k.record(ErrorKind::najbrz_odvecna_vejica_pred_tripicjem, 5, t, ErrorChangeType::remove);
     }
   }
@@ -139,7 +140,7 @@ void unit(const Tokens& k, int t) {
   if (u[0] != 'S' || (u[1] != 'q' && u[1] != 'o')) return;
   const bool degree = k.word(t) == "&deg;";
   if (k.adjacent(number, t)) {
-    if (!degree && !k.kind_recorded(108, number))
+    if (!degree && !k.kind_recorded(ErrorKind::najbrz_manjka_presledek_med_besedama, number))
       k.record(ErrorKind::manjka_presledek_pred_enoto, 6, t, ErrorChangeType::space_before);
     return;
   }
@@ -160,8 +161,9 @@ void doubled_blank(const Tokens& k, int t) {
 
 }  // namespace
 
-void SpacingAndUnits::CheckSegment(const PassScope& pass) const {
-  if (pass.block.analysed == nullptr || pass.block.text == nullptr || pass.block.errors == nullptr)
+void SpacingAndUnits::CheckSegment(PassScope& pass) const {
+  if (pass.block.analysed == nullptr || pass.block.text == nullptr ||
+      pass.block.errors == nullptr || pass.checker.tokenCount < 1)
     return;
   const PrPravopisnik1& c = pass.checker;
   const Tokens k{pass, *pass.block.analysed, pass.block.text};

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/orthography/rules/stretch_marks.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
@@ -162,10 +163,13 @@ class Stretch {
 
 }  // namespace
 
-void PrPravopisnikSL::MarkStretchVerbs(const CheckBlock& block, int, int start, int end, int, int) {
-  if (block.analysed == nullptr || readingStates.empty()) return;
-  const SegmentWords w(*this, block);
-  end = std::min(end, tokenCount);
+void MarkStretchVerbs(const PassScope& pass, int start, int end) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
+  if (block.analysed == nullptr || c.readingStates.empty()) return;
+  const SegmentWords w(c, block);
+  end = std::min(end, c.tokenCount);
   if (start < 0 || start >= end) return;
   const Stretch s(w, start, end);
   s.MarkParticiples();
