@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/lexicon/tagger/tagger.hpp"
 #include "engine/orthography/checker/checker.hpp"
 #include "engine/tokenizer/tokenizer.hpp"
@@ -13,8 +15,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // How the alignment reached a cell.
 enum class Step : std::uint8_t {
@@ -301,7 +301,7 @@ bool AiComparison::SameWordForm(const PrPravopisnik1& checker, const CheckBlock&
   if (lexeme == 0) return false;
   for (const PrReading& r : AiReadings(ai_token)) {
     const char* msd = checker.MsdOf(r);
-    const char marker = msd[lxt::msd_marker];
+    const char marker = MsdView(msd).class_letter();
     if (std::memcmp(msd, form, lxt::msd_marker) == 0 && marker != 'y' && marker != 'Y' &&
         r.codes[0] == lexeme) {
       return true;

@@ -5,16 +5,16 @@
 
 #include "engine/frame/analysis_strings.hpp"
 #include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/ai_comparison.hpp"
 #include "engine/orthography/checker/checker.hpp"
 
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 bool full_parse(const D& d, int segment) {
   const int offset = d.sentence(D::sentence_analysis)[at(segment)];
@@ -135,10 +135,11 @@ int PrPravopisnik1::ForeignSentence(const PrPodatkiBesedila& a, int s) const {
     }
     const PrReading& r = a.readings()[at(a.token(D::token_first_reading)[at(t)])];
     if (r.switched_off()) continue;
-    const char* msd = MsdOf(r);
-    const char marker = msd[lxt::msd_marker];
-    const bool function_word =
-        (msd[0] == 'D' && msd[1] == '-') || msd[0] == 'E' || (msd[0] == 'O' && msd[1] == 'x');
+    const MsdView msd = MsdOf(r);
+    const char marker = msd.class_letter();
+    const bool function_word = msd.is(PartOfSpeech::preposition, '-') ||
+                               msd.is(PartOfSpeech::article) ||
+                               msd.is(PartOfSpeech::abbreviation, 'x');
     if (marker == 'y' || marker == 'Y' || marker == 'x' || function_word) {
       ++counted;
     } else {

@@ -6,15 +6,15 @@
 #include <initializer_list>
 
 #include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
 #include "engine/orthography/checker/word_pass.hpp"
 
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 using Kind = ErrorKind;
 
@@ -100,11 +100,12 @@ ErrorKind ClassLetterKind(char letter, const char* msd, int span) {
     case 'y':
       return Kind::morda_zatipkana_beseda;
     case 'Y':
-      return span >= 2 && msd[0] == 'S' && msd[1] == 'i' ? Kind::mogoce_zatipkana_oseba
-                                                         : Kind::morda_zatipkana_beseda;
+      return span >= 2 && MsdView(msd).is(PartOfSpeech::noun, 'i') ? Kind::mogoce_zatipkana_oseba
+                                                                   : Kind::morda_zatipkana_beseda;
     case 'p':
-      return msd[0] == 'O' && msd[1] == 'a' ? Kind::napacen_iban
-                                            : Kind::nadomestljiva_najbrz_odsvetovana_beseda;
+      return MsdView(msd).is(PartOfSpeech::abbreviation, 'a')
+                 ? Kind::napacen_iban
+                 : Kind::nadomestljiva_najbrz_odsvetovana_beseda;
     case 'q':
       return Kind::nadomestljiva_najbrz_odsvetovana_lec_beseda;
     case 'r':
@@ -227,7 +228,7 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const RuleFamily* c
     const PrReading& reading = a.readings()[at(index)];
     const int s = index < static_cast<int>(c.readingStates.size()) ? c.readingStates[at(index)] : 0;
     const char* msd = c.MsdOf(reading);
-    const char letter = msd[lxt::msd_marker];
+    const char letter = MsdView(msd).class_letter();
     const ClassLetter cls = ClassLetterOf(letter);
     const int kind = KindNumber(ClassLetterKind(letter, msd, reading.span));
 
@@ -290,7 +291,7 @@ bool UnknownWord(const PrPravopisnik1& c, const CheckBlock& block, int token) {
   const int first = tg.token(D::token_first_reading)[at(token)];
   for (int i = 0; i < n; ++i) {
     if (first + i < 0 || first + i >= tg.reading_count) break;
-    const char letter = c.MsdOf(tg.readings()[at(first + i)])[lxt::msd_marker];
+    const char letter = MsdView(c.MsdOf(tg.readings()[at(first + i)])).class_letter();
     if (letter != 'x' && letter != 'P' && letter != 'z') return false;
   }
   return true;

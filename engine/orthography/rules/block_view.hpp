@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/reading.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -57,7 +58,6 @@ class BlockView {
   bool state_known(int index) const { return index >= 0 && at(index) < c_.readingStates.size(); }
 
  private:
-  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
   PrPravopisnik1& c_;
   const CheckBlock& b_;
   const D& a_;

@@ -5,19 +5,21 @@
 #include <cstring>
 
 #include "engine/orthography/rules/capitals.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 using D = PrPodatkiBesedila;
 
 constexpr int case_capital_initial = 1;
 constexpr int case_capitals = 2;
 constexpr int case_third_class = 4;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 int index_in(const std::int32_t* codes, int count, std::int32_t entry) {
   const auto* end = codes + count;
@@ -84,7 +86,7 @@ int Capitals::MarkCapitals(const PassScope& pass) {
     if (IsLowerLetter(v.text_at(t)) != 0 && word.rfind("&micro;", 0) != 0 &&
         !c.WordIs(i + 1, "!)", block.text, a)) {
       for (int k = first; k < first + n; ++k) {
-        const char letter = v.msd(k)[lxt::msd_marker];
+        const char letter = MsdView(v.msd(k)).class_letter();
         if (v.state(k) != 0 || letter == 'n' || letter == 'T' || letter == 'N') continue;
         const int flags = lex.EntryClass(v.reading(k).entry);
         if ((flags & (case_capital_initial | case_capitals)) != 0) {
@@ -128,15 +130,16 @@ int Capitals::MarkCapitals(const PassScope& pass) {
         int step = 0;
         bool noun = false;
         for (int r = v.first_reading(f); r < v.first_reading(f) + v.reading_count(f); ++r) {
-          const char* m = v.msd(r);
-          if (m[0] == 'S') {
+          const MsdView m = v.msd(r);
+          if (m.is(Pos::noun)) {
             noun = true;
-            if (m[8] == 'e' && index_in(tables.organisationLemmas.data(), tables.organisationCount,
-                                        v.reading(r).entry) >= 0) {
+            if (m.agreement_number() == Number::singular &&
+                index_in(tables.organisationLemmas.data(), tables.organisationCount,
+                         v.reading(r).entry) >= 0) {
               organisation = true;
             }
-          } else if (m[0] == 'P' || (m[0] == 'V' && m[1] == 'n') ||
-                     (m[0] == 'I' && (m[1] == 'v' || m[1] == 'e'))) {
+          } else if (m.is(Pos::adjective) || m.is(Pos::conjunction, 'n') ||
+                     m.is(Pos::punctuation, 'v') || m.is(Pos::punctuation, 'e')) {
             step = std::max(step, v.span(r));
           }
         }

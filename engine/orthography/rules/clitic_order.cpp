@@ -4,6 +4,7 @@
 #include <string>
 
 #include "engine/orthography/rules/clitic_order.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -11,8 +12,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 struct CliticPair {
   const char* first;

@@ -5,9 +5,12 @@
 #include <initializer_list>
 
 #include "engine/frame/analysis_strings.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 constexpr int missing_comma = KindNumber(ErrorKind::mogoce_manjka_vejica);
 
@@ -61,14 +64,14 @@ bool comma_needless(const SegmentWords& w, int k, int segment) {
 bool adverb_unit_closing_clause(const SegmentWords& w, int t) {
   const auto tagged = w.tagged_readings(t);
   for (const PrReading& r : tagged) {
-    if (r.span < 2 || w.checker().MsdOf(r)[0] != 'R') continue;
+    if (r.span < 2 || !MsdView(w.checker().MsdOf(r)).is(Pos::adverb)) continue;
     const int after = t + r.span;
     if (!w.exists(after) || w.symbol(after)) return true;
   }
   return false;
 }
 
-bool verb_pv(const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); }
+bool verb_pv(MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv"); }
 
 // Kind 110 when the word and the word before are both only finite verbs (two clauses side by
 // side), else kind 6 without a place.
@@ -107,7 +110,7 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
     for (int i = 0; i < w.reading_count(t) && !decided; ++i) {
       if (w.has_state(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica)) continue;
       all_six = false;
-      if (w.msd(t, i)[0] == 'V' && w.msd(t, i)[lxt::msd_marker] == 'k') {
+      if (const MsdView m = w.msd(t, i); m.is(Pos::conjunction) && m.class_letter() == 'k') {
         decided = true;
         if (w.is(k, "naj"))
           naj = true;
@@ -142,7 +145,7 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
                                    int pending) const {
   const SegmentWords w(pass.checker, pass.block);
   const int t = w.token(index);
-  const char* m = w.msd(t, reading);
+  const MsdView m = w.msd(t, reading);
   if (letter == 'k') {
     if (pending == missing_comma) {
       return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? missing_comma
@@ -161,14 +164,15 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
     }
     return missing_comma;
   }
-  if (m[0] == 'V' && one_of(m[4], "qy")) return 0;
+  // Conjunctions with letter 5 'q' or 'y' count as unmarked.
+  if (m.is(Pos::conjunction) && one_of(m.letter(5), "qy")) return 0;
   const bool parsed = full_parse(w, pass.segment);
   for (int k = 0; k < pass.checker.tokenCount; ++k) {
     const int u = w.token(k);
     for (int i = 0; i < w.reading_count(u); ++i) {
-      const char* v = w.msd(u, i);
-      if (v[0] != 'G' || !one_of(v[2], "gpv")) continue;
-      if (one_of(v[lxt::msd_marker], "Ngno-") || parsed) return missing_comma;
+      const MsdView v = w.msd(u, i);
+      if (!v.is(Pos::verb) || !one_of(v.verb_form(), "gpv")) continue;
+      if (one_of(v.class_letter(), "Ngno-") || parsed) return missing_comma;
     }
   }
   return 0;

@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -13,8 +14,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Entry code of the token's first reading in `data`; 0 without readings.
 std::int32_t entry_of(const D& data, int t) {

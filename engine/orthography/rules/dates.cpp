@@ -6,11 +6,15 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "vantil/time.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 using D = PrPodatkiBesedila;
 
@@ -35,8 +39,6 @@ constexpr std::array<const char*, 12> month_nominative = {
     "julij",  "avgust",  "september", "oktober", "november", "december"};
 
 constexpr ErrorKind comma_kind = ErrorKind::najbrz_manjka_vejica_pri_datumu;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 bool digits(std::string_view s) {
   for (const char c : s) {
@@ -100,20 +102,18 @@ struct Scope {
   }
   const char* msd(int position) const { return v.token_msd(token(position)); }
   bool ordinal(int position) const {
-    const char* m = msd(position);
-    return v.has_readings(token(position)) && m[0] == 'K' && m[1] == 'v';
+    return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::numeral, 'v');
   }
   // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts.
   bool cardinal(int position) const {
     const int t = token(position);
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      if (v.msd(r)[0] == 'K' && v.msd(r)[1] == 'g') return true;
+      if (MsdView(v.msd(r)).is(Pos::numeral, 'g')) return true;
     }
     return false;
   }
   bool date_abbreviation(int position) const {
-    const char* m = msd(position);
-    return v.has_readings(token(position)) && m[0] == 'O' && m[1] == 'd';
+    return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::abbreviation, 'd');
   }
   int first_span(int position) const {
     return v.has_readings(token(position)) ? v.span(v.first_reading(token(position))) : 1;

@@ -6,16 +6,16 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
 
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Kinds whose finding is the kind itself with a fixed level and change type.
 struct FixedFinding {
@@ -150,7 +150,7 @@ void numeral(const Word& w) {
   for (const char ch : w.text(w.token)) {
     if (ch != '.') digits += ch;
   }
-  if (w.checker().MsdOf(w.reading())[1] == 'g') {
+  if (MsdView(w.checker().MsdOf(w.reading())).type() == 'g') {  // a cardinal
     w.record(ErrorKind::vrstilni_namesto_glavnega_stevnika, 3, w.token, 1, ErrorChangeType::replace,
              &digits);
   } else {

@@ -11,18 +11,20 @@
 
 #include "engine/orthography/rules/place_prepositions.hpp"
 #include "engine/frame/analysis_strings.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 using D = PrPodatkiBesedila;
 
 constexpr std::uint32_t code_mask = 0xFFFFFFu;
 constexpr std::uint32_t meaning_marker = 42;  // '*' in the first of the lexeme's code lists
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 const char* segment_analysis(const D& a, int segment) {
   const int offset = segment >= 0 && segment < a.sentence_count
@@ -39,9 +41,10 @@ const char* next_node(const char* node) {
   return *next == '(' ? next : nullptr;
 }
 
-bool stressed_accusative_pronoun(const char* m) {
-  return m[0] == 'Z' && (m[1] == 'o' || (m[1] == 'p' && m[9] == 'o')) && m[5] == 't' &&
-         m[8] == 'n' && m[10] == 's';
+// A personal (or reflexive personal, letter 10 'o') pronoun, full form, noun-like, accusative.
+bool stressed_accusative_pronoun(MsdView m) {
+  return (m.is(Pos::pronoun, 'o') || (m.is(Pos::pronoun, 'p') && m.letter(10) == 'o')) &&
+         m.grammatical_case() == Case::accusative && m.clitic() == 'n' && m.pronoun_use() == 's';
 }
 
 // What a preposition's user wrote, and so which descriptions the place noun is read for.
@@ -61,13 +64,13 @@ bool one_of_names(const char* name, std::initializer_list<const char*> names) {
 }
 
 // The place descriptions of one noun reading decide whether it wants the other preposition.
-PlaceVerdict read_place(PrZbirka0& lex, const PrReading& reading, const char* m, PlaceGroup group) {
+PlaceVerdict read_place(PrZbirka0& lex, const PrReading& reading, MsdView m, PlaceGroup group) {
   PlaceVerdict v;
-  if (m[0] != 'S') return v;
-  const char type = m[1];
-  const bool proper = group == PlaceGroup::v_iz
-                          ? std::strchr("aegjknr", type) != nullptr
-                          : std::strchr("aegjkn", type) != nullptr || (type == 'r' && m[2] != 's');
+  if (!m.is(Pos::noun)) return v;
+  const char type = m.type();
+  const bool proper = group == PlaceGroup::v_iz ? std::strchr("aegjknr", type) != nullptr
+                                                : std::strchr("aegjkn", type) != nullptr ||
+                                                      (type == 'r' && m.gender() != Gender::neuter);
   const bool common = group == PlaceGroup::v_iz && type == 'o';
   if (type == '\0' || (!proper && !common)) return v;
   v.common = common;
@@ -186,7 +189,7 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
         v.set_state(r, ErrorKind::morda_napacen_nebi);
         continue;
       }
-      const char letter = m[lxt::msd_marker];
+      const char letter = MsdView(m).class_letter();
       if (v.state(r) != 0 || letter == '\0' || std::strchr("-abc", letter) == nullptr ||
           v.span(r) != 1 || i + 1 >= c.tokenCount ||
           !entry_is(reading.entry, {c.entryPodT, c.entryZaT, c.entryPredT, c.entryObT, c.entryCezT,
@@ -213,8 +216,8 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
         } else {
           const auto [cb, ce] = readings_of(t + 2);
           for (int q = cb; q < ce; ++q) {
-            const char* mq = v.msd(q);
-            coordinated = coordinated || (v.state(q) == 0 && mq[0] == 'V' && mq[1] == 'n');
+            coordinated =
+                coordinated || (v.state(q) == 0 && MsdView(v.msd(q)).is(Pos::conjunction, 'n'));
           }
         }
       }
@@ -240,7 +243,7 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
       for (int q = ab; q < ae; ++q) {
         if (v.state(q) != 0) continue;
         ++free_count;
-        all_adjectives = all_adjectives && v.msd(q)[0] == 'P';
+        all_adjectives = all_adjectives && MsdView(v.msd(q)).is(Pos::adjective);
       }
       const int j = i + 1 + (free_count > 0 && all_adjectives ? 1 : 0);
       if (j >= c.tokenCount || !v.has_readings(c.firstToken + j)) continue;
@@ -271,9 +274,9 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
     const int first = v.first_reading(t);
     const int next = t + v.span(first);
     if (i + v.span(first) >= c.tokenCount || !v.has_readings(next)) continue;
-    const char* m = v.msd(first);
+    const MsdView m = v.msd(first);
     const int after = v.first_reading(next);
-    if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {c.entryOdstavek}) &&
+    if (m.is(Pos::numeral, 'v') && entry_is(v.reading(after).entry, {c.entryOdstavek}) &&
         v.state(after) == 0 && IsCapitalised(v.text_at(next), v.length(next)) != 0) {
       v.set_state(after, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
@@ -285,18 +288,19 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       if (v.state(r) != 0) continue;
-      const char* m = v.msd(r);
-      const char letter = m[lxt::msd_marker];
+      const MsdView m = v.msd(r);
+      const char letter = m.class_letter();
       const int span = v.span(r);
       std::optional<ErrorKind> mark;
-      if (m[0] == 'G' && m[3] == 'p' && letter != 'n')
+      if (m.is(Pos::verb) && m.tense() == 'p' && letter != 'n')
         mark = ErrorKind::nomotehnika_prihodnjik_je_odsvetovan;
       if (entry_is(v.reading(r).entry, {c.entryOziroma, c.entryOz}) && letter != 'n')
         mark = ErrorKind::nomotehnika_oziroma;
-      if (m[0] == 'O' && m[1] == 'd' && span > 1)
+      if (m.is(Pos::abbreviation, 'd') && span > 1)
         mark = ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko;
-      if (i + span < c.tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' &&
-          m[5] == 'a' && entry_is(v.reading(v.first_reading(t + span)).entry, {c.entryOdstavek})) {
+      if (i + span < c.tokenCount && v.has_readings(t + span) && m.is(Pos::numeral, 'v') &&
+          m.notation() == 'a' &&
+          entry_is(v.reading(v.first_reading(t + span)).entry, {c.entryOdstavek})) {
         mark = ErrorKind::nomotehnika_odstavek_s_stevilko;
       }
       if (mark) v.set_state(r, *mark);

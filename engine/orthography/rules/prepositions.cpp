@@ -7,16 +7,18 @@
 #include <cstring>
 #include <string>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
 #include "engine/orthography/rules/prepositions.hpp"
 
 namespace {
 
-using D = PrPodatkiBesedila;
+using Pos = PartOfSpeech;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+using D = PrPodatkiBesedila;
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
@@ -82,9 +84,11 @@ char preposition_letter(const Segment& s, int k, int& span) {
   for (int i = 0; i < s.reading_count(t); ++i) {
     const PrReading& r = s.reading(t, i);
     if (r.switched_off()) continue;
-    const char* m = s.msd(r);
-    if (m[0] != 'D' || m[5] == '-' || (letter != 0 && m[5] != letter)) return 0;
-    letter = m[5];
+    const MsdView m = s.msd(r);
+    // Letter 6 of a preposition: its one-letter form ('s', 'z', 'k', 'h'), '-' for others.
+    const char form = m.letter(6);
+    if (!m.is(Pos::preposition) || form == '-' || (letter != 0 && form != letter)) return 0;
+    letter = form;
     span = r.span;
   }
   return letter;
@@ -108,14 +112,14 @@ std::uint32_t number_value(const char* text, int length, bool date) {
 char spoken_initial(const Segment& s, int t) {
   const char* text = s.text(t);
   const PrReading* r = s.first_active(t);
-  const char* m = r != nullptr ? s.msd(*r) : nullptr;
-  if (m != nullptr && m[0] == 'K' && m[1] == 'v' && m[5] == 'r') {
+  const MsdView m = r != nullptr ? s.msd(*r) : nullptr;
+  if (m.is(Pos::numeral, 'v') && m.notation() == 'r') {
     const std::uint32_t v = RomanNumeralValue(text);
     if (v == 0) return text[0];
     return v == 1 ? 'p' : NumberInitialLetter(v);
   }
   if (digit(text[0])) {
-    const bool date = m != nullptr && m[0] == 'O' && m[1] == 'd';
+    const bool date = m.is(Pos::abbreviation, 'd');
     const char letter = NumberInitialLetter(number_value(text, s.length(t), date));
     if (letter == 'e' && std::strncmp(text, "1.", 2) == 0 && (s.length(t) == 2 || date))
       return 'p';  // "prvi"

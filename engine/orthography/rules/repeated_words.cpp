@@ -4,6 +4,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -13,8 +14,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 template <std::size_t N>
 bool listed(std::string_view word, const std::array<const char*, N>& words) {

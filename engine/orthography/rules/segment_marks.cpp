@@ -10,7 +10,9 @@
 #include <vector>
 
 #include "engine/frame/analysis_strings.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/dates.hpp"
 #include "engine/orthography/rules/place_prepositions.hpp"
@@ -19,9 +21,9 @@
 
 namespace {
 
-using D = PrPodatkiBesedila;
+using Pos = PartOfSpeech;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+using D = PrPodatkiBesedila;
 
 bool is_ascii_capital(std::string_view word) {
   if (word.empty()) return false;
@@ -64,14 +66,14 @@ void mark_replaceable_words(BlockView& v, PrZbirka0& lex, const char* analysis) 
     if (std::find(referenced.begin(), referenced.end(), t) != referenced.end()) continue;
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
       if (v.state(r) != 0) continue;
-      const char* msd = v.msd(r);
-      const char letter = msd[lxt::msd_marker];
+      const MsdView msd = v.msd(r);
+      const char letter = msd.class_letter();
       if (letter == '\0' || std::strchr("-Mabc", letter) == nullptr) continue;
       const std::uint32_t meaning = v.reading(r).codes[0] & 0xFFFFFFu;
       if (const int kind = meaning != 0 ? MeaningWarningKind(lex.MeaningName(meaning)) : -1;
           kind >= 0) {
         if (kind == KindNumber(ErrorKind::nadomestljiva_morda_odsvetovana_uporaba_besede) ||
-            (kind != 0 && !(msd[0] == 'D' && listed_preposition(analysis, t))))
+            (kind != 0 && !(msd.is(Pos::preposition) && listed_preposition(analysis, t))))
           v.set_state(r, static_cast<ErrorKind>(kind));
         continue;
       }
@@ -114,10 +116,10 @@ bool no_comma_place(const BlockView& v, const CheckBlock& block, int segment, in
       v.text(t - 1).back() == '.')
     return true;
   for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
-    const char* m = v.msd(r);
+    const MsdView m = v.msd(r);
     if ((v.state(r) == 0 ||
          v.has_state(r, ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka)) &&
-        (m[0] == 'V' || (m[0] == 'L' && m[1] != 'p')))
+        (m.is(Pos::conjunction) || (m.is(Pos::particle) && m.type() != 'p')))
       return true;
   }
   return false;
@@ -133,24 +135,24 @@ void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment)
     for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
       if ((v.state(r) == 0 ||
            v.has_state(r, ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka)) &&
-          v.msd(r)[0] == 'D')
+          MsdView(v.msd(r)).is(Pos::preposition))
         after_preposition = true;
     }
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
       if (v.state(r) != 0 && !v.has_state(r, ErrorKind::nadomestljiva_morda_pogovorna_beseda) &&
           !v.has_state(r, ErrorKind::nadomestljiva_morda_starinska_beseda))
         continue;
-      const char* m = v.msd(r);
-      if (m[0] == 'L' && m[2] == 'd') {
+      const MsdView m = v.msd(r);
+      if (m.is(Pos::particle) && m.comma_before() == 'd') {
         v.set_state(r, ErrorKind::mogoce_manjka_vejica);
-      } else if (m[0] == 'V' && m[5] == 'd') {
-        if (m[lxt::msd_marker] == 'n') {
+      } else if (m.is(Pos::conjunction) && m.comma_before() == 'd') {
+        if (m.class_letter() == 'n') {
           c.Record(block, {ErrorKind::mogoce_manjka_vejica, 4, t, 1, ErrorChangeType::comma_before,
                            nullptr});
         } else {
           v.set_state(r, ErrorKind::mogoce_manjka_vejica);
         }
-      } else if (m[0] == 'Z' && m[1] == 'z' && m[5] != 'r') {
+      } else if (m.is(Pos::pronoun, 'z') && m.grammatical_case() != Case::genitive) {
         if (!after_preposition) {
           v.set_state(r, ErrorKind::mogoce_manjka_vejica);
           continue;
@@ -160,13 +162,13 @@ void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment)
         bool joined = false;
         for (int q = v.first_reading(t - 2); q < v.first_reading(t - 2) + v.reading_count(t - 2);
              ++q) {
-          const char* mq = v.msd(q);
-          if (v.state(q) == 0 && (mq[0] == 'L' || mq[0] == 'V')) joined = true;
+          const MsdView mq = v.msd(q);
+          if (v.state(q) == 0 && (mq.is(Pos::particle) || mq.is(Pos::conjunction))) joined = true;
         }
         if (joined) continue;
         for (int q = v.first_reading(t - 1); q < v.first_reading(t - 1) + v.reading_count(t - 1);
              ++q) {
-          if (v.state(q) == 0 && v.msd(q)[0] == 'D')
+          if (v.state(q) == 0 && MsdView(v.msd(q)).is(Pos::preposition))
             v.set_state(q, ErrorKind::mogoce_manjka_vejica);
         }
       }
@@ -179,9 +181,8 @@ void mark_date_spacing(BlockView& v) {
   for (int i = 0; i < c.tokenCount; ++i) {
     const int t = c.firstToken + i;
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      const char* m = v.msd(r);
       if ((v.state(r) != 0 && !v.has_state(r, ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko)) ||
-          m[0] != 'O' || m[1] != 'd')
+          !MsdView(v.msd(r)).is(Pos::abbreviation, 'd'))
         continue;
       const int n = v.span(r);
       if (n <= 2 && v.text(t).find('.') != std::string_view::npos) {
@@ -203,8 +204,9 @@ void mark_inserted_please(BlockView& v) {
   for (int i = 0; i < c.tokenCount; ++i) {
     const int t = c.firstToken + i;
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      const char* m = v.msd(r);
-      if (v.state(r) != 0 || m[0] != 'L' || m[1] != 'c' || m[5] != 'v') continue;
+      const MsdView m = v.msd(r);
+      // Letter 6 'v': the courtesy particle "prosim".
+      if (v.state(r) != 0 || !m.is(Pos::particle, 'c') || m.letter(6) != 'v') continue;
       const int n = v.span(r);
       const bool open_before = i == 0 || v.symbol(t - 1);
       const bool open_after = i + n >= c.tokenCount || v.symbol(t + n);

@@ -7,7 +7,9 @@
 #include <cstring>
 #include <span>
 
+#include "engine/frame/index.hpp"
 #include "engine/lexicon/collection/msd.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 // Whether the MSD letter c is one of `letters` (a missing letter, 0, never is).
@@ -62,9 +64,10 @@ class SegmentWords : public BlockView {
   // sprejemljivo", "kar Voda", with no comma before it.
   bool degree_kar(int t) const {
     if (!exists(t + 1) || symbol(t + 1) || !is(t - checker().firstToken, "kar")) return false;
-    return all_active(t + 1, [](const char* m) {
-      return m[0] == 'P' || m[0] == 'R' || m[0] == 'S' || m[0] == 'K' ||
-             (m[0] == 'Z' && m[1] == 'n');
+    return all_active(t + 1, [](MsdView m) {
+      using P = PartOfSpeech;
+      return m.is(P::adjective) || m.is(P::adverb) || m.is(P::noun) || m.is(P::numeral) ||
+             m.is(P::pronoun, 'n');
     });
   }
 
@@ -84,6 +87,5 @@ class SegmentWords : public BlockView {
   }
 
  private:
-  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
   const D* tagged_;
 };

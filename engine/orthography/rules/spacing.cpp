@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -13,8 +14,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 constexpr std::array<const char*, 8> caron_letters = {
     "&ccaron;", "&Ccaron;", "&scaron;", "&Scaron;", "&zcaron;", "&Zcaron;", "&cacute;", "&Cacute;"};
