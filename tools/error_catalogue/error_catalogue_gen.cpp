@@ -16,6 +16,7 @@
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/table_source/tsv_table.hpp"
@@ -179,27 +180,15 @@ std::string wide_literal(const std::u32string& text) {
 
 // The Latin letter a marked letter of the short names is written with; 0 for none.
 char base_letter(char32_t c) {
-  switch (c) {
-    case U'\u010D':  // č
-    case U'\u010C':
-    case U'\u0107':  // ć
-    case U'\u0106':
-      return 'c';
-    case U'\u0161':  // š
-    case U'\u0160':
-      return 's';
-    case U'\u017E':  // ž
-    case U'\u017D':
-      return 'z';
-    case U'\u0111':  // đ
-    case U'\u0110':
-      return 'd';
-    case U'\u00EB':  // ë
-    case U'\u00CB':
-      return 'e';
-    default:
-      return 0;
+  static constexpr std::pair<char32_t, char> marked[] = {
+      {U'\u010D', 'c'}, {U'\u010C', 'c'}, {U'\u0107', 'c'}, {U'\u0106', 'c'},  // č ć
+      {U'\u0161', 's'}, {U'\u0160', 's'}, {U'\u017E', 'z'}, {U'\u017D', 'z'},  // š ž
+      {U'\u0111', 'd'}, {U'\u0110', 'd'}, {U'\u00EB', 'e'}, {U'\u00CB', 'e'},  // đ ë
+  };
+  for (const auto& [mark, letter] : marked) {
+    if (mark == c) return letter;
   }
+  return 0;
 }
 
 std::string enumerator_name(const Row& row) {
