@@ -309,7 +309,7 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
   return 0;
 }
 
-int PlacePrepositions::ReportWord(const PassScope& pass, const PendingWord& word) const {
+int PlacePrepositions::ReportPlacePreposition(const PassScope& pass, const PendingWord& word) {
   PrPravopisnik1& c = pass.checker;
   const CheckBlock& block = pass.block;
 

@@ -13,7 +13,11 @@ class PrPodatkiBesedila;
 class PlacePrepositions final : public RuleFamily {
  public:
   bool Reports(WordRules slot) const override { return slot == WordRules::place_prepositions; }
-  int ReportWord(const PassScope& pass, const PendingWord& word) const override;
+  int ReportWord(const PassScope& pass, const PendingWord& word) const override {
+    return ReportPlacePreposition(pass, word);
+  }
+  // Kinds 13 and 81 and the "za" mark: the finding with the preposition the place wants.
+  static int ReportPlacePreposition(const PassScope& pass, const PendingWord& word);
   static int MarkPendingErrors(const PassScope& pass);
 };
 
