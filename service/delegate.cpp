@@ -9,6 +9,7 @@
 
 #include "engine/frame/block_data.hpp"
 #include "engine/pipeline/front.hpp"
+#include "engine/frame/error_catalogue.hpp"
 #include "platx/spell_server.hpp"
 #include "server/api/catalogue.hpp"
 #include "server/api/language.hpp"
@@ -127,21 +128,11 @@ text_range error_range(const check_result& r, const check_result::error& e,
   const std::uint64_t last = e.end_token > first ? e.end_token - 1 : first;
   std::uint64_t start = token_start(r, first, text_end);
   std::uint64_t end = token_end(r, last, text_end);
-  switch (e.change_type) {
-    case 2:
-    case 5:
-    case 10:
-    case 15:
-    case 16:
-      start = first == 0 ? token_start(r, 0, text_end) : token_end(r, first - 1, text_end);
-      break;
-    case 12:
-    case 14:
-    case 17:
-      end = token_start(r, e.end_token, text_end);
-      break;
-    default:
-      break;
+  const auto type = static_cast<ErrorChangeType>(e.change_type);
+  if (TakesSpaceBefore(type)) {
+    start = first == 0 ? token_start(r, 0, text_end) : token_end(r, first - 1, text_end);
+  } else if (TakesSpaceAfter(type)) {
+    end = token_start(r, e.end_token, text_end);
   }
   return {start, end > start ? end - start : 0};
 }
@@ -168,47 +159,47 @@ std::vector<std::u16string> error_corrections(const check_result& r, const check
   const std::uint64_t own_end = std::max(own_start, token_end(r, last, text_end));
   const std::u16string own = slice(text, own_start, own_end);
 
-  switch (e.change_type) {
-    case 1:
+  switch (static_cast<ErrorChangeType>(e.change_type)) {
+    case ErrorChangeType::replace:
       return suggestions;
-    case 3:
+    case ErrorChangeType::prepend:
       return {suggestion + u" " + span};
-    case 4:
+    case ErrorChangeType::append:
       return {span + u" " + suggestion};
-    case 5:
+    case ErrorChangeType::comma_before:
       return {u"," + span};
-    case 6: {
+    case ErrorChangeType::upper: {
       std::u16string upper = span;
       for (char16_t& c : upper) c = lxt::to_upper_unit(c);
       return {upper};
     }
-    case 7: {
+    case ErrorChangeType::capitalise: {
       std::u16string s = span;
       if (!s.empty()) s[0] = lxt::to_upper_unit(s[0]);
       return {s};
     }
-    case 8: {
+    case ErrorChangeType::lower_initial: {
       std::u16string s = span;
       if (!s.empty()) s[0] = lxt::to_lower_unit(s[0]);
       return {s};
     }
-    case 9:
+    case ErrorChangeType::space_before:
       return {u" " + span};
-    case 10:
-    case 12:
+    case ErrorChangeType::no_space_before:
+    case ErrorChangeType::no_space_after:
       return {own};
-    case 11:
+    case ErrorChangeType::space_after:
       return {span + u" "};
-    case 13:
+    case ErrorChangeType::comma_after:
       return {span + u","};
-    case 14:
+    case ErrorChangeType::token_text:
       return {slice(text, own_start, std::min(own_end + 1, text_end))};
-    case 15:
+    case ErrorChangeType::comma_text:
       return {u"," + slice(text, range.location,
                            last > 0 ? token_end(r, last - 1, text_end) : range.location)};
-    case 16:
+    case ErrorChangeType::nbsp_before:
       return {u"\u00A0" + slice(text, own_start, range_end)};
-    case 17:
+    case ErrorChangeType::attach:
       return {span + suggestion};
     default:
       return {};

@@ -78,8 +78,8 @@ struct CheckResultTest : testing::Test {
     sentence(first, static_cast<int>(lengths.size()));
   }
   void error(int kind, int first, int count, const char* suggestion = nullptr) {
-    block.errors.AddError(kind, 1, first, count, change_replace, suggestion, settings, text.c_str(),
-                          block.analysed);
+    block.errors.AddError(kind, 1, first, count, ChangeNumber(ErrorChangeType::replace), suggestion,
+                          settings, text.c_str(), block.analysed);
   }
   check_result append(check_result r = {}, std::uint64_t start = 0) {
     r.append_block(start, block, collection.operator->());

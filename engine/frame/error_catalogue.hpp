@@ -2,6 +2,8 @@
 // The error catalogue: every error kind the engine reports, its category, its texts, the
 // two default switch sets, the kinds the Slovenian checker emits and the change types of
 // a suggestion. On the API a kind is the rule "VESKAL_%u" and a category "VESKAL_CAT_%u".
+// The kinds by name are the ErrorKind enumeration of "engine/frame/error_kind.hpp", generated
+// from the catalogue's table (engine/frame/CMakeLists.txt).
 #include <array>
 #include <cstdint>
 
@@ -14,27 +16,42 @@ enum PR_T_TIP_NAPAKE : std::int32_t {};
 
 inline constexpr std::size_t error_category_count = 7;
 
-// How the replacement of an error's span is formed from the span and the suggestion.
-enum ErrorChangeType : std::int32_t {
-  change_none = 0,              // no replacement offered
-  change_replace = 1,           // the suggestion replaces the span
-  change_delete = 2,            // the span is deleted
-  change_prepend = 3,           // the suggestion, a space, then the span
-  change_append = 4,            // the span, a space, then the suggestion
-  change_comma_before = 5,      // "," then the span
-  change_upper = 6,             // the span in capitals
-  change_capitalise = 7,        // the span with a capital initial
-  change_lower_initial = 8,     // the span with a small initial
-  change_space_before = 9,      // a space, then the span
-  change_no_space_before = 10,  // the span without the space before it
-  change_space_after = 11,      // the span, then a space
-  change_no_space_after = 12,   // the span without the space after it
-  change_comma_after = 13,      // the span, then ","
-  change_token_text = 14,       // the text of the span's token range
-  change_comma_text = 15,       // "," then the text up to the end of the span's last token
-  change_nbsp_before = 16,      // a no-break space (U+00A0), then the text
-  change_attach = 17,           // the span followed by the suggestion
-};                              // 18 and above: no replacement
+// How the replacement of an error's span is formed from the span and the suggestion. The
+// error list and the check result keep it as its number.
+enum class ErrorChangeType : std::int32_t {
+  none = 0,              // no replacement offered
+  replace = 1,           // the suggestion replaces the span
+  remove = 2,            // the span is deleted
+  prepend = 3,           // the suggestion, a space, then the span
+  append = 4,            // the span, a space, then the suggestion
+  comma_before = 5,      // "," then the span
+  upper = 6,             // the span in capitals
+  capitalise = 7,        // the span with a capital initial
+  lower_initial = 8,     // the span with a small initial
+  space_before = 9,      // a space, then the span
+  no_space_before = 10,  // the span without the space before it
+  space_after = 11,      // the span, then a space
+  no_space_after = 12,   // the span without the space after it
+  comma_after = 13,      // the span, then ","
+  token_text = 14,       // the text of the span's token range
+  comma_text = 15,       // "," then the text up to the end of the span's last token
+  nbsp_before = 16,      // a no-break space (U+00A0), then the text
+  attach = 17,           // the span followed by the suggestion
+};                       // 18 and above: no replacement
+
+constexpr std::int32_t ChangeNumber(ErrorChangeType type) {
+  return static_cast<std::int32_t>(type);
+}
+// Change types whose span on the text takes the white space before it, and after it.
+constexpr bool TakesSpaceBefore(ErrorChangeType type) {
+  using C = ErrorChangeType;
+  return type == C::remove || type == C::comma_before || type == C::no_space_before ||
+         type == C::comma_text || type == C::nbsp_before;
+}
+constexpr bool TakesSpaceAfter(ErrorChangeType type) {
+  using C = ErrorChangeType;
+  return type == C::no_space_after || type == C::token_text || type == C::attach;
+}
 
 // Texts of one kind (UTF-32). The description is "<ni razlage>" or an explanation, mostly
 // followed by CR LF CR LF, "• Namesto: " with a wrong example, CR LF and "• Poskusite: "

@@ -226,11 +226,11 @@ TEST(ErrorCatalogue, CategoryNames) {
 }
 
 TEST(ErrorCatalogue, ChangeTypes) {
-  EXPECT_EQ(change_none, 0);
-  EXPECT_EQ(change_replace, 1);
-  EXPECT_EQ(change_comma_before, 5);
-  EXPECT_EQ(change_nbsp_before, 16);
-  EXPECT_EQ(change_attach, 17);
+  EXPECT_EQ(ChangeNumber(ErrorChangeType::none), 0);
+  EXPECT_EQ(ChangeNumber(ErrorChangeType::replace), 1);
+  EXPECT_EQ(ChangeNumber(ErrorChangeType::comma_before), 5);
+  EXPECT_EQ(ChangeNumber(ErrorChangeType::nbsp_before), 16);
+  EXPECT_EQ(ChangeNumber(ErrorChangeType::attach), 17);
 }
 
 }  // namespace

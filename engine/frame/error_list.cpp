@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "engine/frame/error_catalogue.hpp"
+#include "engine/frame/error_kind.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "vantil/strings.hpp"
 
@@ -125,6 +126,10 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
   if (kind < 0 || kind >= static_cast<int>(lxt::error_kind_count) || level < settings.min_level)
     return;
   const auto k = static_cast<std::size_t>(kind);
+  using Kind = ErrorKind;
+  using Change = ErrorChangeType;
+  const auto named = static_cast<Kind>(kind);
+  const auto type = static_cast<Change>(change);
 
   // 2. Switched off or not supported: only counted.
   if (settings.kind_switch[k] != lxt::kind_on) {
@@ -146,14 +151,18 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
   };
 
   // 4. Kinds recorded once per span (kind 5 also gives way to kind 85).
-  if (kind == 5 || kind == 42 || kind == 77 || kind == 78) {
+  if (named == Kind::mogoce_manjka_vejica || named == Kind::napacna_oblika_clena ||
+      named == Kind::najbrz_napacen_dan_v_tednu || named == Kind::morda_napacen_dan_v_tednu) {
     for (const error& e : errors)
-      if (same_span(e) && (e.kind == kind || (kind == 5 && e.kind == 85))) return;
+      if (same_span(e) &&
+          (e.kind == kind || (named == Kind::mogoce_manjka_vejica &&
+                              e.kind == KindNumber(Kind::morda_manjka_vejica_med_stavkoma))))
+        return;
   }
 
   // 5. A one-letter preposition before a replaced word follows the replacement's sound.
   std::string with_preposition;
-  if (change == change_replace && suggestion && first > 0 && language == 0 && text &&
+  if (type == Change::replace && suggestion && first > 0 && language == 0 && text &&
       data.token(D::token_length)[first - 1] == 1 &&
       std::strlen(suggestion) <= static_cast<std::size_t>(preposition_suggestion_limit)) {
     const char p = text[data.token(D::token_start)[first - 1]];
@@ -168,7 +177,7 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
 
   // 6. A replacement equal to the span's text changes nothing; a comma suggestion is
   //    recorded once per span.
-  if (change == change_replace && text && suggestion) {
+  if (type == Change::replace && text && suggestion) {
     const int begin = data.token(D::token_start)[first];
     const token_text last = token_at(data, text, first + count - 1);
     const auto span_length = static_cast<std::size_t>(
@@ -176,15 +185,15 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
     if (std::strlen(suggestion) == span_length &&
         std::memcmp(suggestion, text + begin, span_length) == 0)
       return;
-  } else if (change == change_comma_before) {
+  } else if (type == Change::comma_before) {
     for (const error& e : errors)
-      if (same_span(e) && e.change_type == change_comma_before &&
+      if (same_span(e) && e.change_type == ChangeNumber(Change::comma_before) &&
           same_suggestion(stored(e), suggestion))
         return;
   }
 
   // 7. The AI comparison's findings repeat neither each other nor a case finding.
-  if (kind == 178 && error_count_ > 0) {
+  if (named == Kind::popravek_ui && error_count_ > 0) {
     for (const error& e : errors) {
       if (!same_span(e)) continue;
       const char* other = stored(e);
@@ -192,9 +201,10 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
         if (!other && !suggestion) return;
         if (other && suggestion && StrICmpLocale(other, suggestion, settings.locale) == 0) return;
       }
-      if (change == change_replace && !other && suggestion && text &&
-          (e.change_type == change_upper || e.change_type == change_capitalise ||
-           e.change_type == change_lower_initial)) {
+      const auto stored_type = static_cast<Change>(e.change_type);
+      if (type == Change::replace && !other && suggestion && text &&
+          (stored_type == Change::upper || stored_type == Change::capitalise ||
+           stored_type == Change::lower_initial)) {
         const token_text t = token_at(data, text, first);
         if (vantil::strnicmp_ascii(suggestion, t.p, static_cast<std::size_t>(t.length)) == 0)
           return;
@@ -227,7 +237,7 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
   }
 
   // 10. A replacement takes the case of the span.
-  if (change == change_replace && kind != 178 && text && offset > 0) {
+  if (type == Change::replace && named != Kind::popravek_ui && text && offset > 0) {
     char* s = pool_.data() + offset;
     const token_text t = token_at(data, text, first);
     const bool ok_after_word = language == 0 && count == 1 && t.length == 2 && t.p[0] == 'O' &&
@@ -243,7 +253,9 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
       UppercaseWord(s, dash ? static_cast<int>(dash - s) : -1);
     } else if (begins_with_capital(t.p)) {
       const bool keep =
-          first != 0 && ((s[0] && s[1] == ' ' && s[2] == t.p[0]) || (kind == 76 && t.length > 1));
+          first != 0 &&
+          ((s[0] && s[1] == ' ' && s[2] == t.p[0]) ||
+           (named == Kind::ime_podjetja_kot_levi_neujemalni_prilastek && t.length > 1));
       if (!keep) CapitaliseFirst(s);
     }
   }

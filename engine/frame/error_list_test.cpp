@@ -37,9 +37,10 @@ struct ErrorListTest : testing::Test {
     ASSERT_EQ(list.Reset(language, 10), 0);
   }
 
-  void add(int kind, int first, int count, int change = change_replace,
+  void add(int kind, int first, int count, ErrorChangeType change = ErrorChangeType::replace,
            const char* suggestion = nullptr, int level = 1) {
-    list.AddError(kind, level, first, count, change, suggestion, settings, text.c_str(), data);
+    list.AddError(kind, level, first, count, ChangeNumber(change), suggestion, settings,
+                  text.c_str(), data);
   }
 
   std::string last_suggestion() const {
@@ -54,7 +55,7 @@ TEST_F(ErrorListTest, ResetEmptiesTheList) {
   EXPECT_EQ(list.pool_used(), 1);
   EXPECT_EQ(list.error_capacity(), 100);
   EXPECT_EQ(list.sentence_capacity(), 10);
-  add(1, 0, 1, change_replace, "Jutri");
+  add(1, 0, 1, ErrorChangeType::replace, "Jutri");
   ASSERT_EQ(list.error_count(), 1);
   ASSERT_EQ(list.Reset(-1, 0), 0);
   EXPECT_EQ(list.error_count(), 0);
@@ -65,32 +66,33 @@ TEST_F(ErrorListTest, ResetEmptiesTheList) {
 
 TEST_F(ErrorListTest, NothingIsRecordedBeforeAReset) {
   PrNapakeBesedila fresh;
-  fresh.AddError(1, 1, 0, 1, change_none, nullptr, settings, text.c_str(), data);
+  fresh.AddError(1, 1, 0, 1, ChangeNumber(ErrorChangeType::none), nullptr, settings, text.c_str(),
+                 data);
   EXPECT_EQ(fresh.error_count(), 0);
 }
 
 TEST_F(ErrorListTest, RecordsTheFinding) {
-  add(12, 1, 2, change_delete, nullptr, 3);
+  add(12, 1, 2, ErrorChangeType::remove, nullptr, 3);
   ASSERT_EQ(list.error_count(), 1);
   const auto& e = list.at(0);
   EXPECT_EQ(e.kind, 12);
   EXPECT_EQ(e.level, 3);
   EXPECT_EQ(e.first_token, 1);
   EXPECT_EQ(e.token_count, 2);
-  EXPECT_EQ(e.change_type, change_delete);
+  EXPECT_EQ(e.change_type, ChangeNumber(ErrorChangeType::remove));
   EXPECT_EQ(e.suggestion, 0);
   EXPECT_EQ(list.suggestion(0), nullptr);
 }
 
 TEST_F(ErrorListTest, UnknownKindsAndLowLevelsAreDropped) {
   settings.min_level = 2;
-  add(-1, 0, 1, change_none, nullptr, 5);
-  add(181, 0, 1, change_none, nullptr, 5);
-  add(INT_MAX, 0, 1, change_none, nullptr, 5);
-  add(3, 0, 1, change_none, nullptr, 1);
+  add(-1, 0, 1, ErrorChangeType::none, nullptr, 5);
+  add(181, 0, 1, ErrorChangeType::none, nullptr, 5);
+  add(INT_MAX, 0, 1, ErrorChangeType::none, nullptr, 5);
+  add(3, 0, 1, ErrorChangeType::none, nullptr, 1);
   EXPECT_EQ(list.error_count(), 0);
   EXPECT_EQ(list.suppressed()[7], 0);
-  add(3, 0, 1, change_none, nullptr, 2);
+  add(3, 0, 1, ErrorChangeType::none, nullptr, 2);
   EXPECT_EQ(list.error_count(), 1);
 }
 
@@ -117,32 +119,32 @@ TEST_F(ErrorListTest, SpansOutsideTheBlockAreRefused) {
     int first, count;
   } cases[] = {{-1, 1}, {0, -1}, {-5, 7}, {0, 0}, {3, 2}, {4, 1}, {INT_MAX, 2}, {1, INT_MAX}};
   for (const Case& c : cases) {
-    add(1, c.first, c.count, change_none);
+    add(1, c.first, c.count, ErrorChangeType::none);
     EXPECT_EQ(list.error_count(), 0) << c.first << " " << c.count;
   }
-  add(1, 3, 1, change_none);
-  add(1, 0, 4, change_none);
+  add(1, 3, 1, ErrorChangeType::none);
+  add(1, 0, 4, ErrorChangeType::none);
   EXPECT_EQ(list.error_count(), 2);
 }
 
 TEST_F(ErrorListTest, SomeKindsAreRecordedOncePerSpan) {
   for (int kind : {5, 42, 77, 78}) {
-    add(kind, 1, 1, change_none);
-    add(kind, 1, 1, change_none);
-    add(kind, 1, 2, change_none);  // another span
+    add(kind, 1, 1, ErrorChangeType::none);
+    add(kind, 1, 1, ErrorChangeType::none);
+    add(kind, 1, 2, ErrorChangeType::none);  // another span
   }
   EXPECT_EQ(list.error_count(), 8);
-  add(9, 2, 1, change_none);
-  add(9, 2, 1, change_none);  // other kinds may repeat
+  add(9, 2, 1, ErrorChangeType::none);
+  add(9, 2, 1, ErrorChangeType::none);  // other kinds may repeat
   EXPECT_EQ(list.error_count(), 10);
 }
 
 TEST_F(ErrorListTest, KindFiveGivesWayToKind85ButNotTheOtherWay) {
-  add(85, 0, 1, change_none);
-  add(5, 0, 1, change_none);
+  add(85, 0, 1, ErrorChangeType::none);
+  add(5, 0, 1, ErrorChangeType::none);
   EXPECT_EQ(list.error_count(), 1);
-  add(5, 2, 1, change_none);
-  add(85, 2, 1, change_none);
+  add(5, 2, 1, ErrorChangeType::none);
+  add(85, 2, 1, ErrorChangeType::none);
   EXPECT_EQ(list.error_count(), 3);
 }
 
@@ -160,7 +162,7 @@ class PrepositionTest : public ErrorListTest,
 TEST_P(PrepositionTest, OneLetterPrepositionFollowsTheReplacement) {
   const PrepositionCase& c = GetParam();
   block(c.block);
-  add(1, c.first, 1, change_replace, c.suggestion);
+  add(1, c.first, 1, ErrorChangeType::replace, c.suggestion);
   ASSERT_EQ(list.error_count(), 1);
   EXPECT_EQ(last_suggestion(), c.stored);
   EXPECT_EQ(list.at(0).first_token, c.stored_first);
@@ -194,73 +196,74 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(ErrorListTest, PrepositionNeedsReplacementLanguageTextAndShortSuggestion) {
   block("gre k hi&scaron;i");
-  add(1, 2, 1, change_append, "gori");
+  add(1, 2, 1, ErrorChangeType::append, "gori");
   EXPECT_EQ(last_suggestion(), "gori");
-  list.AddError(1, 1, 2, 1, change_replace, "gori", settings, nullptr, data);
+  list.AddError(1, 1, 2, 1, ChangeNumber(ErrorChangeType::replace), "gori", settings, nullptr,
+                data);
   EXPECT_EQ(last_suggestion(), "gori");
   const std::string long997 = "g" + std::string(996, 'a');
-  add(1, 2, 1, change_replace, long997.c_str());
+  add(1, 2, 1, ErrorChangeType::replace, long997.c_str());
   EXPECT_EQ(last_suggestion(), "h " + long997);
   const std::string long998 = "g" + std::string(997, 'a');
-  add(1, 2, 1, change_replace, long998.c_str());
+  add(1, 2, 1, ErrorChangeType::replace, long998.c_str());
   EXPECT_EQ(last_suggestion(), long998);
   block("gre k hi&scaron;i", 3);  // a checker of another language
-  add(1, 2, 1, change_replace, "gori");
+  add(1, 2, 1, ErrorChangeType::replace, "gori");
   EXPECT_EQ(last_suggestion(), "gori");
 }
 
 TEST_F(ErrorListTest, ReplacementEqualToTheSpanIsDropped) {
   block("Danes gremo v hi&scaron;o");
-  add(1, 3, 1, change_replace, "hi&scaron;o");
-  add(1, 1, 2, change_replace, "gremo v");
+  add(1, 3, 1, ErrorChangeType::replace, "hi&scaron;o");
+  add(1, 1, 2, ErrorChangeType::replace, "gremo v");
   EXPECT_EQ(list.error_count(), 0);
-  add(1, 1, 1, change_replace, "Gremo");   // differs in case
-  add(1, 1, 1, change_replace, "gremo ");  // differs in length
+  add(1, 1, 1, ErrorChangeType::replace, "Gremo");   // differs in case
+  add(1, 1, 1, ErrorChangeType::replace, "gremo ");  // differs in length
   EXPECT_EQ(list.error_count(), 2);
 }
 
 TEST_F(ErrorListTest, CommaSuggestionIsRecordedOncePerSpanAndText) {
-  add(11, 1, 1, change_comma_before, nullptr);
-  add(12, 1, 1, change_comma_before, nullptr);
+  add(11, 1, 1, ErrorChangeType::comma_before, nullptr);
+  add(12, 1, 1, ErrorChangeType::comma_before, nullptr);
   EXPECT_EQ(list.error_count(), 1);
-  add(11, 2, 1, change_comma_before, ",");
-  add(11, 2, 1, change_comma_before, ",");
-  add(11, 2, 1, change_comma_before, ";");
-  add(11, 2, 1, change_comma_before, nullptr);
+  add(11, 2, 1, ErrorChangeType::comma_before, ",");
+  add(11, 2, 1, ErrorChangeType::comma_before, ",");
+  add(11, 2, 1, ErrorChangeType::comma_before, ";");
+  add(11, 2, 1, ErrorChangeType::comma_before, nullptr);
   EXPECT_EQ(list.error_count(), 4);
 }
 
 TEST_F(ErrorListTest, AiFindingsDoNotRepeat) {
   block("Danes gremo v hi&scaron;o");
-  add(178, 1, 1, change_replace, "gremo");  // the list is empty: only the equal-text test
+  add(178, 1, 1, ErrorChangeType::replace, "gremo");  // the list is empty: only the equal-text test
   EXPECT_EQ(list.error_count(), 0);
-  add(3, 1, 1, change_replace, "greva");
-  add(178, 1, 1, change_replace, "GREVA");  // same span and type, equal ignoring case
-  add(178, 1, 1, change_delete, "greva");   // another type
+  add(3, 1, 1, ErrorChangeType::replace, "greva");
+  add(178, 1, 1, ErrorChangeType::replace, "GREVA");  // same span and type, equal ignoring case
+  add(178, 1, 1, ErrorChangeType::remove, "greva");   // another type
   EXPECT_EQ(list.error_count(), 2);
-  add(3, 0, 1, change_delete, nullptr);
-  add(178, 0, 1, change_delete, nullptr);  // both without suggestion
+  add(3, 0, 1, ErrorChangeType::remove, nullptr);
+  add(178, 0, 1, ErrorChangeType::remove, nullptr);  // both without suggestion
   EXPECT_EQ(list.error_count(), 3);
   // A case-only replacement where a case finding without suggestion covers the span.
-  add(4, 3, 1, change_capitalise, nullptr);
-  add(178, 3, 1, change_replace, "HI&scaron;O");
+  add(4, 3, 1, ErrorChangeType::capitalise, nullptr);
+  add(178, 3, 1, ErrorChangeType::replace, "HI&scaron;O");
   EXPECT_EQ(list.error_count(), 4);
-  add(178, 3, 1, change_replace, "hi&scaron;oj");
+  add(178, 3, 1, ErrorChangeType::replace, "hi&scaron;oj");
   EXPECT_EQ(list.error_count(), 4);  // its first bytes still equal the token
-  add(178, 3, 1, change_replace, "hi&scaron;");
+  add(178, 3, 1, ErrorChangeType::replace, "hi&scaron;");
   EXPECT_EQ(list.error_count(), 5);
   EXPECT_EQ(last_suggestion(), "hi&scaron;");  // no case adaptation for these
 }
 
 TEST_F(ErrorListTest, ArraysGrowByHundred) {
-  for (int i = 0; i < 250; ++i) add(1, 0, 1, change_none);
+  for (int i = 0; i < 250; ++i) add(1, 0, 1, ErrorChangeType::none);
   EXPECT_EQ(list.error_count(), 250);
   EXPECT_EQ(list.error_capacity(), 300);
   EXPECT_EQ(list.dropped_for_room(), 0);
 }
 
 TEST_F(ErrorListTest, LeadingEqualsSignIsRemoved) {
-  add(1, 1, 1, change_append, "=tudi");
+  add(1, 1, 1, ErrorChangeType::append, "=tudi");
   EXPECT_EQ(last_suggestion(), "tudi");
   EXPECT_EQ(list.pool_used(), 1 + 5);
 }
@@ -269,19 +272,19 @@ TEST_F(ErrorListTest, FullPoolDropsTheErrorAndCountsIt) {
   // Fill the pool to 9990 bytes: ten suggestions of 997 bytes and one of 8, each with
   // its zero.
   const std::string filler(997, 'a');
-  for (int i = 0; i < 10; ++i) add(1, 1, 1, change_append, filler.c_str());
-  add(1, 1, 1, change_append, "bbbbbbbb");
+  for (int i = 0; i < 10; ++i) add(1, 1, 1, ErrorChangeType::append, filler.c_str());
+  add(1, 1, 1, ErrorChangeType::append, "bbbbbbbb");
   ASSERT_EQ(list.pool_used(), 9990);
   ASSERT_EQ(list.error_count(), 11);
-  add(2, 1, 1, change_append, "123456789");  // 9 + 9990 + 1 reaches 10000
+  add(2, 1, 1, ErrorChangeType::append, "123456789");  // 9 + 9990 + 1 reaches 10000
   EXPECT_EQ(list.error_count(), 11);
   EXPECT_EQ(list.dropped_for_room(), 1);
-  add(2, 1, 1, change_append, "12345678");
+  add(2, 1, 1, ErrorChangeType::append, "12345678");
   EXPECT_EQ(list.error_count(), 12);
   EXPECT_EQ(last_suggestion(), "12345678");
   EXPECT_EQ(list.pool_used(), 9999);
-  add(2, 1, 1, change_append, "");     // even the empty text needs one byte
-  add(2, 1, 1, change_none, nullptr);  // no suggestion needs no room
+  add(2, 1, 1, ErrorChangeType::append, "");     // even the empty text needs one byte
+  add(2, 1, 1, ErrorChangeType::none, nullptr);  // no suggestion needs no room
   EXPECT_EQ(list.error_count(), 13);
   EXPECT_EQ(list.dropped_for_room(), 2);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(list.suggestion(i), filler);
@@ -301,7 +304,7 @@ class CaseTest : public ErrorListTest, public testing::WithParamInterface<CaseCa
 TEST_P(CaseTest, ReplacementTakesTheCaseOfTheSpan) {
   const CaseCase& c = GetParam();
   block(c.block);
-  add(c.kind, c.first, c.count, change_replace, c.suggestion);
+  add(c.kind, c.first, c.count, ErrorChangeType::replace, c.suggestion);
   ASSERT_EQ(list.error_count(), 1);
   EXPECT_EQ(last_suggestion(), c.stored);
 }

@@ -24,12 +24,6 @@ struct span {
   std::uint64_t end = 0;
 };
 
-// Change types whose span takes the white space before it, and after it.
-bool takes_space_before(int type) {
-  return type == 2 || type == 5 || type == 10 || type == 15 || type == 16;
-}
-bool takes_space_after(int type) { return type == 12 || type == 14 || type == 17; }
-
 // The span of an error over token positions; an index past the tokens stands for the end of
 // the text.
 template <class Start, class End>
@@ -39,10 +33,11 @@ span error_span(const lxt::check_result::error& e, std::size_t count, std::uint6
   auto start_at = [&](std::uint64_t i) { return i < count ? start_of(i) : text_length; };
   auto end_at = [&](std::uint64_t i) { return i < count ? end_of(i) : text_length; };
   span s;
-  if (takes_space_before(e.change_type)) {
+  const auto type = static_cast<ErrorChangeType>(e.change_type);
+  if (TakesSpaceBefore(type)) {
     s.start = f > 0 ? end_at(f - 1) : start_at(0);
     s.end = end_at(t - 1);
-  } else if (takes_space_after(e.change_type)) {
+  } else if (TakesSpaceAfter(type)) {
     s.start = start_at(f);
     s.end = start_at(t);
   } else {
@@ -84,10 +79,10 @@ std::vector<DTO::StringValue> replacements(const checked_job& job,
   const std::u16string_view sugg = suggestion_at(pool, e.suggestion);
   const std::uint64_t f = e.first_token, t = e.end_token;
   std::u16string v;
-  switch (e.change_type) {
-    case 0:
+  switch (static_cast<ErrorChangeType>(e.change_type)) {
+    case ErrorChangeType::none:
       return out;
-    case 1:
+    case ErrorChangeType::replace:
       for (std::uint64_t at = e.suggestion; at < pool.size();) {
         const std::u16string_view one = suggestion_at(pool, at);
         if (one.empty()) break;
@@ -95,54 +90,54 @@ std::vector<DTO::StringValue> replacements(const checked_job& job,
         at += one.size() + 1;
       }
       return out;
-    case 2:
+    case ErrorChangeType::remove:
       break;
-    case 3:
+    case ErrorChangeType::prepend:
       v.append(sugg).append(u" ").append(spanned);
       break;
-    case 4:
+    case ErrorChangeType::append:
       v.append(spanned).append(u" ").append(sugg);
       break;
-    case 5:
+    case ErrorChangeType::comma_before:
       v.append(u",").append(spanned);
       break;
-    case 6:
+    case ErrorChangeType::upper:
       v = spanned;
       for (char16_t& c : v) c = lxt::to_upper_unit(c);
       break;
-    case 7:
+    case ErrorChangeType::capitalise:
       v = spanned;
       if (!v.empty()) v[0] = lxt::to_upper_unit(v[0]);
       break;
-    case 8:
+    case ErrorChangeType::lower_initial:
       v = spanned;
       if (!v.empty()) v[0] = lxt::to_lower_unit(v[0]);
       break;
-    case 9:
+    case ErrorChangeType::space_before:
       v.append(u" ").append(spanned);
       break;
-    case 10:
-    case 12:
+    case ErrorChangeType::no_space_before:
+    case ErrorChangeType::no_space_after:
       v = cut(text, start_of(f), end_of(t - 1));
       break;
-    case 11:
+    case ErrorChangeType::space_after:
       v.append(spanned).append(u" ");
       break;
-    case 13:
+    case ErrorChangeType::comma_after:
       v.append(spanned).append(u",");
       break;
-    case 14:
+    case ErrorChangeType::token_text:
       v = cut(text, start_of(f), end_of(t - 1) + 1);
       break;
-    case 15:
+    case ErrorChangeType::comma_text:
       v.append(u",");
       // A span of one token has no token before its last one.
       if (t >= 2) v.append(cut(text, s.start, end_of(t - 2)));
       break;
-    case 16:
+    case ErrorChangeType::nbsp_before:
       v.append(u"\u00a0").append(cut(text, start_of(f), s.end));
       break;
-    case 17:
+    case ErrorChangeType::attach:
       v.append(spanned).append(sugg);
       break;
     default:

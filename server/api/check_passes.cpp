@@ -4,6 +4,7 @@
 #include <span>
 
 #include "engine/pipeline/front.hpp"
+#include "engine/frame/error_catalogue.hpp"
 #include "server/api/check_answer.hpp"
 
 namespace VexStr {
@@ -72,7 +73,7 @@ void spelling_pass::check(lxt::check_result& result, const char16_t* text) {
         result.suggestions += v.suggestions;
       }
       e.suggestion = at->second;
-      e.change_type = 1;
+      e.change_type = ChangeNumber(ErrorChangeType::replace);
     }
     result.errors.push_back(e);
   }

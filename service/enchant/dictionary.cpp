@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <exception>
 #include <system_error>
 
@@ -36,6 +37,15 @@ tag_parts split(std::string_view tag) {
 std::string enchant_tag(std::string_view tag) {
   const tag_parts parts = split(tag);
   return parts.region.empty() ? parts.language : parts.language + "_" + parts.region;
+}
+
+std::chrono::milliseconds call_timeout() {
+  static const std::chrono::milliseconds timeout = [] {
+    const char* text = std::getenv("VESKAL_SPELL_TIMEOUT_MS");
+    const long ms = text ? std::strtol(text, nullptr, 10) : 0;
+    return std::chrono::milliseconds(ms >= 100 && ms <= 120000 ? ms : 2000);
+  }();
+  return timeout;
 }
 
 std::vector<std::string> offered_languages(std::chrono::milliseconds timeout) {

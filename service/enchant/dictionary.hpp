@@ -18,7 +18,8 @@
 namespace VexOSX::enchant {
 
 // The longest an application waits for one call: connecting, the request and its answer.
-inline constexpr std::chrono::milliseconds call_timeout{2000};
+// 2 seconds; VESKAL_SPELL_TIMEOUT_MS (100 to 120000) sets another for a slow machine.
+std::chrono::milliseconds call_timeout();
 
 // The vendor under which the service registers its languages.
 inline constexpr std::string_view vendor = "Veskal";
@@ -27,7 +28,7 @@ inline constexpr std::string_view vendor = "Veskal";
 std::string enchant_tag(std::string_view tag);
 
 // The languages the service has registered and serves: none when it does not answer.
-std::vector<std::string> offered_languages(std::chrono::milliseconds timeout = call_timeout);
+std::vector<std::string> offered_languages(std::chrono::milliseconds timeout = call_timeout());
 // The offered language that serves a tag Enchant asks for: the same tag, or the same language
 // when one of them names no region ("sl" serves "sl_SI").
 std::optional<std::string> serving_language(std::string_view tag,
@@ -35,7 +36,7 @@ std::optional<std::string> serving_language(std::string_view tag,
 
 class dictionary {
  public:
-  explicit dictionary(std::string language, std::chrono::milliseconds timeout = call_timeout);
+  explicit dictionary(std::string language, std::chrono::milliseconds timeout = call_timeout());
   dictionary(const dictionary&) = delete;
   dictionary& operator=(const dictionary&) = delete;
 

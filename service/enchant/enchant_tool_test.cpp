@@ -40,7 +40,8 @@ class enchant_tools {
 
   // Runs the tool with the text on its standard input. A tool that hangs is ended after two
   // minutes, which fails the test instead of stopping the suite.
-  tool_run run(const std::vector<std::string>& tool, const std::string& input = {}) const {
+  tool_run run(const std::vector<std::string>& tool, const std::string& input = {},
+               const std::string& timeout_ms = "60000") const {
     std::ofstream(dir_.path() / "input.txt") << input;
     // The overlay needs a mount namespace of its own; without root, a user namespace too.
     std::vector<std::string> args = {"/usr/bin/unshare"};
@@ -61,6 +62,9 @@ class enchant_tools {
                                     "XDG_RUNTIME_DIR=" + service_.runtime().string(),
                                     "VESKAL_SPELL_SOCKET=" + service_.socket().string(),
                                     "LANG=C.UTF-8"};
+    // A loaded machine under the sanitizers may take longer than an application's 2 seconds;
+    // the test of a service that does not answer keeps them.
+    if (!timeout_ms.empty()) env.push_back("VESKAL_SPELL_TIMEOUT_MS=" + timeout_ms);
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"})
       if (const char* value = std::getenv(name)) env.push_back(std::string(name) + "=" + value);
 
@@ -95,7 +99,9 @@ class enchant_tools {
     return result;
   }
 
-  tool_run list_dicts() const { return run({"/usr/bin/enchant-lsmod-2", "-list-dicts"}); }
+  tool_run list_dicts(const std::string& timeout_ms = "60000") const {
+    return run({"/usr/bin/enchant-lsmod-2", "-list-dicts"}, {}, timeout_ms);
+  }
   tool_run misspellings(const std::string& text) const {
     return run({"/usr/bin/enchant-2", "-l", "-d", "sl"}, text);
   }
@@ -147,7 +153,7 @@ TEST_F(enchant_provider, ApplicationsGetTheServicesSlovenianDictionary) {
 TEST_F(enchant_provider, ServiceThatDoesNotAnswerIsNotOffered) {
   // Stopped, not ended: the registration and the socket remain, answers never come.
   ASSERT_EQ(::kill(service_.pid(), SIGSTOP), 0);
-  const tool_run stopped = tools_.list_dicts();
+  const tool_run stopped = tools_.list_dicts("");
   ASSERT_EQ(::kill(service_.pid(), SIGCONT), 0);
   EXPECT_EQ(stopped.status, 0);
   EXPECT_THAT(stopped.output, Not(HasSubstr("(veskal)")));

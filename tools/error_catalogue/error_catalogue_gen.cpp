@@ -1,17 +1,22 @@
-// Turns data/error_catalogue.tsv into the per-kind tables of the error catalogue.
-//   error_catalogue_gen <table.tsv> <output.cpp>
+// Turns data/error_catalogue.tsv into the per-kind tables of the error catalogue and the
+// header of the ErrorKind enumeration.
+//   error_catalogue_gen <table.tsv> <output.cpp> <output.hpp>
 // One line per kind, in kind order, eight tab-separated fields: kind, category, off by
 // default (0/1), off at level "picky" (0/1), short name, explanation, wrong example,
 // corrected example. Lines starting with '#' are comments. Texts are UTF-8; "\uXXXX"
 // stands for that character and "\\" for a backslash. The description is the
 // explanation, then, when the examples are given, CR LF CR LF, "• Namesto: " with the
-// wrong example, CR LF and "• Poskusite: " with the corrected one.
+// wrong example, CR LF and "• Poskusite: " with the corrected one. An enumerator's name is
+// the short name in small ASCII letters (č, š, ž ... without their marks), every run of
+// other characters one '_'; the reserved kind without a name is "reserved_<kind>".
 #include <cstdio>
 #include <fstream>
 #include <iostream>
+#include <set>
 #include <sstream>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/table_source/tsv_table.hpp"
@@ -22,6 +27,7 @@ constexpr int kind_count = 181;
 constexpr int category_count = 7;
 
 struct Row {
+  int kind = 0;
   int category = 0;
   bool default_off = false;
   bool picky_off = false;
@@ -127,6 +133,7 @@ std::vector<Row> read_table(std::istream& in) {
     const int kind = parse_number(f[0], 0, kind_count - 1, line, "kind");
     if (kind != static_cast<int>(rows.size())) fail(line, "kinds must follow one another from 0");
     Row row;
+    row.kind = kind;
     row.category = parse_number(f[1], 0, category_count - 1, line, "category");
     row.default_off = parse_number(f[2], 0, 1, line, "default switch") != 0;
     row.picky_off = parse_number(f[3], 0, 1, line, "picky switch") != 0;
@@ -171,6 +178,87 @@ std::string wide_literal(const std::u32string& text) {
   return out;
 }
 
+// The Latin letter a marked letter of the short names is written with; 0 for none.
+char base_letter(char32_t c) {
+  static constexpr std::pair<char32_t, char> marked[] = {
+      {U'\u010D', 'c'}, {U'\u010C', 'c'}, {U'\u0107', 'c'}, {U'\u0106', 'c'},  // č ć
+      {U'\u0161', 's'}, {U'\u0160', 's'}, {U'\u017E', 'z'}, {U'\u017D', 'z'},  // š ž
+      {U'\u0111', 'd'}, {U'\u0110', 'd'}, {U'\u00EB', 'e'}, {U'\u00CB', 'e'},  // đ ë
+  };
+  for (const auto& [mark, letter] : marked) {
+    if (mark == c) return letter;
+  }
+  return 0;
+}
+
+std::string enumerator_name(const Row& row) {
+  std::string name;
+  bool gap = false;
+  for (const char32_t c : row.short_name) {
+    char letter = 0;
+    if ((c >= U'a' && c <= U'z') || (c >= U'0' && c <= U'9')) {
+      letter = static_cast<char>(c);
+    } else if (c >= U'A' && c <= U'Z') {
+      letter = static_cast<char>(c - U'A' + U'a');
+    } else if (c >= 0x80) {
+      letter = base_letter(c);
+      if (letter == 0 && c != 0xA0 && c != U'\u00BB' && c != U'\u00AB') {
+        throw std::runtime_error("kind " + std::to_string(row.kind) +
+                                 ": a letter of the short name has no enumerator spelling");
+      }
+    }
+    if (letter == 0) {
+      gap = !name.empty();
+      continue;
+    }
+    if (gap) name += '_';
+    gap = false;
+    name += letter;
+  }
+  if (name.empty()) return "reserved_" + std::to_string(row.kind);
+  if (name[0] >= '0' && name[0] <= '9') name.insert(0, "kind_");
+  return name;
+}
+
+std::string generate_header(const std::vector<Row>& rows) {
+  std::ostringstream out;
+  out << "// Generated from data/error_catalogue.tsv by tools/error_catalogue; do not edit.\n"
+         "#pragma once\n#include <cstdint>\n\n"
+         "// The error kinds, named after their short names; the values are the kind numbers\n"
+         "// of the error list and the API.\n"
+         "enum class ErrorKind : std::int32_t {\n";
+  std::set<std::string> seen;
+  for (const Row& row : rows) {
+    const std::string name = enumerator_name(row);
+    if (!seen.insert(name).second) {
+      throw std::runtime_error("kind " + std::to_string(row.kind) + ": enumerator " + name +
+                               " names another kind as well");
+    }
+    out << "  " << name << " = " << row.kind << ",\n";
+  }
+  out << "};\n\n"
+         "// The kind's number, for the boundaries that ask for it.\n"
+         "constexpr std::int32_t KindNumber(ErrorKind kind) {\n"
+         "  return static_cast<std::int32_t>(kind);\n}\n";
+  return out.str();
+}
+
+// Writes `text` unless the file holds it already, so that its includers are not rebuilt.
+void write_file(const char* path, const std::string& text) {
+  {
+    std::ifstream old(path, std::ios::binary);
+    if (old) {
+      std::ostringstream held;
+      held << old.rdbuf();
+      if (held.str() == text) return;
+    }
+  }
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out << text;
+  out.close();
+  if (!out) throw std::runtime_error(std::string("cannot write ") + path);
+}
+
 template <class Value>
 void write_int_table(std::ostream& out, const char* name, const std::vector<Row>& rows,
                      Value value) {
@@ -202,18 +290,16 @@ std::string generate(const std::vector<Row>& rows) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc != 3) {
-    std::cerr << "usage: error_catalogue_gen <table.tsv> <output.cpp>\n";
+  if (argc != 4) {
+    std::cerr << "usage: error_catalogue_gen <table.tsv> <output.cpp> <output.hpp>\n";
     return 2;
   }
   try {
     std::ifstream in(argv[1], std::ios::binary);
     if (!in) throw std::runtime_error(std::string("cannot read ") + argv[1]);
-    const std::string text = generate(read_table(in));
-    std::ofstream out(argv[2], std::ios::binary | std::ios::trunc);
-    out << text;
-    out.close();
-    if (!out) throw std::runtime_error(std::string("cannot write ") + argv[2]);
+    const std::vector<Row> rows = read_table(in);
+    write_file(argv[2], generate(rows));
+    write_file(argv[3], generate_header(rows));
   } catch (const std::exception& e) {
     std::cerr << argv[1] << ": " << e.what() << '\n';
     return 1;

@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/lexicon/tagger/tagger.hpp"
 #include "engine/orthography/checker/checker.hpp"
 #include "engine/tokenizer/tokenizer.hpp"
@@ -13,8 +15,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // How the alignment reached a cell.
 enum class Step : std::uint8_t {
@@ -301,7 +301,7 @@ bool AiComparison::SameWordForm(const PrPravopisnik1& checker, const CheckBlock&
   if (lexeme == 0) return false;
   for (const PrReading& r : AiReadings(ai_token)) {
     const char* msd = checker.MsdOf(r);
-    const char marker = msd[lxt::msd_marker];
+    const char marker = MsdView(msd).class_letter();
     if (std::memcmp(msd, form, lxt::msd_marker) == 0 && marker != 'y' && marker != 'Y' &&
         r.codes[0] == lexeme) {
       return true;
@@ -368,10 +368,9 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
   if (!active_ || ai_tokens_.empty()) return;
   end = std::min(end, block.tagged->token_count);
   constexpr int level = 2;
-  constexpr int kind = 178;
-  constexpr int change_replace = 1, change_delete = 2, change_comma_before = 5;
+  constexpr ErrorKind kind = ErrorKind::popravek_ui;
   const int last_ai = static_cast<int>(ai_tokens_.size()) - 1;
-  auto record = [&](int token, int count, int change, const char* suggestion) {
+  auto record = [&](int token, int count, ErrorChangeType change, const char* suggestion) {
     if (token >= 0) checker.Record(block, {kind, level, token, count, change, suggestion});
   };
   // Words joined by single spaces, whatever the AI text had between them.
@@ -380,7 +379,7 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
     for (int w = from; w <= to; ++w) {
       if ((w > from && !s.add(" ")) || !s.add(AiWord(w))) return;  // too long: left out
     }
-    record(token, count, change_replace, s.c_str());
+    record(token, count, ErrorChangeType::replace, s.c_str());
   };
 
   // The edits go by block token, so those of token t start where the earlier ones end.
@@ -405,7 +404,7 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
             --run;
           if (run > 0) {
             s.add(AiRange(e.ai_token, std::min(e.ai_token + run - 1, last_ai)));
-            record(t, run, change_replace, s.c_str());
+            record(t, run, ErrorChangeType::replace, s.c_str());
           }
           t += std::max(run, 1) - 1;
           next_token = true;
@@ -420,23 +419,23 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
           const int last_inserted = edits_[k + run - 1].ai_token;
           Suggestion s;
           if (run == 1 && AiWord(e.ai_token) == ",") {
-            record(t + 1, 1, change_comma_before, nullptr);
+            record(t + 1, 1, ErrorChangeType::comma_before, nullptr);
           } else if (e.ai_token == 0) {
             // The inserted words and the word they stand before: all or nothing.
             if (s.add(AiRange(0, std::min(static_cast<int>(run), last_ai))))
-              record(t, 1, change_replace, s.c_str());
+              record(t, 1, ErrorChangeType::replace, s.c_str());
           } else {
             // The word before and as many inserted words as fit.
             int to = last_inserted;
             while (to >= e.ai_token && !s.fits(AiRange(e.ai_token - 1, to))) --to;
             if (to >= e.ai_token && s.add(AiRange(e.ai_token - 1, to)))
-              record(t, 1, change_replace, s.c_str());
+              record(t, 1, ErrorChangeType::replace, s.c_str());
           }
           k += run;
           break;
         }
         case AiEditType::remove:
-          record(t, 1, change_delete, nullptr);
+          record(t, 1, ErrorChangeType::remove, nullptr);
           ++k;
           break;
         case AiEditType::join_two:
@@ -462,7 +461,7 @@ void AiComparison::ReportSentence(const PrPravopisnik1& checker, const CheckBloc
             while (to >= e.ai_token && !s.fits(AiRange(from, to))) --to;
             if (to >= e.ai_token) s.add(AiRange(from, to));
           }
-          if (s.c_str()[0] != '\0') record(t, 1, change_replace, s.c_str());
+          if (s.c_str()[0] != '\0') record(t, 1, ErrorChangeType::replace, s.c_str());
           next_token = true;
           break;
         }

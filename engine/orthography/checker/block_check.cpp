@@ -5,8 +5,10 @@
 
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/ai_comparison.hpp"
 #include "engine/orthography/checker/checker.hpp"
 
@@ -14,17 +16,12 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 bool full_parse(const D& d, int segment) {
   const int offset = d.sentence(D::sentence_analysis)[at(segment)];
   return offset != 0 && d.String(offset)[0] == '*';
 }
 
 bool symbol_token(const D& d, int token) { return d.token(D::token_type)[at(token)] != 0; }
-
-// Kinds after which a segment without a full parse needs no kind 20.
-constexpr int more_specific_kinds[] = {6, 12, 14, 15, 18, 21, 39, 42, 48, 164, 173};
 
 }  // namespace
 
@@ -100,7 +97,8 @@ PrStageResult PrPravopisnik1::Check(const char* text, PrPodatkiBesedila* analyse
         }
         if (all_parsed) {
           tokenCount = sentence_tokens;
-          Record(block, {140, 1, sentence_first_token, sentence_tokens, 0, nullptr});
+          Record(block, {ErrorKind::morda_je_v_povedi_kaj_narobe, 1, sentence_first_token,
+                         sentence_tokens, ErrorChangeType::none, nullptr});
         }
       }
       if (g == end_segment - 1) {
@@ -137,10 +135,11 @@ int PrPravopisnik1::ForeignSentence(const PrPodatkiBesedila& a, int s) const {
     }
     const PrReading& r = a.readings()[at(a.token(D::token_first_reading)[at(t)])];
     if (r.switched_off()) continue;
-    const char* msd = MsdOf(r);
-    const char marker = msd[lxt::msd_marker];
-    const bool function_word =
-        (msd[0] == 'D' && msd[1] == '-') || msd[0] == 'E' || (msd[0] == 'O' && msd[1] == 'x');
+    const MsdView msd = MsdOf(r);
+    const char marker = msd.class_letter();
+    const bool function_word = msd.is(PartOfSpeech::preposition, '-') ||
+                               msd.is(PartOfSpeech::article) ||
+                               msd.is(PartOfSpeech::abbreviation, 'x');
     if (marker == 'y' || marker == 'Y' || marker == 'x' || function_word) {
       ++counted;
     } else {
@@ -177,33 +176,10 @@ int PrPravopisnik1::CheckSentence(const char* text, PrPodatkiBesedila* analysed,
   firstToken = std::clamp(a.sentence(D::sentence_first_token)[at(g)], 0, a.token_count);
   tokenCount =
       std::clamp(a.sentence(D::sentence_token_count)[at(g)], 0, a.token_count - firstToken);
-  const bool parsed = full_parse(a, g);
-  const bool listed = g < list_mark_segments && listSegmentMarks[at(g)] != 0;
-  const bool passes_run = a.sentence(D::sentence_flag)[at(g)] == 0 && !listed;
-
-  CheckPrepositionForms(block, g);
-  MarkCapitals(block, g);
-  if (passes_run) {
-    if (parsed) {
-      CheckCommas(block, g);
-    } else {
-      for (const int mode : {1, 0, 2}) SelectReadings(block, g, mode);
-    }
-  }
-  CheckDates(block, g);
-  const int errors_before = errors->error_count();
-  CheckWords(block, g);
-
-  if (collection != nullptr && collection->language() != 0) return 0;
-  if (parsed || listed || (tokenCount == 1 && symbol_token(a, firstToken))) {
-    CheckRepeatedWords(block, firstToken, tokenCount, 1);
-    return 0;
-  }
-  CheckRepeatedWords(block, firstToken, tokenCount, 0);
-  for (int i = errors_before; i < errors->error_count(); ++i) {
-    if (std::ranges::find(more_specific_kinds, errors->at(i).kind) != std::end(more_specific_kinds))
-      return 0;
-  }
-  Record(block, {20, 1, firstToken, tokenCount, 0, nullptr});
+  PassScope pass{*this, block, g};
+  pass.parsed = full_parse(a, g);
+  pass.listed = g < list_mark_segments && listSegmentMarks[at(g)] != 0;
+  pass.passes_run = a.sentence(D::sentence_flag)[at(g)] == 0 && !pass.listed;
+  for (const RuleFamily* family : families) family->CheckSegment(pass);
   return 0;
 }

@@ -1,8 +1,7 @@
 #pragma once
 // The orthography checker of a worker slot and the lemma tables that all checkers of the
 // process share. The block check walks every segment of every analysed sentence and runs the
-// checker's passes on it in a fixed order (CheckSentence); each pass is a virtual operation
-// whose default lives with its rule family in engine/orthography/rules/ (see
+// checker's rule families on it in the order of their list (CheckSentence; see
 // rule_family.hpp). Findings go into the block's error list through Record.
 #include <array>
 #include <cstdint>
@@ -101,34 +100,10 @@ class PrPravopisnik1 : public PrPravopisnik {
                                    PrPodatkiBesedila* const* tagged);
   // The error kinds the checker reports: groups separated by -2, ended by 0.
   virtual const std::int32_t* SupportedKinds() = 0;
-  // Runs the passes on segment `segment` (block-wide index) of the analysed data. Always 0.
+  // Runs the families of `families` on segment `segment` (block-wide index) of the analysed
+  // data. Always 0.
   virtual int CheckSentence(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
                             int segment, PrPodatkiBesedila* tagged);
-
-  // The passes, in the order of their slots. `first` and `count` are block-wide tokens; the
-  // others work on the current segment (`firstToken`, `tokenCount`).
-  virtual void CheckRepeatedWords(const CheckBlock& block, int first, int count, int mode);
-  virtual int CheckCommas(const CheckBlock& block, int segment);
-  virtual int SelectReadings(const CheckBlock& block, int segment, int mode);
-  virtual int MarkCapitals(const CheckBlock& block, int segment);
-  virtual int CheckDates(const CheckBlock& block, int segment);
-  virtual int CheckWords(const CheckBlock& block, int segment);
-  // Language hooks: the generic checker does nothing and answers 0.
-  virtual int ReportPlacePreposition(const CheckBlock&, int /*segment*/, const PendingWord&) {
-    return 0;
-  }
-  virtual int MarkPendingErrors(const CheckBlock&, int /*segment*/) { return 0; }
-  virtual int CheckCliticOrder(const CheckBlock&, int /*segment*/) { return 0; }
-  virtual int CheckPhraseAgreement(const CheckBlock&, int /*segment*/, const char* /*node*/) {
-    return 0;
-  }
-  virtual int CheckFutureTense(const CheckBlock&, int /*segment*/) { return 0; }
-  virtual int CheckPrepositionForms(const CheckBlock&, int /*segment*/) { return 0; }
-  virtual int MarkPairAgreement(const CheckBlock&, int /*segment*/, int /*pair*/, int /*mode*/) {
-    return 0;
-  }
-  virtual void MarkStretchVerbs(const CheckBlock&, int /*segment*/, int /*start*/, int /*end*/,
-                                int /*mode*/, int /*first_stretch*/) {}
 
   // Whether the text of word `index` (relative to `firstToken`, may be negative) is `word`.
   // A leading "!" asks for exact case, else the settings' locale folds case. With count 2
@@ -156,13 +131,11 @@ class PrPravopisnik1 : public PrPravopisnik {
   void ResolveSharedTables(unsigned generation);
   // Sets every kind that is on in `settings` but not in SupportedKinds() to unsupported.
   void ApplySupportedKinds(lxt::engine_settings& settings);
-  // 1 when `token` is a preposition of a coordinated preposition list in the segment's parse,
-  // or the first word of one of its "(*PRE:{" nodes.
-  int InPrepositionList(const PrPodatkiBesedila& analysed, int segment, int token,
-                        std::int32_t entry) const;
 
   PrZbirka0* collection;
   std::int32_t status = stage_setting_up;
+  // The families CheckSentence runs, in order.
+  RuleFamilyList families = CheckerRuleFamilies();
 
   // The current sentence (output sentence of the analysed data) and segment.
   int sentenceFirstSegment = 0, sentenceSegmentCount = 0, sentenceIndex = 0;
@@ -195,8 +168,6 @@ class PrPravopisnik1 : public PrPravopisnik {
   int ForeignSentence(const PrPodatkiBesedila& analysed, int sentence) const;
   // Marks the later segments of the sentence that continue the enumeration of segment g.
   void MarkListSegments(const PrPodatkiBesedila& analysed, int g);
-  // A word-like token without analysed readings whose tagged readings are all guesses.
-  bool UnknownWord(const CheckBlock& block, int token) const;
 };
 
 // The Slovenian checker, the one the front builds.
@@ -207,19 +178,4 @@ class PrPravopisnikSL : public PrPravopisnik1 {
   const std::int32_t* SupportedKinds() override;
   // The Slovenian set-up: the checker switches and the checker's own lemma and entry codes.
   void SetUpSlovenian(lxt::engine_settings& settings);
-
-  // Slovenian hooks (engine/orthography/rules/prepositions.cpp, clitic_order.cpp).
-  int CheckPrepositionForms(const CheckBlock& block, int segment) override;
-  int CheckCliticOrder(const CheckBlock& block, int segment) override;
-  // The first letter of the spoken cardinal of `value` ('s' stands for s and š).
-  virtual char NumberInitialLetter(std::uint32_t value);
-  // The value of the Roman numeral that ends at a NUL, blank or '.'; 0 when it is none.
-  virtual std::uint32_t RomanNumeralValue(const char* text);
-
-  int MarkPendingErrors(const CheckBlock& block, int segment) override;
-  int ReportPlacePreposition(const CheckBlock& block, int segment,
-                             const PendingWord& word) override;
-  int MarkPairAgreement(const CheckBlock& block, int segment, int pair, int mode) override;
-  void MarkStretchVerbs(const CheckBlock& block, int segment, int start, int end, int mode,
-                        int first_stretch) override;
 };

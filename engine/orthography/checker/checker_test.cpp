@@ -10,6 +10,7 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/checker/checker_test_support.hpp"
 #include "engine/orthography/checker/word_pass.hpp"
+#include "engine/orthography/rules/reading_selection.hpp"
 
 namespace {
 
@@ -64,40 +65,35 @@ TEST_F(WordIsTest, ComparesASpanExactlyWithItsBlanks) {
 }
 
 TEST(WordPassTables, ClassLettersNameTheirKinds) {
-  EXPECT_EQ(ClassLetterKind('m', "Sozei", 1), 26);
-  EXPECT_EQ(ClassLetterKind('Y', "Sozei", 2), 75);
-  EXPECT_EQ(ClassLetterKind('Y', "Sozei", 1), 75);
-  EXPECT_EQ(ClassLetterKind('Y', "Sizei", 2), 162);
-  EXPECT_EQ(ClassLetterKind('p', "Oa", 1), 174);
-  EXPECT_EQ(ClassLetterKind('p', "Ob", 1), 36);
-  EXPECT_EQ(ClassLetterKind('o', "S", 1), 19);
-  EXPECT_EQ(ClassLetterKind('k', "V", 1), 0);
-  EXPECT_EQ(ClassLetterKind('-', "S", 1), 0);
+  EXPECT_EQ(KindNumber(ClassLetterKind('m', "Sozei", 1)), 26);
+  EXPECT_EQ(KindNumber(ClassLetterKind('Y', "Sozei", 2)), 75);
+  EXPECT_EQ(KindNumber(ClassLetterKind('Y', "Sozei", 1)), 75);
+  EXPECT_EQ(KindNumber(ClassLetterKind('Y', "Sizei", 2)), 162);
+  EXPECT_EQ(KindNumber(ClassLetterKind('p', "Oa", 1)), 174);
+  EXPECT_EQ(KindNumber(ClassLetterKind('p', "Ob", 1)), 36);
+  EXPECT_EQ(KindNumber(ClassLetterKind('o', "S", 1)), 19);
+  EXPECT_EQ(KindNumber(ClassLetterKind('k', "V", 1)), 0);
+  EXPECT_EQ(KindNumber(ClassLetterKind('-', "S", 1)), 0);
   EXPECT_EQ(ClassLetterOf('C'), ClassLetter::form_mark);
   EXPECT_EQ(ClassLetterOf('v'), ClassLetter::comma);
   EXPECT_EQ(ClassLetterOf('x'), ClassLetter::none);
-  EXPECT_EQ(WordRulesFor(4), WordRules::nothing);
-  EXPECT_EQ(WordRulesFor(118), WordRules::commas);
-  EXPECT_EQ(WordRulesFor(15), WordRules::agreement);
-  EXPECT_EQ(WordRulesFor(177), WordRules::lexicon_replacements);
-  EXPECT_EQ(WordRulesFor(60), WordRules::meaning_replacements);
-  EXPECT_EQ(WordRulesFor(108), WordRules::fixed_words);
-  EXPECT_EQ(WordRulesFor(79), WordRules::fixed_words);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(4)), WordRules::nothing);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(118)), WordRules::commas);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(15)), WordRules::agreement);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(177)), WordRules::lexicon_replacements);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(60)), WordRules::meaning_replacements);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(108)), WordRules::fixed_words);
+  EXPECT_EQ(WordRulesFor(static_cast<ErrorKind>(79)), WordRules::fixed_words);
 }
 
-// Sees the pending kind the word pass chose for every word, before any family.
+// Sees the pending kind the word pass chose for every word, in place of every family that
+// reports one.
 class SelectionChecker : public MarkingChecker {
  public:
-  using MarkingChecker::MarkingChecker;
-  // The rows set every mark themselves: no reading selection marks "je" on its own.
-  int SelectReadings(const CheckBlock&, int, int) override { return 0; }
-  int ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& w) override {
-    const int t = firstToken + w.index;
-    const auto& a = *block.analysed;
-    chosen.push_back(
-        {std::string(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]),
-         w.reading, w.kind});
-    return 1;
+  SelectionChecker(PrZbirka0* c, std::vector<Mark> marks) : MarkingChecker(c, std::move(marks)) {
+    // The rows set every mark themselves: no reading selection marks "je" on its own.
+    use(checker_test::families_with<WordPass>(
+        checker_test::families_with<ReadingSelection>(families, nullptr, true), &chooser_));
   }
   struct Choice {
     std::string word;
@@ -105,6 +101,21 @@ class SelectionChecker : public MarkingChecker {
     int kind;
   };
   static inline std::vector<Choice> chosen;
+
+ private:
+  class Chooser final : public RuleFamily {
+   public:
+    bool Reports(WordRules) const override { return true; }
+    int ReportWord(const PassScope& pass, const PendingWord& w) const override {
+      const int t = pass.checker.firstToken + w.index;
+      const auto& a = *pass.block.analysed;
+      chosen.push_back(
+          {std::string(pass.block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]),
+           w.reading, w.kind});
+      return 0;
+    }
+  };
+  Chooser chooser_;
 };
 
 struct SelectionRow {
@@ -269,15 +280,24 @@ TEST_F(CoreDataChecker, ErrorRangesFollowTheSegments) {
   EXPECT_EQ(r.errors[1].kind, 21);
 }
 
-// Notes whether each segment's sentence was judged foreign.
+// Notes whether each segment's sentence was judged foreign, in place of the segment marks.
 class ForeignChecker : public PrPravopisnikSL {
  public:
-  using PrPravopisnikSL::PrPravopisnikSL;
-  int CheckDates(const CheckBlock&, int) override {
-    seen.push_back(foreignSentence);
-    return 0;
+  explicit ForeignChecker(PrZbirka0* c) : PrPravopisnikSL(c) {
+    list_ = checker_test::families_with<SegmentMarks>(families, &noter_, true);
+    families = list_;
   }
   static inline std::vector<int> seen;
+
+ private:
+  class Noter final : public RuleFamily {
+   public:
+    void CheckSegment(PassScope& pass) const override {
+      seen.push_back(pass.checker.foreignSentence);
+    }
+  };
+  Noter noter_;
+  std::vector<const RuleFamily*> list_;
 };
 
 TEST_F(CoreDataChecker, ForeignSentences) {

@@ -18,9 +18,26 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
+#include "engine/orthography/rules/segment_marks.hpp"
 #include "tools/check/check_tool.hpp"
 
 namespace checker_test {
+
+// The families of `list` with `added` put in before the first family of type Family, or in its
+// place (`added` null: Family taken out).
+template <class Family>
+std::vector<const RuleFamily*> families_with(RuleFamilyList list, const RuleFamily* added,
+                                             bool in_place = false) {
+  std::vector<const RuleFamily*> out;
+  for (const RuleFamily* f : list) {
+    if (dynamic_cast<const Family*>(f) != nullptr) {
+      if (added != nullptr) out.push_back(added);
+      if (in_place) continue;
+    }
+    out.push_back(f);
+  }
+  return out;
+}
 
 #ifdef VESKAL_DATA_CORE_DIR
 inline constexpr const char* core_dir = VESKAL_DATA_CORE_DIR "/";
@@ -134,30 +151,47 @@ class MarkingChecker : public PrPravopisnikSL {
     int span = 0;      // tokens the reading covers; 0: leave
   };
   MarkingChecker(PrZbirka0* c, std::vector<Mark> marks)
-      : PrPravopisnikSL(c), marks_(std::move(marks)) {}
+      : PrPravopisnikSL(c), marker_(std::move(marks)) {
+    use(families_with<SegmentMarks>(families, &marker_));
+  }
 
-  int CheckDates(const CheckBlock& block, int segment) override {
-    using D = PrPodatkiBesedila;
-    PrPodatkiBesedila& a = *block.analysed;
-    for (int t = firstToken; t < firstToken + tokenCount; ++t) {
-      const std::string_view text(block.text + a.token(D::token_start)[t],
-                                  a.token(D::token_length)[t]);
-      for (const Mark& m : marks_) {
-        if (m.word != text) continue;
-        const int first = a.token(D::token_first_reading)[t];
-        for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
-          if (m.reading >= 0 && m.reading != i) continue;
-          if (m.state != 0) readingStates[first + i] = m.state;
-          if (!m.msd.empty()) a.readings()[first + i].msd = collection->MsdCode(m.msd.c_str());
-          if (m.span != 0) a.readings()[first + i].span = m.span;
-        }
-      }
-    }
-    return PrPravopisnikSL::CheckDates(block, segment);
+ protected:
+  // Runs `list` from now on.
+  void use(std::vector<const RuleFamily*> list) {
+    list_ = std::move(list);
+    families = list_;
   }
 
  private:
-  std::vector<Mark> marks_;
+  // Puts the marks on before the segment marks.
+  class Marker final : public RuleFamily {
+   public:
+    explicit Marker(std::vector<Mark> marks) : marks_(std::move(marks)) {}
+    void CheckSegment(PassScope& pass) const override {
+      using D = PrPodatkiBesedila;
+      PrPravopisnik1& c = pass.checker;
+      PrPodatkiBesedila& a = *pass.block.analysed;
+      for (int t = c.firstToken; t < c.firstToken + c.tokenCount; ++t) {
+        const std::string_view text(pass.block.text + a.token(D::token_start)[t],
+                                    a.token(D::token_length)[t]);
+        for (const Mark& m : marks_) {
+          if (m.word != text) continue;
+          const int first = a.token(D::token_first_reading)[t];
+          for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
+            if (m.reading >= 0 && m.reading != i) continue;
+            if (m.state != 0) c.readingStates[first + i] = m.state;
+            if (!m.msd.empty()) a.readings()[first + i].msd = c.collection->MsdCode(m.msd.c_str());
+            if (m.span != 0) a.readings()[first + i].span = m.span;
+          }
+        }
+      }
+    }
+
+   private:
+    std::vector<Mark> marks_;
+  };
+  Marker marker_;
+  std::vector<const RuleFamily*> list_;
 };
 
 inline checker_factory marking(std::vector<MarkingChecker::Mark> marks) {

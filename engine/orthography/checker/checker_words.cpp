@@ -4,6 +4,7 @@
 #include <locale>
 
 #include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -12,8 +13,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 }  // namespace
 
@@ -80,8 +79,9 @@ std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data,
 
 void PrPravopisnik1::Record(const CheckBlock& block, const Finding& f) const {
   if (block.errors == nullptr || block.analysed == nullptr) return;
-  block.errors->AddError(f.kind, f.level, f.first_token, f.count, f.change_type, f.suggestion,
-                         Settings(), block.text, *block.analysed);
+  block.errors->AddError(KindNumber(f.kind), f.level, f.first_token, f.count,
+                         ChangeNumber(f.change_type), f.suggestion, Settings(), block.text,
+                         *block.analysed);
 }
 
 const char* PrPravopisnik1::MsdOf(const PrReading& reading) const {

@@ -2,9 +2,13 @@
 // letters of its readings and the marks earlier passes left in `readingStates`, and goes to
 // the rule family that owns that kind; the segment families run after the word loop.
 #include <algorithm>
+#include <array>
 #include <initializer_list>
 
+#include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
 #include "engine/orthography/checker/word_pass.hpp"
 
@@ -12,18 +16,40 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+using Kind = ErrorKind;
 
-bool one_of(int value, std::initializer_list<int> values) {
-  return std::find(values.begin(), values.end(), value) != values.end();
+// Whether a pending state is one of the kinds.
+bool one_of(int state, std::initializer_list<ErrorKind> kinds) {
+  return std::ranges::any_of(kinds, [state](ErrorKind k) { return state == KindNumber(k); });
+}
+bool one_of(ErrorKind kind, std::initializer_list<ErrorKind> kinds) {
+  return one_of(KindNumber(kind), kinds);
 }
 
 // Kinds that a reading's state does not override.
 bool firm_kind(int k) {
-  return one_of(k, {3, 26, 31, 32, 36, 37, 38, 59, 63, 64, 75, 95, 135, 136, 153, 162, 174});
+  return one_of(
+      k, {Kind::nadomestljiva_morda_sumljiva_beseda, Kind::zatipkana_beseda,
+          Kind::nadomestljiva_morda_nepriporocljiva_beseda,
+          Kind::nadomestljiva_morda_zatipkana_beseda, Kind::nadomestljiva_najbrz_odsvetovana_beseda,
+          Kind::nadomestljiva_najbrz_odsvetovana_lec_beseda,
+          Kind::nadomestljiva_najbrz_odsvetovana_po_novem_beseda,
+          Kind::nomotehnika_odstavek_s_stevilko, Kind::nadomestljiva_nepodomacena_beseda,
+          Kind::zenska_koncnica_svojilnega_pridevnika_pri_moskem_spolu,
+          Kind::morda_zatipkana_beseda, Kind::morda_napacen_nebi,
+          Kind::manjka_premena_v_svojilnem_pridevniku, Kind::najbrz_odvecen_vezaj,
+          Kind::odvecen_presledek, Kind::mogoce_zatipkana_oseba, Kind::napacen_iban});
 }
-bool dropping_state(int s) { return one_of(s, {4, 62, 91}); }
-bool overriding_state(int s) { return one_of(s, {3, 31, 32, 59}); }
+// States that take over from a lexicon mark, and states that take over from any kind that
+// is not firm.
+constexpr std::initializer_list<ErrorKind> dropping_states = {
+    Kind::zanikanje_s_tozilnikom, Kind::trpnik_s_predmetom_namesto_osebka,
+    Kind::trpnik_s_predmetom_namesto_osebka_pri_osebi};
+constexpr std::initializer_list<ErrorKind> overriding_states = {
+    Kind::nadomestljiva_morda_sumljiva_beseda, Kind::nadomestljiva_morda_nepriporocljiva_beseda,
+    Kind::nadomestljiva_morda_zatipkana_beseda, Kind::nomotehnika_odstavek_s_stevilko};
+bool dropping_state(int s) { return one_of(s, dropping_states); }
+bool overriding_state(int s) { return one_of(s, overriding_states); }
 
 }  // namespace
 
@@ -67,77 +93,111 @@ ClassLetter ClassLetterOf(char letter) {
   }
 }
 
-int ClassLetterKind(char letter, const char* msd, int span) {
+ErrorKind ClassLetterKind(char letter, const char* msd, int span) {
   switch (letter) {
     case 'm':
-      return 26;
+      return Kind::zatipkana_beseda;
     case 'y':
-      return 75;
+      return Kind::morda_zatipkana_beseda;
     case 'Y':
-      return span >= 2 && msd[0] == 'S' && msd[1] == 'i' ? 162 : 75;
+      return span >= 2 && MsdView(msd).is(PartOfSpeech::noun, 'i') ? Kind::mogoce_zatipkana_oseba
+                                                                   : Kind::morda_zatipkana_beseda;
     case 'p':
-      return msd[0] == 'O' && msd[1] == 'a' ? 174 : 36;
+      return MsdView(msd).is(PartOfSpeech::abbreviation, 'a')
+                 ? Kind::napacen_iban
+                 : Kind::nadomestljiva_najbrz_odsvetovana_beseda;
     case 'q':
-      return 37;
+      return Kind::nadomestljiva_najbrz_odsvetovana_lec_beseda;
     case 'r':
-      return 38;
+      return Kind::nadomestljiva_najbrz_odsvetovana_po_novem_beseda;
     case 't':
-      return 63;
+      return Kind::nadomestljiva_nepodomacena_beseda;
     case 'u':
-      return 64;
+      return Kind::zenska_koncnica_svojilnega_pridevnika_pri_moskem_spolu;
     case 'Q':
-      return 108;
+      return Kind::najbrz_manjka_presledek_med_besedama;
     case 'A':
-      return 163;
+      return Kind::manjka_opuscaj;
     case 'E':
-      return 134;
+      return Kind::napacna_naveznica;
     case 'C':
-      return 135;
+      return Kind::manjka_premena_v_svojilnem_pridevniku;
     case 'V':
-      return 136;
+      return Kind::najbrz_odvecen_vezaj;
     case 'L':
-      return 153;
+      return Kind::odvecen_presledek;
     case 'n':
     case 'N':
     case 'O':
     case 'o':
-      return 19;
+      return Kind::odsvetovana_oblika_besede;
     case 'T':
-      return 177;
+      return Kind::potencialni_zatipek;
     case 'G':
-      return 171;
+      return Kind::glavni_namesto_vrstilnega_stevnika;
     case 'g':
-      return 22;
+      return Kind::mnozina_namesto_dvojine;
     case 'h':
-      return 23;
+      return Kind::dajalnik_namesto_mestnika;
     case 'w':
-      return 109;
+      return Kind::mestnik_namesto_dajalnika;
     case 'i':
-      return 24;
+      return Kind::namenilnik_namesto_nedolocnika;
     case 'j':
-      return 25;
+      return Kind::nedolocnik_namesto_namenilnika;
     case 'l':
-      return 52;
+      return Kind::manjka_preglas_iz_o_v_e;
     case 's':
-      return 53;
+      return Kind::odvecen_preglas_iz_o_v_e;
     default:
-      return 0;
+      return no_kind;
   }
 }
 
-WordRules WordRulesFor(int kind) {
-  if (one_of(kind, {4, 62, 91})) return WordRules::nothing;
-  if (one_of(kind, {5, 6, 61, 118})) return WordRules::commas;
-  if (one_of(kind, {12, 14, 15})) return WordRules::agreement;
-  if (one_of(kind, {19, 22, 23, 24, 25,  26,  36,  37,  38,  52,
-                    53, 63, 64, 75, 109, 135, 136, 153, 162, 177})) {
+WordRules WordRulesFor(ErrorKind kind) {
+  if (one_of(kind, {Kind::napacen_predlog_pri_lastnem_imenu, Kind::morda_napacen_predlog}))
+    return WordRules::place_prepositions;
+  if (one_of(kind, {Kind::zanikanje_s_tozilnikom, Kind::trpnik_s_predmetom_namesto_osebka,
+                    Kind::trpnik_s_predmetom_namesto_osebka_pri_osebi}))
+    return WordRules::nothing;
+  if (one_of(kind, {Kind::mogoce_manjka_vejica, Kind::v_stavku_mogoce_manjka_vejica,
+                    Kind::najbrz_manjka_vejica_pri_datumu, Kind::najbrz_manjka_vejica_pri_prosim}))
+    return WordRules::commas;
+  if (one_of(kind, {Kind::neujemanje_s_predlogom, Kind::neujemanje_s_samostalnikom,
+                    Kind::neujemanje_s_pridevnikom}))
+    return WordRules::agreement;
+  if (one_of(kind, {Kind::odsvetovana_oblika_besede,
+                    Kind::mnozina_namesto_dvojine,
+                    Kind::dajalnik_namesto_mestnika,
+                    Kind::namenilnik_namesto_nedolocnika,
+                    Kind::nedolocnik_namesto_namenilnika,
+                    Kind::zatipkana_beseda,
+                    Kind::nadomestljiva_najbrz_odsvetovana_beseda,
+                    Kind::nadomestljiva_najbrz_odsvetovana_lec_beseda,
+                    Kind::nadomestljiva_najbrz_odsvetovana_po_novem_beseda,
+                    Kind::manjka_preglas_iz_o_v_e,
+                    Kind::odvecen_preglas_iz_o_v_e,
+                    Kind::nadomestljiva_nepodomacena_beseda,
+                    Kind::zenska_koncnica_svojilnega_pridevnika_pri_moskem_spolu,
+                    Kind::morda_zatipkana_beseda,
+                    Kind::mestnik_namesto_dajalnika,
+                    Kind::manjka_premena_v_svojilnem_pridevniku,
+                    Kind::najbrz_odvecen_vezaj,
+                    Kind::odvecen_presledek,
+                    Kind::mogoce_zatipkana_oseba,
+                    Kind::potencialni_zatipek})) {
     return WordRules::lexicon_replacements;
   }
-  if (one_of(kind, {2, 28, 29, 30, 60})) return WordRules::meaning_replacements;
+  if (one_of(kind,
+             {Kind::nadomestljiva_morda_odsvetovana_uporaba_besede,
+              Kind::nadomestljiva_morda_pogovorna_beseda,
+              Kind::nadomestljiva_morda_starinska_beseda, Kind::nadomestljiva_morda_tujkasta_beseda,
+              Kind::nadomestljiva_morda_ne_najboljsa_beseda}))
+    return WordRules::meaning_replacements;
   return WordRules::fixed_words;
 }
 
-PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamily* commas) {
+PendingWord SelectPendingKind(const PassScope& pass, int wi, const RuleFamily* commas) {
   const PrPravopisnik1& c = pass.checker;
   const D& a = *pass.block.analysed;
   const int t = c.firstToken + wi;
@@ -148,7 +208,15 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamil
   int& R = w.reading;
   // A further mark while a kind is pending: only these states take over.
   const auto conflict = [&](int i, int s) {
-    if ((one_of(K, {26, 36, 37, 38, 63, 64, 75, 108, 134, 162, 163, 174}) && dropping_state(s)) ||
+    if ((one_of(K, {Kind::zatipkana_beseda, Kind::nadomestljiva_najbrz_odsvetovana_beseda,
+                    Kind::nadomestljiva_najbrz_odsvetovana_lec_beseda,
+                    Kind::nadomestljiva_najbrz_odsvetovana_po_novem_beseda,
+                    Kind::nadomestljiva_nepodomacena_beseda,
+                    Kind::zenska_koncnica_svojilnega_pridevnika_pri_moskem_spolu,
+                    Kind::morda_zatipkana_beseda, Kind::najbrz_manjka_presledek_med_besedama,
+                    Kind::napacna_naveznica, Kind::mogoce_zatipkana_oseba, Kind::manjka_opuscaj,
+                    Kind::napacen_iban}) &&
+         dropping_state(s)) ||
         (!firm_kind(K) && overriding_state(s))) {
       K = s;
       R = i;
@@ -160,9 +228,9 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamil
     const PrReading& reading = a.readings()[at(index)];
     const int s = index < static_cast<int>(c.readingStates.size()) ? c.readingStates[at(index)] : 0;
     const char* msd = c.MsdOf(reading);
-    const char letter = msd[lxt::msd_marker];
+    const char letter = MsdView(msd).class_letter();
     const ClassLetter cls = ClassLetterOf(letter);
-    const int kind = ClassLetterKind(letter, msd, reading.span);
+    const int kind = KindNumber(ClassLetterKind(letter, msd, reading.span));
 
     if (cls == ClassLetter::lexicon_mark) {
       if (K != 0) {
@@ -190,13 +258,14 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamil
     if (s != 0) {
       if (K != 0) {
         conflict(i, s);
-      } else if (s != -1 && !(s == 35 && i > 0)) {
+      } else if (s != -1 && !(s == KindNumber(Kind::dvodelni_veznik_ni_v_paru) && i > 0)) {
         K = s;
         R = i;
       }
       continue;
     }
-    if (cls == ClassLetter::comma && (K == 0 || (K == 5 && letter == 'k'))) {
+    if (cls == ClassLetter::comma &&
+        (K == 0 || (K == KindNumber(Kind::mogoce_manjka_vejica) && letter == 'k'))) {
       const int chosen = commas != nullptr ? commas->CommaLetterKind(pass, wi, i, letter, K) : 0;
       if (chosen == 0) return {wi, 0, 0};  // an unmarked reading: the word has no finding
       if (K == 0) R = i;
@@ -212,16 +281,51 @@ PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamil
   return w;
 }
 
-int PrPravopisnik1::CheckWords(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || tokenCount < 1) {
-    CheckCliticOrder(block, segment);
-    return 0;
+namespace {
+
+// A word-like token without analysed readings whose tagged readings are all guesses.
+bool UnknownWord(const PrPravopisnik1& c, const CheckBlock& block, int token) {
+  if (block.tagged == nullptr || token >= block.tagged->token_count) return false;
+  const D& tg = *block.tagged;
+  const int n = tg.token(D::token_reading_count)[at(token)];
+  const int first = tg.token(D::token_first_reading)[at(token)];
+  for (int i = 0; i < n; ++i) {
+    if (first + i < 0 || first + i >= tg.reading_count) break;
+    const char letter = MsdView(c.MsdOf(tg.readings()[at(first + i)])).class_letter();
+    if (letter != 'x' && letter != 'P' && letter != 'z') return false;
   }
-  const PassScope pass{*this, block, segment};
-  const RuleFamilies& families = CheckerRuleFamilies();
+  return true;
+}
+
+}  // namespace
+
+WordRules SlotOf(const PendingWord& word) {
+  return word.kind == place_wants_za ? WordRules::place_prepositions
+                                     : WordRulesFor(word.error_kind());
+}
+
+const RuleFamily* FamilyFor(RuleFamilyList list, WordRules slot) {
+  for (const RuleFamily* family : list) {
+    if (family->Reports(slot)) return family;
+  }
+  return nullptr;
+}
+
+void WordPass::CheckSegment(PassScope& pass) const {
+  pass.errors_before_words = pass.block.errors->error_count();
+  CheckWords(pass);
+}
+
+void WordPass::CheckWords(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  if (block.analysed == nullptr || c.tokenCount < 1) return;
+  std::array<const RuleFamily*, word_rules_count> slots{};
+  for (int r = 0; r < word_rules_count; ++r)
+    slots[at(r)] = FamilyFor(c.families, static_cast<WordRules>(r));
   const D& a = *block.analysed;
-  for (int wi = 0; wi < tokenCount;) {
-    const int t = firstToken + wi;
+  for (int wi = 0; wi < c.tokenCount;) {
+    const int t = c.firstToken + wi;
     const int n = a.token(D::token_reading_count)[at(t)];
     const int first = a.token(D::token_first_reading)[at(t)];
     int step = n > 0 && first >= 0 && first < a.reading_count
@@ -229,38 +333,21 @@ int PrPravopisnik1::CheckWords(const CheckBlock& block, int segment) {
                    : 1;
 
     if (n <= 0) {
-      if (a.token(D::token_type)[at(t)] == 0 && UnknownWord(block, t)) {
-        Record(block, {21, 2, t, 1, 0, nullptr});
+      if (a.token(D::token_type)[at(t)] == 0 && UnknownWord(c, block, t)) {
+        c.Record(block, {ErrorKind::neznana_beseda, 2, t, 1, ErrorChangeType::none, nullptr});
       }
       wi += step;
       continue;
     }
-    const PendingWord w = SelectPendingKind(pass, wi, families.for_word(WordRules::commas));
-    if (w.kind != 0 && ReportPlacePreposition(block, segment, w) == 0) {
-      const WordRules rules = WordRulesFor(w.kind);
-      if (const WordRuleFamily* family = families.for_word(rules);
-          family != nullptr && rules != WordRules::nothing) {
-        if (const int moved = family->ReportWord(pass, w); moved > 0) step = moved;
-      }
+    const PendingWord w =
+        SelectPendingKind(pass, wi, slots[static_cast<std::size_t>(WordRules::commas)]);
+    if (w.kind == 0) {
+      wi += step;
+      continue;
+    }
+    if (const RuleFamily* family = slots[static_cast<std::size_t>(SlotOf(w))]) {
+      if (const int moved = family->ReportWord(pass, w); moved > 0) step = moved;
     }
     wi += step;
   }
-  for (const SegmentRuleFamily* const* f = families.segment; f != nullptr && *f != nullptr; ++f) {
-    (*f)->CheckSegment(pass);
-  }
-  CheckCliticOrder(block, segment);
-  return 0;
-}
-
-bool PrPravopisnik1::UnknownWord(const CheckBlock& block, int token) const {
-  if (block.tagged == nullptr || token >= block.tagged->token_count) return false;
-  const D& tg = *block.tagged;
-  const int n = tg.token(D::token_reading_count)[at(token)];
-  const int first = tg.token(D::token_first_reading)[at(token)];
-  for (int i = 0; i < n; ++i) {
-    if (first + i < 0 || first + i >= tg.reading_count) break;
-    const char letter = MsdOf(tg.readings()[at(first + i)])[lxt::msd_marker];
-    if (letter != 'x' && letter != 'P' && letter != 'z') return false;
-  }
-  return true;
 }

@@ -1,5 +1,6 @@
 #pragma once
-// The pieces of the word pass (word_pass.cpp) that rule families and tests read.
+// The word pass (word_pass.cpp): every word of a segment gets at most one pending kind and goes
+// to the family that reports the kind's slot.
 #include "engine/orthography/checker/rule_family.hpp"
 
 // The groups of class letters (the last MSD letter) the pending-kind selection tells apart.
@@ -11,10 +12,20 @@ enum class ClassLetter {
   plain_mark,    // 'n' 'N' 'O' 'o' 'T' 'G' 'g' 'h' 'w' 'i' 'j' 'l' 's': only with state 0
 };
 ClassLetter ClassLetterOf(char letter);
-// The error kind a class letter names (0 for none and the comma letters); `msd` is the
+// The error kind a class letter names (no_kind for none and the comma letters); `msd` is the
 // reading's MSD string and `span` its token count.
-int ClassLetterKind(char letter, const char* msd, int span);
-// The family that reports a pending kind.
-WordRules WordRulesFor(int kind);
+ErrorKind ClassLetterKind(char letter, const char* msd, int span);
+// The slot of a pending kind.
+WordRules WordRulesFor(ErrorKind kind);
+// The slot of a pending word: its kind's, or the place prepositions' for place_wants_za.
+WordRules SlotOf(const PendingWord& word);
 // The pending kind and reading of word `wi` of the current segment (kind 0: no finding).
-PendingWord SelectPendingKind(const PassScope& pass, int wi, const WordRuleFamily* commas);
+PendingWord SelectPendingKind(const PassScope& pass, int wi, const RuleFamily* commas);
+
+class WordPass final : public RuleFamily {
+ public:
+  // Notes the error count for the families after the word pass, then CheckWords.
+  void CheckSegment(PassScope& pass) const override;
+  // The word loop over the current segment: unknown words (kind 21) and the pending words.
+  static void CheckWords(const PassScope& pass);
+};

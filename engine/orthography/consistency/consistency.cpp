@@ -5,6 +5,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/frame/text_differences.hpp"
@@ -16,8 +17,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // The tokens of one block as the passes read them: each token by its first analysed reading.
 class Tokens {

@@ -10,23 +10,37 @@
 #include <vector>
 
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
 
 bool in(const std::string& letters, char c) { return letters.find(c) != std::string::npos; }
 
-// The letter at `own`, or at `base` when `own` is '-'.
-char overridden(const char* m, int own, int base) { return m[own] != '-' ? m[own] : m[base]; }
+using Pos = PartOfSpeech;
 
-// A general numeral in digits over four bytes (a year) modifies nothing.
-bool plain_numeral(const SegmentWords& w, int t, const char* m) {
-  return m[0] == 'K' && m[1] == 'g' && m[5] == 'a' && w.length(t) == 4;
+// The number and case a modifier gives its noun: the governed ones of a quantity word, else
+// its own.
+Number number_given(MsdView m) {
+  return m.governed_number() != Number::unset ? m.governed_number() : m.number();
+}
+Case case_given(MsdView m) {
+  return m.governed_case() != Case::unset ? m.governed_case() : m.grammatical_case();
 }
 
-bool modifier_before_noun(const SegmentWords& w, int t, const char* m) {
-  return m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p' && m[1] != 'z') ||
-         (m[0] == 'K' && !plain_numeral(w, t, m));
+// A general numeral in digits over four bytes (a year) modifies nothing.
+bool plain_numeral(const SegmentWords& w, int t, MsdView m) {
+  return m.is(Pos::numeral, 'g') && m.notation() == 'a' && w.length(t) == 4;
+}
+
+// An adjective-like pronoun that is not relative.
+bool pronoun_modifier(MsdView m) {
+  return m.is(Pos::pronoun) && m.pronoun_use() == 'p' && m.type() != 'z';
+}
+
+bool modifier_before_noun(const SegmentWords& w, int t, MsdView m) {
+  return m.is(Pos::adjective) || pronoun_modifier(m) ||
+         (m.is(Pos::numeral) && !plain_numeral(w, t, m));
 }
 
 // The case a 'g' adjective governs, from the first listed item type of its entry's frame.
@@ -59,90 +73,108 @@ char frame_case(PrZbirka0* collection, std::int32_t entry) {
 }
 
 // Whether modifier reading A (MSD a, entry) agrees with noun reading N (MSD n).
-bool agrees(PrZbirka0* collection, const char* a, std::int32_t entry, const char* n) {
-  if (n[0] != 'S') return false;
-  int number, number_own, kase, case_own, paired;
-  switch (a[0]) {
-    case 'K':
-      if (a[2] != '-' && a[2] != n[2]) return false;
-      number = 3, number_own = 10, kase = 4, case_own = 11, paired = 9;
+bool agrees(PrZbirka0* collection, MsdView a, std::int32_t entry, MsdView n) {
+  if (!n.is(Pos::noun)) return false;
+  char paired = 0;  // the modifier's letter that must match the noun's animacy
+  switch (a.part_of_speech()) {
+    case Pos::numeral:
+      if (a.gender() != Gender::unset && a.gender() != n.gender()) return false;
+      paired = a.animacy();
       break;
-    case 'P':
-      if (a[1] == 'g') {
+    case Pos::adjective:
+      if (a.type() == 'g') {
         const char c = frame_case(collection, entry);
-        return c != 0 && c == n[4];
+        return c != 0 && c == static_cast<char>(n.grammatical_case());
       }
-      if (a[3] != '-' && n[2] != '-' && a[3] != n[2]) return false;
-      number = 4, number_own = 11, kase = 5, case_own = 12, paired = 8;
+      if (a.gender() != Gender::unset && n.gender() != Gender::unset && a.gender() != n.gender())
+        return false;
+      paired = a.animacy();
       break;
-    case 'Z':
-      if (a[10] != 'p') return false;
-      if (a[3] != '-' && a[3] != n[2]) return false;
-      number = 4, number_own = 14, kase = 5, case_own = 15, paired = 8;
+    case Pos::pronoun:
+      if (a.pronoun_use() != 'p') return false;
+      if (a.gender() != Gender::unset && a.gender() != n.gender()) return false;
+      paired = a.clitic();  // letter 9, where adjectives keep their animacy
       break;
     default:
       return false;
   }
-  if (a[number] != '-' && overridden(a, number_own, number) != n[3]) return false;
-  if (a[kase] != '-' && overridden(a, case_own, kase) != n[4]) return false;
-  return a[paired] == '-' || a[paired] == n[7];
+  if (a.number() != Number::unset && number_given(a) != n.number()) return false;
+  if (a.grammatical_case() != Case::unset && case_given(a) != n.grammatical_case()) return false;
+  return paired == '-' || paired == n.animacy();
 }
 
-bool first_name(const char* m) { return m[0] == 'S' && m[1] == 'i'; }
-bool surname(const char* m) { return m[0] == 'S' && m[1] == 'm'; }
-bool names_agree(const char* f, const char* s) {
-  if (f[2] == 'z') return s[3] == 'e' && s[4] == 'i';
-  return f[3] == s[3] && f[4] == s[4];
+bool first_name(MsdView m) { return m.is(Pos::noun, 'i'); }
+bool surname(MsdView m) { return m.is(Pos::noun, 'm'); }
+bool names_agree(MsdView f, MsdView s) {
+  if (f.gender() == Gender::feminine)
+    return s.number() == Number::singular && s.grammatical_case() == Case::nominative;
+  return f.number() == s.number() && f.grammatical_case() == s.grammatical_case();
 }
 
 // The case letter of a nominal MSD (noun, numeral, adjective, pronoun); 0 for other words.
-char nominal_case(const char* m) {
-  switch (m[0]) {
-    case 'S':
-    case 'K':
-      return m[4];
-    case 'P':
-    case 'Z':
-      return m[5];
+char nominal_case(MsdView m) {
+  switch (m.part_of_speech()) {
+    case Pos::noun:
+    case Pos::numeral:
+    case Pos::adjective:
+    case Pos::pronoun:
+      return static_cast<char>(m.grammatical_case());
     default:
       return 0;
   }
+}
+
+// The case a preposition governs.
+char preposition_case(MsdView m) { return static_cast<char>(m.grammatical_case()); }
+// A preposition that stands before its phrase ("Dpe").
+bool ordinary_preposition(MsdView m) { return m.is(Pos::preposition, 'p') && m.letter(3) == 'e'; }
+
+// A pronoun used as a noun or an adjective, with a case.
+bool pronoun_with_case(MsdView m) {
+  return m.is(Pos::pronoun) && (m.pronoun_use() == 's' || m.pronoun_use() == 'p') &&
+         m.grammatical_case() != Case::unset;
+}
+// An ordinal (or type 'd') numeral in Roman figures.
+bool roman_ordinal(MsdView m) {
+  return m.is(Pos::numeral) && (m.type() == 'v' || m.type() == 'd') && m.notation() == 'r';
 }
 
 // Kind 12: the case after a preposition, forward on w2 and then back on w1's readings.
 void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
   std::string governed;
   for (int i = 0; i < w.reading_count(t1) && governed.size() < 499; ++i) {
-    if (w.active(t1, i) && w.msd(t1, i)[0] == 'D') governed += w.msd(t1, i)[3];
+    const MsdView m = w.msd(t1, i);
+    if (w.active(t1, i) && m.is(Pos::preposition)) governed += preposition_case(m);
   }
   if (governed.empty()) return;
-  if (w.all_active(t1, [](const char* m) { return m[0] == 'D'; })) {
+  if (w.all_active(t1, [](MsdView m) { return m.is(Pos::preposition); })) {
     bool last_marked = false;
     for (int i = 0; i < w.reading_count(t2); ++i) {
       if (!w.active(t2, i)) continue;
-      const char* m = w.msd(t2, i);
+      const MsdView m = w.msd(t2, i);
+      const char kase = static_cast<char>(m.grammatical_case());
       bool wrong = false;
-      switch (m[0]) {
-        case 'G':
+      switch (m.part_of_speech()) {
+        case Pos::verb:
           wrong = true;
           break;
-        case 'S':
-          wrong = !in(governed, m[4]);
+        case Pos::noun:
+          wrong = !in(governed, kase);
           break;
-        case 'K':
-          wrong = (m[1] == 'v' || m[1] == 'd') && m[5] == 'r' && !in(governed, m[4]);
+        case Pos::numeral:
+          wrong = roman_ordinal(m) && !in(governed, kase);
           break;
-        case 'P':
-          wrong = !in(governed, m[5]) || m[1] == 'g';
+        case Pos::adjective:
+          wrong = !in(governed, kase) || m.type() == 'g';
           break;
-        case 'Z':
-          wrong =
-              (m[10] == 's' || m[10] == 'p') && m[5] != '-' && (!in(governed, m[5]) || m[8] == 'd');
+        case Pos::pronoun:
+          // A clitic never stands after a preposition.
+          wrong = pronoun_with_case(m) && (!in(governed, kase) || m.clitic() == 'd');
           break;
         default:
           break;
       }
-      if (wrong) w.mark(t2, i, 12);
+      if (wrong) w.mark(t2, i, ErrorKind::neujemanje_s_predlogom);
       last_marked = wrong;
     }
     if (last_marked) return;
@@ -150,19 +182,19 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
   std::string cases;
   for (int i = 0; i < w.reading_count(t2); ++i) {
     if (!w.active(t2, i)) continue;
-    const char* m = w.msd(t2, i);
-    if (m[0] == 'S' || (m[0] == 'K' && (m[1] == 'v' || m[1] == 'd') && m[5] == 'r')) {
-      cases += m[4];
-    } else if ((m[0] == 'Z' && (m[10] == 's' || m[10] == 'p') && m[5] != '-') ||
-               (m[0] == 'P' && m[1] != 'g')) {
-      cases += m[5];
+    const MsdView m = w.msd(t2, i);
+    if (m.is(Pos::noun) || roman_ordinal(m) || pronoun_with_case(m) ||
+        (m.is(Pos::adjective) && m.type() != 'g')) {
+      cases += static_cast<char>(m.grammatical_case());
     } else {
       return;
     }
   }
   if (cases.empty()) return;
   for (int i = 0; i < w.reading_count(t1); ++i) {
-    if (w.active(t1, i) && w.msd(t1, i)[0] == 'D' && !in(cases, w.msd(t1, i)[3])) w.mark(t1, i, 12);
+    const MsdView m = w.msd(t1, i);
+    if (w.active(t1, i) && m.is(Pos::preposition) && !in(cases, preposition_case(m)))
+      w.mark(t1, i, ErrorKind::neujemanje_s_predlogom);
   }
 }
 
@@ -182,16 +214,17 @@ void mark_preposition_case_unless_tagged(const SegmentWords& w, int t1, int t2) 
   bool fits = false;
   const auto governed = w.tagged_readings(t2);
   for (const PrReading& p : w.tagged_readings(t1)) {
-    const char* m = c.MsdOf(p);
-    if (m[0] != 'D') continue;
-    for (const PrReading& r : governed) fits = fits || nominal_case(c.MsdOf(r)) == m[3];
+    const MsdView m = c.MsdOf(p);
+    if (!m.is(Pos::preposition)) continue;
+    for (const PrReading& r : governed)
+      fits = fits || nominal_case(c.MsdOf(r)) == preposition_case(m);
   }
   if (!fits) return;
   std::size_t k = 0;
   for (const int t : {t1, t2}) {
     const bool undo = all_marked(t);
     for (int i = 0; i < w.reading_count(t); ++i, ++k) {
-      if (undo && w.state(t, i) == 12) w.mark(t, i, before[k]);
+      if (undo && w.has_state(t, i, ErrorKind::neujemanje_s_predlogom)) w.restore(t, i, before[k]);
     }
   }
 }
@@ -226,27 +259,31 @@ bool tagged_pair_agrees(const SegmentWords& w, int t1, int t2) {
 
 // The gender, number and case of a locative or instrumental reading.
 struct Features {
-  char gender, number, kase;
+  Gender gender;
+  Number number;
+  Case kase;
 };
 
-bool licenses(const char* l, const Features& r) {
-  switch (l[0]) {
-    case 'D':
-      return l[3] == r.kase;
-    case 'K':
-      return l[2] == r.gender &&
-             ((l[10] == r.number && l[11] == r.kase) || (l[3] == r.number && l[4] == r.kase));
-    case 'L':
-    case 'R':
+bool licenses(MsdView l, const Features& r) {
+  const bool same =
+      l.gender() == r.gender && l.number() == r.number && l.grammatical_case() == r.kase;
+  switch (l.part_of_speech()) {
+    case Pos::preposition:
+      return l.grammatical_case() == r.kase;
+    case Pos::numeral:
+      return l.gender() == r.gender &&
+             ((l.governed_number() == r.number && l.governed_case() == r.kase) ||
+              (l.number() == r.number && l.grammatical_case() == r.kase));
+    case Pos::particle:
+    case Pos::adverb:
       return true;
-    case 'S':
-      return l[2] == r.gender && l[3] == r.number && l[4] == r.kase;
-    case 'V':
-      return l[1] == 'n';
-    case 'P':
-      return l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
-    case 'Z':
-      return l[10] == 'p' && l[3] == r.gender && l[4] == r.number && l[5] == r.kase;
+    case Pos::noun:
+    case Pos::adjective:
+      return same;
+    case Pos::conjunction:
+      return l.type() == 'n';
+    case Pos::pronoun:
+      return l.pronoun_use() == 'p' && same;
     default:
       return false;
   }
@@ -255,7 +292,9 @@ bool licenses(const char* l, const Features& r) {
 bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span) {
   for (int j = 0; j < w.reading_count(t); ++j) {
     const int s = w.state(t, j);
-    if (s != 0 && s != -1 && s != 104) continue;
+    if (s != 0 && s != -1 &&
+        s != KindNumber(ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka))
+      continue;
     if (only_span != 0 && w.reading(t, j).span != only_span) continue;
     if (licenses(w.msd(t, j), r)) return true;
   }
@@ -269,25 +308,26 @@ bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span)
 bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f) {
   const PrPravopisnik1& c = w.checker();
   for (const PrReading& r : w.tagged_readings(t2)) {
-    const char* m = c.MsdOf(r);
+    const MsdView m = c.MsdOf(r);
     const char k = nominal_case(m);
-    if (m[0] != 'D' && m[0] != 'I' && (k == 0 || one_of(k, "irt"))) return true;
+    if (!m.is(Pos::preposition) && !m.is(Pos::punctuation) && (k == 0 || one_of(k, "irt")))
+      return true;
   }
   bool joins = false;
   for (const PrReading& r : w.tagged_readings(t1)) {
-    const char* m = c.MsdOf(r);
+    const MsdView m = c.MsdOf(r);
     if (licenses(m, f)) return true;
-    joins = joins || (m[0] == 'V' && m[1] == 'p');
+    joins = joins || m.is(Pos::conjunction, 'p');
   }
   if (!joins || t1 == 0) return false;
   for (const PrReading& r : w.tagged_readings(t1 - 1)) {
-    if (nominal_case(c.MsdOf(r)) == f.kase) return true;
+    if (nominal_case(c.MsdOf(r)) == static_cast<char>(f.kase)) return true;
   }
   // The segments split at the conjunction: look back to the punctuation before the phrase.
   for (int t = t1 - 2; t >= 0 && !w.symbol(t); --t) {
     for (const PrReading& r : w.tagged_readings(t)) {
-      const char* m = c.MsdOf(r);
-      if (m[0] == 'D' && m[3] == f.kase) return true;
+      const MsdView m = c.MsdOf(r);
+      if (m.is(Pos::preposition) && m.grammatical_case() == f.kase) return true;
     }
   }
   return false;
@@ -298,10 +338,15 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
 // nominative is a case the adjective governs, not a word it modifies.
 bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
   if (t1 == 0 || !w.exists(t1 - 1) ||
-      !w.any_active(t1 - 1, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; }))
+      !w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); }))
     return false;
-  if (!w.all_active(t1, [](const char* m) { return m[0] == 'P' && m[5] == 'i'; })) return false;
-  const auto nominative = [](const char* m) { return m[0] == 'S' && m[4] == 'i'; };
+  if (!w.all_active(t1, [](MsdView m) {
+        return m.is(Pos::adjective) && m.grammatical_case() == Case::nominative;
+      }))
+    return false;
+  const auto nominative = [](MsdView m) {
+    return m.is(Pos::noun) && m.grammatical_case() == Case::nominative;
+  };
   if (w.any_active(t2, nominative)) return false;
   for (const PrReading& r : w.tagged_readings(t2)) {
     if (nominative(w.checker().MsdOf(r))) return false;
@@ -313,7 +358,8 @@ bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
 // compound numeral stand between their preposition and the last part ("pri sto enem metru").
 bool licensed_before_numerals(const SegmentWords& w, int t, const Features& f) {
   int p = t;
-  while (p >= 0 && !w.symbol(p) && w.all_active(p, [](const char* m) { return m[0] == 'K'; })) --p;
+  while (p >= 0 && !w.symbol(p) && w.all_active(p, [](MsdView m) { return m.is(Pos::numeral); }))
+    --p;
   return p >= 0 && p < t && licensed_by(w, p, f, 0);
 }
 
@@ -321,21 +367,16 @@ bool licensed_before_numerals(const SegmentWords& w, int t, const Features& f) {
 void mark_bare_case(const SegmentWords& w, int t1, int t2) {
   for (int i = 0; i < w.reading_count(t2); ++i) {
     if (!w.active(t2, i)) continue;
-    const char* m = w.msd(t2, i);
-    Features f{};
-    if ((m[0] == 'S' || m[0] == 'K') && one_of(m[4], "mo")) {
-      f = {m[2], m[3], m[4]};
-    } else if ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) {
-      f = {m[3], m[4], m[5]};
-    } else {
-      continue;
-    }
-    if (!one_of(m[lxt::msd_marker], "abcd-")) continue;
+    const MsdView m = w.msd(t2, i);
+    const Case kase = m.grammatical_case();
+    if (nominal_case(m) == 0 || (kase != Case::locative && kase != Case::instrumental)) continue;
+    const Features f{m.gender(), m.number(), kase};
+    if (!one_of(m.class_letter(), "abcd-")) continue;
     if (licensed_by(w, t1, f, 0)) continue;
     if (t1 > 0 && w.reading_count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
     if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
-    if (m[0] == 'K' && licensed_before_numerals(w, t1, f)) continue;
-    w.mark(t2, i, 79);
+    if (m.is(Pos::numeral) && licensed_before_numerals(w, t1, f)) continue;
+    w.mark(t2, i, ErrorKind::samostojen_mestnik_ali_orodnik);
   }
 }
 
@@ -355,61 +396,68 @@ void mark_names(const SegmentWords& w, int t1, int t2) {
   if (w.all_active(t1, first_name)) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
       if (w.active(t2, i) && surname(w.msd(t2, i)) && !agrees_any(t1, t2, i, true))
-        w.mark(t2, i, 17);
+        w.mark(t2, i, ErrorKind::neujemanje_imena_in_priimka);
     }
   }
   if (w.all_active(t2, first_name)) {
     for (int i = 0; i < w.reading_count(t1); ++i) {
-      if (w.active(t1, i) && surname(w.msd(t1, i))) w.mark(t1, i, 16);
+      if (w.active(t1, i) && surname(w.msd(t1, i))) w.mark(t1, i, ErrorKind::priimek_pred_imenom);
     }
   }
   if (w.all_active(t2, surname)) {
     for (int i = 0; i < w.reading_count(t1); ++i) {
       if (w.active(t1, i) && first_name(w.msd(t1, i)) && !agrees_any(t2, t1, i, false))
-        w.mark(t1, i, 17);
+        w.mark(t1, i, ErrorKind::neujemanje_imena_in_priimka);
     }
   }
   if (w.all_active(t1, first_name)) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      if (w.active(t2, i) && first_name(w.msd(t2, i))) w.mark(t2, i, 16);
+      if (w.active(t2, i) && first_name(w.msd(t2, i)))
+        w.mark(t2, i, ErrorKind::priimek_pred_imenom);
     }
   }
 }
 
 }  // namespace
 
-int PrPravopisnikSL::MarkPairAgreement(const CheckBlock& block, int, int k, int) {
+int MarkPairAgreement(const PassScope& pass, int k) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
   if (block.analysed == nullptr) return 0;
-  const SegmentWords w(*this, block);
+  const SegmentWords w(c, block);
   const int t1 = w.token(k), t2 = w.token(k + 1);
   if (!w.exists(t1) || !w.exists(t2) || w.symbol(t1) || w.symbol(t2) || w.reading_count(t1) == 0 ||
       w.reading_count(t2) == 0) {
     return 0;
   }
-  PrZbirka0* c = collection;
+  PrZbirka0* lexicon = c.collection;
   mark_preposition_case_unless_tagged(w, t1, t2);
 
   const bool can_agree = tagged_pair_agrees(w, t1, t2) || governed_after_predicative(w, t1, t2);
   if (!can_agree &&
       w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      if (w.active(t2, i) && w.msd(t2, i)[0] == 'S' && !agrees_with_any(w, t1, t2, i, true))
-        w.mark(t2, i, 15);
+      if (w.active(t2, i) && MsdView(w.msd(t2, i)).is(Pos::noun) &&
+          !agrees_with_any(w, t1, t2, i, true))
+        w.mark(t2, i, ErrorKind::neujemanje_s_pridevnikom);
     }
   }
 
-  if (!can_agree && w.all_active(t2, [](const char* m) { return m[0] == 'S'; })) {
+  if (!can_agree && w.all_active(t2, [](MsdView m) { return m.is(Pos::noun); })) {
     for (int i = 0; i < w.reading_count(t1); ++i) {
       if (!w.active(t1, i)) continue;
       const char* m = w.msd(t1, i);
-      const bool modifier = (m[0] == 'K' && !plain_numeral(w, t1, m)) ||
-                            (m[0] == 'Z' && m[10] == 'p') || (m[0] == 'P' && m[1] != 'g');
-      if (!modifier || (m[0] == 'Z' && m[1] == 'z')) continue;
+      const MsdView v = m;
+      const bool modifier = (v.is(Pos::numeral) && !plain_numeral(w, t1, v)) ||
+                            (v.is(Pos::pronoun) && v.pronoun_use() == 'p') ||
+                            (v.is(Pos::adjective) && v.type() != 'g');
+      if (!modifier || v.is(Pos::pronoun, 'z')) continue;
       bool agreeing = false;
       for (int j = 0; j < w.reading_count(t2) && !agreeing; ++j) {
-        agreeing = w.active(t2, j) && agrees(c, m, w.reading(t1, i).entry, w.msd(t2, j));
+        agreeing = w.active(t2, j) && agrees(lexicon, m, w.reading(t1, i).entry, w.msd(t2, j));
       }
-      if (!agreeing) w.mark(t1, i, 14);
+      if (!agreeing) w.mark(t1, i, ErrorKind::neujemanje_s_samostalnikom);
     }
   }
 
@@ -490,7 +538,9 @@ std::string inflected(const char* m, const char* from) {
 std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int first, int t) {
   int noun = -1;
   for (int i = 0; i < w.reading_count(t) && noun < 0; ++i) {
-    if (w.state(t, i) == 15 && w.msd(t, i)[0] == 'S') noun = i;
+    if (w.has_state(t, i, ErrorKind::neujemanje_s_pridevnikom) &&
+        MsdView(w.msd(t, i)).is(Pos::noun))
+      noun = i;
   }
   if (noun < 0 || t - 1 < pass.checker.firstToken || w.reading_count(t - 1) == 0) return {};
   const char* nearest = w.msd(t - 1, 0);
@@ -499,8 +549,9 @@ std::string agreeing_phrase(const PassScope& pass, const SegmentWords& w, int fi
   std::string governed;
   if (phrase_start > 0 && !w.symbol(phrase_start - 1)) {
     for (int i = 0; i < w.reading_count(phrase_start - 1); ++i) {
-      const char* m = w.msd(phrase_start - 1, i);
-      if (!w.switched_off(phrase_start - 1, i) && std::strncmp(m, "Dpe", 3) == 0) governed += m[3];
+      const MsdView m = w.msd(phrase_start - 1, i);
+      if (!w.switched_off(phrase_start - 1, i) && ordinary_preposition(m))
+        governed += preposition_case(m);
     }
   }
   const auto case_fits = [&](char c) { return c != '-' && (governed.empty() || in(governed, c)); };
@@ -544,34 +595,40 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
   PrPravopisnik1& c = pass.checker;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
-  if (word.index == 0 || (word.kind != 12 && word.kind != 15)) {
-    c.Record(pass.block, {word.kind, 5, t, 1, 0, nullptr});
+  const bool preposition = word.is(ErrorKind::neujemanje_s_predlogom);
+  const bool modifiers = word.is(ErrorKind::neujemanje_s_pridevnikom);
+  if (word.index == 0 || (!preposition && !modifiers)) {
+    c.Record(pass.block, {word.error_kind(), 5, t, 1, ErrorChangeType::none, nullptr});
     return 0;
   }
-  if (word.kind == 15) {
+  if (modifiers) {
     int counted = 0;
     for (int p = t - 1; p >= c.firstToken && w.reading_count(p) > 0; --p) {
-      const char* m = w.msd(p, 0);
-      if (!(m[0] == 'P' || (m[0] == 'Z' && m[10] == 'p'))) break;
+      const MsdView m = w.msd(p, 0);
+      if (!(m.is(Pos::adjective) || (m.is(Pos::pronoun) && m.pronoun_use() == 'p'))) break;
       ++counted;
     }
     const std::string phrase = agreeing_phrase(pass, w, t - counted, t);
-    c.Record(pass.block, {15, 5, t - counted, counted + 1, phrase.empty() ? 0 : 1,
+    c.Record(pass.block, {ErrorKind::neujemanje_s_pridevnikom, 5, t - counted, counted + 1,
+                          phrase.empty() ? ErrorChangeType::none : ErrorChangeType::replace,
                           phrase.empty() ? nullptr : phrase.c_str()});
     return 0;
   }
   char governed = 0;
   for (int i = 0; i < w.reading_count(t - 1) && governed == 0; ++i) {
     if (w.switched_off(t - 1, i)) continue;
-    const char* m = w.msd(t - 1, i);
-    if (std::strncmp(m, "Dpe", 3) == 0) governed = m[3];
+    const MsdView m = w.msd(t - 1, i);
+    if (ordinary_preposition(m)) governed = preposition_case(m);
   }
   std::string suggestion;
   for (int i = 0; i < w.reading_count(t); ++i) {
     if (w.switched_off(t, i)) continue;
     const char* m = w.msd(t, i);
     // Letter 7 (definiteness) is 'n' or unset on nouns.
-    if (w.state(t, i) != 12 || m[0] != 'S' || (m[6] != 'n' && m[6] != '-') || m[4] == governed)
+    const MsdView v = m;
+    if (!w.has_state(t, i, ErrorKind::neujemanje_s_predlogom) || !v.is(Pos::noun) ||
+        (v.letter(7) != 'n' && v.letter(7) != '-') ||
+        static_cast<char>(v.grammatical_case()) == governed)
       continue;
     if (governed != 0) {
       std::string pattern(m);
@@ -581,7 +638,8 @@ int AgreementFindings::ReportWord(const PassScope& pass, const PendingWord& word
     }
     break;
   }
-  c.Record(pass.block, {12, 5, t, 1, suggestion.empty() ? 0 : 1,
+  c.Record(pass.block, {ErrorKind::neujemanje_s_predlogom, 5, t, 1,
+                        suggestion.empty() ? ErrorChangeType::none : ErrorChangeType::replace,
                         suggestion.empty() ? nullptr : suggestion.c_str()});
   return 0;
 }

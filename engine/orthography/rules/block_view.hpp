@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string_view>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/reading.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -49,11 +50,14 @@ class BlockView {
   }
   int span(int index) const { return reading(index).span < 1 ? 1 : reading(index).span; }
 
+  // The checker's state of a reading (readingStates): 0 active, -1 set aside, -3 the
+  // place-preposition mark, a positive value the pending error kind.
   std::int32_t& state(int index) const { return c_.readingStates[at(index)]; }
+  void set_state(int index, ErrorKind kind) const { state(index) = KindNumber(kind); }
+  bool has_state(int index, ErrorKind kind) const { return state(index) == KindNumber(kind); }
   bool state_known(int index) const { return index >= 0 && at(index) < c_.readingStates.size(); }
 
  private:
-  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
   PrPravopisnik1& c_;
   const CheckBlock& b_;
   const D& a_;

@@ -4,19 +4,22 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/orthography/rules/capitals.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 using D = PrPodatkiBesedila;
 
 constexpr int case_capital_initial = 1;
 constexpr int case_capitals = 2;
 constexpr int case_third_class = 4;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 int index_in(const std::int32_t* codes, int count, std::int32_t entry) {
   const auto* end = codes + count;
@@ -40,29 +43,33 @@ bool capital_initial(std::string_view word) {
 
 }  // namespace
 
-int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
-  const BlockView v(*this, block);
+int Capitals::MarkCapitals(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.collection == nullptr) return 0;
+  const BlockView v(c, block);
   const D& a = v.data();
-  PrZbirka0& lex = *collection;
+  PrZbirka0& lex = *c.collection;
   const PrCheckerTables& tables = CheckerTables();
 
   // The sentence's last token and the segment's last word decide whether a lower-case
   // segment start is a sentence start at all.
-  const int last_segment = sentenceFirstSegment + sentenceSegmentCount - 1;
+  const int last_segment = c.sentenceFirstSegment + c.sentenceSegmentCount - 1;
   int sentence_last = -1;
-  if (sentenceSegmentCount > 0 && last_segment < a.sentence_count) {
+  if (c.sentenceSegmentCount > 0 && last_segment < a.sentence_count) {
     sentence_last = a.sentence(D::sentence_first_token)[at(last_segment)] +
                     a.sentence(D::sentence_token_count)[at(last_segment)] - 1;
   }
   const bool open_sentence = !v.exists(sentence_last) || !v.symbol(sentence_last);
-  const int segment_last = firstToken + tokenCount - 1;
+  const int segment_last = c.firstToken + c.tokenCount - 1;
   const bool continued =
-      tokenCount > 0 && (v.text(segment_last) == ";" || v.text(segment_last) == ",");
+      c.tokenCount > 0 && (v.text(segment_last) == ";" || v.text(segment_last) == ",");
   (void)segment;
 
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     if (v.symbol(t) || !v.has_readings(t)) continue;
     const std::string_view word = v.text(t);
     const int first = v.first_reading(t);
@@ -72,28 +79,28 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         !capital_stem(word)) {
       for (int k = first; k < first + n; ++k) {
         if (v.state(k) == 0 && (lex.EntryClass(v.reading(k).entry) & case_capitals) != 0)
-          v.state(k) = 11;
+          v.set_state(k, ErrorKind::najbrz_bi_morale_biti_same_velike_crke);
       }
     }
 
     if (IsLowerLetter(v.text_at(t)) != 0 && word.rfind("&micro;", 0) != 0 &&
-        !WordIs(i + 1, "!)", block.text, a)) {
+        !c.WordIs(i + 1, "!)", block.text, a)) {
       for (int k = first; k < first + n; ++k) {
-        const char letter = v.msd(k)[lxt::msd_marker];
+        const char letter = MsdView(v.msd(k)).class_letter();
         if (v.state(k) != 0 || letter == 'n' || letter == 'T' || letter == 'N') continue;
         const int flags = lex.EntryClass(v.reading(k).entry);
         if ((flags & (case_capital_initial | case_capitals)) != 0) {
-          v.state(k) = 9;
+          v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica);
           continue;
         }
         if (i != 0 || flags == case_third_class || open_sentence || continued) continue;
-        if (firstToken != 0) {
-          if (WordIs(-1, "!.", block.text, a) || WordIs(-1, "!!", block.text, a) ||
-              WordIs(-1, "!?", block.text, a)) {
-            v.state(k) = 103;
+        if (c.firstToken != 0) {
+          if (c.WordIs(-1, "!.", block.text, a) || c.WordIs(-1, "!!", block.text, a) ||
+              c.WordIs(-1, "!?", block.text, a)) {
+            v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica_na_zacetku_povedi);
           }
         } else if (a.mode != 2 && a.mode != 3) {
-          v.state(k) = 104;
+          v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka);
         }
       }
     }
@@ -113,7 +120,7 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
           index_in(tables.smallInitialLemmas.data(), tables.smallInitialCount, v.reading(k).entry);
       if (listed < 0) continue;
       if (tables.smallInitialIsAdjective[at(listed)] == 0) {
-        v.state(k) = 10;
+        v.set_state(k, ErrorKind::najbrz_odvecna_velika_zacetnica);
         continue;
       }
       // A nationality adjective may open an organisation's name: walk over the adjectives,
@@ -123,22 +130,24 @@ int PrPravopisnik1::MarkCapitals(const CheckBlock& block, int segment) {
         int step = 0;
         bool noun = false;
         for (int r = v.first_reading(f); r < v.first_reading(f) + v.reading_count(f); ++r) {
-          const char* m = v.msd(r);
-          if (m[0] == 'S') {
+          const MsdView m = v.msd(r);
+          if (m.is(Pos::noun)) {
             noun = true;
-            if (m[8] == 'e' && index_in(tables.organisationLemmas.data(), tables.organisationCount,
-                                        v.reading(r).entry) >= 0) {
+            if (m.agreement_number() == Number::singular &&
+                index_in(tables.organisationLemmas.data(), tables.organisationCount,
+                         v.reading(r).entry) >= 0) {
               organisation = true;
             }
-          } else if (m[0] == 'P' || (m[0] == 'V' && m[1] == 'n') ||
-                     (m[0] == 'I' && (m[1] == 'v' || m[1] == 'e'))) {
+          } else if (m.is(Pos::adjective) || m.is(Pos::conjunction, 'n') ||
+                     m.is(Pos::punctuation, 'v') || m.is(Pos::punctuation, 'e')) {
             step = std::max(step, v.span(r));
           }
         }
         if (noun || step == 0) break;
         f += step;
       }
-      if (!organisation && !WordIs(i + 1, "!-", block.text, a)) v.state(k) = 10;
+      if (!organisation && !c.WordIs(i + 1, "!-", block.text, a))
+        v.set_state(k, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
   }
   return 0;

@@ -3,6 +3,8 @@
 #include <array>
 #include <string>
 
+#include "engine/orthography/rules/clitic_order.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -10,8 +12,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 struct CliticPair {
   const char* first;
@@ -42,7 +42,8 @@ struct Words {
   bool are(int k, const char* a, const char* b, const char* c) const {
     return is(k, a) && is(k + 1, b) && is(k + 2, c);
   }
-  void record(int kind, int level, int k, int count, int change, const char* suggestion) const {
+  void record(ErrorKind kind, int level, int k, int count, ErrorChangeType change,
+              const char* suggestion) const {
     checker.Record(block, {kind, level, token(k), count, change, suggestion});
   }
 };
@@ -74,7 +75,7 @@ void koli_compounds(const Words& w) {
     }
     if (const char* form = c.collection->LemmaForm(found->lemma, msd.c_str(), nullptr, 0);
         form != nullptr) {
-      w.record(126, 2, k, 1, 1, form);
+      w.record(ErrorKind::clenica_koli_skupaj_z_zaimkom, 2, k, 1, ErrorChangeType::replace, form);
     }
   }
 }
@@ -84,17 +85,20 @@ void clitic_order(const Words& w) {
   for (int i = 0; i + 1 < n; ++i) {
     if (w.symbol(i) || w.symbol(i + 1)) continue;
     if (i + 2 < n && !w.symbol(i + 2) && w.are(i, "se", "naj", "bi")) {
-      w.record(119, 8, i, 3, 1, "naj bi se");
+      w.record(ErrorKind::najbrz_napacen_besedni_red_v_naslonskem_nizu, 8, i, 3,
+               ErrorChangeType::replace, "naj bi se");
       i += 2;
     }
     if (i + 2 < n && !w.symbol(i + 2) && w.are(i, "bi", "se", "naj")) {
-      w.record(119, 8, i, 3, 1, "naj bi se");
+      w.record(ErrorKind::najbrz_napacen_besedni_red_v_naslonskem_nizu, 8, i, 3,
+               ErrorChangeType::replace, "naj bi se");
       i += 2;
     }
     if (i + 1 >= n) break;
     for (const CliticPair& p : clitic_pairs) {
       if (w.is(i, p.first) && w.is(i + 1, p.second)) {
-        w.record(119, 8, i, 2, 1, p.order);
+        w.record(ErrorKind::najbrz_napacen_besedni_red_v_naslonskem_nizu, 8, i, 2,
+                 ErrorChangeType::replace, p.order);
         ++i;
         break;
       }
@@ -109,17 +113,21 @@ void in_sicer_tako_da(const Words& w) {
     if (w.symbol(i) || w.symbol(i + 1) || w.symbol(i + 2) || w.symbol(i + 3)) continue;
     if (w.is(i, "in") && (w.is(i + 1, "sicer") || w.is(i + 1, "to")) && w.is(i + 2, "tako") &&
         w.is(i + 3, "da")) {
-      w.record(5, 7, i + 3, 1, 5, nullptr);
+      w.record(ErrorKind::mogoce_manjka_vejica, 7, i + 3, 1, ErrorChangeType::comma_before,
+               nullptr);
     }
   }
 }
 
 }  // namespace
 
-int PrPravopisnikSL::CheckCliticOrder(const CheckBlock& block, int) {
-  if (block.analysed == nullptr || block.text == nullptr || tokenCount < 1) return 0;
-  const Words w{*this, block, *block.analysed};
-  if (collection != nullptr && collection->language() == 0) koli_compounds(w);
+int CliticOrder::CheckCliticOrder(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.tokenCount < 1) return 0;
+  const Words w{c, block, *block.analysed};
+  if (c.collection != nullptr && c.collection->language() == 0) koli_compounds(w);
   clitic_order(w);
   in_sicer_tako_da(w);
   return 0;

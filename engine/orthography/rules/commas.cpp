@@ -5,9 +5,14 @@
 #include <initializer_list>
 
 #include "engine/analysis/strings/analysis_strings.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
+
+constexpr int missing_comma = KindNumber(ErrorKind::mogoce_manjka_vejica);
 
 using D = PrPodatkiBesedila;
 
@@ -59,14 +64,14 @@ bool comma_needless(const SegmentWords& w, int k, int segment) {
 bool adverb_unit_closing_clause(const SegmentWords& w, int t) {
   const auto tagged = w.tagged_readings(t);
   for (const PrReading& r : tagged) {
-    if (r.span < 2 || w.checker().MsdOf(r)[0] != 'R') continue;
+    if (r.span < 2 || !MsdView(w.checker().MsdOf(r)).is(Pos::adverb)) continue;
     const int after = t + r.span;
     if (!w.exists(after) || w.symbol(after)) return true;
   }
   return false;
 }
 
-bool verb_pv(const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); }
+bool verb_pv(MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv"); }
 
 // Kind 110 when the word and the word before are both only finite verbs (two clauses side by
 // side), else kind 6 without a place.
@@ -82,9 +87,11 @@ void clause_decision(const PassScope& pass, const SegmentWords& w, int k) {
     return any;
   };
   if (all_verbs(t) && t > 0 && w.reading_count(t - 1) > 0 && all_verbs(t - 1)) {
-    pass.checker.Record(pass.block, {110, 5, t, 1, 5, nullptr});
+    pass.checker.Record(pass.block, {ErrorKind::najbrz_manjka_vejica_med_stavkoma_brez_veznika, 5,
+                                     t, 1, ErrorChangeType::comma_before, nullptr});
   } else {
-    pass.checker.Record(pass.block, {6, 5, t, 1, 0, nullptr});
+    pass.checker.Record(pass.block, {ErrorKind::v_stavku_mogoce_manjka_vejica, 5, t, 1,
+                                     ErrorChangeType::none, nullptr});
   }
 }
 
@@ -101,9 +108,9 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
     if (word_in(w, k, {"namre&ccaron;", "pa", "vendarle"})) continue;
     bool decided = false, all_six = w.reading_count(t) > 0;
     for (int i = 0; i < w.reading_count(t) && !decided; ++i) {
-      if (w.state(t, i) == 6) continue;
+      if (w.has_state(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica)) continue;
       all_six = false;
-      if (w.msd(t, i)[0] == 'V' && w.msd(t, i)[lxt::msd_marker] == 'k') {
+      if (const MsdView m = w.msd(t, i); m.is(Pos::conjunction) && m.class_letter() == 'k') {
         decided = true;
         if (w.is(k, "naj"))
           naj = true;
@@ -128,7 +135,8 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
   const int t = w.token(position);
   // A punctuation mark already stands there (also when the segment starts with it).
   if (w.symbol(t) || (t > 0 && w.symbol(t - 1))) return;
-  pass.checker.Record(pass.block, {5, 6, t, 1, 5, nullptr});
+  pass.checker.Record(pass.block, {ErrorKind::mogoce_manjka_vejica, 6, t, 1,
+                                   ErrorChangeType::comma_before, nullptr});
 }
 
 }  // namespace
@@ -137,26 +145,34 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
                                    int pending) const {
   const SegmentWords w(pass.checker, pass.block);
   const int t = w.token(index);
-  const char* m = w.msd(t, reading);
+  const MsdView m = w.msd(t, reading);
   if (letter == 'k') {
-    if (pending == 5) {
-      return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? 5 : 0;
+    if (pending == missing_comma) {
+      return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? missing_comma
+                                                                                  : 0;
     }
     // A comma already stands before the word.
     if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',')
       return 0;
     if (t != 0 && comma_needless(w, index, pass.segment)) return 0;
-    const int s = w.state(t, reading);
-    return s == 3 || s == 31 || s == 32 || s == 59 ? s : 5;
+    // A warning an earlier pass left on the reading stays the word's kind.
+    for (const ErrorKind kept : {ErrorKind::nadomestljiva_morda_sumljiva_beseda,
+                                 ErrorKind::nadomestljiva_morda_nepriporocljiva_beseda,
+                                 ErrorKind::nadomestljiva_morda_zatipkana_beseda,
+                                 ErrorKind::nomotehnika_odstavek_s_stevilko}) {
+      if (w.has_state(t, reading, kept)) return KindNumber(kept);
+    }
+    return missing_comma;
   }
-  if (m[0] == 'V' && one_of(m[4], "qy")) return 0;
+  // Conjunctions with letter 5 'q' or 'y' count as unmarked.
+  if (m.is(Pos::conjunction) && one_of(m.letter(5), "qy")) return 0;
   const bool parsed = full_parse(w, pass.segment);
   for (int k = 0; k < pass.checker.tokenCount; ++k) {
     const int u = w.token(k);
     for (int i = 0; i < w.reading_count(u); ++i) {
-      const char* v = w.msd(u, i);
-      if (v[0] != 'G' || !one_of(v[2], "gpv")) continue;
-      if (one_of(v[lxt::msd_marker], "Ngno-") || parsed) return 5;
+      const MsdView v = w.msd(u, i);
+      if (!v.is(Pos::verb) || !one_of(v.verb_form(), "gpv")) continue;
+      if (one_of(v.class_letter(), "Ngno-") || parsed) return missing_comma;
     }
   }
   return 0;
@@ -167,8 +183,8 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
   const SegmentWords w(c, pass.block);
   const int wi = word.index;
   const int t = w.token(wi);
-  switch (word.kind) {
-    case 5: {
+  switch (word.error_kind()) {
+    case ErrorKind::mogoce_manjka_vejica: {
       if (c.foreignSentence != 0) return 0;
       static constexpr const char* pairs[][2] = {{"tako", "da"},    {"tako", "kot"},
                                                  {"tako", "kakor"}, {"takrat", "ko"},
@@ -176,29 +192,35 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
       if (wi + 1 < c.tokenCount) {
         for (const auto& p : pairs) {
           if (w.is(wi, p[0]) && w.is(wi + 1, p[1])) {
-            c.Record(pass.block, {6, 7, t, 1, 5, nullptr});
+            c.Record(pass.block, {ErrorKind::v_stavku_mogoce_manjka_vejica, 7, t, 1,
+                                  ErrorChangeType::comma_before, nullptr});
             return 0;
           }
         }
       }
       if (w.is(wi, "preden") && wi > 0 && full_parse(w, pass.segment)) return 0;
       if (adverb_unit_closing_clause(w, t)) return 0;
-      c.Record(pass.block, {5, 7, t, 1, 5, nullptr});
+      c.Record(pass.block,
+               {ErrorKind::mogoce_manjka_vejica, 7, t, 1, ErrorChangeType::comma_before, nullptr});
       return 0;
     }
-    case 6:
+    case ErrorKind::v_stavku_mogoce_manjka_vejica:
       report_comma_near(pass, w, wi);
       return 0;
-    case 61:
-      c.Record(pass.block, {61, 6, t, 1, 5, nullptr});
+    case ErrorKind::najbrz_manjka_vejica_pri_datumu:
+      c.Record(pass.block, {ErrorKind::najbrz_manjka_vejica_pri_datumu, 6, t, 1,
+                            ErrorChangeType::comma_before, nullptr});
       return 0;
-    case 118:
-      if (wi > 0 && !w.symbol(t - 1)) c.Record(pass.block, {118, 4, t, 1, 5, nullptr});
+    case ErrorKind::najbrz_manjka_vejica_pri_prosim:
+      if (wi > 0 && !w.symbol(t - 1))
+        c.Record(pass.block, {ErrorKind::najbrz_manjka_vejica_pri_prosim, 4, t, 1,
+                              ErrorChangeType::comma_before, nullptr});
       if (wi + 1 < c.tokenCount && !w.symbol(t + 1))
-        c.Record(pass.block, {118, 4, t + 1, 1, 5, nullptr});
+        c.Record(pass.block, {ErrorKind::najbrz_manjka_vejica_pri_prosim, 4, t + 1, 1,
+                              ErrorChangeType::comma_before, nullptr});
       return 0;
     default:
-      c.Record(pass.block, {word.kind, 5, t, 1, 0, nullptr});
+      c.Record(pass.block, {word.error_kind(), 5, t, 1, ErrorChangeType::none, nullptr});
       return 0;
   }
 }
@@ -211,16 +233,19 @@ void CommaFindings::ReportConjunctionCommas(const PassScope& pass, int first, in
     const int t = t0 + j;
     if (!w.exists(t) || w.length(t) != 1 || pass.block.text[w.start(t)] != ',') continue;
     if (j == 0) {
-      c.Record(pass.block, {114, 8, t, 1, 2, nullptr});
+      c.Record(pass.block, {ErrorKind::najbrz_odvecna_vejica_v_sestavljenem_vezniku, 8, t, 1,
+                            ErrorChangeType::remove, nullptr});
       continue;
     }
     const bool comma_free_before =
         t0 == 0 || w.symbol(t0 - 1) || word_in(w, first - 1, {"in", "ali", "ki"}) ||
         (w.reading_count(t0 - 1) > 0 && one_of(w.msd(t0 - 1, 0)[0], "VL"));
     if (comma_free_before) {
-      c.Record(pass.block, {114, 8, t, 1, 2, nullptr});
+      c.Record(pass.block, {ErrorKind::najbrz_odvecna_vejica_v_sestavljenem_vezniku, 8, t, 1,
+                            ErrorChangeType::remove, nullptr});
     } else {
-      c.Record(pass.block, {114, 8, t0, j + 1, 15, nullptr});
+      c.Record(pass.block, {ErrorKind::najbrz_odvecna_vejica_v_sestavljenem_vezniku, 8, t0, j + 1,
+                            ErrorChangeType::comma_text, nullptr});
     }
   }
 }

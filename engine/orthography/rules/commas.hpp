@@ -5,8 +5,9 @@
 // compound conjunction (114).
 #include "engine/orthography/checker/rule_family.hpp"
 
-class CommaFindings final : public WordRuleFamily {
+class CommaFindings final : public RuleFamily {
  public:
+  bool Reports(WordRules slot) const override { return slot == WordRules::commas; }
   int ReportWord(const PassScope& pass, const PendingWord& word) const override;
   int CommaLetterKind(const PassScope& pass, int index, int reading, char letter,
                       int pending) const override;

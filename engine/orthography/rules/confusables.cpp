@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -13,8 +14,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 // Entry code of the token's first reading in `data`; 0 without readings.
 std::int32_t entry_of(const D& data, int t) {
@@ -50,7 +49,8 @@ struct Matcher {
     return f;
   }
   void record(int t, const char* suggestion) const {
-    pass.checker.Record(pass.block, {177, 2, t, 1, 1, suggestion});
+    pass.checker.Record(pass.block, {ErrorKind::potencialni_zatipek, 2, t, 1,
+                                     ErrorChangeType::replace, suggestion});
   }
 
   void one_word(const ConfusableRecord& r, int t) const {
@@ -132,9 +132,11 @@ struct Matcher {
 
 }  // namespace
 
-void ConfusableWords::CheckSegment(const PassScope& pass) const {
+void ConfusableWords::CheckSegment(PassScope& pass) const {
   const PrPravopisnik1& c = pass.checker;
-  if (c.confusables == nullptr || c.collection == nullptr || pass.block.analysed == nullptr) return;
+  if (c.confusables == nullptr || c.collection == nullptr || pass.block.analysed == nullptr ||
+      c.tokenCount < 1)
+    return;
   const Matcher m{pass, *pass.block.analysed};
   for (int t = c.firstToken; t < c.firstToken + c.tokenCount; ++t) m.token(*c.confusables, t);
 }

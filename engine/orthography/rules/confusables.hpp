@@ -4,7 +4,7 @@
 // confusable table (checker.hpp) and suggesting the meant word in the same form.
 #include "engine/orthography/checker/rule_family.hpp"
 
-class ConfusableWords final : public SegmentRuleFamily {
+class ConfusableWords final : public RuleFamily {
  public:
-  void CheckSegment(const PassScope& pass) const override;
+  void CheckSegment(PassScope& pass) const override;
 };

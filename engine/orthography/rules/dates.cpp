@@ -6,11 +6,15 @@
 #include <optional>
 #include <string_view>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "vantil/time.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 using D = PrPodatkiBesedila;
 
@@ -34,9 +38,7 @@ constexpr std::array<const char*, 12> month_nominative = {
     "januar", "februar", "marec",     "april",   "maj",      "junij",
     "julij",  "avgust",  "september", "oktober", "november", "december"};
 
-constexpr int comma_kind = 61;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+constexpr ErrorKind comma_kind = ErrorKind::najbrz_manjka_vejica_pri_datumu;
 
 bool digits(std::string_view s) {
   for (const char c : s) {
@@ -100,20 +102,18 @@ struct Scope {
   }
   const char* msd(int position) const { return v.token_msd(token(position)); }
   bool ordinal(int position) const {
-    const char* m = msd(position);
-    return v.has_readings(token(position)) && m[0] == 'K' && m[1] == 'v';
+    return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::numeral, 'v');
   }
   // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts.
   bool cardinal(int position) const {
     const int t = token(position);
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      if (v.msd(r)[0] == 'K' && v.msd(r)[1] == 'g') return true;
+      if (MsdView(v.msd(r)).is(Pos::numeral, 'g')) return true;
     }
     return false;
   }
   bool date_abbreviation(int position) const {
-    const char* m = msd(position);
-    return v.has_readings(token(position)) && m[0] == 'O' && m[1] == 'd';
+    return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::abbreviation, 'd');
   }
   int first_span(int position) const {
     return v.has_readings(token(position)) ? v.span(v.first_reading(token(position))) : 1;
@@ -122,8 +122,9 @@ struct Scope {
   void mark_comma(int position, bool over_spacing = false) const {
     const int t = token(position);
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      const int s = v.state(r);
-      if (s == 0 || s == 56 || (over_spacing && s == 128)) v.state(r) = comma_kind;
+      if (v.state(r) == 0 || v.has_state(r, ErrorKind::nomotehnika_prihodnjik_je_odsvetovan) ||
+          (over_spacing && v.has_state(r, ErrorKind::manjka_nedeljivi_presledek_v_datumu)))
+        v.set_state(r, comma_kind);
     }
   }
   int month_index(int position, const std::array<const char*, 12>& names) const {
@@ -132,14 +133,14 @@ struct Scope {
     }
     return 0;
   }
-  void record(int kind, int level, int position, const char* suggestion) const {
-    c.Record(block, {kind, level, token(position), 1, 1, suggestion});
+  void record(ErrorKind kind, int level, int position, const char* suggestion) const {
+    c.Record(block, {kind, level, token(position), 1, ErrorChangeType::replace, suggestion});
   }
 };
 
 // Records the weekday finding when the date is a real one and its weekday is another.
-void test_weekday(const Scope& s, int kind, int level, int w, DayCase context, int weekday, int day,
-                  int month, int year) {
+void test_weekday(const Scope& s, ErrorKind kind, int level, int w, DayCase context, int weekday,
+                  int day, int month, int year) {
   if (!ValidDate(day, month, year)) return;
   const int right = WeekdayOf(day, month, year);
   if (right + 1 == weekday) return;
@@ -162,7 +163,8 @@ void compact_branch(const Scope& s, int p, int w, int b, int d, DayCase context,
     return;
   }
   if (day != 0 && month != 0 && year != 0)
-    test_weekday(s, 77, 8, w, context, weekday, day, month, year);
+    test_weekday(s, ErrorKind::najbrz_napacen_dan_v_tednu, 8, w, context, weekday, day, month,
+                 year);
   const int after = three ? d + 3 : d + 1;
   if (s.exists(after) && !s.v.symbol(s.token(after)) && s.exists(p) && !s.v.symbol(s.token(p))) {
     s.mark_comma(after);
@@ -234,8 +236,10 @@ void weekday_at(const Scope& s, int p, const Today& now, const char* analysis) {
     }
   }
   if (day != 0 && month != 0 && year != 0) {
-    test_weekday(s, year_written ? 77 : 78, year_written ? 8 : 4, w, context, weekday, day, month,
-                 year);
+    test_weekday(
+        s,
+        year_written ? ErrorKind::najbrz_napacen_dan_v_tednu : ErrorKind::morda_napacen_dan_v_tednu,
+        year_written ? 8 : 4, w, context, weekday, day, month, year);
   }
 
   const int after = year_written ? m + 2 : m + 1;
@@ -243,7 +247,7 @@ void weekday_at(const Scope& s, int p, const Today& now, const char* analysis) {
     s.mark_comma(after);
 
   if (nominative_month && context != DayCase::nominative) {
-    s.record(152, 6, m, month_genitive[at(month - 1)]);
+    s.record(ErrorKind::napacen_zapis_datuma, 6, m, month_genitive[at(month - 1)]);
   }
 }
 
@@ -300,7 +304,7 @@ void CheckRelativeDays(BlockView& view, const CheckBlock& block) {
               const int t = s.token(d);
               for (int r = view.first_reading(t); r < view.first_reading(t) + view.reading_count(t);
                    ++r) {
-                if (view.state(r) == 0) view.state(r) = comma_kind;
+                if (view.state(r) == 0) view.set_state(r, comma_kind);
               }
             }
             const int after = s.cardinal(d + 2) ? d + 3 : d + 2;

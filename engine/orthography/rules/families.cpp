@@ -1,41 +1,55 @@
-// The rule families of the checker, in one list. A family is added here with one line.
+// The rule families of the checker, in one list, in the order they run on a segment. A family
+// is added here with one line.
 #include "engine/orthography/checker/rule_family.hpp"
+#include "engine/orthography/checker/word_pass.hpp"
 #include "engine/orthography/rules/agreement.hpp"
+#include "engine/orthography/rules/capitals.hpp"
+#include "engine/orthography/rules/clitic_order.hpp"
 #include "engine/orthography/rules/commas.hpp"
 #include "engine/orthography/rules/confusables.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
 #include "engine/orthography/rules/lexicon_replacements.hpp"
+#include "engine/orthography/rules/place_prepositions.hpp"
+#include "engine/orthography/rules/prepositions.hpp"
+#include "engine/orthography/rules/reading_selection.hpp"
+#include "engine/orthography/rules/repeated_words.hpp"
+#include "engine/orthography/rules/segment_marks.hpp"
 #include "engine/orthography/rules/spacing.hpp"
+#include "engine/orthography/rules/unparsed_segment.hpp"
 
 namespace {
 
+const PrepositionForms preposition_forms;
+const Capitals capitals;
+const ReadingSelection reading_selection;
+const SegmentMarks segment_marks;
+const WordPass word_pass;
+const PlacePrepositions place_prepositions;
 const FixedWordFindings fixed_words;
 const CommaFindings commas;
 const AgreementFindings agreement;
+const LexiconReplacements lexicon_replacements;
 const SpacingAndUnits spacing;
 const ConfusableWords confusable_words;
-const LexiconReplacements lexicon_replacements;
+const CliticOrder clitic_order;
+const RepeatedWords repeated_words;
+const UnparsedSegment unparsed_segment;
 
-// Segment families after the word loop, in running order; null-ended.
-const SegmentRuleFamily* const segment_families[] = {
-    &spacing,
-    &confusable_words,
-    nullptr,
+const RuleFamily* const families[] = {
+    &preposition_forms,  // CheckPrepositionForms
+    &capitals,           // MarkCapitals
+    // Parsed segments: the comma check of the parse (CheckCommas) comes here.
+    &reading_selection,  // SelectReadings, segments without a full parse
+    &segment_marks,      // CheckDates, with the place prepositions' MarkPendingErrors
+    &word_pass,          // CheckWords: each pending word goes to the family of its slot
+    &place_prepositions, &fixed_words, &commas, &agreement, &lexicon_replacements,
+    // The meaning_replacements slot has no family yet: its kinds record nothing.
+    &spacing, &confusable_words,
+    &clitic_order,      // CheckCliticOrder
+    &repeated_words,    // CheckRepeatedWords
+    &unparsed_segment,  // kind 20
 };
-
-RuleFamilies make_families() {
-  RuleFamilies f;
-  f.word[static_cast<int>(WordRules::fixed_words)] = &fixed_words;
-  f.word[static_cast<int>(WordRules::commas)] = &commas;
-  f.word[static_cast<int>(WordRules::agreement)] = &agreement;
-  f.word[static_cast<int>(WordRules::lexicon_replacements)] = &lexicon_replacements;
-  f.segment = segment_families;
-  return f;
-}
 
 }  // namespace
 
-const RuleFamilies& CheckerRuleFamilies() {
-  static const RuleFamilies families = make_families();
-  return families;
-}
+RuleFamilyList CheckerRuleFamilies() { return families; }

@@ -6,36 +6,38 @@
 #include <string_view>
 #include <utility>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
 
 namespace {
 
 using D = PrPodatkiBesedila;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
-
 // Kinds whose finding is the kind itself with a fixed level and change type.
 struct FixedFinding {
-  int kind;
+  ErrorKind kind;
   int level;
-  int change_type;
+  ErrorChangeType change_type;
   const char* suggestion;
 };
 constexpr std::array<FixedFinding, 11> fixed_findings = {{
-    {3, 1, 0, nullptr},
-    {9, 7, 7, nullptr},
-    {10, 7, 8, nullptr},
-    {11, 5, 6, nullptr},
-    {18, 3, 0, nullptr},
-    {31, 4, 0, nullptr},
-    {32, 8, 0, nullptr},
-    {95, 1, 1, "ne bi"},
-    {103, 7, 7, nullptr},
-    {104, 5, 7, nullptr},
-    {174, 3, 0, nullptr},
+    {ErrorKind::nadomestljiva_morda_sumljiva_beseda, 1, ErrorChangeType::none, nullptr},
+    {ErrorKind::najbrz_manjka_velika_zacetnica, 7, ErrorChangeType::capitalise, nullptr},
+    {ErrorKind::najbrz_odvecna_velika_zacetnica, 7, ErrorChangeType::lower_initial, nullptr},
+    {ErrorKind::najbrz_bi_morale_biti_same_velike_crke, 5, ErrorChangeType::upper, nullptr},
+    {ErrorKind::neujemanje_glagola_biti_z_deleznikom, 3, ErrorChangeType::none, nullptr},
+    {ErrorKind::nadomestljiva_morda_nepriporocljiva_beseda, 4, ErrorChangeType::none, nullptr},
+    {ErrorKind::nadomestljiva_morda_zatipkana_beseda, 8, ErrorChangeType::none, nullptr},
+    {ErrorKind::morda_napacen_nebi, 1, ErrorChangeType::replace, "ne bi"},
+    {ErrorKind::najbrz_manjka_velika_zacetnica_na_zacetku_povedi, 7, ErrorChangeType::capitalise,
+     nullptr},
+    {ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka, 5, ErrorChangeType::capitalise,
+     nullptr},
+    {ErrorKind::napacen_iban, 3, ErrorChangeType::none, nullptr},
 }};
 
 // Words written together that are two words, with the two words.
@@ -74,7 +76,7 @@ struct Word {
   const PrReading& reading() const {
     return data.readings()[at(data.token(D::token_first_reading)[at(token)] + pending.reading)];
   }
-  void record(int kind, int level, int first, int count, int change,
+  void record(ErrorKind kind, int level, int first, int count, ErrorChangeType change,
               const std::string* suggestion) const {
     if (suggestion != nullptr &&
         suggestion->size() >= static_cast<std::size_t>(FixedWordFindings::suggestion_capacity)) {
@@ -89,21 +91,25 @@ void merged_word(const Word& w) {
   const int wi = w.pending.index;
   const int tokens = w.checker().tokenCount;
   if (wi + 2 < tokens && w.gap_after(w.token) && w.gap_after(w.token + 1)) {
-    w.record(108, 5, w.token + 2, 1, 11, nullptr);
+    w.record(ErrorKind::najbrz_manjka_presledek_med_besedama, 5, w.token + 2, 1,
+             ErrorChangeType::space_after, nullptr);
     return;
   }
   if (wi + 1 < tokens && w.gap_after(w.token)) {
-    w.record(108, 5, w.token + 1, 1, 11, nullptr);
+    w.record(ErrorKind::najbrz_manjka_presledek_med_besedama, 5, w.token + 1, 1,
+             ErrorChangeType::space_after, nullptr);
     return;
   }
   for (const auto& [merged, apart] : merged_words) {
     if (w.checker().WordIs(wi, merged, w.pass.block.text, w.data)) {
       const std::string suggestion = apart;
-      w.record(108, 5, w.token, 1, 1, &suggestion);
+      w.record(ErrorKind::najbrz_manjka_presledek_med_besedama, 5, w.token, 1,
+               ErrorChangeType::replace, &suggestion);
       return;
     }
   }
-  w.record(108, 5, w.token, 1, wi + 1 < tokens ? 11 : 0, nullptr);
+  w.record(ErrorKind::najbrz_manjka_presledek_med_besedama, 5, w.token, 1,
+           wi + 1 < tokens ? ErrorChangeType::space_after : ErrorChangeType::none, nullptr);
 }
 
 void fused_form(const Word& w) {
@@ -111,19 +117,20 @@ void fused_form(const Word& w) {
   const std::size_t n = word.size();
   if (n >= 3 && (word.ends_with("ja") || word.ends_with("JA"))) {
     word[n - 1] = word[n - 1] == 'a' ? 'e' : 'E';
-    w.record(134, 8, w.token, 1, 1, &word);
+    w.record(ErrorKind::napacna_naveznica, 8, w.token, 1, ErrorChangeType::replace, &word);
     return;
   }
   const std::locale& loc = w.checker().Settings().locale;
   if (StrICmpLocale(word.c_str(), "zanga", loc) == 0 ||
       StrICmpLocale(word.c_str(), "zanjga", loc) == 0) {
     const std::string suggestion = "zanj";
-    w.record(134, 8, w.token, 1, 1, &suggestion);
+    w.record(ErrorKind::napacna_naveznica, 8, w.token, 1, ErrorChangeType::replace, &suggestion);
     return;
   }
   if (word == "neglede") {
     const std::string suggestion = "ne glede";
-    w.record(108, 8, w.token, 1, 1, &suggestion);
+    w.record(ErrorKind::najbrz_manjka_presledek_med_besedama, 8, w.token, 1,
+             ErrorChangeType::replace, &suggestion);
     return;
   }
   PrZbirka0* c = w.checker().collection;
@@ -131,11 +138,11 @@ void fused_form(const Word& w) {
       c != nullptr ? c->FusedFormAt(w.data.token_arrays(), w.pass.block.text, w.token, 0, nullptr)
                    : nullptr;
   if (fused == nullptr) {
-    w.record(134, 8, w.token, 1, 0, nullptr);
+    w.record(ErrorKind::napacna_naveznica, 8, w.token, 1, ErrorChangeType::none, nullptr);
     return;
   }
   const std::string suggestion = fused;
-  w.record(134, 8, w.token, 1, 1, &suggestion);
+  w.record(ErrorKind::napacna_naveznica, 8, w.token, 1, ErrorChangeType::replace, &suggestion);
 }
 
 void numeral(const Word& w) {
@@ -143,11 +150,13 @@ void numeral(const Word& w) {
   for (const char ch : w.text(w.token)) {
     if (ch != '.') digits += ch;
   }
-  if (w.checker().MsdOf(w.reading())[1] == 'g') {
-    w.record(172, 3, w.token, 1, 1, &digits);
+  if (MsdView(w.checker().MsdOf(w.reading())).type() == 'g') {  // a cardinal
+    w.record(ErrorKind::vrstilni_namesto_glavnega_stevnika, 3, w.token, 1, ErrorChangeType::replace,
+             &digits);
   } else {
     digits += '.';
-    w.record(171, 3, w.token, 1, 1, &digits);
+    w.record(ErrorKind::glavni_namesto_vrstilnega_stevnika, 3, w.token, 1, ErrorChangeType::replace,
+             &digits);
   }
 }
 
@@ -163,11 +172,12 @@ void bound_pronoun(const Word& w) {
   const char* fused = c != nullptr ? c->FindFusedForm(first.c_str(), second.c_str()) : nullptr;
   if (fused == nullptr) return;
   const std::string suggestion = fused;
-  w.record(97, 2, w.token, 2, 1, &suggestion);
+  w.record(ErrorKind::morda_manjka_navezna_oblika_zaimka, 2, w.token, 2, ErrorChangeType::replace,
+           &suggestion);
 }
 
 // A no-break space after every full stop that a letter or digit follows.
-void spaced_abbreviation(const Word& w, int kind) {
+void spaced_abbreviation(const Word& w, ErrorKind kind) {
   const std::string word(w.text(w.token));
   std::string spaced;
   for (std::size_t i = 0; i < word.size(); ++i) {
@@ -175,7 +185,7 @@ void spaced_abbreviation(const Word& w, int kind) {
     if (word[i] == '.' && i + 1 < word.size() && CharClass(word.c_str() + i + 1) == 2)
       spaced += "&nbsp;";
   }
-  w.record(kind, 2, w.token, 1, 1, &spaced);
+  w.record(kind, 2, w.token, 1, ErrorChangeType::replace, &spaced);
 }
 
 // Blanks become no-break spaces over the tokens the pending reading covers.
@@ -191,8 +201,10 @@ void spaced_date(const Word& w) {
     else
       spaced += ch;
   }
-  w.record(128, 3, w.token, span, 1, &spaced);
-  w.record(57, 2, w.token, span, 0, nullptr);
+  w.record(ErrorKind::manjka_nedeljivi_presledek_v_datumu, 3, w.token, span,
+           ErrorChangeType::replace, &spaced);
+  w.record(ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko, 2, w.token, span,
+           ErrorChangeType::none, nullptr);
 }
 
 }  // namespace
@@ -200,7 +212,7 @@ void spaced_date(const Word& w) {
 int FixedWordFindings::ReportWord(const PassScope& pass, const PendingWord& pending) const {
   const D& data = *pass.block.analysed;
   const Word w{pass, pending, data, pass.checker.firstToken + pending.index};
-  const int k = pending.kind;
+  const ErrorKind k = pending.error_kind();
   for (const FixedFinding& f : fixed_findings) {
     if (f.kind != k) continue;
     const std::string suggestion = f.suggestion != nullptr ? f.suggestion : "";
@@ -209,36 +221,36 @@ int FixedWordFindings::ReportWord(const PassScope& pass, const PendingWord& pend
     return 0;
   }
   switch (k) {
-    case 4:
-    case 62:
-    case 91:
+    case ErrorKind::zanikanje_s_tozilnikom:
+    case ErrorKind::trpnik_s_predmetom_namesto_osebka:
+    case ErrorKind::trpnik_s_predmetom_namesto_osebka_pri_osebi:
       return 0;
-    case 108:
+    case ErrorKind::najbrz_manjka_presledek_med_besedama:
       merged_word(w);
       return 0;
-    case 134:
+    case ErrorKind::napacna_naveznica:
       fused_form(w);
       return 0;
-    case 163: {
+    case ErrorKind::manjka_opuscaj: {
       const std::string suggestion = std::string(w.text(w.token)) + "'";
-      w.record(163, 5, w.token, 1, 1, &suggestion);
+      w.record(ErrorKind::manjka_opuscaj, 5, w.token, 1, ErrorChangeType::replace, &suggestion);
       return 0;
     }
-    case 171:
+    case ErrorKind::glavni_namesto_vrstilnega_stevnika:
       numeral(w);
       return 0;
-    case 97:
+    case ErrorKind::morda_manjka_navezna_oblika_zaimka:
       bound_pronoun(w);
       return 0;
-    case 54:
-    case 55:
+    case ErrorKind::manjkajo_presledki_v_datumu:
+    case ErrorKind::manjkajo_presledki_v_krajsavi:
       spaced_abbreviation(w, k);
       return 0;
-    case 128:
+    case ErrorKind::manjka_nedeljivi_presledek_v_datumu:
       spaced_date(w);
       return 0;
     default:
-      w.record(k, 5, w.token, 1, 0, nullptr);
+      w.record(k, 5, w.token, 1, ErrorChangeType::none, nullptr);
       return 0;
   }
 }

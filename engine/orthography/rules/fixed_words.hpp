@@ -5,8 +5,9 @@
 // earlier passes leave without a suggestion. It also takes every kind no other family owns.
 #include "engine/orthography/checker/rule_family.hpp"
 
-class FixedWordFindings final : public WordRuleFamily {
+class FixedWordFindings final : public RuleFamily {
  public:
+  bool Reports(WordRules slot) const override { return slot == WordRules::fixed_words; }
   // Room of a suggestion built here, terminating zero included.
   static constexpr int suggestion_capacity = 7120;
 

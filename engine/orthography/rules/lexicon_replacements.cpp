@@ -3,18 +3,22 @@
 #include <algorithm>
 
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/commas.hpp"
 #include "engine/orthography/rules/segment_marks.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 bool LexiconReplacements::CommaFreeConjunction(const char* msd, const char* meaning_name) {
   // The meaning's flag group says the unit is written without a comma (its lowest bit).
-  return msd != nullptr && msd[0] == 'V' && msd[5] == 'n' && MeaningWarningKind(meaning_name) == 2;
+  const MsdView m = msd;
+  return m.is(PartOfSpeech::conjunction) && m.comma_before() == 'n' &&
+         MeaningWarningKind(meaning_name) ==
+             KindNumber(ErrorKind::nadomestljiva_morda_odsvetovana_uporaba_besede);
 }
 
 int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
   PrPravopisnik1& c = pass.checker;
-  if (word.kind != 26 || c.collection == nullptr) return 0;
+  if (!word.is(ErrorKind::zatipkana_beseda) || c.collection == nullptr) return 0;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
   if (word.reading < 0 || word.reading >= w.reading_count(t)) return 0;

@@ -5,8 +5,9 @@
 // themselves are not made yet: such words record nothing.
 #include "engine/orthography/checker/rule_family.hpp"
 
-class LexiconReplacements final : public WordRuleFamily {
+class LexiconReplacements final : public RuleFamily {
  public:
+  bool Reports(WordRules slot) const override { return slot == WordRules::lexicon_replacements; }
   int ReportWord(const PassScope& pass, const PendingWord& word) const override;
 
   // Whether a reading marked as a form to avoid (its MSD, the meaning name of its first code)

@@ -39,24 +39,34 @@ TEST(CommaFreeConjunction, NeedsAConjunctionUnitWithTheOddFlagGroup) {
 class ConjunctionUnit : public PrPravopisnikSL {
  public:
   ConjunctionUnit(PrZbirka0* c, std::string first, int count)
-      : PrPravopisnikSL(c), first_(std::move(first)), count_(count) {}
-  int CheckDates(const CheckBlock& block, int segment) override {
-    using D = PrPodatkiBesedila;
-    const D& a = *block.analysed;
-    for (int t = firstToken; t < firstToken + tokenCount; ++t) {
-      if (std::string_view(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]) !=
-          first_)
-        continue;
-      CommaFindings::ReportConjunctionCommas(PassScope{*this, block, segment}, t - firstToken,
-                                             count_);
-      break;
-    }
-    return PrPravopisnikSL::CheckDates(block, segment);
+      : PrPravopisnikSL(c), unit_(std::move(first), count) {
+    list_ = checker_test::families_with<SegmentMarks>(families, &unit_);
+    families = list_;
   }
 
  private:
-  std::string first_;
-  int count_;
+  class Unit final : public RuleFamily {
+   public:
+    Unit(std::string first, int count) : first_(std::move(first)), count_(count) {}
+    void CheckSegment(PassScope& pass) const override {
+      using D = PrPodatkiBesedila;
+      const PrPravopisnik1& c = pass.checker;
+      const D& a = *pass.block.analysed;
+      for (int t = c.firstToken; t < c.firstToken + c.tokenCount; ++t) {
+        if (std::string_view(pass.block.text + a.token(D::token_start)[t],
+                             a.token(D::token_length)[t]) != first_)
+          continue;
+        CommaFindings::ReportConjunctionCommas(pass, t - c.firstToken, count_);
+        break;
+      }
+    }
+
+   private:
+    std::string first_;
+    int count_;
+  };
+  Unit unit_;
+  std::vector<const RuleFamily*> list_;
 };
 
 class CompoundConjunction : public checker_test::CoreDataChecker {

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/orthography/checker/checker_test_support.hpp"
+#include "engine/orthography/rules/reading_selection.hpp"
 
 namespace {
 
@@ -139,26 +140,39 @@ INSTANTIATE_TEST_SUITE_P(Rows, NoParseRight, testing::ValuesIn(right));
 class ConjunctionHalves : public PrPravopisnikSL {
  public:
   ConjunctionHalves(PrZbirka0* c, std::vector<std::pair<std::string, std::string>> msds)
-      : PrPravopisnikSL(c), msds_(std::move(msds)) {}
-  int SelectReadings(const CheckBlock& block, int segment, int mode) override {
-    using D = PrPodatkiBesedila;
-    PrPodatkiBesedila& a = *block.analysed;
-    for (int t = firstToken; mode == 1 && t < firstToken + tokenCount; ++t) {
-      const std::string_view text(block.text + a.token(D::token_start)[t],
-                                  a.token(D::token_length)[t]);
-      for (const auto& [word, msd] : msds_) {
-        if (word != text) continue;
-        const int first = a.token(D::token_first_reading)[t];
-        for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
-          a.readings()[first + i].msd = collection->MsdCode(msd.c_str());
-        }
-      }
-    }
-    return PrPravopisnikSL::SelectReadings(block, segment, mode);
+      : PrPravopisnikSL(c), halves_(std::move(msds)) {
+    list_ = checker_test::families_with<ReadingSelection>(families, &halves_);
+    families = list_;
   }
 
  private:
-  std::vector<std::pair<std::string, std::string>> msds_;
+  class Halves final : public RuleFamily {
+   public:
+    explicit Halves(std::vector<std::pair<std::string, std::string>> msds)
+        : msds_(std::move(msds)) {}
+    void CheckSegment(PassScope& pass) const override {
+      using D = PrPodatkiBesedila;
+      if (!pass.passes_run || pass.parsed) return;
+      const PrPravopisnik1& c = pass.checker;
+      PrPodatkiBesedila& a = *pass.block.analysed;
+      for (int t = c.firstToken; t < c.firstToken + c.tokenCount; ++t) {
+        const std::string_view text(pass.block.text + a.token(D::token_start)[t],
+                                    a.token(D::token_length)[t]);
+        for (const auto& [word, msd] : msds_) {
+          if (word != text) continue;
+          const int first = a.token(D::token_first_reading)[t];
+          for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
+            a.readings()[first + i].msd = c.collection->MsdCode(msd.c_str());
+          }
+        }
+      }
+    }
+
+   private:
+    std::vector<std::pair<std::string, std::string>> msds_;
+  };
+  Halves halves_;
+  std::vector<const RuleFamily*> list_;
 };
 
 class TwoPartConjunction : public checker_test::CoreDataChecker {

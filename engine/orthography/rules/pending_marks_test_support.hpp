@@ -10,6 +10,7 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/checker/checker_test_support.hpp"
+#include "engine/orthography/checker/word_pass.hpp"
 
 namespace marks_test {
 
@@ -21,25 +22,36 @@ struct WordMarks {
 
 class ProbeChecker : public PrPravopisnikSL {
  public:
-  ProbeChecker(PrZbirka0* c, std::vector<WordMarks>* out) : PrPravopisnikSL(c), out_(out) {}
-  int CheckWords(const CheckBlock& block, int segment) override {
-    using D = PrPodatkiBesedila;
-    const D& a = *block.analysed;
-    for (int t = firstToken; t < firstToken + tokenCount; ++t) {
-      WordMarks w;
-      w.word.assign(block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]);
-      const int first = a.token(D::token_first_reading)[t];
-      for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
-        w.msds.emplace_back(MsdOf(a.readings()[first + i]));
-        w.states.push_back(readingStates[first + i]);
-      }
-      out_->push_back(std::move(w));
-    }
-    return PrPravopisnikSL::CheckWords(block, segment);
+  ProbeChecker(PrZbirka0* c, std::vector<WordMarks>* out) : PrPravopisnikSL(c), probe_(out) {
+    list_ = checker_test::families_with<WordPass>(families, &probe_);
+    families = list_;
   }
 
  private:
-  std::vector<WordMarks>* out_;
+  class Probe final : public RuleFamily {
+   public:
+    explicit Probe(std::vector<WordMarks>* out) : out_(out) {}
+    void CheckSegment(PassScope& pass) const override {
+      using D = PrPodatkiBesedila;
+      const PrPravopisnik1& c = pass.checker;
+      const D& a = *pass.block.analysed;
+      for (int t = c.firstToken; t < c.firstToken + c.tokenCount; ++t) {
+        WordMarks w;
+        w.word.assign(pass.block.text + a.token(D::token_start)[t], a.token(D::token_length)[t]);
+        const int first = a.token(D::token_first_reading)[t];
+        for (int i = 0; i < a.token(D::token_reading_count)[t]; ++i) {
+          w.msds.emplace_back(c.MsdOf(a.readings()[first + i]));
+          w.states.push_back(c.readingStates[first + i]);
+        }
+        out_->push_back(std::move(w));
+      }
+    }
+
+   private:
+    std::vector<WordMarks>* out_;
+  };
+  Probe probe_;
+  std::vector<const RuleFamily*> list_;
 };
 
 // The words of `utf8` with their readings' states before the word pass.

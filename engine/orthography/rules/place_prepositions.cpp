@@ -5,23 +5,26 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <string_view>
 
 #include "engine/analysis/strings/analysis_strings.hpp"
+#include "engine/orthography/rules/place_prepositions.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 namespace {
 
+using Pos = PartOfSpeech;
+
 using D = PrPodatkiBesedila;
 
-constexpr int place_wants_za = -3;
 constexpr std::uint32_t code_mask = 0xFFFFFFu;
 constexpr std::uint32_t meaning_marker = 42;  // '*' in the first of the lexeme's code lists
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 const char* segment_analysis(const D& a, int segment) {
   const int offset = segment >= 0 && segment < a.sentence_count
@@ -38,9 +41,10 @@ const char* next_node(const char* node) {
   return *next == '(' ? next : nullptr;
 }
 
-bool stressed_accusative_pronoun(const char* m) {
-  return m[0] == 'Z' && (m[1] == 'o' || (m[1] == 'p' && m[9] == 'o')) && m[5] == 't' &&
-         m[8] == 'n' && m[10] == 's';
+// A personal (or reflexive personal, letter 10 'o') pronoun, full form, noun-like, accusative.
+bool stressed_accusative_pronoun(MsdView m) {
+  return (m.is(Pos::pronoun, 'o') || (m.is(Pos::pronoun, 'p') && m.letter(10) == 'o')) &&
+         m.grammatical_case() == Case::accusative && m.clitic() == 'n' && m.pronoun_use() == 's';
 }
 
 // What a preposition's user wrote, and so which descriptions the place noun is read for.
@@ -60,13 +64,13 @@ bool one_of_names(const char* name, std::initializer_list<const char*> names) {
 }
 
 // The place descriptions of one noun reading decide whether it wants the other preposition.
-PlaceVerdict read_place(PrZbirka0& lex, const PrReading& reading, const char* m, PlaceGroup group) {
+PlaceVerdict read_place(PrZbirka0& lex, const PrReading& reading, MsdView m, PlaceGroup group) {
   PlaceVerdict v;
-  if (m[0] != 'S') return v;
-  const char type = m[1];
-  const bool proper = group == PlaceGroup::v_iz
-                          ? std::strchr("aegjknr", type) != nullptr
-                          : std::strchr("aegjkn", type) != nullptr || (type == 'r' && m[2] != 's');
+  if (!m.is(Pos::noun)) return v;
+  const char type = m.type();
+  const bool proper = group == PlaceGroup::v_iz ? std::strchr("aegjknr", type) != nullptr
+                                                : std::strchr("aegjkn", type) != nullptr ||
+                                                      (type == 'r' && m.gender() != Gender::neuter);
   const bool common = group == PlaceGroup::v_iz && type == 'o';
   if (type == '\0' || (!proper && !common)) return v;
   v.common = common;
@@ -131,8 +135,7 @@ bool entry_is(std::int32_t entry, std::initializer_list<std::int32_t> codes) {
 
 }  // namespace
 
-int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, int token,
-                                      std::int32_t entry) const {
+int InPrepositionList(const PrPodatkiBesedila& a, int segment, int token, std::int32_t entry) {
   const char* analysis = segment_analysis(a, segment);
   if (analysis == nullptr) return 0;
   const D& d = a;
@@ -158,11 +161,15 @@ int PrPravopisnik1::InPrepositionList(const PrPodatkiBesedila& a, int segment, i
   return 0;
 }
 
-int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
-  BlockView v(*this, block);
+int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.collection == nullptr) return 0;
+  BlockView v(c, block);
   const D& a = v.data();
-  PrZbirka0& lex = *collection;
+  PrZbirka0& lex = *c.collection;
   const char* analysis = segment_analysis(a, segment);
   const char* parse = analysis != nullptr && analysis[0] == '*' ? analysis : nullptr;
   const int n = v.tokens();
@@ -171,23 +178,23 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
   };
 
   // "nebi" and a preposition before a stressed pronoun ("na mene" for "name").
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       const PrReading& reading = v.reading(r);
       const char* m = v.msd(r);
-      if ((v.state(r) == 0 || v.state(r) == 79) && entry_is(reading.entry, {entryNebo}) &&
-          WordIs(i, "nebi", block.text, a)) {
-        v.state(r) = 95;
+      if ((v.state(r) == 0 || v.has_state(r, ErrorKind::samostojen_mestnik_ali_orodnik)) &&
+          entry_is(reading.entry, {c.entryNebo}) && c.WordIs(i, "nebi", block.text, a)) {
+        v.set_state(r, ErrorKind::morda_napacen_nebi);
         continue;
       }
-      const char letter = m[lxt::msd_marker];
+      const char letter = MsdView(m).class_letter();
       if (v.state(r) != 0 || letter == '\0' || std::strchr("-abc", letter) == nullptr ||
-          v.span(r) != 1 || i + 1 >= tokenCount ||
-          !entry_is(reading.entry,
-                    {entryPodT, entryZaT, entryPredT, entryObT, entryCezT, entryMedT, entryMedDT,
-                     entryMedMT, entryNadT, entryPoT, entrySkoziT, entryVt, entryNaT})) {
+          v.span(r) != 1 || i + 1 >= c.tokenCount ||
+          !entry_is(reading.entry, {c.entryPodT, c.entryZaT, c.entryPredT, c.entryObT, c.entryCezT,
+                                    c.entryMedT, c.entryMedDT, c.entryMedMT, c.entryNadT,
+                                    c.entryPoT, c.entrySkoziT, c.entryVt, c.entryNaT})) {
         continue;
       }
       bool pronoun = false;
@@ -209,24 +216,25 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
         } else {
           const auto [cb, ce] = readings_of(t + 2);
           for (int q = cb; q < ce; ++q) {
-            const char* mq = v.msd(q);
-            coordinated = coordinated || (v.state(q) == 0 && mq[0] == 'V' && mq[1] == 'n');
+            coordinated =
+                coordinated || (v.state(q) == 0 && MsdView(v.msd(q)).is(Pos::conjunction, 'n'));
           }
         }
       }
-      if (!coordinated) v.state(r) = 97;
+      if (!coordinated) v.set_state(r, ErrorKind::morda_manjka_navezna_oblika_zaimka);
     }
   }
 
   // The preposition a place name wants: "na Bledu", "v Ljubljani", "za Bežigradom".
-  for (int i = 0; tokenCount >= 2 && i + 1 < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; c.tokenCount >= 2 && i + 1 < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       const std::int32_t e = v.reading(r).entry;
-      const PlaceGroup group = entry_is(e, {entryVm, entryVt, entryIzR})    ? PlaceGroup::v_iz
-                               : entry_is(e, {entryNaM, entryNaT, entryZR}) ? PlaceGroup::na_z
-                                                                            : PlaceGroup::none;
+      const PlaceGroup group = entry_is(e, {c.entryVm, c.entryVt, c.entryIzR}) ? PlaceGroup::v_iz
+                               : entry_is(e, {c.entryNaM, c.entryNaT, c.entryZR})
+                                   ? PlaceGroup::na_z
+                                   : PlaceGroup::none;
       if (v.state(r) != 0 || group == PlaceGroup::none) continue;
       if (analysis != nullptr && InPrepositionList(a, segment, t, e) != 0) continue;
       int free_count = 0;
@@ -235,14 +243,14 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
       for (int q = ab; q < ae; ++q) {
         if (v.state(q) != 0) continue;
         ++free_count;
-        all_adjectives = all_adjectives && v.msd(q)[0] == 'P';
+        all_adjectives = all_adjectives && MsdView(v.msd(q)).is(Pos::adjective);
       }
       const int j = i + 1 + (free_count > 0 && all_adjectives ? 1 : 0);
-      if (j >= tokenCount || !v.has_readings(firstToken + j)) continue;
+      if (j >= c.tokenCount || !v.has_readings(c.firstToken + j)) continue;
       PlaceVerdict last;
       int tested = 0;
       bool all_pass = true;
-      const auto [nb, ne] = readings_of(firstToken + j);
+      const auto [nb, ne] = readings_of(c.firstToken + j);
       for (int q = nb; q < ne && all_pass; ++q) {
         if (v.state(q) != 0) continue;
         ++tested;
@@ -251,97 +259,113 @@ int PrPravopisnikSL::MarkPendingErrors(const CheckBlock& block, int segment) {
       }
       if (tested == 0 || !all_pass) continue;
       if (group == PlaceGroup::v_iz && last.common)
-        v.state(r) = 81;
+        v.set_state(r, ErrorKind::morda_napacen_predlog);
+      else if (last.want == 2)
+        v.state(r) = place_wants_za;
       else
-        v.state(r) = last.want == 2 ? place_wants_za : 13;
+        v.set_state(r, ErrorKind::napacen_predlog_pri_lastnem_imenu);
     }
   }
 
   // "5. Odstavek": the capital is wrong after the ordinal.
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     if (!v.has_readings(t)) continue;
     const int first = v.first_reading(t);
     const int next = t + v.span(first);
-    if (i + v.span(first) >= tokenCount || !v.has_readings(next)) continue;
-    const char* m = v.msd(first);
+    if (i + v.span(first) >= c.tokenCount || !v.has_readings(next)) continue;
+    const MsdView m = v.msd(first);
     const int after = v.first_reading(next);
-    if (m[0] == 'K' && m[1] == 'v' && entry_is(v.reading(after).entry, {entryOdstavek}) &&
+    if (m.is(Pos::numeral, 'v') && entry_is(v.reading(after).entry, {c.entryOdstavek}) &&
         v.state(after) == 0 && IsCapitalised(v.text_at(next), v.length(next)) != 0) {
-      v.state(after) = 10;
+      v.set_state(after, ErrorKind::najbrz_odvecna_velika_zacetnica);
     }
   }
 
   // Legislative style: passive participles, "oziroma", dates, "5. odstavek".
-  for (int i = 0; i < tokenCount; ++i) {
-    const int t = firstToken + i;
+  for (int i = 0; i < c.tokenCount; ++i) {
+    const int t = c.firstToken + i;
     const auto [begin, end] = readings_of(t);
     for (int r = begin; r < end; ++r) {
       if (v.state(r) != 0) continue;
-      const char* m = v.msd(r);
-      const char letter = m[lxt::msd_marker];
+      const MsdView m = v.msd(r);
+      const char letter = m.class_letter();
       const int span = v.span(r);
-      int mark = 0;
-      if (m[0] == 'G' && m[3] == 'p' && letter != 'n') mark = 56;
-      if (entry_is(v.reading(r).entry, {entryOziroma, entryOz}) && letter != 'n') mark = 58;
-      if (m[0] == 'O' && m[1] == 'd' && span > 1) mark = 57;
-      if (i + span < tokenCount && v.has_readings(t + span) && m[0] == 'K' && m[1] == 'v' &&
-          m[5] == 'a' && entry_is(v.reading(v.first_reading(t + span)).entry, {entryOdstavek})) {
-        mark = 59;
+      std::optional<ErrorKind> mark;
+      if (m.is(Pos::verb) && m.tense() == 'p' && letter != 'n')
+        mark = ErrorKind::nomotehnika_prihodnjik_je_odsvetovan;
+      if (entry_is(v.reading(r).entry, {c.entryOziroma, c.entryOz}) && letter != 'n')
+        mark = ErrorKind::nomotehnika_oziroma;
+      if (m.is(Pos::abbreviation, 'd') && span > 1)
+        mark = ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko;
+      if (i + span < c.tokenCount && v.has_readings(t + span) && m.is(Pos::numeral, 'v') &&
+          m.notation() == 'a' &&
+          entry_is(v.reading(v.first_reading(t + span)).entry, {c.entryOdstavek})) {
+        mark = ErrorKind::nomotehnika_odstavek_s_stevilko;
       }
-      if (mark != 0) v.state(r) = mark;
+      if (mark) v.set_state(r, *mark);
     }
   }
   return 0;
 }
 
-int PrPravopisnikSL::ReportPlacePreposition(const CheckBlock& block, int, const PendingWord& word) {
+int PlacePrepositions::ReportPlacePreposition(const PassScope& pass, const PendingWord& word) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
   const int m = word.kind;
-  if ((m != 13 && m != 81 && m != place_wants_za) || block.analysed == nullptr) return 0;
-  const BlockView v(*this, block);
+  const bool wrong_for_name = word.is(ErrorKind::napacen_predlog_pri_lastnem_imenu);
+  if ((!wrong_for_name && !word.is(ErrorKind::morda_napacen_predlog) && m != place_wants_za) ||
+      block.analysed == nullptr)
+    return 0;
+  const BlockView v(c, block);
   const D& a = v.data();
-  const int t = firstToken + word.index;
+  const int t = c.firstToken + word.index;
   if (!v.has_readings(t) || word.reading >= v.reading_count(t)) return 1;
   const PrReading& r = v.reading(v.first_reading(t) + word.reading);
   const std::int32_t e = r.entry;
   const int span = v.span(v.first_reading(t) + word.reading);
-  const auto is = [&](int k, const char* w) { return WordIs(k, w, block.text, a); };
+  const auto is = [&](int k, const char* w) { return c.WordIs(k, w, block.text, a); };
 
   if (m == place_wants_za) {
-    if (entry_is(e, {entryNaT, entryVt})) {
-      Record(block, {13, 6, t, span, 1, "za"});
-    } else if (entry_is(e, {entryNaM, entryVm})) {
+    if (entry_is(e, {c.entryNaT, c.entryVt})) {
+      c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
+                       ErrorChangeType::replace, "za"});
+    } else if (entry_is(e, {c.entryNaM, c.entryVm})) {
       if (v.exists(t + 1) && is(word.index + 1, "Be&zcaron;igradu")) {
-        Record(block, {13, 6, t, span + 1, 1, "za Be&zcaron;igradom"});
+        c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span + 1,
+                         ErrorChangeType::replace, "za Be&zcaron;igradom"});
       }
-    } else if (entry_is(e, {entryZR, entryIzR})) {
-      Record(block, {13, 6, t, span, 1, "izza"});
+    } else if (entry_is(e, {c.entryZR, c.entryIzR})) {
+      c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 6, t, span,
+                       ErrorChangeType::replace, "izza"});
     } else {
-      Record(block, {13, 4, t, span, 0, nullptr});
+      c.Record(block, {ErrorKind::napacen_predlog_pri_lastnem_imenu, 4, t, span,
+                       ErrorChangeType::none, nullptr});
     }
     return 1;
   }
 
   const char* suggestion = nullptr;
-  if (entry_is(e, {entryVm, entryVt}))
+  if (entry_is(e, {c.entryVm, c.entryVt}))
     suggestion = "na";
-  else if (entry_is(e, {entryNaM, entryNaT}))
+  else if (entry_is(e, {c.entryNaM, c.entryNaT}))
     suggestion = "v";
-  else if (entry_is(e, {entryZR}))
+  else if (entry_is(e, {c.entryZR}))
     suggestion = "iz";
-  else if (entry_is(e, {entryIzR}))
+  else if (entry_is(e, {c.entryIzR}))
     suggestion = v.exists(t + 1) && IsVoiceless(v.text_at(t + 1)) != 0 ? "s" : "z";
   if (suggestion == nullptr) {
-    Record(block, {m, 4, t, span, 0, nullptr});
+    c.Record(block, {word.error_kind(), 4, t, span, ErrorChangeType::none, nullptr});
     return 1;
   }
   // "napad na Ljubljano", "razgled na Bled": the attack or view goes onto the place.
-  if (m == 13 && std::strcmp(suggestion, "v") == 0 && word.index > 0) {
+  if (wrong_for_name && std::strcmp(suggestion, "v") == 0 && word.index > 0) {
     for (const char* w : {"napad", "napada", "napadu", "napadom", "desant", "desanta", "desantu",
                           "desantom", "razgled", "razgleda", "razgledu", "razgledom"}) {
       if (is(word.index - 1, w)) return 1;
     }
   }
-  Record(block, {m, 6, t, span, 1, suggestion});
+  c.Record(block, {word.error_kind(), 6, t, span, ErrorChangeType::replace, suggestion});
   return 1;
 }

@@ -3,6 +3,7 @@
 
 #include "engine/orthography/checker/checker_test_support.hpp"
 #include "engine/orthography/rules/pending_marks_test_support.hpp"
+#include "engine/orthography/rules/place_prepositions.hpp"
 
 namespace {
 
@@ -112,23 +113,22 @@ class PrepositionList : public testing::Test {
     ASSERT_EQ(data.AddSentence(), 0);
   }
   PrPodatkiBesedila data;
-  PrPravopisnikSL checker{nullptr};
 };
 
 TEST_F(PrepositionList, HoldsThePrepositionsOfTheList) {
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 0, entry_v), 1);  // the node's own preposition
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 3, entry_v), 1);  // inside the list
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 6, entry_v), 1);
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 7, entry_v), 0);  // the list's last word
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 3, 5), 0);  // another preposition heads the node
+  EXPECT_EQ(InPrepositionList(data, 0, 0, entry_v), 1);  // the node's own preposition
+  EXPECT_EQ(InPrepositionList(data, 0, 3, entry_v), 1);  // inside the list
+  EXPECT_EQ(InPrepositionList(data, 0, 6, entry_v), 1);
+  EXPECT_EQ(InPrepositionList(data, 0, 7, entry_v), 0);  // the list's last word
+  EXPECT_EQ(InPrepositionList(data, 0, 3, 5), 0);        // another preposition heads the node
 }
 
 TEST_F(PrepositionList, NeedsAParseNode) {
   data.sentence(D::sentence_analysis)[0] = data.AddString("*(-POV:(-STA:[0],[1],[2],[3]))");
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 2, entry_v), 0);
+  EXPECT_EQ(InPrepositionList(data, 0, 2, entry_v), 0);
   data.sentence(D::sentence_analysis)[0] = 0;
-  EXPECT_EQ(checker.InPrepositionList(data, 0, 2, entry_v), 0);
-  EXPECT_EQ(checker.InPrepositionList(data, 3, 2, entry_v), 0);  // no such segment
+  EXPECT_EQ(InPrepositionList(data, 0, 2, entry_v), 0);
+  EXPECT_EQ(InPrepositionList(data, 3, 2, entry_v), 0);  // no such segment
 }
 
 }  // namespace

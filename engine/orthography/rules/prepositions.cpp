@@ -7,20 +7,23 @@
 #include <cstring>
 #include <string>
 
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
+#include "engine/orthography/rules/prepositions.hpp"
 
 namespace {
 
-using D = PrPodatkiBesedila;
+using Pos = PartOfSpeech;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+using D = PrPodatkiBesedila;
 
 bool digit(char c) { return c >= '0' && c <= '9'; }
 
 struct Segment {
-  PrPravopisnikSL& checker;
+  PrPravopisnik1& checker;
   const CheckBlock& block;
   const D& data;
 
@@ -49,7 +52,8 @@ struct Segment {
     }
     return false;
   }
-  void record(int kind, int level, int t, int change, const char* suggestion = nullptr) const {
+  void record(ErrorKind kind, int level, int t, ErrorChangeType change,
+              const char* suggestion = nullptr) const {
     checker.Record(block, {kind, level, t, 1, change, suggestion});
   }
 };
@@ -68,7 +72,8 @@ void greeting_comma(const Segment& s, int segment) {
       std::strncmp(s.msd(s.reading(s.token(0), 0)), "Si", 2) != 0)
     return;
   if (!s.word_in(1, greetings)) return;
-  s.record(80, 4, s.token(1), 5);
+  s.record(ErrorKind::najbrz_manjka_vejica_pri_soredju, 4, s.token(1),
+           ErrorChangeType::comma_before);
 }
 
 // The form letter the word k has as a one-letter preposition in every active reading, with
@@ -79,9 +84,11 @@ char preposition_letter(const Segment& s, int k, int& span) {
   for (int i = 0; i < s.reading_count(t); ++i) {
     const PrReading& r = s.reading(t, i);
     if (r.switched_off()) continue;
-    const char* m = s.msd(r);
-    if (m[0] != 'D' || m[5] == '-' || (letter != 0 && m[5] != letter)) return 0;
-    letter = m[5];
+    const MsdView m = s.msd(r);
+    // Letter 6 of a preposition: its one-letter form ('s', 'z', 'k', 'h'), '-' for others.
+    const char form = m.letter(6);
+    if (!m.is(Pos::preposition) || form == '-' || (letter != 0 && form != letter)) return 0;
+    letter = form;
     span = r.span;
   }
   return letter;
@@ -103,18 +110,17 @@ std::uint32_t number_value(const char* text, int length, bool date) {
 
 // The first sound of the word spoken after the preposition.
 char spoken_initial(const Segment& s, int t) {
-  PrPravopisnikSL& c = s.checker;
   const char* text = s.text(t);
   const PrReading* r = s.first_active(t);
-  const char* m = r != nullptr ? s.msd(*r) : nullptr;
-  if (m != nullptr && m[0] == 'K' && m[1] == 'v' && m[5] == 'r') {
-    const std::uint32_t v = c.RomanNumeralValue(text);
+  const MsdView m = r != nullptr ? s.msd(*r) : nullptr;
+  if (m.is(Pos::numeral, 'v') && m.notation() == 'r') {
+    const std::uint32_t v = RomanNumeralValue(text);
     if (v == 0) return text[0];
-    return v == 1 ? 'p' : c.NumberInitialLetter(v);
+    return v == 1 ? 'p' : NumberInitialLetter(v);
   }
   if (digit(text[0])) {
-    const bool date = m != nullptr && m[0] == 'O' && m[1] == 'd';
-    const char letter = c.NumberInitialLetter(number_value(text, s.length(t), date));
+    const bool date = m.is(Pos::abbreviation, 'd');
+    const char letter = NumberInitialLetter(number_value(text, s.length(t), date));
     if (letter == 'e' && std::strncmp(text, "1.", 2) == 0 && (s.length(t) == 2 || date))
       return 'p';  // "prvi"
     return letter;
@@ -159,7 +165,8 @@ void preposition_forms(const Segment& s) {
     const char* text = s.text(t);
     if (const char* suggestion = preposition_suggestion(form, spoken_initial(s, t), text);
         suggestion != nullptr) {
-      s.record(1, 8, s.token(k + span - 1), 1, suggestion);
+      s.record(ErrorKind::napacna_oblika_predloga, 8, s.token(k + span - 1),
+               ErrorChangeType::replace, suggestion);
     }
   }
 }
@@ -168,22 +175,27 @@ void preposition_forms(const Segment& s) {
 void s_tem_ko(const Segment& s) {
   if (!s.in_block(s.token(4))) return;
   if (s.word_is(0, "!S") && s.word_is(1, "tem") && s.word_is(2, "!,") && s.word_is(3, "ko")) {
-    s.record(114, 5, s.token(2), 2);
+    s.record(ErrorKind::najbrz_odvecna_vejica_v_sestavljenem_vezniku, 5, s.token(2),
+             ErrorChangeType::remove);
   }
 }
 
 }  // namespace
 
-int PrPravopisnikSL::CheckPrepositionForms(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || tokenCount < 1) return 0;
-  const Segment s{*this, block, *block.analysed};
+int PrepositionForms::CheckPrepositionForms(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.tokenCount < 1) return 0;
+  const Segment s{c, block, *block.analysed};
   greeting_comma(s, segment);
   preposition_forms(s);
   s_tem_ko(s);
   return 0;
 }
 
-char PrPravopisnikSL::NumberInitialLetter(std::uint32_t value) {
+char NumberInitialLetter(std::uint32_t value) {
   static constexpr char units[] =
       "nedtspssod";  // nič, ena, dva, tri, štiri, pet, šest, sedem, osem, devet
   static constexpr char groups[] = "etmm";  // ena, tisoč, milijon, milijarda
@@ -203,7 +215,7 @@ char PrPravopisnikSL::NumberInitialLetter(std::uint32_t value) {
   return units[g / 10];
 }
 
-std::uint32_t PrPravopisnikSL::RomanNumeralValue(const char* text) {
+std::uint32_t RomanNumeralValue(const char* text) {
   // Orders 1 to 7: m d c l x v i; order 8 lies past the last letter.
   static constexpr std::uint32_t values[] = {0, 1000, 500, 100, 50, 10, 5, 1, 0};
   static constexpr char letters[] = "mdclxvi";

@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "engine/orthography/checker/checker_test_support.hpp"
+#include "engine/orthography/rules/prepositions.hpp"
 
 namespace {
 
@@ -64,25 +65,22 @@ TEST_P(PrepositionsCorrect, GiveNoFindingOfTheKind) {
 INSTANTIATE_TEST_SUITE_P(Rows, PrepositionsCorrect, testing::ValuesIn(clean));
 
 TEST(NumberInitialLetter, SpokenFirstLetter) {
-  PrPravopisnikSL c(nullptr);
   const std::pair<std::uint32_t, char> cases[] = {
       {0, 'n'},          {1, 'e'},           {5, 'p'},    {10, 'd'},      {11, 'e'},
       {20, 'd'},         {21, 'e'},          {80, 'o'},   {100, 's'},     {200, 'd'},
       {1000, 't'},       {1001, 't'},        {2000, 'd'}, {1000000, 'm'}, {3000000, 't'},
       {1000000000, 'm'}, {4294967295u, 's'},
   };
-  for (const auto& [value, letter] : cases)
-    EXPECT_EQ(c.NumberInitialLetter(value), letter) << value;
+  for (const auto& [value, letter] : cases) EXPECT_EQ(NumberInitialLetter(value), letter) << value;
 }
 
 TEST(RomanNumeralValue, ValidAndInvalidNumerals) {
-  PrPravopisnikSL c(nullptr);
   const std::pair<const char*, std::uint32_t> cases[] = {
       {"MCMXCIV", 1994}, {"XIX", 19}, {"MMMM", 4000}, {"XCV", 95}, {"iv", 4},    {"IV.", 4},
       {"XII abc", 12},   {"", 0},     {"IXI", 0},     {"IXV", 0},  {"XIIII", 0}, {"VV", 0},
       {"IC", 0},         {"IIV", 0},  {"LL", 0},      {"ABC", 0},  {"X1", 0},
   };
-  for (const auto& [text, value] : cases) EXPECT_EQ(c.RomanNumeralValue(text), value) << text;
+  for (const auto& [text, value] : cases) EXPECT_EQ(RomanNumeralValue(text), value) << text;
 }
 
 }  // namespace

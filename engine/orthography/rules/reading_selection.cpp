@@ -8,12 +8,18 @@
 
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
+#include "engine/orthography/rules/agreement.hpp"
+#include "engine/orthography/rules/reading_selection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
+#include "engine/orthography/rules/stretch_marks.hpp"
 
 namespace {
 
-bool conjunction(const char* m) { return m[0] == 'V'; }
-bool comma_conjunction(const char* m) { return m[0] == 'V' && m[lxt::msd_marker] == 'k'; }
+using Pos = PartOfSpeech;
+
+bool conjunction(MsdView m) { return m.is(Pos::conjunction); }
+bool comma_conjunction(MsdView m) { return m.is(Pos::conjunction) && m.class_letter() == 'k'; }
 
 // Multi-word units take the place of their words' one-word readings; noun readings of the
 // class "Sx" and readings the lexicon marks 'O' are never used.
@@ -23,27 +29,27 @@ void set_aside(const SegmentWords& w, int words) {
     if (t > 0 && w.symbol(t - 1)) continue;
     int f = 1;
     for (int i = 0; i < w.reading_count(t); ++i) {
-      if (w.active(t, i) && w.msd(t, i)[0] != 'G') f = std::max(f, w.reading(t, i).span);
+      if (w.active(t, i) && !MsdView(w.msd(t, i)).is(Pos::verb))
+        f = std::max(f, w.reading(t, i).span);
     }
     if (f >= 2) {
       for (int j = k; j < std::min(k + f, words); ++j) {
         const int u = w.token(j);
         for (int i = 0; i < w.reading_count(u); ++i) {
-          if (w.active(u, i) && w.reading(u, i).span <= 1) w.mark(u, i, -1);
+          if (w.active(u, i) && w.reading(u, i).span <= 1) w.set_aside(u, i);
         }
       }
     }
     for (int i = 0; i < w.reading_count(t); ++i) {
-      const char* m = w.msd(t, i);
-      if (w.active(t, i) && ((m[0] == 'S' && m[1] == 'x') || m[lxt::msd_marker] == 'O'))
-        w.mark(t, i, -1);
+      const MsdView m = w.msd(t, i);
+      if (w.active(t, i) && (m.is(Pos::noun, 'x') || m.class_letter() == 'O')) w.set_aside(t, i);
     }
   }
 }
 
-bool clause_opener(const char* m, bool after_preposition) {
-  return (m[0] == 'V' && m[5] == 'd') ||
-         (!after_preposition && m[0] == 'Z' && m[1] == 'z' && m[10] == 's');
+bool clause_opener(MsdView m, bool after_preposition) {
+  return (m.is(Pos::conjunction) && m.comma_before() == 'd') ||
+         (!after_preposition && m.is(Pos::pronoun, 'z') && m.pronoun_use() == 's');
 }
 
 // Whether the tagger gave token t a reading that passes `test` (called with its MSD string).
@@ -56,14 +62,14 @@ bool tagged_any(const PrPravopisnik1& c, const PrPodatkiBesedila* tagged, int t,
   for (int i = 0; i < n; ++i) {
     if (first < 0 || first + i >= tagged->reading_count) break;
     const PrReading& r = tagged->readings()[static_cast<std::size_t>(first + i)];
-    const char* m = c.MsdOf(r);
-    if (r.span <= 1 && m[lxt::msd_marker] != 'x' && test(m)) return true;
+    const MsdView m = c.MsdOf(r);
+    if (r.span <= 1 && m.class_letter() != 'x' && test(m)) return true;
   }
   return false;
 }
 
 bool after_finite_verb(const SegmentWords& w, int p) {
-  return w.any_active(p, [](const char* m) { return m[0] == 'G' && one_of(m[2], "pv"); });
+  return w.any_active(p, [](MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv"); });
 }
 
 // Pending kind 5 on a subordinating conjunction or a relative pronoun that follows a word.
@@ -80,18 +86,19 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       continue;
     }
     if (w.any_active(p, conjunction) || w.degree_kar(t)) continue;
-    const bool after_preposition = w.any_active(p, [](const char* m) { return m[0] == 'D'; });
+    const bool after_preposition =
+        w.any_active(p, [](MsdView m) { return m.is(Pos::preposition); });
     if (p == 0 || w.symbol(p - 1)) {
       if (k == 0 && std::ranges::any_of(opening_words, [&](const char* s) { return w.is(-1, s); }))
         continue;
-      if (w.any_active(p, [](const char* m) { return m[0] == 'L' && m[1] == 'a'; })) continue;
+      if (w.any_active(p, [](MsdView m) { return m.is(Pos::particle, 'a'); })) continue;
     }
-    const auto opener = [&](const char* m) { return clause_opener(m, after_preposition); };
+    const auto opener = [&](MsdView m) { return clause_opener(m, after_preposition); };
     if (w.any_active(t, opener)) {
       for (int i = 0; i < w.reading_count(t); ++i) {
-        if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, 5);
+        if (w.active(t, i) && opener(w.msd(t, i))) w.mark(t, i, ErrorKind::mogoce_manjka_vejica);
       }
-    } else if (w.all_active(t, [](const char* m) { return m[0] == 'L'; }) &&
+    } else if (w.all_active(t, [](MsdView m) { return m.is(Pos::particle); }) &&
                after_finite_verb(w, p) && tagged_any(w.checker(), tagged, t, opener) &&
                !tagged_any(w.checker(), tagged, p, conjunction)) {
       // The analysis reads a conjunction that no comma precedes as a particle (the sentence
@@ -100,7 +107,7 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       // "vsaj", "sicer") are particles far more often. The word before is judged on its
       // tagged readings too, as its conjunctions were dropped the same way.
       for (int i = 0; i < w.reading_count(t); ++i) {
-        if (w.active(t, i)) w.mark(t, i, 5);
+        if (w.active(t, i)) w.mark(t, i, ErrorKind::mogoce_manjka_vejica);
       }
     }
   }
@@ -113,18 +120,19 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
     const int t = w.token(l);
     for (int i = 0; i < w.reading_count(t); ++i) {
       if (!w.active(t, i)) continue;
-      const char* m = w.msd(t, i);
-      if (m[0] != 'V') continue;
-      if (m[2] == 'd') {
-        w.mark(t, i, 35);
-      } else if (m[2] == 'v') {
+      const MsdView m = w.msd(t, i);
+      if (!m.is(Pos::conjunction)) continue;
+      if (m.conjunction_part() == 'd') {
+        w.mark(t, i, ErrorKind::dvodelni_veznik_ni_v_paru);
+      } else if (m.conjunction_part() == 'v') {
         const std::int32_t entry = w.reading(t, i).entry;
         int found = -1;
         for (int h = l + 1; h < words && found < 0; ++h) {
           const int u = w.token(h);
           for (int j = 0; j < w.reading_count(u); ++j) {
-            const char* n = w.msd(u, j);
-            if (w.active(u, j) && n[0] == 'V' && n[2] == 'd' && w.reading(u, j).entry == entry) {
+            const MsdView n = w.msd(u, j);
+            if (w.active(u, j) && n.is(Pos::conjunction) && n.conjunction_part() == 'd' &&
+                w.reading(u, j).entry == entry) {
               found = h;
               break;
             }
@@ -134,7 +142,7 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
           l = found + 1;  // the loop's step makes it h + 2
           break;
         }
-        w.mark(t, i, 35);
+        w.mark(t, i, ErrorKind::dvodelni_veznik_ni_v_paru);
       }
     }
   }
@@ -148,9 +156,7 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
   };
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
-    if (two_bytes(t, "ne") || w.any_active(t, [](const char* m) {
-          return (m[0] == 'V' || m[0] == 'G') && m[8] == 'd';
-        })) {
+    if (two_bytes(t, "ne") || w.any_active(t, [](MsdView m) { return m.negation() == 'd'; })) {
       return;
     }
   }
@@ -158,7 +164,9 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
     const int t = w.token(k);
     if (!two_bytes(t, "je")) continue;
     for (int i = 0; i < w.reading_count(t); ++i) {
-      if (w.active(t, i) && w.msd(t, i)[0] == 'Z' && w.msd(t, i)[8] == 'd') w.mark(t, i, 6);
+      if (w.active(t, i) && MsdView(w.msd(t, i)).is(Pos::pronoun) &&
+          MsdView(w.msd(t, i)).clitic() == 'd')
+        w.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
     }
   }
 }
@@ -168,29 +176,39 @@ void mark_opening_case(const SegmentWords& w) {
   const int t = w.token(0);
   if (t != 0 || w.symbol(t)) return;
   for (int i = 0; i < w.reading_count(t); ++i) {
-    const char* m = w.msd(t, i);
-    const bool bare =
-        ((m[0] == 'P' || m[0] == 'Z') && one_of(m[5], "mo")) || (m[0] == 'S' && one_of(m[4], "mo"));
-    if (w.active(t, i) && bare && one_of(m[lxt::msd_marker], "abcd-")) w.mark(t, i, 79);
+    const MsdView m = w.msd(t, i);
+    const Case kase = m.grammatical_case();
+    const bool bare = (m.is(Pos::adjective) || m.is(Pos::pronoun) || m.is(Pos::noun)) &&
+                      (kase == Case::locative || kase == Case::instrumental);
+    if (w.active(t, i) && bare && one_of(m.class_letter(), "abcd-"))
+      w.mark(t, i, ErrorKind::samostojen_mestnik_ali_orodnik);
   }
 }
 
 }  // namespace
 
-int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mode) {
-  if (readingStates.empty() || block.analysed == nullptr) return 0;
-  const SegmentWords w(*this, block);
-  const int words = tokenCount;
+void ReadingSelection::CheckSegment(PassScope& pass) const {
+  if (!pass.passes_run || pass.parsed) return;
+  for (const int mode : {1, 0, 2}) SelectReadings(pass, mode);
+}
+
+int ReadingSelection::SelectReadings(const PassScope& pass, int mode) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
+  if (c.readingStates.empty() || block.analysed == nullptr) return 0;
+  const SegmentWords w(c, block);
+  const int words = c.tokenCount;
   if (mode == 1 && words > 0) {
     set_aside(w, words);
     mark_missing_commas(w, words, block.tagged);
     mark_conjunction_halves(w, words);
   }
-  if (collection == nullptr || collection->language() == 0)
-    mark_pronoun_je(w, words, Settings().locale);
+  if (c.collection == nullptr || c.collection->language() == 0)
+    mark_pronoun_je(w, words, c.Settings().locale);
   if (mode == 1 && words > 0) mark_opening_case(w);
 
-  for (int k = 0; k + 1 < words; ++k) MarkPairAgreement(block, segment, k, mode);
+  for (int k = 0; k + 1 < words; ++k) MarkPairAgreement(pass, k);
   // Stretches run between conjunctions that are not comma-marked ('k') and symbols.
   const auto last_conjunction_plain = [&](int t) {
     int last = -1;
@@ -207,7 +225,7 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
       ++j;
     }
     if (j >= words) {
-      MarkStretchVerbs(block, segment, words, words, mode, 0);
+      MarkStretchVerbs(pass, words, words);
       break;
     }
     int i = j;
@@ -215,16 +233,16 @@ int PrPravopisnik1::SelectReadings(const CheckBlock& block, int segment, int mod
       const int t = w.token(i);
       if (w.reading_count(t) == 0 && !w.symbol(t)) continue;
       if (w.symbol(t)) break;
-      if (w.any_active(t, [](const char* m) { return conjunction(m) && !comma_conjunction(m); }))
-        break;
+      if (w.any_active(t, [](MsdView m) { return conjunction(m) && !comma_conjunction(m); })) break;
       bool marked = false;
       for (int r = 0; r < w.reading_count(t); ++r)
-        marked = marked || comma_conjunction(w.msd(t, r)) || w.state(t, r) == 5;
+        marked = marked || comma_conjunction(w.msd(t, r)) ||
+                 w.has_state(t, r, ErrorKind::mogoce_manjka_vejica);
       const bool only_conjunctions =
-          !w.any_active(t, [](const char* m) { return !comma_conjunction(m); });
+          !w.any_active(t, [](MsdView m) { return !comma_conjunction(m); });
       if (only_conjunctions && marked) break;
     }
-    MarkStretchVerbs(block, segment, j, i, mode, 0);
+    MarkStretchVerbs(pass, j, i);
     j = i + 1;
   }
   return 0;

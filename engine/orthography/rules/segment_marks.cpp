@@ -6,20 +6,24 @@
 #include <cstdlib>
 #include <cstring>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/strings/analysis_strings.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/dates.hpp"
+#include "engine/orthography/rules/place_prepositions.hpp"
 #include "engine/orthography/rules/segment_marks.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
 
-using D = PrPodatkiBesedila;
+using Pos = PartOfSpeech;
 
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
+using D = PrPodatkiBesedila;
 
 bool is_ascii_capital(std::string_view word) {
   if (word.empty()) return false;
@@ -62,19 +66,23 @@ void mark_replaceable_words(BlockView& v, PrZbirka0& lex, const char* analysis) 
     if (std::find(referenced.begin(), referenced.end(), t) != referenced.end()) continue;
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
       if (v.state(r) != 0) continue;
-      const char* msd = v.msd(r);
-      const char letter = msd[lxt::msd_marker];
+      const MsdView msd = v.msd(r);
+      const char letter = msd.class_letter();
       if (letter == '\0' || std::strchr("-Mabc", letter) == nullptr) continue;
       const std::uint32_t meaning = v.reading(r).codes[0] & 0xFFFFFFu;
       if (const int kind = meaning != 0 ? MeaningWarningKind(lex.MeaningName(meaning)) : -1;
           kind >= 0) {
-        if (kind == 2 || (kind != 0 && !(msd[0] == 'D' && listed_preposition(analysis, t))))
-          v.state(r) = kind;
+        if (kind == KindNumber(ErrorKind::nadomestljiva_morda_odsvetovana_uporaba_besede) ||
+            (kind != 0 && !(msd.is(Pos::preposition) && listed_preposition(analysis, t))))
+          v.set_state(r, static_cast<ErrorKind>(kind));
         continue;
       }
-      static constexpr int warning_kinds[] = {0, 3, 31, 32};
+      static constexpr ErrorKind warning_kinds[] = {
+          ErrorKind::nadomestljiva_morda_sumljiva_beseda,
+          ErrorKind::nadomestljiva_morda_nepriporocljiva_beseda,
+          ErrorKind::nadomestljiva_morda_zatipkana_beseda};
       const int warning = lex.EntrySubclass(v.reading(r).entry);
-      if (warning >= 1 && warning <= 3) v.state(r) = warning_kinds[warning];
+      if (warning >= 1 && warning <= 3) v.set_state(r, warning_kinds[warning - 1]);
     }
   }
 }
@@ -108,8 +116,10 @@ bool no_comma_place(const BlockView& v, const CheckBlock& block, int segment, in
       v.text(t - 1).back() == '.')
     return true;
   for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
-    const char* m = v.msd(r);
-    if ((v.state(r) == 0 || v.state(r) == 104) && (m[0] == 'V' || (m[0] == 'L' && m[1] != 'p')))
+    const MsdView m = v.msd(r);
+    if ((v.state(r) == 0 ||
+         v.has_state(r, ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka)) &&
+        (m.is(Pos::conjunction) || (m.is(Pos::particle) && m.type() != 'p')))
       return true;
   }
   return false;
@@ -123,23 +133,28 @@ void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment)
     if (no_comma_place(v, block, segment, i) || words.degree_kar(t)) continue;
     bool after_preposition = false;
     for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
-      if ((v.state(r) == 0 || v.state(r) == 104) && v.msd(r)[0] == 'D') after_preposition = true;
+      if ((v.state(r) == 0 ||
+           v.has_state(r, ErrorKind::najbrz_manjka_velika_zacetnica_na_zaceku_odstavka)) &&
+          MsdView(v.msd(r)).is(Pos::preposition))
+        after_preposition = true;
     }
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      const int s = v.state(r);
-      if (s != 0 && s != 28 && s != 29) continue;
-      const char* m = v.msd(r);
-      if (m[0] == 'L' && m[2] == 'd') {
-        v.state(r) = 5;
-      } else if (m[0] == 'V' && m[5] == 'd') {
-        if (m[lxt::msd_marker] == 'n') {
-          c.Record(block, {5, 4, t, 1, 5, nullptr});
+      if (v.state(r) != 0 && !v.has_state(r, ErrorKind::nadomestljiva_morda_pogovorna_beseda) &&
+          !v.has_state(r, ErrorKind::nadomestljiva_morda_starinska_beseda))
+        continue;
+      const MsdView m = v.msd(r);
+      if (m.is(Pos::particle) && m.comma_before() == 'd') {
+        v.set_state(r, ErrorKind::mogoce_manjka_vejica);
+      } else if (m.is(Pos::conjunction) && m.comma_before() == 'd') {
+        if (m.class_letter() == 'n') {
+          c.Record(block, {ErrorKind::mogoce_manjka_vejica, 4, t, 1, ErrorChangeType::comma_before,
+                           nullptr});
         } else {
-          v.state(r) = 5;
+          v.set_state(r, ErrorKind::mogoce_manjka_vejica);
         }
-      } else if (m[0] == 'Z' && m[1] == 'z' && m[5] != 'r') {
+      } else if (m.is(Pos::pronoun, 'z') && m.grammatical_case() != Case::genitive) {
         if (!after_preposition) {
-          v.state(r) = 5;
+          v.set_state(r, ErrorKind::mogoce_manjka_vejica);
           continue;
         }
         // The comma goes before the preposition that governs the pronoun.
@@ -147,13 +162,14 @@ void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment)
         bool joined = false;
         for (int q = v.first_reading(t - 2); q < v.first_reading(t - 2) + v.reading_count(t - 2);
              ++q) {
-          const char* mq = v.msd(q);
-          if (v.state(q) == 0 && (mq[0] == 'L' || mq[0] == 'V')) joined = true;
+          const MsdView mq = v.msd(q);
+          if (v.state(q) == 0 && (mq.is(Pos::particle) || mq.is(Pos::conjunction))) joined = true;
         }
         if (joined) continue;
         for (int q = v.first_reading(t - 1); q < v.first_reading(t - 1) + v.reading_count(t - 1);
              ++q) {
-          if (v.state(q) == 0 && v.msd(q)[0] == 'D') v.state(q) = 5;
+          if (v.state(q) == 0 && MsdView(v.msd(q)).is(Pos::preposition))
+            v.set_state(q, ErrorKind::mogoce_manjka_vejica);
         }
       }
     }
@@ -165,16 +181,18 @@ void mark_date_spacing(BlockView& v) {
   for (int i = 0; i < c.tokenCount; ++i) {
     const int t = c.firstToken + i;
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      const char* m = v.msd(r);
-      if ((v.state(r) != 0 && v.state(r) != 57) || m[0] != 'O' || m[1] != 'd') continue;
+      if ((v.state(r) != 0 && !v.has_state(r, ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko)) ||
+          !MsdView(v.msd(r)).is(Pos::abbreviation, 'd'))
+        continue;
       const int n = v.span(r);
       if (n <= 2 && v.text(t).find('.') != std::string_view::npos) {
-        v.state(r) = 54;
+        v.set_state(r, ErrorKind::manjkajo_presledki_v_datumu);
       } else if (n >= 2 && v.exists(t + n - 1)) {
         const std::string_view stretch(
             v.text_at(t),
             static_cast<std::size_t>(v.start(t + n - 1) + v.length(t + n - 1) - v.start(t)));
-        if (stretch.find(' ') != std::string_view::npos) v.state(r) = 128;
+        if (stretch.find(' ') != std::string_view::npos)
+          v.set_state(r, ErrorKind::manjka_nedeljivi_presledek_v_datumu);
       }
     }
   }
@@ -186,12 +204,13 @@ void mark_inserted_please(BlockView& v) {
   for (int i = 0; i < c.tokenCount; ++i) {
     const int t = c.firstToken + i;
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      const char* m = v.msd(r);
-      if (v.state(r) != 0 || m[0] != 'L' || m[1] != 'c' || m[5] != 'v') continue;
+      const MsdView m = v.msd(r);
+      // Letter 6 'v': the courtesy particle "prosim".
+      if (v.state(r) != 0 || !m.is(Pos::particle, 'c') || m.letter(6) != 'v') continue;
       const int n = v.span(r);
       const bool open_before = i == 0 || v.symbol(t - 1);
       const bool open_after = i + n >= c.tokenCount || v.symbol(t + n);
-      if (!(open_before && open_after)) v.state(r) = 118;
+      if (!(open_before && open_after)) v.set_state(r, ErrorKind::najbrz_manjka_vejica_pri_prosim);
     }
   }
 }
@@ -204,26 +223,35 @@ int MeaningWarningKind(const char* name) {
   char* end = nullptr;
   const unsigned long f = std::strtoul(brace + 1, &end, 16);
   if (*end != '\0' && !(*end == '}' && end[1] == '\0')) return -1;
-  if ((f & 0x1) != 0) return 2;
-  if ((f & 0x20) != 0) return 27;
-  if ((f & 0x2) != 0) return 28;
-  if ((f & 0x40) != 0) return 29;
-  if ((f & 0x8000) != 0) return 30;
-  if ((f & 0x400000) != 0) return 60;
+  static constexpr std::pair<unsigned long, ErrorKind> flags[] = {
+      {0x1, ErrorKind::nadomestljiva_morda_odsvetovana_uporaba_besede},
+      {0x20, ErrorKind::nadomestljiva_morda_vulgarna_beseda},
+      {0x2, ErrorKind::nadomestljiva_morda_pogovorna_beseda},
+      {0x40, ErrorKind::nadomestljiva_morda_starinska_beseda},
+      {0x8000, ErrorKind::nadomestljiva_morda_tujkasta_beseda},
+      {0x400000, ErrorKind::nadomestljiva_morda_ne_najboljsa_beseda},
+  };
+  for (const auto& [flag, kind] : flags) {
+    if ((f & flag) != 0) return KindNumber(kind);
+  }
   return 0;
 }
 
-int PrPravopisnik1::CheckDates(const CheckBlock& block, int segment) {
-  if (block.analysed == nullptr || block.text == nullptr || collection == nullptr) return 0;
-  BlockView v(*this, block);
+int SegmentMarks::CheckDates(const PassScope& pass) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+  const int segment = pass.segment;
+
+  if (block.analysed == nullptr || block.text == nullptr || c.collection == nullptr) return 0;
+  BlockView v(c, block);
   const D& a = *block.analysed;
   const int offset = segment >= 0 && segment < a.sentence_count
                          ? a.sentence(D::sentence_analysis)[at(segment)]
                          : 0;
   const char* analysis = offset != 0 && a.String(offset)[0] == '*' ? a.String(offset) : nullptr;
 
-  mark_replaceable_words(v, *collection, analysis);
-  MarkPendingErrors(block, segment);
+  mark_replaceable_words(v, *c.collection, analysis);
+  PlacePrepositions::MarkPendingErrors(pass);
   mark_subordinate_commas(v, block, segment);
   mark_date_spacing(v);
   CheckWeekdayDates(v, block, segment);

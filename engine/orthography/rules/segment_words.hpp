@@ -7,7 +7,9 @@
 #include <cstring>
 #include <span>
 
+#include "engine/frame/index.hpp"
 #include "engine/lexicon/collection/msd.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 // Whether the MSD letter c is one of `letters` (a missing letter, 0, never is).
@@ -28,9 +30,13 @@ class SegmentWords : public BlockView {
   int state(int t, int i) const {
     return state_known(index(t, i)) ? BlockView::state(index(t, i)) : 0;
   }
-  void mark(int t, int i, int kind) const {
-    if (state_known(index(t, i))) BlockView::state(index(t, i)) = kind;
+  void mark(int t, int i, ErrorKind kind) const { restore(t, i, KindNumber(kind)); }
+  void set_aside(int t, int i) const { restore(t, i, -1); }
+  // Puts back a state read before.
+  void restore(int t, int i, int state) const {
+    if (state_known(index(t, i))) BlockView::state(index(t, i)) = state;
   }
+  bool has_state(int t, int i, ErrorKind kind) const { return state(t, i) == KindNumber(kind); }
   bool active(int t, int i) const { return state(t, i) == 0; }
   bool is(int k, const char* word) const { return checker().WordIs(k, word, block_text(), data()); }
   // Whether token t has at least one active reading and all its active readings pass `test`
@@ -58,9 +64,10 @@ class SegmentWords : public BlockView {
   // sprejemljivo", "kar Voda", with no comma before it.
   bool degree_kar(int t) const {
     if (!exists(t + 1) || symbol(t + 1) || !is(t - checker().firstToken, "kar")) return false;
-    return all_active(t + 1, [](const char* m) {
-      return m[0] == 'P' || m[0] == 'R' || m[0] == 'S' || m[0] == 'K' ||
-             (m[0] == 'Z' && m[1] == 'n');
+    return all_active(t + 1, [](MsdView m) {
+      using P = PartOfSpeech;
+      return m.is(P::adjective) || m.is(P::adverb) || m.is(P::noun) || m.is(P::numeral) ||
+             m.is(P::pronoun, 'n');
     });
   }
 
@@ -80,6 +87,5 @@ class SegmentWords : public BlockView {
   }
 
  private:
-  static std::size_t at(int i) { return static_cast<std::size_t>(i); }
   const D* tagged_;
 };

@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "engine/frame/error_list.hpp"
+#include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -13,8 +14,6 @@
 namespace {
 
 using D = PrPodatkiBesedila;
-
-std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
 constexpr std::array<const char*, 8> caron_letters = {
     "&ccaron;", "&Ccaron;", "&scaron;", "&Scaron;", "&zcaron;", "&Zcaron;", "&cacute;", "&Cacute;"};
@@ -51,15 +50,16 @@ struct Tokens {
   const char* first_msd(int t) const {
     return pass.checker.MsdOf(data.readings()[at(data.token(D::token_first_reading)[at(t)])]);
   }
-  bool kind_recorded(int kind, int first = -1) const {
+  bool kind_recorded(ErrorKind kind, int first = -1) const {
     const PrNapakeBesedila& errors = *pass.block.errors;
     for (int i = 0; i < errors.error_count(); ++i) {
-      if (errors.at(i).kind == kind && (first < 0 || errors.at(i).first_token == first))
+      if (errors.at(i).kind == KindNumber(kind) && (first < 0 || errors.at(i).first_token == first))
         return true;
     }
     return false;
   }
-  void record(int kind, int level, int t, int change, const char* suggestion = nullptr) const {
+  void record(ErrorKind kind, int level, int t, ErrorChangeType change,
+              const char* suggestion = nullptr) const {
     pass.checker.Record(pass.block, {kind, level, t, 1, change, suggestion});
   }
 };
@@ -69,52 +69,62 @@ bool ellipsis(std::string_view w) { return w == "&hellip;" || w == "..."; }
 void one_byte_mark(const Tokens& k, int t, char mark) {
   const int tokens = k.data.token_count;
   if (std::strchr("!),.:;?", mark) != nullptr) {
-    if (k.word_after(t)) k.record(7, 6, t, 11);
+    if (k.word_after(t))
+      k.record(ErrorKind::manjka_presledek_za_locilom, 6, t, ErrorChangeType::space_after);
     if (k.start(t) > 0 && k.before(t) == ' ') {
       // A time written with a blank before the colon: "10 :30".
       const bool time = mark == ':' && t > 0 && t + 1 < tokens && !k.symbol(t - 1) &&
                         !k.symbol(t + 1) && digit(k.text[k.start(t - 1)]) &&
                         digit(k.text[k.start(t + 1)]);
-      if (!time) k.record(8, 6, t, 10);
+      if (!time)
+        k.record(ErrorKind::odvecen_presledek_pred_locilom, 6, t, ErrorChangeType::no_space_before);
     }
   }
   if (mark == '(') {
-    if (k.after(t) == ' ') k.record(33, 6, t, 12);
-    if (k.letter_before(t)) k.record(34, 6, t, 9);
+    if (k.after(t) == ' ')
+      k.record(ErrorKind::odvecen_presledek_za_locilom, 6, t, ErrorChangeType::no_space_after);
+    if (k.letter_before(t))
+      k.record(ErrorKind::manjka_presledek_pred_locilom, 6, t, ErrorChangeType::space_before);
   }
   if (mark == '%' && k.start(t) > 0 && (ascii_letter(k.before(t)) || digit(k.before(t))))
-    k.record(34, 6, t, 9);
+    k.record(ErrorKind::manjka_presledek_pred_locilom, 6, t, ErrorChangeType::space_before);
   if (mark == ',' && t + 1 < tokens) {
     const char next = k.after(t);
     if ((next == '.' && k.length(t + 1) != 3) || next == ':' || next == ')') {
-      k.record(90, 5, t, 2);
+      k.record(ErrorKind::morda_odvecna_vejica_pred_piko, 5, t, ErrorChangeType::remove);
     } else if (next == ',') {
-      k.record(121, 5, t + 1, 2);
-    } else if (ellipsis(k.word(t + 1)) && !k.kind_recorded(100)) {
-      k.record(100, 5, t, 2);
+      k.record(ErrorKind::dvojna_vejica, 5, t + 1, ErrorChangeType::remove);
+    } else if (ellipsis(k.word(t + 1)) &&
+               !k.kind_recorded(ErrorKind::najbrz_odvecna_vejica_pred_tripicjem)) {
+      k.record(ErrorKind::najbrz_odvecna_vejica_pred_tripicjem, 5, t, ErrorChangeType::remove);
     }
   }
   if (mark == '.' && t + 1 < tokens && k.after(t) == '!' && k.length(t + 1) == 1)
-    k.record(88, 5, t, 2);
+    k.record(ErrorKind::morda_odvecna_pika, 5, t, ErrorChangeType::remove);
 }
 
 void marks_and_brackets(const Tokens& k, int t) {
   const std::string_view w = k.word(t);
   if (!k.symbol(t)) {
-    if (w.size() >= 2 && w.back() == '.' && k.word_after(t)) k.record(7, 6, t, 11);
+    if (w.size() >= 2 && w.back() == '.' && k.word_after(t))
+      k.record(ErrorKind::manjka_presledek_za_locilom, 6, t, ErrorChangeType::space_after);
     return;
   }
   if (w.size() == 1) {
     one_byte_mark(k, t, w[0]);
   } else if (ellipsis(w)) {
-    if (k.word_after(t)) k.record(7, 6, t, 11);
-    if (k.start(t) > 0 && k.letter_before(t)) k.record(34, 6, t, 9);
+    if (k.word_after(t))
+      k.record(ErrorKind::manjka_presledek_za_locilom, 6, t, ErrorChangeType::space_after);
+    if (k.start(t) > 0 && k.letter_before(t))
+      k.record(ErrorKind::manjka_presledek_pred_locilom, 6, t, ErrorChangeType::space_before);
   } else if (w == "..") {
-    k.record(88, 6, t, 1, k.before(t) == ' ' ? "..." : ".");
+    k.record(ErrorKind::morda_odvecna_pika, 6, t, ErrorChangeType::replace,
+             k.before(t) == ' ' ? "..." : ".");
   } else if (w == "&hellip;.") {
-    k.record(130, 6, t, 1, "&hellip;");
+    k.record(ErrorKind::morda_odvecna_pika_pri_treh_pikah, 6, t, ErrorChangeType::replace,
+             "&hellip;");
   } else if (w == "....") {
-    k.record(130, 6, t, 1, "...");
+    k.record(ErrorKind::morda_odvecna_pika_pri_treh_pikah, 6, t, ErrorChangeType::replace, "...");
   }
 }
 
@@ -129,27 +139,30 @@ void unit(const Tokens& k, int t) {
   if (u[0] != 'S' || (u[1] != 'q' && u[1] != 'o')) return;
   const bool degree = k.word(t) == "&deg;";
   if (k.adjacent(number, t)) {
-    if (!degree && !k.kind_recorded(108, number)) k.record(65, 6, t, 9);
+    if (!degree && !k.kind_recorded(ErrorKind::najbrz_manjka_presledek_med_besedama, number))
+      k.record(ErrorKind::manjka_presledek_pred_enoto, 6, t, ErrorChangeType::space_before);
     return;
   }
   if (u[1] != 'q') return;
   if (degree) {
-    k.record(66, 6, t, 10);
+    k.record(ErrorKind::odvecen_presledek_pred_enoto, 6, t, ErrorChangeType::no_space_before);
   } else if (k.before(t) == ' ') {
-    k.record(127, 4, t, 16);
+    k.record(ErrorKind::manjka_nedeljivi_presledek_pred_enoto, 4, t, ErrorChangeType::nbsp_before);
   }
 }
 
 // Two or three blanks after the token; longer runs are taken as layout.
 void doubled_blank(const Tokens& k, int t) {
   const char* p = k.text + k.end(t);
-  if (p[0] == ' ' && p[1] == ' ' && !(p[2] == ' ' && p[3] == ' ')) k.record(87, 6, t, 14);
+  if (p[0] == ' ' && p[1] == ' ' && !(p[2] == ' ' && p[3] == ' '))
+    k.record(ErrorKind::morda_odvecen_dvojni_presledek, 6, t, ErrorChangeType::token_text);
 }
 
 }  // namespace
 
-void SpacingAndUnits::CheckSegment(const PassScope& pass) const {
-  if (pass.block.analysed == nullptr || pass.block.text == nullptr || pass.block.errors == nullptr)
+void SpacingAndUnits::CheckSegment(PassScope& pass) const {
+  if (pass.block.analysed == nullptr || pass.block.text == nullptr ||
+      pass.block.errors == nullptr || pass.checker.tokenCount < 1)
     return;
   const PrPravopisnik1& c = pass.checker;
   const Tokens k{pass, *pass.block.analysed, pass.block.text};

@@ -4,7 +4,7 @@
 // Reads only the token table, the first readings' MSDs and the block's entity text.
 #include "engine/orthography/checker/rule_family.hpp"
 
-class SpacingAndUnits final : public SegmentRuleFamily {
+class SpacingAndUnits final : public RuleFamily {
  public:
-  void CheckSegment(const PassScope& pass) const override;
+  void CheckSegment(PassScope& pass) const override;
 };

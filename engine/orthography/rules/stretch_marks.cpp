@@ -6,10 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/lexicon/collection/msd_view.hpp"
+#include "engine/orthography/rules/stretch_marks.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
+
+using Pos = PartOfSpeech;
 
 // Room of the participle list; participles beyond it are left unmarked.
 constexpr std::size_t participle_room = 12;
@@ -26,14 +30,14 @@ class Stretch {
     for (int k = start_; k < end_; ++k) {
       const int t = w_.token(k);
       if (w_.reading_count(t) == 0) continue;
-      if (w_.any_active(t, [](const char* m) { return m[0] == 'V'; })) on = false;
-      if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[1] == 'v'; })) {
-        if (w_.any_active(t, [](const char* m) { return one_of(m[2], "pg"); }))
+      if (w_.any_active(t, [](MsdView m) { return m.is(Pos::conjunction); })) on = false;
+      if (w_.all_active(t, [](MsdView m) { return m.is(Pos::verb, 'v'); })) {
+        if (w_.any_active(t, [](MsdView m) { return one_of(m.verb_form(), "pg"); }))
           auxiliary = k;
         else if (auxiliary < 0)
           on = false;
       }
-      if (w_.all_active(t, [](const char* m) { return m[0] == 'G' && m[2] == 'd'; }) &&
+      if (w_.all_active(t, [](MsdView m) { return m.is(Pos::verb) && m.verb_form() == 'd'; }) &&
           participles.size() < participle_room) {
         participles.push_back(k);
       }
@@ -44,24 +48,27 @@ class Stretch {
       const int t = w_.token(k);
       for (int i = 0; i < w_.reading_count(t); ++i) {
         if (!w_.active(t, i)) continue;
-        const char number = w_.msd(t, i)[5];
-        if (number == '-' ||
-            w_.any_active(a, [&](const char* h) { return h[5] == '-' || h[5] == number; }))
+        const Number number = MsdView(w_.msd(t, i)).number();
+        if (number == Number::unset || w_.any_active(a, [&](MsdView h) {
+              return h.number() == Number::unset || h.number() == number;
+            }))
           continue;
-        w_.mark(t, i, 18);
+        w_.mark(t, i, ErrorKind::neujemanje_glagola_biti_z_deleznikom);
       }
     }
   }
 
   // Kind 6: a second finite verb form beside the first one.
   void MarkSecondVerbs() const {
-    const int l = First([](const char* m) { return m[0] == 'G' && one_of(m[2], "gpv"); }, true);
+    const int l =
+        First([](MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "gpv"); }, true);
     if (l < 0) return;
-    const bool auxiliary = w_.any_active(w_.token(l), [](const char* m) { return m[1] == 'v'; });
+    const bool auxiliary = w_.any_active(w_.token(l), [](MsdView m) { return m.type() == 'v'; });
     for (int m = start_; m < end_; ++m) {
       if (m == l || w_.is(m, "de")) continue;
-      MarkVerbs(m,
-                [&](const char* v) { return one_of(v[2], "gpv") || (!auxiliary && v[2] == 'd'); });
+      MarkVerbs(m, [&](MsdView v) {
+        return one_of(v.verb_form(), "gpv") || (!auxiliary && v.verb_form() == 'd');
+      });
     }
   }
 
@@ -69,16 +76,17 @@ class Stretch {
   void MarkComparisons() const {
     for (int k = start_; k + 2 < end_; ++k) {
       const int noun = w_.token(k), next = w_.token(k + 2);
-      if (!w_.all_active(noun, [](const char* m) { return m[0] == 'S'; }) ||
-          !w_.all_active(next, [](const char* m) { return m[0] == 'D'; })) {
+      if (!w_.all_active(noun, [](MsdView m) { return m.is(Pos::noun); }) ||
+          !w_.all_active(next, [](MsdView m) { return m.is(Pos::preposition); })) {
         continue;
       }
       const bool comparison = w_.is(k + 2, "kot") || w_.is(k + 2, "od");
       const int t = w_.token(k + 1);
       for (int i = 0; i < w_.reading_count(t); ++i) {
-        const char* m = w_.msd(t, i);
-        if (w_.active(t, i) && m[0] == 'P' && (m[1] == 'l' || (comparison && m[2] == 'p')))
-          w_.mark(t, i, 6);
+        const MsdView m = w_.msd(t, i);
+        if (w_.active(t, i) && m.is(Pos::adjective) &&
+            (m.type() == 'l' || (comparison && m.degree() == 'p')))
+          w_.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
       }
     }
   }
@@ -86,12 +94,14 @@ class Stretch {
   // Kind 6: verb forms beside a word that is only a participle of a full verb.
   void MarkBesideParticiple() const {
     const int k =
-        First([](const char* m) { return m[0] == 'G' && m[1] != 'v' && m[2] == 'd'; }, false);
+        First([](MsdView m) { return m.is(Pos::verb) && m.type() != 'v' && m.verb_form() == 'd'; },
+              false);
     if (k < 0) return;
     for (int m = start_; m < end_; ++m) {
       if (m == k || w_.is(m, "de")) continue;
       const bool far = k == 0 && m > start_ + 5;
-      MarkVerbs(m, [&](const char* v) { return one_of(v[2], "dpv") && (v[1] != 'v' || far); });
+      MarkVerbs(
+          m, [&](MsdView v) { return one_of(v.verb_form(), "dpv") && (v.type() != 'v' || far); });
     }
   }
 
@@ -100,8 +110,8 @@ class Stretch {
   void MarkBesideInfinitive() const {
     int b = -1;
     for (int k = end_ - 1; k >= start_ && b < 0; --k) {
-      if (w_.all_active(w_.token(k), [](const char* m) {
-            return m[0] == 'G' && m[1] != 'v' && one_of(m[2], "mn");
+      if (w_.all_active(w_.token(k), [](MsdView m) {
+            return m.is(Pos::verb) && m.type() != 'v' && one_of(m.verb_form(), "mn");
           })) {
         b = k;
       }
@@ -112,11 +122,11 @@ class Stretch {
       if (k == b) continue;
       const int t = w_.token(k);
       for (int i = 0; i < w_.reading_count(t); ++i) {
-        const char* m = w_.msd(t, i);
-        if (!w_.active(t, i) || m[0] != 'G' || m[1] == 'v') continue;
-        if (!one_of(m[2], "dpv") && !(one_of(m[2], "mn") && k < b)) continue;
+        const MsdView m = w_.msd(t, i);
+        if (!w_.active(t, i) || !m.is(Pos::verb) || m.type() == 'v') continue;
+        if (!one_of(m.verb_form(), "dpv") && !(one_of(m.verb_form(), "mn") && k < b)) continue;
         if (collection != nullptr && !TakesVerbForm(*collection, w_.reading(t, i).entry))
-          w_.mark(t, i, 6);
+          w_.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
       }
     }
   }
@@ -137,8 +147,9 @@ class Stretch {
   void MarkVerbs(int k, Test test) const {
     const int t = w_.token(k);
     for (int i = 0; i < w_.reading_count(t); ++i) {
-      const char* m = w_.msd(t, i);
-      if (w_.active(t, i) && m[0] == 'G' && test(m)) w_.mark(t, i, 6);
+      const MsdView m = w_.msd(t, i);
+      if (w_.active(t, i) && m.is(Pos::verb) && test(m))
+        w_.mark(t, i, ErrorKind::v_stavku_mogoce_manjka_vejica);
     }
   }
 
@@ -161,10 +172,13 @@ class Stretch {
 
 }  // namespace
 
-void PrPravopisnikSL::MarkStretchVerbs(const CheckBlock& block, int, int start, int end, int, int) {
-  if (block.analysed == nullptr || readingStates.empty()) return;
-  const SegmentWords w(*this, block);
-  end = std::min(end, tokenCount);
+void MarkStretchVerbs(const PassScope& pass, int start, int end) {
+  PrPravopisnik1& c = pass.checker;
+  const CheckBlock& block = pass.block;
+
+  if (block.analysed == nullptr || c.readingStates.empty()) return;
+  const SegmentWords w(c, block);
+  end = std::min(end, c.tokenCount);
   if (start < 0 || start >= end) return;
   const Stretch s(w, start, end);
   s.MarkParticiples();
