@@ -5,6 +5,7 @@
 #include <string_view>
 
 #include "engine/frame/index.hpp"
+#include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/reading.hpp"
 #include "engine/orthography/checker/checker.hpp"
@@ -29,6 +30,14 @@ class BlockView {
     return exists(t) ? std::string_view(b_.text + start(t), at(length(t))) : std::string_view();
   }
   const char* text_at(int t) const { return b_.text + start(t); }
+  // Whether word t names something (a button, menu, command or heading) rather than says it:
+  // a capitalised word right after another word, as technical prose writes such names
+  // ("kliknite ikono Uveljavi"). Its verb readings make no clause. A sentence's first word and
+  // a word after punctuation are not taken for names.
+  bool names_something(int t) const {
+    return exists(t) && t > 0 && !symbol(t) && !symbol(t - 1) &&
+           IsCapitalised(text_at(t), length(t)) > 0;
+  }
 
   // Readings of token t: [first, first + count) of the block's reading array, clipped to it.
   int reading_count(int t) const {

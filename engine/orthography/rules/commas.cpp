@@ -78,6 +78,7 @@ bool verb_pv(MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv");
 void clause_decision(const PassScope& pass, const SegmentWords& w, int k) {
   const int t = w.token(k);
   const auto all_verbs = [&](int u) {
+    if (w.names_something(u)) return false;
     bool any = false;
     for (int i = 0; i < w.reading_count(u); ++i) {
       if (w.switched_off(u, i)) continue;

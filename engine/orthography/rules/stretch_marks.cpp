@@ -110,7 +110,7 @@ class Stretch {
   void MarkBesideInfinitive() const {
     int b = -1;
     for (int k = end_ - 1; k >= start_ && b < 0; --k) {
-      if (w_.all_active(w_.token(k), [](MsdView m) {
+      if (!w_.names_something(w_.token(k)) && w_.all_active(w_.token(k), [](MsdView m) {
             return m.is(Pos::verb) && m.type() != 'v' && one_of(m.verb_form(), "mn");
           })) {
         b = k;
@@ -121,6 +121,7 @@ class Stretch {
     for (int k = start_; k < end_; ++k) {
       if (k == b) continue;
       const int t = w_.token(k);
+      if (w_.names_something(t)) continue;
       for (int i = 0; i < w_.reading_count(t); ++i) {
         const MsdView m = w_.msd(t, i);
         if (!w_.active(t, i) || !m.is(Pos::verb) || m.type() == 'v') continue;
@@ -138,7 +139,7 @@ class Stretch {
   int First(Test test, bool skip_de) const {
     for (int k = start_; k < end_; ++k) {
       if (skip_de && w_.is(k, "de")) continue;
-      if (w_.all_active(w_.token(k), test)) return k;
+      if (!w_.names_something(w_.token(k)) && w_.all_active(w_.token(k), test)) return k;
     }
     return -1;
   }
@@ -146,6 +147,7 @@ class Stretch {
   template <class Test>
   void MarkVerbs(int k, Test test) const {
     const int t = w_.token(k);
+    if (w_.names_something(t)) return;
     for (int i = 0; i < w_.reading_count(t); ++i) {
       const MsdView m = w_.msd(t, i);
       if (w_.active(t, i) && m.is(Pos::verb) && test(m))
