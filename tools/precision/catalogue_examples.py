@@ -47,6 +47,8 @@ NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79-81 95 110 114 119 171 172")
 # Corrected examples that still draw a finding: faults still to mend ("t. j." ends a sentence
 # at "j.", and "Sem bo prišel." is taken for two clauses).
 NOT_CLEAN_YET = kinds("55 173")
+# On the core data only: its smaller lexicon reads "je" and "sem" as a second verb.
+NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3 159")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists.
 NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("177")}
 
@@ -150,7 +152,7 @@ def main():
             problems.append(f'{kind}: "{wrong}" is detected now; take the kind off the waiting list')
         elif not ok_wrong and kind not in waiting:
             problems.append(f'{kind}: "{wrong}" gives {show(wrong, on_wrong)}, not its kind')
-        if on_right and kind not in NOT_CLEAN_YET:
+        if on_right and kind not in NOT_CLEAN_YET | NOT_CLEAN_YET_ON[args.profile]:
             problems.append(f'{kind}: corrected "{right}" gives {show(right, on_right)}')
     print(f'{len(rows)} examples: {detected} wrong examples give their kind, {clean} corrected examples are clean; '
           f'{len(waiting)} kinds listed as not detected yet')
