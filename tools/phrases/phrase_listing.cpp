@@ -126,9 +126,33 @@ std::string record::text() const {
   return s;
 }
 
+namespace {
+
+// The analysis with its finished clauses noted on their way to clause typing.
+class clause_listing_analysis : public PrAnalizaSL {
+ public:
+  using PrAnalizaSL::PrAnalizaSL;
+  int TypeClause(ClauseCandidate* candidate) override {
+    if (candidate != nullptr && candidate->text != nullptr && clauses != nullptr) {
+      int end = segment_desc.start;
+      if (clause_result_count >= 0 &&
+          static_cast<std::size_t>(clause_result_count) < clause_results.size())
+        end = clause_results[static_cast<std::size_t>(clause_result_count)].end;
+      const std::string text(
+          candidate->text,
+          std::min<std::size_t>(candidate->textLength, analysis::clause_text_size - 1));
+      clauses->push_back({segment_desc.start, end, candidate->score, tag_tool::Readable(text)});
+    }
+    return PrAnalizaSL::TypeClause(candidate);
+  }
+  std::vector<clause>* clauses = nullptr;
+};
+
+}  // namespace
+
 std::vector<sentence> Analyse(grammar& g, std::string_view utf8) {
   std::vector<sentence> out;
-  PrAnalizaSL a(&g.collection());
+  clause_listing_analysis a(&g.collection());
   if (a.GetStatus() != 0) throw std::runtime_error("the analysis could not be set up");
   tag_tool::TagBlocks(g.collection(), utf8, [&](const char* block_text, PrPodatkiBesedila& data) {
     PrPodatkiBesedila analysed;
@@ -160,7 +184,9 @@ std::vector<sentence> Analyse(grammar& g, std::string_view utf8) {
       a.MarkSpecialTokens();
       a.FindClauseBoundaries();
       a.segment_count = std::clamp(a.segment_count, 0, analysis::segment_capacity);
+      a.clauses = &s.clauses;
       a.AnalyseSegment();
+      a.clauses = nullptr;
       for (int i = 0; i < a.phrase_record_count; ++i) {
         s.records.push_back(RecordOf(a.phrase_records[static_cast<std::size_t>(i)], s.tokens));
       }
@@ -218,6 +244,17 @@ void Write(const std::vector<sentence>& sentences, std::ostream& out) {
     for (const chart_item& c : s.chart) {
       out << "    #" << c.number << ' ' << c.start << '-' << c.end << ' ' << c.node << '\n';
     }
+  }
+}
+
+void WriteClauses(const std::vector<sentence>& sentences, std::ostream& out) {
+  for (std::size_t k = 0; k < sentences.size(); ++k) {
+    const sentence& s = sentences[k];
+    out << "sentence " << k + 1 << ":";
+    for (std::size_t t = 0; t < s.tokens.size(); ++t) out << ' ' << t << ':' << s.tokens[t];
+    out << "\n  " << s.clauses.size() << " clauses\n";
+    for (const clause& c : s.clauses)
+      out << "    " << c.start << '-' << c.end << ' ' << c.score << ' ' << c.text << '\n';
   }
 }
 

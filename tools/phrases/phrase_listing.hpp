@@ -60,11 +60,21 @@ struct chart_item {
   std::string head() const;
 };
 
+// A clause that clause combination finished and handed to clause typing: its span, its
+// score and its analysis text as combination built it.
+struct clause {
+  int start = 0;
+  int end = 0;
+  long long score = 0;
+  std::string text;  // UTF-8
+};
+
 struct sentence {
   std::vector<std::string> tokens;  // UTF-8
   std::vector<bool> words;          // per token: a word (not punctuation or a symbol)
   std::vector<record> records;
   std::vector<chart_item> chart;
+  std::vector<clause> clauses;
 };
 
 // Tags and analyses `utf8` sentence by sentence as the sentence loop does up to the segment
@@ -86,5 +96,7 @@ coverage Coverage(const std::vector<sentence>& sentences);
 
 // Writes the sentences: tokens, records (disabled ones marked), chart items.
 void Write(const std::vector<sentence>& sentences, std::ostream& out);
+// Writes the sentences' tokens and finished clauses.
+void WriteClauses(const std::vector<sentence>& sentences, std::ostream& out);
 
 }  // namespace phrase_tool

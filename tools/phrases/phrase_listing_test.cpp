@@ -159,6 +159,44 @@ TEST_F(CoreGroups, AGenitiveAttributeJoinsItsHead) {
   EXPECT_TRUE(joined);
 }
 
+// The clauses combination finishes, as "start-end text" with the lexicon codes ("{...}" and
+// "<...>") left out.
+std::vector<std::string> Clauses(const sentence& s) {
+  std::vector<std::string> out;
+  for (const clause& c : s.clauses) {
+    std::string text;
+    char close = 0;
+    for (const char ch : c.text) {
+      if (close != 0) {
+        if (ch == close) close = 0;
+      } else if (ch == '{' || ch == '<') {
+        close = ch == '{' ? '}' : '>';
+      } else {
+        text += ch;
+      }
+    }
+    out.push_back(std::to_string(c.start) + "-" + std::to_string(c.end) + " " + text);
+  }
+  return out;
+}
+
+TEST_F(CoreGroups, FiniteVerbGroupsMakeClauses) {
+  const struct {
+    const char* sentence;
+    std::vector<std::string> clauses;  // among the sentence's clauses
+  } cases[] = {
+      {"Ne vem", {"0-2 (*PVD:(-GNE:[0])),(0PVD:(-GGL:[1]))", "1-2 (0PVD:(-GGL:[1]))"}},
+  };
+  for (const auto& c : cases) {
+    const auto found = Clauses(One(c.sentence));
+    for (const std::string& k : c.clauses) EXPECT_THAT(found, ::testing::Contains(k)) << c.sentence;
+  }
+}
+
+TEST_F(CoreGroups, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
+  for (const std::string& k : Clauses(One("Vem vem"))) EXPECT_FALSE(k.starts_with("0-2")) << k;
+}
+
 // Chart items are counted by the tokens they span.
 TEST(Coverage, SpanHistogram) {
   sentence s;

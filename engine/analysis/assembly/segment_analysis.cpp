@@ -83,6 +83,7 @@ void PrAnaliza1::AnalyseSegment() {
     segment_desc.segment_of[at(p)] = static_cast<std::uint8_t>(std::max(k, 0));
   }
   clause_result_count = stored_result_count = search_steps = 0;
+  clause_search = analysis::clause_search_state{};
   chart_item_count = 1;
   node_pool_used = analysis::node_pool_first_free;
   phrase_cells_used = 1;
@@ -111,7 +112,7 @@ void PrAnaliza1::AnalyseSegment() {
       clause_result_count = stored_result_count = stored_clause_count = 0;
       clause_start = p;
       overflow = 0;
-      CombineClauses(p, p, nullptr);
+      CombineClausesFrom(p, 1, 0);
       if (CancelTest()) return;
     }
     if (chart_item_count > n) {
@@ -123,6 +124,13 @@ void PrAnaliza1::AnalyseSegment() {
       const int c0 = candidate_count;
       segment_desc.start = clause_start = segments[at(k)].start;
       segment_desc.clause_flag = segments[at(k)].clause_flag;
+      // The segment's own clauses: those that need an introducing piece, then the others.
+      for (const int entry : {1, 2}) {
+        clause_result_count = stored_result_count = stored_clause_count = 0;
+        overflow = 0;
+        CombineClausesFrom(segment_desc.start, 0, entry);
+        if (CancelTest()) return;
+      }
       if (candidate_count == c0) AddFallbackCandidate(p);
       segment_desc.start = sentence_first;
     }

@@ -170,6 +170,21 @@ class PrAnaliza1 : public PrAnaliza {
   void KeepUsedReadings(int item);
   // Clause combination from `start` (combines chart items and phrase records into clauses).
   void CombineClauses(int start, int position, ClauseCandidate* candidate);
+  // Runs combination from `start` with a cleared candidate in `state` and entry mode `entry`
+  // whose text and frame areas are the segment descriptor's.
+  void CombineClausesFrom(int start, int state, int entry);
+  // Types a finished clause candidate and files it as a clause result (> 0 accepted); may
+  // set `clause_search.typeRejected`. Clause typing overrides it; the base analysis types
+  // nothing and files no clause.
+  virtual int TypeClause(ClauseCandidate* /*candidate*/) { return 0; }
+  // Extends a candidate by phrase record `record`: 1 accepted, 0 rejected.
+  int AttachPhrase(int record, ClauseCandidate* candidate);
+  // Binds the valency frame of phrase record `record` (verbal reading `reading`) to the
+  // candidate: 0 bound, 1 a conflict, -1 the governor slot is taken or the frame unusable.
+  int BindFrame(int reading, ClauseCandidate* candidate, int record, int participle);
+  // Prepares the clause result slot at the current count for a clause from the part's start
+  // to `end`; `embedded` marks a construction being closed.
+  void PrepareClauseResult(const ClauseCandidate& candidate, int end, bool embedded);
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
   // Record tests of the phrase builders: the last position from `first` to the segment's end
@@ -246,6 +261,7 @@ class PrAnaliza1 : public PrAnaliza {
   long long chart_items_made = 0;
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
+  analysis::clause_search_state clause_search;
 
   std::array<lxt::msd_code, 5> builtin_msds{};   // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
   std::array<std::int32_t, 6> builtin_lemmas{};  // jaz, ti, on, biti, tisti (s), kateri (ns)

@@ -7,7 +7,23 @@
 
 #include "engine/lexicon/collection/collection.hpp"
 
-struct ClauseContext;
+// What an earlier clause hands to a clause that continues it (a coordinated clause).
+struct ClauseContext {
+  std::uint8_t gpoKind = 0;
+  std::uint8_t gdbMark = 0;
+  std::uint8_t gseBits = 0;
+  std::uint8_t predicateKind = 0;
+  const char* conjunction = nullptr;  // the conjunction node's text
+  const char* subjectText = nullptr;  // the earlier clause's subject node, or null
+  std::uint8_t groupLetterWanted = 0;
+  std::uint8_t predicateMark = 0;
+  std::uint8_t igKind = 0;
+  std::uint8_t gveMark = 0;
+  std::uint8_t subjectMark = 0;
+  std::uint8_t markFlag = 0;
+  std::uint16_t governorIndex = 0;      // 1 + phrase record index, 0 none
+  const char* predicateText = nullptr;  // repeated after the subject
+};
 
 struct ClauseCandidate {
   std::uint8_t expectFlags = 0;
@@ -55,9 +71,9 @@ struct ClauseCandidate {
   std::uint8_t verbVoice = 0;
   std::uint8_t ruleMark = 0;
   char* text = nullptr;
-  const PrFrame* governorFrame = nullptr;
-  const PrFrame* frame2 = nullptr;
-  const PrFrame* frame3 = nullptr;
+  PrFrame* governorFrame = nullptr;  // the three frame areas the segment lends
+  PrFrame* frame2 = nullptr;
+  PrFrame* frame3 = nullptr;
   std::uint8_t groupLetter2 = 0;
   std::uint8_t groupLetter2Wanted = 0;
   std::uint8_t pzvIndex = 0;
@@ -75,6 +91,30 @@ namespace analysis {
 
 inline constexpr int clause_text_size = 5000;
 inline constexpr int clause_map_size = 300;
+
+// The state one clause search shares along its recursion besides the analysis object's
+// counters (combine_steps, combine_calls, and the scorer's phrase_score_count and
+// clause_score_count): the record taken at each position, the high-water marks and flags.
+struct clause_search_state {
+  std::array<std::int16_t, clause_map_size> path{};  // phrase record per position, -1 one token
+  int stepCounterMax = 0;
+  int combineCallsMax = 0;
+  int scorerChecks = 0;
+  int budgetExhausted = 0;
+  int typeRejected = 0;
+
+  void ResetForStart() {
+    scorerChecks = 0;
+    path.fill(-1);
+  }
+};
+
+// Budgets of one clause search.
+inline constexpr int step_budget = 200000;           // per start position, score calls x10
+inline constexpr int segment_call_budget = 1650000;  // per segment analysis
+inline constexpr int scorer_check_budget = 2999;
+inline constexpr int clause_result_budget = 1499;
+inline constexpr int cancelled_step_counter = 0x70000001;
 
 // One scored clause: its span (word positions from the sentence start), the candidate it was
 // made from, the token-to-phrase map of its span, and its key letters, score and string.

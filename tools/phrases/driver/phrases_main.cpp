@@ -1,10 +1,11 @@
-// veskal-phrases [--collection FILE] [--coverage] FILE
+// veskal-phrases [--collection FILE] [--coverage | --clauses] FILE
 // Analyses a UTF-8 text file ("-" reads standard input) up to the phrase search and prints,
 // per sentence, its tokens, its phrase records (label, first token + span, agreement and
 // descriptor letters, level flag, opener, words) and its chart items with their nodes. With
 // --coverage it prints only how many word tokens at least one phrase record covers, how many
 // lie inside a chart item of two or more tokens, and how many chart items span each number of
-// tokens and stand under each head label and category code.
+// tokens and stand under each head label and category code. With --clauses it prints the
+// clauses that clause combination finished, with their spans, scores and analysis texts.
 #include <iostream>
 #include <string>
 
@@ -14,12 +15,14 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: veskal-phrases [--collection FILE] [--coverage] FILE\n"
-               "  Prints the phrase records and chart items of every sentence of a UTF-8 text\n"
-               "  (- reads standard input). The collection, with its compiled word groups,\n"
-               "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
-               "  only the share of word tokens that a phrase record covers, the share inside a\n"
-               "  chart item of two or more tokens, and the chart items by span, head and category.\n";
+  std::cerr
+      << "usage: veskal-phrases [--collection FILE] [--coverage | --clauses] FILE\n"
+         "  Prints the phrase records and chart items of every sentence of a UTF-8 text\n"
+         "  (- reads standard input). The collection, with its compiled word groups,\n"
+         "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
+         "  only the share of word tokens that a phrase record covers, the share inside a\n"
+         "  chart item of two or more tokens, and the chart items by span, head and category.\n"
+         "  --clauses prints the clauses combination finished: span, score, analysis.\n";
   return 2;
 }
 
@@ -29,12 +32,15 @@ int main(int argc, char** argv) {
   std::string collection;
   std::string file;
   bool coverage = false;
+  bool clauses = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--collection" && i + 1 < argc) {
       collection = argv[++i];
     } else if (arg == "--coverage") {
       coverage = true;
+    } else if (arg == "--clauses") {
+      clauses = true;
     } else if (file.empty() && (arg == "-" || !arg.starts_with("-"))) {
       file = arg;
     } else {
@@ -63,6 +69,8 @@ int main(int argc, char** argv) {
       std::cout << c.items << " chart items by span (tokens: items):";
       for (const auto& [span, count] : c.spans) std::cout << ' ' << span << ':' << count;
       std::cout << '\n';
+    } else if (clauses) {
+      phrase_tool::WriteClauses(sentences, std::cout);
     } else {
       phrase_tool::Write(sentences, std::cout);
     }
