@@ -333,6 +333,49 @@ TEST_F(ClauseTyping, InfinitiveSplitsOffASecondPredicate) {
   EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
 }
 
+TEST_F(ClauseTyping, ComparisonLettersChooseTheSecondFrame) {
+  c.governorIndex = 1;
+  c.governorFrame = &modal;
+  c.governorIndex2 = 1;
+  c.frame2 = &frame;
+  Text(subject + "," + object + "," + verb);
+  // The first frame has no object item.
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-tt-------:"), 0);
+  c.groupLetter = 'r';
+  c.groupLetterWanted = 'r';
+  Text(subject + "," + object + "," + verb);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-tt-------:"), 2);
+  EXPECT_NE(Filed().find("(2PR4"), std::string::npos) << Filed();
+  EXPECT_EQ(Filed()[12], 't');
+}
+
+TEST_F(ClauseTyping, FallbackRulesForMarkedCandidates) {
+  WithFrame();
+  c.status[0] = 0x80;
+  c.coordinationMode = 1;
+  // An elided "POD" before the subject rejects; without it the clause is typed.
+  Text("(0POD:[5])," + subject + "," + object + "," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);
+  analysis.clause_result_count = 0;
+  Text(subject + "," + object + ",(-POD:[5])," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 2);
+  EXPECT_EQ(Node(), "(-STAg-nbps-vt-------:");
+  // A conjunction record with a clause order goes to the last rule, which wants order 0.
+  c = ClauseCandidate{};
+  WithFrame();
+  c.status[0] = 0x80;
+  c.conjunctionRecordKind = 1;
+  c.clauseOrder = 1;
+  c.conjunctionFlags = 2;
+  Text(subject + "," + object + "," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);
+  c.clauseOrder = 0;
+  c.openingCode = 4;
+  analysis.clause_result_count = 0;
+  Text(subject + "," + object + "," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);  // opening code 4 is refused by the last rule
+}
+
 class SupportOperations : public ClauseTyping {
  protected:
   void Item(int n, const std::string& node) {

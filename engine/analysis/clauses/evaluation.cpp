@@ -115,6 +115,21 @@ bool EntryGates(clauses::evaluation& e) {
   return true;
 }
 
+// Whether a clause whose verbs both carry frames takes the second one (type letter 12 "T"):
+// only when both comparison letters are "r" and the slot tests left flag g set. false rejects.
+bool ChooseSecondFrame(clauses::evaluation& e) {
+  ClauseCandidate& c = e.candidate;
+  char* node = e.type_node;
+  if (c.governorIndex == 0 || c.frame2 == nullptr || node[12] != 't') return true;
+  if (c.groupLetter != 'r' || c.groupLetterWanted != 'r' || !e.generic_flag) return true;
+  node[12] = 'T';
+  e.adjustment -= (c.stateBits & 4) != 0 ? 20 : 1000;
+  if ((c.stateBits & 1) != 0) c.stateBits = static_cast<std::uint8_t>((c.stateBits & ~1u) | 4u);
+  if ((c.status[2] & 8) != 0) return false;
+  if (node[5] == 'l' && (node[6] == 'd' || node[6] == 'r')) return false;
+  return true;
+}
+
 // Step 3: the work string with its markers made plain.
 void PrepareWorkString(clauses::evaluation& e) {
   std::string& w = e.work;
@@ -343,6 +358,8 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
 
   clauses::evaluation e{*this, c, type_node, {}, {}};
   if (!EntryGates(e)) return 0;
+
+  if (!ChooseSecondFrame(e)) return 0;
 
   e.work = c.text;
   if (e.work.size() + 1 > buffer_size) return 0;

@@ -252,6 +252,18 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       if (!free35) return ok = false;
       K = 35;
     }
+    if (Label(node, "PR4") && K == 5) {
+      if (Bit(w, 16)) {
+        if (!Bit(w, 6) && node.compare(6, 5, "(-ODV") != 0) {
+          s_work[p + 5] = ';';
+          const bool mild = c.coordinationMode != 2 || s_work.find("GNE") != std::string::npos ||
+                            c.groupLetterWanted != 0;
+          e.adjustment -= mild ? 10'000 : 100'000'000;
+        }
+      } else if (!Bit(w, 6) && e.result[18] == 'n') {
+        e.adjustment -= 100'000;
+      }
+    }
     if (Label(node, "VPRpt") && Bit(w, 16)) return ok = false;
     std::array<char, 20> x{};
     x.fill('-');
@@ -544,6 +556,7 @@ int MatchVerbFrame(evaluation& e) {
       c.coordinationMode != 3 && e.result[6] == '-')
     return 0;
   if ((kind_letter == 'x' || kind_letter == 'l') && e.result[6] != 'q') e.result[6] = '1';
+  if (e.result[12] == 'T') e.result[12] = 't';  // the second-frame mark does not stay
   return 1;
 }
 
