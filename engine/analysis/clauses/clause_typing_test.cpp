@@ -376,6 +376,41 @@ TEST_F(ClauseTyping, FallbackRulesForMarkedCandidates) {
   EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);  // opening code 4 is refused by the last rule
 }
 
+// Main rules: candidates that may stand as a sentence are scored as one (answer 2).
+TEST_F(ClauseTyping, SentenceRulesScoreOrReject) {
+  const struct {
+    const char* name;
+    void (*set)(ClauseCandidate&);
+    int answer;
+  } cases[] = {
+      {"A: linked clause", [](ClauseCandidate& c) { c.partCount = 1, c.coordinationMode = 1; }, 2},
+      {"A: restricted subject",
+       [](ClauseCandidate& c) {
+         c.partCount = 1, c.coordinationMode = 1, c.subjectRestriction = 1;
+       },
+       0},
+      {"K: agreeing single part", [](ClauseCandidate& c) { c.partCount = 1, c.status[0] = 1; }, 2},
+      {"R: two parts, two complements",
+       [](ClauseCandidate& c) {
+         c.partCount = 2, c.complementCount = 2, c.presenceBits = 1u << 16;
+       },
+       2},
+      {"O: needs the predicate node",
+       [](ClauseCandidate& c) { c.partCount = 3, c.complementCount = 1, c.status[0] = 1,
+                                c.presenceBits = 1u << 16; },
+       0},
+      {"none for three parts without G3", [](ClauseCandidate& c) { c.partCount = 3; }, -1},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    c = ClauseCandidate{};
+    t.set(c);
+    Text(subject + "," + object + "," + verb);
+    analysis.clause_result_count = 0;
+    EXPECT_EQ(analysis.TypeSentenceClause(&c), t.answer);
+  }
+}
+
 class SupportOperations : public ClauseTyping {
  protected:
   void Item(int n, const std::string& node) {
