@@ -289,6 +289,14 @@ TEST_F(ClauseTyping, FrameObjectFilled) {
   EXPECT_EQ(c.governorFrame, &frame);  // the private copy never outlives the call
 }
 
+TEST_F(ClauseTyping, FrameObjectAsADependentClause) {
+  WithFrame();
+  Text(subject + ",(-PR4:(-ODVd-:[2]))," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 2);
+  Text(subject + ",(-PR4:(-ODVm-:[2]))," + verb);  // an object slot takes no "m" clause
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+}
+
 TEST_F(ClauseTyping, FrameObjectMissingRejects) {
   WithFrame();
   Text(subject + "," + verb);
@@ -396,8 +404,9 @@ TEST_F(ClauseTyping, SentenceRulesScoreOrReject) {
        },
        2},
       {"O: needs the predicate node",
-       [](ClauseCandidate& c) { c.partCount = 3, c.complementCount = 1, c.status[0] = 1,
-                                c.presenceBits = 1u << 16; },
+       [](ClauseCandidate& c) {
+         c.partCount = 3, c.complementCount = 1, c.status[0] = 1, c.presenceBits = 1u << 16;
+       },
        0},
       {"none for three parts without G3", [](ClauseCandidate& c) { c.partCount = 3; }, -1},
   };

@@ -188,6 +188,58 @@ std::uint32_t LastCode(std::string_view node) {
   return code;
 }
 
+// Scores of items that take a dependent clause, by the clause's kind letter D (the first
+// letter of an "(-ODV" node in the argument; "m" for a "(-GOV:(-MED" clause). false rejects.
+bool DependentClauseScore(evaluation& e, std::string_view node, int k, int K, std::size_t end) {
+  char d = 0;
+  if (const std::size_t odv = node.find("(-ODV");
+      odv != std::string_view::npos && odv + 5 < node.size())
+    d = node[odv + 5];
+  else if (e.work.compare(0, 11, "(-GOV:(-MED") == 0)
+    d = 'm';
+  std::int64_t& x = e.adjustment;
+  switch (k) {
+    case '"':
+    case '#':
+      if (d != 0) return false;
+      if (e.work.compare(end, 10, ",(-OSB:(-#") == 0) x -= 40'000'000;
+      if (k == '#' && K == 5 && node.find("(-SFR:(-DSF:(-JED:(-SAZ") != std::string_view::npos)
+        return false;
+      return true;
+    case 31:
+      if (d == 'p') return x += 200'000'000, true;
+      if (d == 'v') return x -= e.work.compare(0, 5, "(-GOV") == 0 ? -50'000'000 : 10'000'000, true;
+      return false;
+    case 39:
+      if (d == 'm' || d == 'p') return false;
+      if (d == 'v') x += 400'000'000;
+      return true;
+    case 28:
+    case 29:
+      x += d == 'm' ? -100'000 : d == 'v' ? 200'000'000 : d == 'p' ? 210'000'000 : 0;
+      return true;
+    case '*':
+      x += d == 'm' || d == 'v' ? -240'000'000 : d == 'p' ? 210'000'000 : 0;
+      return true;
+    case 30:
+      if (d == 'm') return false;
+      x += d == 'p' ? 200'000'000 : d == 'v' ? 100'000'000 : 0;
+      return true;
+    case 5:
+    case 8:
+      if (k == 5 && K == 28) {
+        if (d != 'v') return false;
+        x -= 108'000'000;
+        return true;
+      }
+      if (d == 'm') return false;
+      x -= d == 'd' ? 10'000'000 : d == 'p' ? 50'000'000 : 0;
+      return true;
+    default:
+      return true;
+  }
+}
+
 bool Walk(evaluation& e, int pass, walk_state& state) {
   ClauseCandidate& c = e.candidate;
   PrAnaliza1& a = e.analysis;
@@ -293,6 +345,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     ++state.digits[static_cast<std::size_t>(A)];
     // Item-specific scores.
     const int k = f.slotCategory[i];
+    if (!DependentClauseScore(e, node, k, K, end)) return ok = false;
     if (k == K && OneOf(K, {18, 22, 25, 27, 40})) e.adjustment += 100'000;
     if (Bit(f.slotFlags[i], 8) && Bit(f.slotFlags[i], 6)) e.adjustment += 1000;
     if (k == 2 && f.slotLexeme[i] == 0 && s_work.compare(end, 10, ",(-OSB:(-#") == 0)
