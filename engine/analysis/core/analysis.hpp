@@ -187,6 +187,27 @@ class PrAnaliza1 : public PrAnaliza {
   void PrepareClauseResult(const ClauseCandidate& candidate, int end, bool embedded);
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
+
+  // Clause typing (engine/analysis/clauses). TypeClause decides the kind of a combined
+  // clause and answers the evaluation's result (0 rejects); the generic form tries the
+  // sentence-level rules, then the fallback templates.
+  virtual int TypeClause(ClauseCandidate* candidate);
+  int TypeSentenceClause(ClauseCandidate* candidate);
+  int TypeClauseFallback(ClauseCandidate* candidate);
+  // Completes the 22-letter type node, rewrites the clause string into the current clause
+  // result and has it scored: 0 rejected, 1 scored without a verb frame, 2 with one.
+  int EvaluateClause(ClauseCandidate* candidate, char* type_node, int force);
+  // 1 when the string (chart references followed) holds a listed lexicon code or an "i"
+  // particle, 2 for the one code listed apart, 0 otherwise; memoised per chart item.
+  int HasListedEntry(const char* s);
+  // Whether argument node p fits item k of the frame: 1 fits, 0 contradicts, 2 says nothing.
+  int MatchFrameElement(const char* p, const PrFrame& frame, int k);
+  // Marks, for every word the string refers to, the multi-word readings of its phrase record.
+  void MarkReferencedReadings(const char* s);
+  // Feature letters of a node, a chart reference resolved to its item's node first.
+  void ChartNodeFeatures(const char* node, char* features, PrZbirka0* collection, int mode);
+  // Set when a predicate finds no frame item of its kind; combination clears and reads it.
+  int frame_miss = 0;
   // Record tests of the phrase builders: the last position from `first` to the segment's end
   // where a record of category c1 (or c2, c3 when non-zero) starts whose frame has a slot of
   // `slot_category` (0 when none); whether a node string holds "(-IMPx", also behind its
@@ -320,6 +341,7 @@ class PrAnalizaSL : public PrAnaliza1 {
   int AddVerbFormDescriptors(int segment) override;
   int ApplyHomographRules() override;
   int LanguageSwitch(int k) override;
+  int TypeClause(ClauseCandidate* candidate) override;
 
   // Switches off every active reading of the token whose entry is shared lemma k (0..7:
   // oda, pravi, dati, kota, let, letati, leteti, imeti); may leave none. A lemma the

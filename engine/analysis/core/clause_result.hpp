@@ -82,6 +82,34 @@ struct ClauseCandidate {
   std::uint8_t category = 0;     // the category code
   std::int64_t score = 0;
 
+  // Clause typing and evaluation: the bytes they read that have no counterpart above. Clause
+  // combination fills them; the typing writes back only the record kind and opening code.
+  std::array<std::uint8_t, 3> status{};  // status bytes 1 to 3
+  std::uint32_t linkCode = 0;
+  std::uint8_t conjunctionPresent = 0;
+  std::uint8_t partCount = 0;
+  std::uint8_t complementCount = 0;
+  std::uint8_t elidedComplement = 0;
+  std::uint8_t conjunctionRecordKind = 0;
+  std::uint8_t clauseOrder = 0;
+  std::uint8_t coordination = 0;
+  std::uint8_t conjunctionFlags = 0;
+  std::uint8_t slotRequirement = 0;
+  std::uint8_t subjectRestriction = 0;
+  std::array<std::uint8_t, 2> objectRestriction{};
+  std::array<std::uint8_t, 3> linkBytes{};  // second and third link byte, elision byte
+  char tenseLetter = 0;
+  char modeLetter = 0;
+  char listMarker = 0;
+  // The conjunction record that opens the clause, as combination hands it over; may be null.
+  struct ConjunctionRecord {
+    std::uint8_t kind = 0;
+    std::uint8_t openingCode = 0;
+    std::uint8_t flags = 0;
+    const char* text = nullptr;
+  };
+  const ConjunctionRecord* conjunctionRecord = nullptr;
+
   char GenderSet() const { return agreement[0]; }
   char NumberLetter() const { return agreement[1]; }
   char PersonLetter() const { return agreement[3]; }

@@ -1,0 +1,494 @@
+// Clause typing, evaluation and verb frames on hand-written clause strings over a small
+// collection: the type node each rule writes, role digits, the implicit subject, and a verb
+// whose frame wants a subject and an object.
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+
+#include "engine/analysis/clauses/typing.hpp"
+#include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/scorer.hpp"
+#include "engine/lexicon/collection/collection_test_support.hpp"
+
+namespace {
+
+namespace cw = collection_writer;
+using namespace collection_test;
+
+constexpr std::uint32_t listed_code = 0x51;
+constexpr std::uint32_t apart_code = 0x52;
+
+// "videti" takes a subject (role 1) and an object (role 2).
+cw::collection Lexicon() {
+  cw::collection d;
+  d.lemmas = {Inflected("videti", {{"vidi", {"Gppste--n"}}}, 'G'),
+              Inflected("hoteti", {{"ho&ccaron;e", {"Gppste--n"}}}, 'G')};
+  cw::entry hoteti = Entry("hoteti+G", 1);
+  hoteti.frame_part = cw::frame{cw::code::number(0), cw::code::lemma(1), {}};
+  hoteti.frame_part->items = {
+      {1, 1, cw::code::number(0), cw::code::number(0), cw::code::number(0)},
+      {3, 14, cw::code::number(0), cw::code::number(0), cw::code::number(0)}};
+  cw::entry videti = Entry("videti+G", 0);
+  videti.frame_part = cw::frame{cw::code::number(0), cw::code::lemma(0), {}};
+  videti.frame_part->items = {
+      {1, 1, cw::code::number(0), cw::code::number(0), cw::code::number(0)},
+      {2, 5, cw::code::number(0), cw::code::number(0), cw::code::number(0)}};
+  d.entries = {videti, hoteti};
+  d.words = {{"vidi", {Reading(0, "Gppste--n")}}, {"ho&ccaron;e", {Reading(1, "Gppste--n")}}};
+  std::vector<cw::code> fixed(99, cw::code::number(0x7fff0000));
+  fixed[0] = cw::code::number(listed_code);
+  fixed[50] = cw::code::number(apart_code);
+  d.fixed_codes = fixed;
+  return d;
+}
+
+const std::string subject = "(-OSB:(-SFR:(-DSF:(-JED:(-STSmsei:[0]{<a;0})))))";
+const std::string object = "(-PR4:(-SFR:(-DSF:(-JED:(-STSzet:[2]{<b;0})))))";
+const std::string verb = "(-PVD:(-GPO:[1]{<c;0}))";
+
+class ClauseTyping : public ::testing::Test {
+ protected:
+  opened_ptr collection = Open(Lexicon());
+  PrAnalizaSL analysis{collection.operator->()};
+  std::string buffer;
+  ClauseCandidate c;
+  PrFrame frame;
+  PrFrame modal;  // subject and an infinitive (role 3) that heads a second predicate
+
+  void SetUp() override {
+    analysis.scorer = std::make_unique<PrAnalizaOcenjevalnik>(&analysis);
+    PrReading r[1];
+    ASSERT_EQ(collection->LookupWord("vidi", r, 1, 0, 0), 1);
+    ASSERT_EQ(collection->FormFrames(r[0].entry, &frame), 0);
+    ASSERT_EQ(collection->LookupWord("ho&ccaron;e", r, 1, 0, 0), 1);
+    ASSERT_EQ(collection->FormFrames(r[0].entry, &modal), 0);
+  }
+  void Text(const std::string& s) {
+    buffer = s;
+    buffer.resize(5000, '\0');
+    c.text = buffer.data();
+    c.textLength = static_cast<std::uint32_t>(s.size());
+  }
+  // The string the evaluation filed in the first clause result.
+  std::string Filed() const { return analysis.clause_results[0].text.data(); }
+  std::string Node() const { return Filed().substr(0, 22); }
+  int Evaluate(const char* node) {
+    analysis.clause_result_count = 0;
+    analysis.clause_results[0].text[0] = '\0';
+    char t[23];
+    std::memcpy(t, node, 23);
+    return analysis.EvaluateClause(&c, t, 0);
+  }
+  void WithFrame() {
+    c.governorIndex = 1;
+    c.governorFrame = &frame;
+  }
+};
+
+struct typing_case {
+  const char* name;
+  void (*set)(ClauseCandidate&);
+  const char* node;
+};
+
+// Candidates the fallback and sentence-level rules type, with the node they get.
+const typing_case typing_cases[] = {
+    {"indicative", [](ClauseCandidate& c) { c.elidedComplement = 1; }, "(-STAg-n-ps-vt-------:"},
+    {"negated",
+     [](ClauseCandidate& c) {
+       c.elidedComplement = 1;
+       c.presenceBits = 1u << 16;
+     },
+     "(-STAg-n-ps-vn-------:"},
+    {"question", [](ClauseCandidate& c) { c.conjunctionFlags = 1; }, "(-STAg-n-v--vt-------:"},
+    {"speech opening",
+     [](ClauseCandidate& c) {
+       c.elidedComplement = 1;
+       c.openingCode = 8;
+     },
+     "(-STAg-n-ppdvt-------:"},
+    {"conditional tense",
+     [](ClauseCandidate& c) {
+       c.elidedComplement = 1;
+       c.tenseLetter = 'c';
+     },
+     "(-STAg-n-ps-vt-----c-:"},
+    {"passive (opening code top bit)",
+     [](ClauseCandidate& c) {
+       c.elidedComplement = 1;
+       c.openingCode = 0x83;
+     },
+     "(-STAg-n-pr-tt-------:"},
+    {"reported speech", [](ClauseCandidate& c) { c.conjunctionFlags = 17; },
+     "(-STAlnn-p--vt-------:"},
+    {"direct speech byte 2",
+     [](ClauseCandidate& c) {
+       c.elidedComplement = 1;
+       c.entryMode = 2;
+     },
+     "(-STAg-n-psnvt-------:"},
+};
+
+TEST_F(ClauseTyping, EachRuleWritesItsTypeNode) {
+  for (const typing_case& t : typing_cases) {
+    SCOPED_TRACE(t.name);
+    c = ClauseCandidate{};
+    t.set(c);
+    Text(subject + "," + verb);
+    analysis.clause_result_count = 0;
+    analysis.clause_results[0].text[0] = '\0';
+    analysis.TypeClause(&c);
+    EXPECT_EQ(Node(), t.node);
+  }
+}
+
+// One row per kind of the force-byte typing table.
+struct force_case {
+  int force;
+  const char* node;
+};
+const force_case force_cases[] = {
+    {5, "(-STAldnbp--tt-------:"},
+    {80, "(-STAldnbp--tt-------:"},
+    {24, "(-STAldnbp--tt-------:"},
+    {30, "(-STAlrnbp--tt-------:"},
+    {41, "(-STAldnbp-nvt-------:"},
+    {50, "(-STAldnbp-nvt-------:"},
+    {70, ""},  // an "ls" clause needs a verb frame: refused without one
+    {85, "(-STAlnnbp--vt-------:"},
+    {98, "(-STAlnnbp--vt-------:"},
+};
+
+TEST_F(ClauseTyping, ForceByteTypingTable) {
+  for (const force_case& f : force_cases) {
+    SCOPED_TRACE(f.force);
+    c = ClauseCandidate{};
+    c.clauseState = static_cast<std::uint8_t>(f.force);
+    Text(subject + "," + verb);
+    analysis.clause_result_count = 0;
+    analysis.clause_results[0].text[0] = '\0';
+    analysis.TypeClause(&c);
+    EXPECT_EQ(Node(), f.node);
+  }
+  EXPECT_EQ(clauses::TypingKind(0), clauses::typing_kind::none);
+  EXPECT_EQ(clauses::TypingKind(99), clauses::typing_kind::modal);
+  EXPECT_EQ(clauses::TypingKind(150), clauses::typing_kind::none);
+}
+
+TEST_F(ClauseTyping, ForceByteThreeNeedsLocationAndComplement) {
+  c.clauseState = 3;
+  Text(subject + "," + verb);
+  EXPECT_EQ(analysis.TypeSentenceClause(&c), 0);
+  Text("(-LOCzv:[3]),(-PDOa:[4])," + verb);
+  analysis.TypeSentenceClause(&c);
+  EXPECT_EQ(Node(), "(-STAldnbp--tt-------:");
+}
+
+TEST_F(ClauseTyping, GatesBeforeAnyTemplate) {
+  Text(subject + "," + verb);
+  c.linkCode = 1;
+  EXPECT_EQ(analysis.TypeSentenceClause(&c), 0);
+  c = ClauseCandidate{};
+  Text(subject + "," + verb);
+  c.presenceBits = 1u << 19;
+  EXPECT_EQ(analysis.TypeSentenceClause(&c), 0);
+  c = ClauseCandidate{};
+  Text(subject + "," + verb);
+  c.category = 23;
+  EXPECT_EQ(analysis.TypeClause(&c), 0);
+  c = ClauseCandidate{};
+  Text(subject + "," + verb);
+  c.conjunctionType = 'k';
+  EXPECT_EQ(analysis.TypeClause(&c), 0);
+  // Agreement codes that do not unify reject the candidate.
+  c = ClauseCandidate{};
+  Text(subject + "," + verb);
+  c.status[0] = 1;
+  std::memcpy(c.agreement.data(), "-e---------", 11);
+  std::memcpy(c.agreement2.data(), "-m---------", 11);
+  EXPECT_EQ(analysis.TypeClause(&c), 0);
+}
+
+TEST_F(ClauseTyping, NoRuleLeavesTheCandidateToTheCaller) {
+  Text(subject + "," + verb);
+  c.partCount = 9;
+  EXPECT_EQ(analysis.TypeSentenceClause(&c), -1);
+}
+
+TEST_F(ClauseTyping, SentenceStringLongerThanItsBufferIsRefused) {
+  std::string longest = "(-PDOa:[1]" + std::string(4984, 'x') + ")";
+  Text(longest);
+  c.partCount = 1;
+  c.complementCount = 1;
+  EXPECT_EQ(clauses::SentenceString(longest.c_str()), "");
+  EXPECT_EQ(analysis.TypeSentenceClause(&c), 0);
+  EXPECT_FALSE(clauses::SentenceString("(-PDOa:[1])").empty());
+  EXPECT_EQ(clauses::SentenceString("(-SVPo:(-SFR:(-DSF:(-JED:(-OSZ-x)))))"),
+            "(-STC:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZnx))))))");
+}
+
+TEST_F(ClauseTyping, RoleDigitsOfSubjectAndObject) {
+  Text(subject + "," + object + "," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 1);
+  const std::string s = Filed();
+  EXPECT_NE(s.find("(1OSB"), std::string::npos) << s;
+  EXPECT_NE(s.find("(2PR4"), std::string::npos) << s;
+  // With type letter 12 "t" the subject takes role 2 and an object rejects.
+  Text(subject + "," + object + "," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-tt-------:"), 0);
+}
+
+TEST_F(ClauseTyping, ImplicitSubjectFromTheElidedPredicate) {
+  Text("(0PVD:(-GPO:[4]))," + object);
+  std::memcpy(c.agreement.data(),
+              "\x01"
+              "e-t",
+              4);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 1);
+  EXPECT_NE(Filed().find(",(1OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[4])))))"), std::string::npos)
+      << Filed();
+  // Person "v" gives e, m, v whatever the other letters say.
+  Text("(0PVD:(-GPO:[4]))," + object);
+  std::memcpy(c.agreement.data(),
+              "\x02"
+              "d-v",
+              4);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 1);
+  EXPECT_NE(Filed().find("(-NOZnemv:[4]"), std::string::npos) << Filed();
+}
+
+TEST_F(ClauseTyping, TenseAndConjunctionLetters) {
+  Text(subject + ",(-NPD:[3])," + verb);
+  c.tenseLetter = 'x';
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 1);
+  EXPECT_EQ(Filed()[19], 'e');
+  c.tenseLetter = 0;
+  Text(subject + "," + verb);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 1);
+  EXPECT_EQ(Filed()[19], '-');
+  c.tenseLetter = 'x';
+  Text(subject + ",(-PVD:(-GGL:[1]))");
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 1);
+  EXPECT_EQ(Filed()[19], 'g');
+  // A string with "PDL" needs flag bit 1 or 3.
+  c = ClauseCandidate{};
+  Text(subject + ",(-PDL:[3])," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+}
+
+// The verb's frame wants a subject (role 1) and an object (role 2).
+TEST_F(ClauseTyping, FrameObjectFilled) {
+  WithFrame();
+  Text(subject + "," + object + "," + verb);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 2);
+  const std::string s = Filed();
+  EXPECT_NE(s.find("(1OSB"), std::string::npos) << s;
+  EXPECT_NE(s.find("(2PR4"), std::string::npos) << s;
+  EXPECT_EQ(c.governorFrame, &frame);  // the private copy never outlives the call
+}
+
+TEST_F(ClauseTyping, FrameObjectAsADependentClause) {
+  WithFrame();
+  Text(subject + ",(-PR4:(-ODVd-:[2]))," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 2);
+  Text(subject + ",(-PR4:(-ODVm-:[2]))," + verb);  // an object slot takes no "m" clause
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+}
+
+TEST_F(ClauseTyping, FrameObjectMissingRejects) {
+  WithFrame();
+  Text(subject + "," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+}
+
+TEST_F(ClauseTyping, FrameObjectFilledTwiceRejects) {
+  WithFrame();
+  Text(subject + "," + object + "," + object + "," + verb);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+}
+
+TEST_F(ClauseTyping, FrameObjectElidedInAQuestion) {
+  WithFrame();
+  Text(subject + "," + verb);
+  ASSERT_EQ(Evaluate("(-STAg-n-v--vt-------:"), 2);
+  EXPECT_NE(Filed().find(",(2PR4:(-ZBR:()))"), std::string::npos) << Filed();
+}
+
+TEST_F(ClauseTyping, FramePredicateWithoutItemSetsTheMissFlag) {
+  WithFrame();
+  Text(subject + "," + object + ",(-PVD:(-GNPd--------:[1]))");
+  analysis.frame_miss = 0;
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+  EXPECT_EQ(analysis.frame_miss, 1);
+}
+
+TEST_F(ClauseTyping, InfinitiveSplitsOffASecondPredicate) {
+  c.governorIndex = 1;
+  c.governorFrame = &modal;
+  c.groupLetterWanted = 'r';  // the object may wait for the second predicate
+  Text(subject + ",(-PVD:(-GNPd--------:[3]))," + object);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 2);
+  const std::string s = Filed();
+  EXPECT_EQ(s.substr(22, 6), "(1OSB:") << s;
+  EXPECT_NE(s.find(",(3DST-tv--:(-PVD:(-GNPd"), std::string::npos) << s;
+  EXPECT_NE(s.find("(2PR4"), std::string::npos) << s;
+  EXPECT_EQ(s.substr(s.size() - 3), ")))") << s;
+  // Without leave to wait the object finds no item of the first frame.
+  c.groupLetterWanted = 0;
+  Text(subject + ",(-PVD:(-GNPd--------:[3]))," + object);
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
+}
+
+TEST_F(ClauseTyping, ComparisonLettersChooseTheSecondFrame) {
+  c.governorIndex = 1;
+  c.governorFrame = &modal;
+  c.governorIndex2 = 1;
+  c.frame2 = &frame;
+  Text(subject + "," + object + "," + verb);
+  // The first frame has no object item.
+  EXPECT_EQ(Evaluate("(-STAg-n-ps-tt-------:"), 0);
+  c.groupLetter = 'r';
+  c.groupLetterWanted = 'r';
+  Text(subject + "," + object + "," + verb);
+  ASSERT_EQ(Evaluate("(-STAg-n-ps-tt-------:"), 2);
+  EXPECT_NE(Filed().find("(2PR4"), std::string::npos) << Filed();
+  EXPECT_EQ(Filed()[12], 't');
+}
+
+TEST_F(ClauseTyping, FallbackRulesForMarkedCandidates) {
+  WithFrame();
+  c.status[0] = 0x80;
+  c.coordinationMode = 1;
+  // An elided "POD" before the subject rejects; without it the clause is typed.
+  Text("(0POD:[5])," + subject + "," + object + "," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);
+  analysis.clause_result_count = 0;
+  Text(subject + "," + object + ",(-POD:[5])," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 2);
+  EXPECT_EQ(Node(), "(-STAg-nbps-vt-------:");
+  // A conjunction record with a clause order goes to the last rule, which wants order 0.
+  c = ClauseCandidate{};
+  WithFrame();
+  c.status[0] = 0x80;
+  c.conjunctionRecordKind = 1;
+  c.clauseOrder = 1;
+  c.conjunctionFlags = 2;
+  Text(subject + "," + object + "," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);
+  c.clauseOrder = 0;
+  c.openingCode = 4;
+  analysis.clause_result_count = 0;
+  Text(subject + "," + object + "," + verb);
+  EXPECT_EQ(analysis.TypeClauseFallback(&c), 0);  // opening code 4 is refused by the last rule
+}
+
+// Main rules: candidates that may stand as a sentence are scored as one (answer 2).
+TEST_F(ClauseTyping, SentenceRulesScoreOrReject) {
+  const struct {
+    const char* name;
+    void (*set)(ClauseCandidate&);
+    int answer;
+  } cases[] = {
+      {"A: linked clause", [](ClauseCandidate& c) { c.partCount = 1, c.coordinationMode = 1; }, 2},
+      {"A: restricted subject",
+       [](ClauseCandidate& c) {
+         c.partCount = 1, c.coordinationMode = 1, c.subjectRestriction = 1;
+       },
+       0},
+      {"K: agreeing single part", [](ClauseCandidate& c) { c.partCount = 1, c.status[0] = 1; }, 2},
+      {"R: two parts, two complements",
+       [](ClauseCandidate& c) {
+         c.partCount = 2, c.complementCount = 2, c.presenceBits = 1u << 16;
+       },
+       2},
+      {"O: needs the predicate node",
+       [](ClauseCandidate& c) {
+         c.partCount = 3, c.complementCount = 1, c.status[0] = 1, c.presenceBits = 1u << 16;
+       },
+       0},
+      {"none for three parts without G3", [](ClauseCandidate& c) { c.partCount = 3; }, -1},
+  };
+  for (const auto& t : cases) {
+    SCOPED_TRACE(t.name);
+    c = ClauseCandidate{};
+    t.set(c);
+    Text(subject + "," + object + "," + verb);
+    analysis.clause_result_count = 0;
+    EXPECT_EQ(analysis.TypeSentenceClause(&c), t.answer);
+  }
+}
+
+class SupportOperations : public ClauseTyping {
+ protected:
+  void Item(int n, const std::string& node) {
+    const int offset = 2000 + 1000 * n;
+    std::memcpy(analysis.node_pool.data() + offset, node.c_str(), node.size() + 1);
+    analysis.chart_items[static_cast<std::size_t>(n)].nodeOffset = offset;
+    analysis.chart_items[static_cast<std::size_t>(n)].listedMemo = 0;
+    analysis.chart_item_count = std::max(analysis.chart_item_count, n + 1);
+  }
+};
+
+TEST_F(SupportOperations, HasListedEntry) {
+  const struct {
+    const char* s;
+    int answer;
+  } cases[] = {
+      {"(-PDO:[1]{<5;51})", 1},
+      {"(-PDO:[1]{<5;52})", 2},
+      {"(-PDO:[1]{<5;0;51})", 0},         // only the first code after ";" counts
+      {"(*LOCr:[1]),(-PDO:{<5;51})", 0},  // a "*" LOCr ends the scan
+      {"(-CLNi:[1])", 1},
+      {"(*CLNi:[1])", 0},
+      {"(-VEZna:[1]),(-PDO:{<5;44}),(-PDO:{<5;51})", 0},
+      {"(-PDO:{<5;44}),(-PDO:{<5;51})", 1},
+      {"(-ORI:{<5;51}),(-PDO:[2])", 0},
+      {"", 0},
+  };
+  for (const auto& t : cases) EXPECT_EQ(analysis.HasListedEntry(t.s), t.answer) << t.s;
+}
+
+TEST_F(SupportOperations, HasListedEntryFollowsChartItemsOnceAndEndsCycles) {
+  Item(1, "(-PDO:(-#2))");
+  Item(2, "(-PDO:(-#1),(-CLNi:[3]))");
+  EXPECT_EQ(analysis.HasListedEntry("(-OSB:(-#1))"), 1);
+  EXPECT_EQ(analysis.chart_items[1].listedMemo, 2);
+  Item(3, "(-PDO:(-#4))");
+  Item(4, "(-PDO:(-#3))");
+  EXPECT_EQ(analysis.HasListedEntry("(-OSB:(-#3))"), 0);
+  EXPECT_EQ(analysis.chart_items[3].listedMemo, 1);
+  EXPECT_EQ(analysis.chart_items[4].listedMemo, 1);
+}
+
+TEST_F(SupportOperations, MatchFrameElement) {
+  PrFrame f;
+  f.slotCount = 1;
+  f.slotLexeme[0] = 0x1a;
+  const std::string sam = "(-PR4:(-SFR:(-DSF:(-JED:(-SAMet:1a<5<7:[2])))))";
+  EXPECT_EQ(analysis.MatchFrameElement(sam.c_str(), f, 0), 1);
+  f.slotMsd[0] = 7;
+  EXPECT_EQ(analysis.MatchFrameElement(sam.c_str(), f, 0), 1);
+  f.slotMsd[0] = 5;  // only the last "<" code counts
+  EXPECT_EQ(analysis.MatchFrameElement(sam.c_str(), f, 0), 0);
+  f.slotLexeme[0] = 0x1b;
+  EXPECT_EQ(analysis.MatchFrameElement(sam.c_str(), f, 0), 2);
+  f.slotLexeme[0] = 0x1a;
+  f.slotMsd[0] = 0;
+  EXPECT_EQ(analysis.MatchFrameElement("(-PR4:(-SFR:(-DSF:(-JED:(-SAMet:1a<5<7:[2])),x", f, 0), 0);
+  EXPECT_EQ(analysis.MatchFrameElement("(-OSB:(-SFR:(-DSF:(-ODV:[1]))))", f, 0), 2);
+}
+
+TEST_F(SupportOperations, ConjunctionNodesAndChartFeatures) {
+  EXPECT_TRUE(clauses::IsConjunctionNode("(-VEZpl:[1])"));
+  EXPECT_TRUE(clauses::IsConjunctionNode("(-KVEa:[1])"));
+  EXPECT_FALSE(clauses::IsConjunctionNode("(*VEZpl:[1])"));
+  char features[20];
+  std::memset(features, 'x', sizeof features);
+  analysis.ChartNodeFeatures("(-#0)", features, collection.operator->(), 0);
+  analysis.ChartNodeFeatures("(-#a)", features, collection.operator->(), 0);
+  EXPECT_EQ(features[0], 'x');
+}
+
+}  // namespace

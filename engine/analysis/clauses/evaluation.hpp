@@ -1,0 +1,54 @@
+#pragma once
+// The state of one clause evaluation, shared by the evaluation steps and the verb frame walk.
+#include <cstdint>
+#include <string>
+
+#include "engine/analysis/core/analysis.hpp"
+
+namespace clauses {
+
+struct evaluation {
+  PrAnaliza1& analysis;
+  ClauseCandidate& candidate;
+  char* type_node;              // the 22-letter node the typing wrote
+  std::string work;             // the clause string being rewritten
+  std::string result;           // the clause result's string: type node, then nodes
+  std::int64_t adjustment = 0;  // score changes of the evaluation
+  bool ls_clause = false;       // type letters 5 and 6 "l" "s"
+  bool generic_flag = false;    // flag g of the slot tests
+  int split_nodes = 0;          // split nodes closed after the clause
+  int variant = -1;             // relative-pronoun variant number
+  PrFrame frame{};              // private copy of the chosen frame
+};
+
+// Steps of the frame walk: 1 when the clause stays, 0 when it is rejected.
+int MatchVerbFrame(evaluation& e);
+
+// The top-level nodes of a string of siblings "(..),(..)": start offsets in order.
+template <typename F>
+void ForEachTopNode(const std::string& s, F&& visit);
+
+bool Bit(std::uint32_t word, int bit);
+
+}  // namespace clauses
+
+#include "engine/analysis/strings/analysis_strings.hpp"
+
+namespace clauses {
+
+inline bool Bit(std::uint32_t word, int bit) { return (word >> bit & 1u) != 0; }
+
+template <typename F>
+void ForEachTopNode(const std::string& s, F&& visit) {
+  std::size_t p = 0;
+  while (p < s.size() && s[p] == '(') {
+    const int length = TagGroupLength(s.c_str() + p, 0);
+    if (length <= 0) return;
+    const std::size_t next = p + static_cast<std::size_t>(length);
+    if (!visit(p, next)) return;
+    p = next;
+    if (p < s.size() && s[p] == ',') ++p;
+  }
+}
+
+}  // namespace clauses

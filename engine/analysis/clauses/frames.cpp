@@ -1,0 +1,616 @@
+// Verb frame matching: the frame of the clause's verb lists the complements it takes; every
+// top-level argument node of the clause takes a free frame item of a compatible kind whose
+// constraints it meets, and gets the item's role digit as its marker. Required items must be
+// filled and none twice; an item without code splits off a second predicate.
+#include <array>
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "engine/analysis/clauses/evaluation.hpp"
+#include "engine/analysis/clauses/typing.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
+#include "engine/lexicon/collection/collection.hpp"
+
+namespace clauses {
+
+namespace {
+
+constexpr int subject_kind = 1;
+
+// The node kind an argument node asks for; 0 when it takes no frame item.
+struct node_kind {
+  int kind = 0;
+  bool wide = false;  // may stay without an item
+};
+
+bool Label(std::string_view node, const char* label) {
+  const std::size_t n = std::strlen(label);
+  return node.size() >= 2 + n && node.compare(2, n, label) == 0;
+}
+
+node_kind KindOf(std::string_view node) {
+  if (Label(node, "OSB")) return {1};
+  if (Label(node, "PR1")) return {2};
+  if (Label(node, "PR2")) return {3};
+  if (Label(node, "PR3")) return {4};
+  if (Label(node, "PR4")) return {5};
+  if (Label(node, "PRI")) return {9};
+  if (Label(node, "PRD")) return {8};
+  if (Label(node, "GOV")) return {28};
+  if (Label(node, "POK")) return {43};
+  if (Label(node, "PDL")) return {21};
+  if (Label(node, "VPRp") && node.size() > 6) {
+    switch (node[6]) {
+      case 'i':
+        return {2};
+      case 'd':
+        return {4};
+      case 'r':
+        return {3};
+      case 't':
+        return {5};
+      default:
+        break;
+    }
+  }
+  const char letter = node.size() > 5 ? node[5] : '-';
+  const char l = Label(node, "PRd") && node.size() > 6 ? node[6] : letter;
+  switch (l) {
+    case 'a':
+      return {18, true};
+    case 'c':
+      return {25, true};
+    case 'j':
+      return {22, true};
+    case 'k':
+      return {40, true};
+    case 'n':
+      return {27, true};
+    case 'y':
+      return {1000, true};
+    case '?':
+      return {1001, true};
+    case '!':
+      return {1002, true};
+    default:
+      return {11, true};
+  }
+}
+
+bool OneOf(int k, std::initializer_list<int> set) {
+  for (const int v : set)
+    if (v == k) return true;
+  return false;
+}
+
+bool Compatible(const PrFrame& f, int item, int node) {
+  const auto i = static_cast<std::size_t>(item);
+  const int k = f.slotCategory[i];
+  const bool bit21 = Bit(f.slotFlags[i], 21);
+  if (k == node) return true;
+  switch (k) {
+    case 11:
+      return node == 1000 || (!bit21 && OneOf(node, {18, 22, 25, 27, 40, 1001, 1002}));
+    case 22:
+    case 25:
+    case 27:
+      return !bit21 && (node == 1001 || node == 1002);
+    case 40:
+      return !bit21 && node == 1001;
+    case 28:
+    case 30:
+    case 39:
+    case 42:
+      return OneOf(node, {5, 8, 28});
+    case 29:
+      return node == 28;
+    case 31:
+      return OneOf(node, {5, 8, 28});
+    case 5: {
+      if (node != 28) return false;
+      const int next = item + 1 < f.slotCount ? f.slotCategory[i + 1] : 0;
+      return !OneOf(next, {28, 29, 30, 31, 39, 42});
+    }
+    default:
+      return false;
+  }
+}
+
+// Item constraints against the node's feature letters; false sends the scan on.
+bool MeetsConstraints(evaluation& e, std::string_view node, const std::array<char, 20>& x,
+                      std::uint32_t flags, int kind) {
+  const auto bit = [flags](int b) { return Bit(flags, b); };
+  if (bit(2) || bit(16)) return false;
+  if (bit(1) && x[5] != 'o') return false;
+  if (bit(5) && (x[5] != 'o' || std::string_view(node).find("OSZp") == std::string_view::npos))
+    return false;
+  if (bit(4) && (x[5] == '-' || x[5] == 'n')) return false;
+  if (bit(22) && x[5] != 'n' && x[5] != '-') return false;
+  if (bit(6) && x[8] == 'e') return false;
+  if (bit(7) && x[8] == 'd') return false;
+  if (bit(8) && x[8] == 'm') return false;
+  if (bit(9) && (x[0] == 'd' || x[0] == 'p')) return false;
+  if (bit(14) && x[0] == 't') return false;
+  if (bit(13) && (x[2] == 'm' || x[2] == 'z')) return false;
+  if (bit(15) && x[2] == 's') return false;
+  if (bit(19) && (x[0] == 'p' || x[0] == 't')) return false;
+  if (bit(23) && (node.size() < 24 || node.compare(20, 4, "CLNi") != 0)) return false;
+  if (kind == subject_kind) {
+    const std::uint8_t r = e.candidate.subjectRestriction;
+    if ((r & 7) != 0) {
+      if ((x[2] == 'm' && (r & 1) == 0) || (x[2] == 'z' && (r & 2) == 0) ||
+          (x[2] == 's' && (r & 4) == 0))
+        return false;
+    }
+    if ((r & 0x10) != 0 && (x[1] == 'e' || x[1] == 'm')) return false;
+    if ((r & 0x40) != 0 && (r & 0x80) == 0 && (x[0] == 'd' || x[0] == 't')) return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+struct walk_state {
+  std::array<int, PrFrame::kSlots> used{};
+  std::array<int, 10> digits{};
+  int split_digit = 0;
+  bool unmatched = false;
+};
+
+// The kind a non-finite predicate "(-PVD:(-GN" + D, L or P asks for; 0 for other nodes.
+int PredicateKind(std::string_view node) {
+  if (node.size() < 12 || node.compare(2, 3, "PVD") != 0 || node.compare(6, 4, "(-GN") != 0 ||
+      (node[10] != 'D' && node[10] != 'L' && node[10] != 'P'))
+    return 0;
+  switch (node.size() > 17 ? node[17] : '-') {
+    case 'p':
+      return 17;
+    case 'z':
+      return 36;
+    case 't':
+      return 20;
+    case 'a':
+      return 15;
+    case 'i':
+      return 16;
+    default:
+      return 14;
+  }
+}
+
+// The last "<" code of a node, 0 when it has none.
+std::uint32_t LastCode(std::string_view node) {
+  std::uint32_t code = 0;
+  for (std::size_t at = node.find('<'); at != std::string_view::npos; at = node.find('<', at + 1))
+    code = static_cast<std::uint32_t>(
+        std::strtoul(std::string(node.substr(at + 1, 8)).c_str(), nullptr, 16));
+  return code;
+}
+
+// Scores of items that take a dependent clause, by the clause's kind letter D (the first
+// letter of an "(-ODV" node in the argument; "m" for a "(-GOV:(-MED" clause). false rejects.
+bool DependentClauseScore(evaluation& e, std::string_view node, int k, int K, std::size_t end) {
+  char d = 0;
+  if (const std::size_t odv = node.find("(-ODV");
+      odv != std::string_view::npos && odv + 5 < node.size())
+    d = node[odv + 5];
+  else if (e.work.compare(0, 11, "(-GOV:(-MED") == 0)
+    d = 'm';
+  std::int64_t& x = e.adjustment;
+  switch (k) {
+    case '"':
+    case '#':
+      if (d != 0) return false;
+      if (e.work.compare(end, 10, ",(-OSB:(-#") == 0) x -= 40'000'000;
+      if (k == '#' && K == 5 && node.find("(-SFR:(-DSF:(-JED:(-SAZ") != std::string_view::npos)
+        return false;
+      return true;
+    case 31:
+      if (d == 'p') return x += 200'000'000, true;
+      if (d == 'v') return x -= e.work.compare(0, 5, "(-GOV") == 0 ? -50'000'000 : 10'000'000, true;
+      return false;
+    case 39:
+      if (d == 'm' || d == 'p') return false;
+      if (d == 'v') x += 400'000'000;
+      return true;
+    case 28:
+    case 29:
+      x += d == 'm' ? -100'000 : d == 'v' ? 200'000'000 : d == 'p' ? 210'000'000 : 0;
+      return true;
+    case '*':
+      x += d == 'm' || d == 'v' ? -240'000'000 : d == 'p' ? 210'000'000 : 0;
+      return true;
+    case 30:
+      if (d == 'm') return false;
+      x += d == 'p' ? 200'000'000 : d == 'v' ? 100'000'000 : 0;
+      return true;
+    case 5:
+    case 8:
+      if (k == 5 && K == 28) {
+        if (d != 'v') return false;
+        x -= 108'000'000;
+        return true;
+      }
+      if (d == 'm') return false;
+      x -= d == 'd' ? 10'000'000 : d == 'p' ? 50'000'000 : 0;
+      return true;
+    default:
+      return true;
+  }
+}
+
+bool Walk(evaluation& e, int pass, walk_state& state) {
+  ClauseCandidate& c = e.candidate;
+  PrAnaliza1& a = e.analysis;
+  const PrFrame& f = e.frame;
+  const std::uint32_t w = c.presenceBits;
+  const int items = std::min<int>(f.slotCount, static_cast<int>(PrFrame::kSlots));
+  const bool may_wait = c.groupLetterWanted != 0 && pass <= 1;
+  const char kind_letter = static_cast<char>(c.conjunctionType);
+  std::string& s_work = e.work;
+  bool ok = true;
+  ForEachTopNode(s_work, [&](std::size_t p, std::size_t end) {
+    std::string_view node(s_work.c_str() + p, end - p);
+    if (node[1] == '*') return true;
+    // Chart references are tested against every item.
+    if (node.size() > 3 && node[2] == '#') {
+      for (int k = 0; k < items; ++k) {
+        if (a.MatchFrameElement(s_work.c_str() + p, f, k) == 1) {
+          s_work[p + 1] = '*';
+          a.MarkReferencedReadings(std::string(node).c_str());
+          break;
+        }
+      }
+      e.adjustment += 61'000;
+      return true;
+    }
+    if (pass > 0 && node[1] != '-' && node[1] != '0') return true;  // taken by the first predicate
+    // A non-finite predicate takes an item of its kind: with a code when the node's word is
+    // that code, without one as the head of a second predicate.
+    if (const int pk = PredicateKind(node); pk != 0) {
+      for (int k = 0; k < items; ++k) {
+        const auto i = static_cast<std::size_t>(k);
+        if (state.used[i] != 0 || (f.slotCategory[i] != pk && f.slotCategory[i] != ' ')) continue;
+        ++state.used[i];
+        if (f.slotLexeme[i] != 0) {
+          if (f.slotLexeme[i] != LastCode(node)) {
+            --state.used[i];
+            continue;
+          }
+          s_work[p + 1] = '*';
+          a.MarkReferencedReadings(std::string(node).c_str());
+        } else {
+          if (f.slotNumber[i] == 0) return ok = false;
+          s_work[p + 1] = '-';
+          state.split_digit = f.slotNumber[i] % 10;
+        }
+        if (f.slotCategory[i] == ' ' && (c.entryMode & 4) != 0 && node.size() > 12) {
+          e.adjustment -= 1000;
+          s_work[p + 12] = ';';
+        }
+        return true;
+      }
+      return true;  // a predicate left without an item is found at the end of the walk
+    }
+    const node_kind nk = KindOf(node);
+    int K = nk.kind;
+    if (K == 5 && Bit(w, 16) && e.ls_clause) return ok = false;
+    if (K == 5 && !Bit(w, 16) && e.ls_clause) {
+      bool free35 = false;
+      for (int k = 0; k < items; ++k)
+        free35 = free35 || (state.used[static_cast<std::size_t>(k)] == 0 &&
+                            f.slotCategory[static_cast<std::size_t>(k)] == 35);
+      if (!free35) return ok = false;
+      K = 35;
+    }
+    if (Label(node, "PR4") && K == 5) {
+      if (Bit(w, 16)) {
+        if (!Bit(w, 6) && node.compare(6, 5, "(-ODV") != 0) {
+          s_work[p + 5] = ';';
+          const bool mild = c.coordinationMode != 2 || s_work.find("GNE") != std::string::npos ||
+                            c.groupLetterWanted != 0;
+          e.adjustment -= mild ? 10'000 : 100'000'000;
+        }
+      } else if (!Bit(w, 6) && e.result[18] == 'n') {
+        e.adjustment -= 100'000;
+      }
+    }
+    if (Label(node, "VPRpt") && Bit(w, 16)) return ok = false;
+    std::array<char, 20> x{};
+    x.fill('-');
+    if (!Label(node, "VPR")) {
+      const std::string copy(node);
+      a.GetNodeFeatures(copy.c_str(), x.data(), a.collection, 0, 0, -1);
+    }
+    int taken = -1;
+    for (int k = 0; k < items && taken < 0; ++k) {
+      const auto i = static_cast<std::size_t>(k);
+      if (state.used[i] != 0 || !Compatible(f, k, K)) continue;
+      if (!MeetsConstraints(e, node, x, f.slotFlags[i], K)) continue;
+      taken = k;
+    }
+    if (taken < 0) {
+      if (!nk.wide) {
+        if (!may_wait) return ok = false;
+        state.unmatched = true;
+        s_work[p + 1] = '-';
+      }
+      return true;
+    }
+    const auto i = static_cast<std::size_t>(taken);
+    ++state.used[i];
+    const int A = f.slotNumber[i] % 10;
+    s_work[p + 1] = static_cast<char>('0' + A);
+    ++state.digits[static_cast<std::size_t>(A)];
+    // Item-specific scores.
+    const int k = f.slotCategory[i];
+    if (!DependentClauseScore(e, node, k, K, end)) return ok = false;
+    if (k == K && OneOf(K, {18, 22, 25, 27, 40})) e.adjustment += 100'000;
+    if (Bit(f.slotFlags[i], 8) && Bit(f.slotFlags[i], 6)) e.adjustment += 1000;
+    if (k == 2 && f.slotLexeme[i] == 0 && s_work.compare(end, 10, ",(-OSB:(-#") == 0)
+      e.adjustment -= 40'000'000;
+    if (K >= 1000 && OneOf(k, {22, 25, 27, 40}) && node.size() > 5) {
+      s_work[p + 5] = k == 22 ? 'j' : k == 25 ? 'c' : k == 27 ? 'n' : 'k';
+      if (!Bit(f.slotFlags[i], 0)) {
+        e.adjustment += 100'000;
+        s_work[p + 1] = ';';
+      } else {
+        s_work[p + 1] = '?';
+      }
+    }
+    // Relative clauses: the pronoun's role goes into the type letters.
+    const bool pronoun =
+        node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-OSZ") == 0 && node.size() > 29 && node[29] != 'p';
+    const bool linking = node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-PRZ") == 0;
+    if ((kind_letter == 'r' && (c.coordinationMode == 2 || c.coordinationMode == 3) && pronoun) ||
+        (kind_letter == 'l' && linking) ||
+        (K == 8 && kind_letter == 'r' && c.coordinationMode != 3)) {
+      if (e.result[6] != '-') return ok = false;
+      e.result[6] = static_cast<char>('0' + A);
+    }
+    return true;
+  });
+  return ok;
+}
+
+// Required items, duplicate roles and predicates without an item.
+bool EndOfWalk(evaluation& e, int pass, walk_state& state) {
+  ClauseCandidate& c = e.candidate;
+  const PrFrame& f = e.frame;
+  const char* t = e.type_node;
+  const int items = std::min<int>(f.slotCount, static_cast<int>(PrFrame::kSlots));
+  for (int k = 0; k < items; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (state.used[i] >= 2) return false;
+    if (state.used[i] != 0 || Bit(f.slotFlags[i], 0) || Bit(f.slotFlags[i], 18)) continue;
+    const int A = f.slotNumber[i];
+    const int kind = f.slotCategory[i];
+    const bool pdo_open =
+        e.work.find("PDOk:") != std::string::npos || e.work.find("PDO?:") != std::string::npos;
+    if (A != 0 && OneOf(kind, {5, 8, 28, 29, 30, 31, 39, 42}) && (t[9] == 'v' || pdo_open)) {
+      if (e.work.find("PR1") != std::string::npos) return false;
+      std::string elided = ",(0PR4:(-ZBR:()))";
+      elided[2] = static_cast<char>('0' + A % 10);
+      e.work += elided;
+      if (t[9] == 'v') {
+        e.adjustment -= 1'000'000;
+      } else {
+        e.adjustment -= 500'000;
+        std::size_t at = e.work.find("PDOk:");
+        if (at == std::string::npos) at = e.work.find("PDO?:");
+        e.work[at + 3] = 'k';
+        e.work[at + 4] = ';';
+      }
+      continue;
+    }
+    // Only the first item may wait for the second predicate.
+    const bool waits = k == 0 && state.split_digit != 0 && c.groupLetterWanted != 0 && pass <= 1 &&
+                       (kind == 1 || (kind == 5 && (t[12] == 't' || t[12] == 'T')));
+    if (!waits) return false;
+  }
+  for (int d = 1; d < 10; ++d) {
+    if (state.digits[static_cast<std::size_t>(d)] < 2) continue;
+    // Two nodes with one role: only two agreeing subject pronouns or nouns may share it.
+    std::vector<std::string> heads;
+    ForEachTopNode(e.work, [&](std::size_t p, std::size_t end) {
+      if (e.work[p + 1] == static_cast<char>('0' + d)) heads.push_back(e.work.substr(p, end - p));
+      return true;
+    });
+    if (heads.size() < 2) continue;
+    const auto subject = [](const std::string& n) {
+      return n.compare(7, 21, "SFR:(-DSF:(-JED:(-OSZ") == 0 ||
+             n.compare(7, 21, "SFR:(-DSF:(-JED:(-NOZ") == 0;
+    };
+    const auto loose = [](const std::string& n) {
+      return n.compare(7, 22, "SFR:(-DSF:(-JED:(-OSZ=") == 0 ||
+             n.compare(7, 22, "SFR:(-DSF:(-JED:(-OSZp") == 0;
+    };
+    if (!subject(heads[0]) || !subject(heads[1])) return false;
+    if (heads[0].compare(30, 3, heads[1], 30, 3) != 0 && !loose(heads[0]) && !loose(heads[1]))
+      return false;
+  }
+  // A non-finite predicate that found no item of its kind without code.
+  bool ok = true;
+  ForEachTopNode(e.work, [&](std::size_t p, std::size_t end) {
+    const std::string_view node(e.work.c_str() + p, end - p);
+    const int pk = PredicateKind(node);
+    if (pk == 0 || node[1] != '-' || pass > 0) return true;
+    bool found = false;
+    for (int k = 0; k < items; ++k)
+      found = found || (f.slotLexeme[static_cast<std::size_t>(k)] == 0 &&
+                        (f.slotCategory[static_cast<std::size_t>(k)] == pk ||
+                         f.slotCategory[static_cast<std::size_t>(k)] == ' '));
+    if (!found) {
+      e.analysis.frame_miss = 1;
+      return ok = false;
+    }
+    return true;
+  });
+  return ok;
+}
+
+// Moves the first predicate's nodes into the result, closes them with the split node and
+// makes the second frame the one the next pass walks with.
+bool Split(evaluation& e, int pass, int digit) {
+  ClauseCandidate& c = e.candidate;
+  const bool was_t = e.type_node[12] == 'T';
+  std::string moved, kept;
+  bool first_x = true;
+  const bool gse_moves = Bit(e.frame.flags, 3);
+  ForEachTopNode(e.work, [&](std::size_t p, std::size_t end) {
+    const std::string node = e.work.substr(p, end - p);
+    const std::string_view v(node);
+    bool move = v[1] != '-';
+    if (v.compare(0, 11, "(*PVD:(-GSE") == 0) move = gse_moves;
+    if (Label(v, "VPR") || (Label(v, "VEZ") && v.size() > 5 && v[5] != ':')) move = true;
+    if (Label(v, "LOC") && v.size() > 5 && v[5] == 'z') move = true;
+    if (Label(v, "LOC") && v.size() > 5 && v[5] == 'x' && first_x) {
+      move = true;
+      first_x = false;
+    }
+    std::string& to = move ? moved : kept;
+    if (!to.empty()) to += ',';
+    to += node;
+    return true;
+  });
+  std::string split = ",(-DST-tv--:";
+  split[2] = static_cast<char>('0' + digit);
+  if ((c.entryMode & 4) != 0) split[6] = 'd';
+  if ((c.entryMode & 8) != 0) split[6] = 'n';
+  if (was_t) {
+    split[8] = 't';
+    e.result[12] = 'v';
+  }
+  e.result += moved;
+  e.result += split;
+  ++e.split_nodes;
+  e.work = kept;
+  const PrFrame* next = pass == 1 ? c.frame3 : c.frame2;
+  if (next != nullptr) {
+    if (Bit(next->flags, 10) && e.result[6] != 'c') return false;  // second flag byte, bit 2
+    if (Bit(next->flags, 3) && (c.stateBits & 5) == 0) return false;
+    if ((Bit(next->flags, 4) && (c.stateBits & 0x10) != 0) ||
+        (Bit(next->flags, 5) && (c.stateBits & 0x20) != 0))
+      return false;
+    e.frame = *next;
+  } else {
+    e.frame = PrFrame{};
+    e.frame.flags = 64;
+    e.frame.slotCount = 3;
+    e.frame.slotNumber = {1, 3, 2};
+    e.frame.slotCategory = {1, 4, 5};
+    e.frame.slotFlags = {1, 1, 1};
+  }
+  const char l13 = e.type_node[13];
+  if (l13 == 'n' && Bit(e.frame.flags, 2)) return false;
+  if (l13 == 't' && Bit(e.frame.flags, 25) && e.analysis.HasListedEntry(e.work.c_str()) == 0)
+    return false;
+  return true;
+}
+
+int MatchVerbFrame(evaluation& e) {
+  ClauseCandidate& c = e.candidate;
+  char* t = e.type_node;
+  PrFrame& f = e.frame;
+  const std::uint32_t w = c.presenceBits;
+
+  // Frame choice and frame tests.
+  if (Bit(f.flags, 1)) e.result[13] = e.result[13] == 't' ? 'n' : 't';
+  std::uint8_t& s = c.stateBits;
+  const bool first = c.groupLetter != 0;
+  if (Bit(f.flags, 3)) {
+    if ((s & 1) == 0 && !e.ls_clause) return 0;
+  } else if ((s & 1) != 0) {
+    if ((s & 4) != 0 || !first) return 0;
+    s = static_cast<std::uint8_t>((s & ~1u) | 4u);
+  }
+  if (Bit(f.flags, 4)) {
+    if ((s & 2) == 0 && !e.ls_clause) return 0;
+  } else if ((s & 2) != 0) {
+    if ((s & 8) != 0 || !first) return 0;
+    s = static_cast<std::uint8_t>((s & ~2u) | 8u);
+  }
+  if ((s & 0xc) != 0 && !first) return 0;
+  const bool second_frame_blocks =
+      c.frame2 != nullptr && Bit(c.frame2->flags, 12);  // second flag byte, bit 4
+  if (t[12] == 'T') {
+    if (Bit(f.flags, 12) || c.frame2 == nullptr) return 0;
+    f = *c.frame2;
+  } else if (t[12] == 't') {
+    if (second_frame_blocks) return 0;
+  } else {
+    if (Bit(f.flags, 12) || second_frame_blocks) return 0;
+  }
+  if (t[12] == 't' || t[12] == 'T') {
+    if (Bit(f.flags, 13)) return 0;
+    const int choice = c.kindHint;
+    if ((choice == 3 && !Bit(f.flags, 17)) || (choice == 2 && !Bit(f.flags, 16)) ||
+        (choice == 1 && (Bit(f.flags, 16) || Bit(f.flags, 17))))
+      return 0;
+  }
+  if (c.kindHint >= 4 && Bit(w, 2)) return 0;
+  if (!first && ((c.kindHint == 4 && !Bit(f.flags, 6)) || (c.kindHint == 5 && !Bit(f.flags, 7)) ||
+                 (c.kindHint == 6 && !Bit(f.flags, 8))))
+    return 0;
+  const char l9 = t[9], l10 = t[10], l11 = t[11], l5 = t[5];
+  if ((Bit(f.flags, 18) && (l9 == 'v' || l9 == 'z')) ||
+      (Bit(f.flags, 19) && l9 != 'v' && l9 != 'z') ||
+      (Bit(f.flags, 9) && (l10 == 'j' || l10 == 'r')) ||
+      (Bit(f.flags, 20) && (l10 == 'p' || l10 == 'e')) || (Bit(f.flags, 23) && l10 == 's') ||
+      (Bit(f.flags, 10) && l11 != 'c') || (Bit(f.flags, 11) && l11 != 's' && l11 != '-') ||
+      (Bit(f.flags, 21) && l5 == 'v') || (Bit(f.flags, 26) && l5 != 'v') ||
+      (Bit(f.flags, 24) && l9 == 'g') || (Bit(f.flags, 28) && l9 != 'g'))
+    return 0;
+  if (Bit(f.flags, 27)) {
+    if (l9 != 'v' && l9 != 'p') return 0;
+    e.result[7] = 'g';
+  }
+  const int items = std::min<int>(f.slotCount, static_cast<int>(PrFrame::kSlots));
+  bool has_subject = items > 0 && (f.slotCategory[0] == 1 || f.slotCategory[0] == 24 ||
+                                   (f.slotCategory[0] == 5 && Bit(w, 12)));
+  for (int k = 0; k < items; ++k)
+    has_subject = has_subject || f.slotCategory[static_cast<std::size_t>(k)] == 1;
+  if (!has_subject && c.conjunctionType != 'd') {
+    const char g = c.GenderSet(), n = c.NumberLetter(), p = c.PersonLetter();
+    if (!((g & 4) != 0 || (Bit(w, 13) && (g & 1) != 0))) return 0;
+    if (!(n == 0 || n == '-' || n == 'e') || !(p == 0 || p == '-' || p == 't')) return 0;
+  }
+  if (Bit(w, 9) && c.NumberLetter() == 'm' && c.PersonLetter() == 'd') e.adjustment -= 10;
+  if (first)
+    for (int k = 0; k < items; ++k)
+      if ((f.slotCategory[static_cast<std::size_t>(k)] == 32 ||
+           f.slotCategory[static_cast<std::size_t>(k)] == 36) &&
+          f.slotLexeme[static_cast<std::size_t>(k)] != 0) {
+        c.groupLetter = 0;
+        c.groupLetterWanted = 0;
+        break;
+      }
+
+  // The walk, once per predicate: a split hands the nodes left over to the second frame.
+  const char kind_letter = static_cast<char>(c.conjunctionType);
+  for (int pass = 0;; ++pass) {
+    walk_state w_state;
+    if (!Walk(e, pass, w_state)) return 0;
+    if (!EndOfWalk(e, pass, w_state)) return 0;
+    if (w_state.split_digit == 0 || pass >= 2) {
+      if (w_state.unmatched) return 0;
+      break;
+    }
+    if (!Split(e, pass, w_state.split_digit)) return 0;
+  }
+  if (kind_letter == 'l' && e.result[6] == '-') {
+    if (const std::size_t prz = e.work.find("(-PRZ"); prz != std::string::npos) {
+      e.work[prz + 1] = 'q';
+      e.result[6] = 'q';
+    }
+  }
+  if ((kind_letter == 'r' || kind_letter == 'l') && c.coordinationMode != 2 &&
+      c.coordinationMode != 3 && e.result[6] == '-')
+    return 0;
+  if ((kind_letter == 'x' || kind_letter == 'l') && e.result[6] != 'q') e.result[6] = '1';
+  if (e.result[12] == 'T') e.result[12] = 't';  // the second-frame mark does not stay
+  return 1;
+}
+
+}  // namespace clauses
