@@ -2,6 +2,7 @@
 // after "PRK", object, adverbial and the marked fourth predicate slot, in that order; a phrase
 // may so be handed on in several functions. A category-0 phrase holding a verb form takes
 // the predicate rule instead.
+#include <cctype>
 #include <cstring>
 
 #include "engine/analysis/clauses/constituent_roads.hpp"
