@@ -6,6 +6,7 @@
 #include <cstring>
 
 #include "engine/analysis/clauses/constituent_roads.hpp"
+#include "engine/analysis/clauses/phrase_rule_steps.hpp"
 #include "engine/analysis/phrases/record_tests.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/msd.hpp"
@@ -18,8 +19,6 @@ constexpr int cat_jed = 3;
 constexpr int cat_gnl = 21;
 constexpr int cat_dxp = 23;
 constexpr std::string_view gnl_wrap = "(-PFR:(-DPF:(-IGPdb-c:";
-
-bool Linking(int t) { return t >= 4 && t <= 7; }
 
 // Agreement with a neuter (or masculine, for the predicative) singular third person, which
 // the clause's earlier pieces ask for with presence flag 1024.
@@ -207,27 +206,6 @@ bool AgreeingJedFollows(const attachment& a) {
   return false;
 }
 
-// Whether the clause's first subject is a coordination that the object must not join: a
-// chart reference whose item has properties flag 32, or a group holding "VEZni".
-bool SubjectBarsObject(const attachment& a) {
-  const std::string_view text = a.Text();
-  const std::size_t at = text.find("OSB");
-  if (at == std::string_view::npos) return false;
-  if (at + 6 < text.size() && text[at + 6] == '#') {
-    int n = 0;
-    std::size_t k = at + 7;
-    for (; k < text.size() && k < at + 13 && std::isdigit(static_cast<unsigned char>(text[k])) != 0;
-         ++k)
-      n = n * 10 + (text[k] - '0');
-    if (k == at + 7 || n <= 0 || n >= a.an.chart_item_count ||
-        static_cast<std::size_t>(n) >= a.an.chart_items.size())
-      return false;
-    return (a.an.chart_items[static_cast<std::size_t>(n)].flagWord & 32) != 0;
-  }
-  if (at < 2) return false;
-  return FindTagInGroup(a.ext.text + at - 2, "VEZni", nullptr, nullptr, nullptr) != 0;
-}
-
 // S4, the object.
 road Object(attachment& a) {
   const ClauseCandidate& c = a.cand;
@@ -264,7 +242,8 @@ road Object(attachment& a) {
                      !(a.Genders() != 0 && (a.Genders() & 6) == 0) &&
                      !(IsSet(a.Number()) && IsSet(n) && a.Number() != n);
   if (joins) {
-    if (SubjectBarsObject(a)) {
+    a.Terminate();
+    if (SubjectIsCoordination(a.an, a.ext.text, a.Text().size())) {
       a.ext.score -= 100'000'000;
       separator = ';';
     } else if (!PrAnaliza1::UnifyFeatures(a.ext.agreement.data(), a.Agreement(), 12)) {

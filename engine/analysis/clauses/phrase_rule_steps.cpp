@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <cstring>
 
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 
@@ -55,10 +56,37 @@ std::uint32_t phrase_rule::Lexeme(int k) const {
 char phrase_rule::LexemeKind(int k) const {
   const std::uint32_t code = Lexeme(k);
   if (code == 0 || an.collection == nullptr) return 0;
+  std::uint8_t kind = 0;
+  if (an.collection->LexemeInfo(code, nullptr, &kind, nullptr, nullptr, nullptr, nullptr) < 0)
+    return 0;
+  return static_cast<char>(kind);
+}
+
+char phrase_rule::LexemeLetter(int k) const {
+  const std::uint32_t code = Lexeme(k);
+  if (code == 0 || an.collection == nullptr) return 0;
   char letter = 0;
   if (an.collection->LexemeInfo(code, nullptr, nullptr, &letter, nullptr, nullptr, nullptr) < 0)
     return 0;
   return letter;
+}
+
+bool SubjectIsCoordination(const PrAnaliza1& an, const char* text, std::size_t length) {
+  if (text == nullptr) return false;
+  const std::string_view t(text, length);
+  const std::size_t at = t.find("OSB");
+  if (at == std::string_view::npos) return false;
+  if (at + 6 < t.size() && t[at + 6] == '#') {
+    int n = 0;
+    std::size_t k = at + 7;
+    for (; k < t.size() && k < at + 13 && t[k] >= '0' && t[k] <= '9'; ++k)
+      n = n * 10 + (t[k] - '0');
+    if (k == at + 7 || n <= 0 || n >= an.chart_item_count ||
+        static_cast<std::size_t>(n) >= an.chart_items.size())
+      return false;
+    return (an.chart_items[static_cast<std::size_t>(n)].flagWord & 32) != 0;
+  }
+  return at >= 2 && FindTagInGroup(text + at - 2, "VEZni", nullptr, nullptr, nullptr) != 0;
 }
 
 bool phrase_rule::Put(char ch) {

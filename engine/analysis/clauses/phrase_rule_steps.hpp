@@ -32,9 +32,11 @@ class phrase_rule {
   int Reading(int k) const;
   const char* Msd(int k) const;
   char MsdAt(int k, int position) const;
-  // The lexeme code of word k's head reading (0 when none) and its kind letter (0 when none).
+  // The lexeme code of word k's head reading (0 when none), its kind letter and its letter
+  // (0 when none).
   std::uint32_t Lexeme(int k) const;
   char LexemeKind(int k) const;
+  char LexemeLetter(int k) const;
 
   bool Put(char ch);
   bool Put(std::string_view s);
@@ -60,6 +62,11 @@ class phrase_rule {
   bool TokenAfterIs(const char* word) const;
   bool TokenBeforeIs(const char* word) const;
 };
+
+// Whether the clause's first subject node is a coordination an agreeing piece must not join:
+// a chart reference whose item has properties flag 32, or a group holding "VEZni". `text`
+// is terminated at `length`.
+bool SubjectIsCoordination(const PrAnaliza1& an, const char* text, std::size_t length);
 
 inline bool Linking(int t) { return t >= 4 && t <= 7; }
 inline bool Waiting(int t) { return t == 24 || t == 25 || t == 26 || t == 31 || t == 32; }

@@ -204,4 +204,98 @@ TEST_F(PhraseRules, FullTextRejectsWithOverflow) {
   EXPECT_EQ(a->overflow, 1);
 }
 
+// A state table where every column leads to state 3, and a binding that always succeeds.
+struct LinkedGroups : PhraseRules {
+  void SetUp() override {
+    PhraseRules::SetUp();
+    seams.state_step = [](int, int column) { return column == 0 ? -1 : 3; };
+    seams.bind_frame = [](ClauseCandidate&, int, int) { return 0; };
+  }
+};
+
+TEST_F(LinkedGroups, IgrMovesTheClauseToItsSpecialState) {
+  const int igr = Record(30, 3, {0, 0, 0, 0, "-"});
+  ClauseCandidate c = Candidate();
+  c.clauseState = 1;
+  ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, igr, c, seams), 1);
+  EXPECT_EQ(c.clauseState, 201);
+  EXPECT_EQ(c.predicateMark, 99);
+  EXPECT_EQ(c.coordinationMode, 2);
+  EXPECT_TRUE(Text(c).starts_with("(-OSB:(-ZBR:())),(0PVD:(-IGG:")) << Text(c);
+  c.clauseState = 1;
+  EXPECT_EQ(analysis::AttachVerbGroupPhrase(*a, igr, c, seams), 0);
+}
+
+TEST_F(LinkedGroups, CapitalGroupLetterWaitsForGnl) {
+  const int gnp = Record(43, 3, {0, 0, 0, 0, "n"});
+  ClauseCandidate c = Candidate();
+  ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, gnp, c, seams), 1);
+  EXPECT_EQ(c.groupLetter, 'N');
+  EXPECT_TRUE(Text(c).starts_with("(*PVD:(-GNPn:")) << Text(c);
+  const int gnd = Record(18, 3, {0, 0, 0, 0, "n"});
+  ClauseCandidate blocked = c;
+  EXPECT_EQ(analysis::AttachVerbGroupPhrase(*a, gnd, blocked, seams), 0);
+  const int gnl = Record(21, 3, {});
+  ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, gnl, c, seams), 1);
+  EXPECT_EQ(c.groupLetter, 'n');
+  EXPECT_NE(Text(c).find(",(0PVD:(-GNLn:"), std::string::npos) << Text(c);
+  EXPECT_EQ(c.extraBits, 0x73);
+}
+
+TEST_F(LinkedGroups, GndInStateTwoIsRejected) {
+  const int gnd = Record(18, 3, {0, 0, 0, 0, "n"});
+  ClauseCandidate two = Candidate();
+  two.clauseState = 2;
+  EXPECT_EQ(analysis::AttachVerbGroupPhrase(*a, gnd, two, seams), 0);
+  ClauseCandidate four = Candidate();
+  four.clauseState = 4;
+  ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, gnd, four, seams), 1);
+  EXPECT_EQ(four.clauseState, 3);
+  EXPECT_TRUE(Text(four).starts_with("(0PVD:(-GGL:")) << Text(four);
+}
+
+TEST_F(LinkedGroups, GntLeavesItsExpectation) {
+  for (const char letter : {'n', 't'}) {
+    const int gnt = Record(45, 3, {0, 0, 0, 0, std::string(1, letter)});
+    ClauseCandidate c = Candidate();
+    ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, gnt, c, seams), 1) << letter;
+    EXPECT_EQ(c.expectKind, letter == 'n' ? 25 : 24);
+  }
+  const int gntd = Record(45, 3, {0, 0, 0, 0, "d"});
+  ClauseCandidate c = Candidate();
+  EXPECT_EQ(analysis::AttachVerbGroupPhrase(*a, gntd, c, seams), 0);
+}
+
+TEST_F(LinkedGroups, ParticipleNeedsACommaBeforeIt) {
+  Load("", {{"mesto", {{"Sosei"}}},
+            {",", {}, 1},
+            {"stekla", {{"Ppnzei"}}},
+            {"stekla", {{"Ppnzei"}}},
+            {".", {}, 1}});
+  const int after_comma = Record(22, 2, {0, 0, 0, 0, "l"});
+  const int bare = Record(22, 3, {0, 0, 0, 0, "l"});
+  ClauseCandidate c = Candidate();
+  c.clauseState = 1;
+  ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, after_comma, c, seams), 1);
+  EXPECT_EQ(c.score, -2'000'000'000 - 50'000'000 - 10'000);
+  EXPECT_EQ(c.igKind, 6);
+  ClauseCandidate d = Candidate();
+  d.clauseState = 1;
+  EXPECT_EQ(analysis::AttachVerbGroupPhrase(*a, bare, d, seams), 0);
+}
+
+// A masculine participle under a feminine dual subject written as a "VEZni" coordination:
+// no unification, the node closes with ";".
+TEST_F(LinkedGroups, ParticipleUnderACoordinatedSubject) {
+  const int gde = Record(20, 3, {1, 0, 0, 0, "l"});
+  ClauseCandidate c = Candidate("(-OSB:(-SFR:(-DSF:[0]),(-VEZni:[1]),(-DSF:[2])))");
+  c.coordinationMode = 1;
+  c.agreement[0] = 2;
+  c.agreement[1] = 'd';
+  ASSERT_EQ(analysis::AttachVerbGroupPhrase(*a, gde, c, seams), 1);
+  EXPECT_EQ(c.score, -10'500'000);
+  EXPECT_NE(Text(c).find(",(0PVD:(-GGL;"), std::string::npos) << Text(c);
+  EXPECT_EQ(c.agreement[0], 2);
+}
+
 }  // namespace
