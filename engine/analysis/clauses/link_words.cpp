@@ -80,6 +80,27 @@ bool ComparativeLink(ClauseCandidate& c) {
   return true;
 }
 
+// What the context clause's conjunction node is: a relative clause, a "PDO" node, a "VPRv"
+// word, a conjunction or a noun phrase; the common settings are made here.
+enum class context_node { relative, object, relative_word, conjunction, other };
+
+context_node TakeContext(ClauseCandidate& c, std::string_view s) {
+  c.pending &= static_cast<std::uint8_t>(~16u);
+  if (s.find("(-VPR") != std::string_view::npos) {
+    c.roleMark = 'd';
+    return context_node::relative;
+  }
+  c.conjunctionType = static_cast<std::uint8_t>(At(s, 4));
+  if (s.starts_with("PDO")) {
+    c.conjunctionType = 'l';
+    return context_node::object;
+  }
+  if (s.starts_with("VPRv")) return context_node::relative_word;
+  if (s.starts_with("VEZ")) return context_node::conjunction;
+  if (s.substr(std::min<std::size_t>(3, s.size()), 5) == "(-SFR") c.conjunctionType = 'l';
+  return context_node::other;
+}
+
 int Vez(phrase_rule& r) {
   ClauseCandidate& c = r.c;
   const char l1 = r.Letter(1), l2 = r.Letter(2), l3 = r.Letter(3), l4 = r.Letter(4);
@@ -129,26 +150,21 @@ int Vez(phrase_rule& r) {
   // Continuing a comparative context.
   if (l3 == 'k' || l3 == 'o' || l3 == 's') return 0;
   if (l3 == 'p') c.score -= 200'000'000;
-  c.pending &= static_cast<std::uint8_t>(~16u);
   const std::string_view s = Bounded(context);
-  if (s.find("(-VPR") != std::string_view::npos) {
-    c.roleMark = 'd';
-  } else {
-    c.conjunctionType = static_cast<std::uint8_t>(At(s, 4));
-    if (s.starts_with("PDO")) {
-      c.conjunctionType = 'l';
-    } else if (s.starts_with("VPRv")) {
+  switch (TakeContext(c, s)) {
+    case context_node::relative_word:
       c.roleMark = 'v';
-    } else if (s.starts_with("VEZ")) {
+      break;
+    case context_node::conjunction: {
       const char s4 = At(s, 4), s5 = At(s, 5);
       if (l3 == 'r' && (s4 == 'q' || s4 == 'r' || (s4 == 'd' && (s5 == 'i' || s5 == 'v'))))
         return 0;
       if (l3 != 'r' && s4 == 'q' && !ComparativeLink(c)) return 0;
       if (s4 == 'd' && s5 == 'a') c.presenceBits |= 1u << 7;
-    } else if (At(s, 3) == '(' && At(s, 4) == '-' &&
-               s.substr(std::min<std::size_t>(5, s.size()), 3) == "SFR") {
-      c.conjunctionType = 'l';
+      break;
     }
+    default:
+      break;
   }
   return CopyContextNode(r, context, true) ? 1 : 0;
 }
@@ -472,23 +488,13 @@ int LocGeneral(phrase_rule& r) {
   const char* context = r.ContextConjunction();
   if (l1 == 'z' && l8 == 'v' && (c.pending & 16) != 0 && context != nullptr &&
       !Bounded(context).starts_with("VPR")) {
-    c.pending &= static_cast<std::uint8_t>(~16u);
     const std::string_view s = Bounded(context);
-    if (s.find("(-VPR") != std::string_view::npos) {
-      c.roleMark = 'd';
-    } else {
-      c.conjunctionType = static_cast<std::uint8_t>(At(s, 4));
-      if (s.starts_with("PDO")) {
-        c.conjunctionType = 'l';
-      } else if (s.starts_with("VEZ")) {
-        if (At(s, 4) == 'q') {
-          if (!ComparativeLink(c)) return 0;
-          c.score -= 180'000'000;
-        } else if (At(s, 4) == 'd' && At(s, 5) == 'a') {
-          c.presenceBits |= 1u << 7;
-        }
-      } else if (s.substr(std::min<std::size_t>(3, s.size()), 5) == "(-SFR") {
-        c.conjunctionType = 'l';
+    if (TakeContext(c, s) == context_node::conjunction) {
+      if (At(s, 4) == 'q') {
+        if (!ComparativeLink(c)) return 0;
+        c.score -= 180'000'000;
+      } else if (At(s, 4) == 'd' && At(s, 5) == 'a') {
+        c.presenceBits |= 1u << 7;
       }
     }
     if (!CopyContextNode(r, context, false)) return 0;
@@ -544,9 +550,7 @@ int Loc(phrase_rule& r) {
 
 int AttachLinkPhrase(PrAnaliza1& an, int record, ClauseCandidate& candidate,
                      const phrase_seams& seams) {
-  if (record < 0 || record >= an.phrase_record_count ||
-      static_cast<std::size_t>(record) >= an.phrase_records.size() || candidate.text == nullptr)
-    return 0;
+  if (!RecordUsable(an, record, candidate)) return 0;
   phrase_rule r(an, record, candidate, seams);
   switch (r.p.category) {
     case cat_vez:

@@ -284,9 +284,7 @@ int Med(phrase_rule& r) {
 
 int AttachNominalPhrase(PrAnaliza1& an, int record, ClauseCandidate& candidate,
                         const phrase_seams& seams) {
-  if (record < 0 || record >= an.phrase_record_count ||
-      static_cast<std::size_t>(record) >= an.phrase_records.size() || candidate.text == nullptr)
-    return 0;
+  if (!RecordUsable(an, record, candidate)) return 0;
   phrase_rule r(an, record, candidate, seams);
   switch (r.p.category) {
     case cat_prv:

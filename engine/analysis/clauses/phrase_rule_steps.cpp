@@ -71,6 +71,11 @@ char phrase_rule::LexemeLetter(int k) const {
   return letter;
 }
 
+bool RecordUsable(const PrAnaliza1& an, int record, const ClauseCandidate& candidate) {
+  return record >= 0 && record < an.phrase_record_count &&
+         static_cast<std::size_t>(record) < an.phrase_records.size() && candidate.text != nullptr;
+}
+
 bool SubjectIsCoordination(const PrAnaliza1& an, const char* text, std::size_t length) {
   if (text == nullptr) return false;
   const std::string_view t(text, length);

@@ -63,6 +63,9 @@ class phrase_rule {
   bool TokenBeforeIs(const char* word) const;
 };
 
+// Whether `record` names a phrase record and the candidate has its text buffer.
+bool RecordUsable(const PrAnaliza1& an, int record, const ClauseCandidate& candidate);
+
 // Whether the clause's first subject node is a coordination an agreeing piece must not join:
 // a chart reference whose item has properties flag 32, or a group holding "VEZni". `text`
 // is terminated at `length`.

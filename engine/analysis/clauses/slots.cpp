@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/analysis/clauses/constituent_roads.hpp"
+#include "engine/analysis/phrases/phrase_records.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace analysis {
@@ -20,27 +21,6 @@ using positional = std::array<char, 16>;
 bool Linking(int t) { return t >= 4 && t <= 7; }
 bool FreeState(const ClauseCandidate& c) { return c.clauseState == 0 || c.clauseState >= 200; }
 bool OpenCase(std::uint8_t cases) { return cases == 0 || cases == 47; }
-
-std::uint8_t GenderBits(char letter) {
-  switch (letter) {
-    case 'm':
-      return 1;
-    case 'z':
-      return 2;
-    case 'A':
-      return 3;
-    case 's':
-      return 4;
-    case 'B':
-      return 5;
-    case 'C':
-      return 6;
-    case 'D':
-      return 7;
-    default:
-      return 0;
-  }
-}
 
 char GenderLetter(std::uint8_t set) { return "-mzAsBCD"[set & 7]; }
 

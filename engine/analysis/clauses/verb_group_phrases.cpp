@@ -459,9 +459,7 @@ int Gnt(phrase_rule& r) {
 
 int AttachVerbGroupPhrase(PrAnaliza1& an, int record, ClauseCandidate& candidate,
                           const phrase_seams& seams) {
-  if (record < 0 || record >= an.phrase_record_count ||
-      static_cast<std::size_t>(record) >= an.phrase_records.size() || candidate.text == nullptr)
-    return 0;
+  if (!RecordUsable(an, record, candidate)) return 0;
   phrase_rule r(an, record, candidate, seams);
   switch (r.p.category) {
     case cat_gde:
