@@ -173,10 +173,6 @@ class PrAnaliza1 : public PrAnaliza {
   // Runs combination from `start` with a cleared candidate in `state` and entry mode `entry`
   // whose text and frame areas are the segment descriptor's.
   void CombineClausesFrom(int start, int state, int entry);
-  // Types a finished clause candidate and files it as a clause result (> 0 accepted); may
-  // set `clause_search.typeRejected`. Clause typing overrides it; the base analysis types
-  // nothing and files no clause.
-  virtual int TypeClause(ClauseCandidate* /*candidate*/) { return 0; }
   // Extends a candidate by phrase record `record`: 1 accepted, 0 rejected.
   int AttachPhrase(int record, ClauseCandidate* candidate);
   // Binds the valency frame of phrase record `record` (verbal reading `reading`) to the
@@ -188,8 +184,9 @@ class PrAnaliza1 : public PrAnaliza {
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
 
-  // Clause typing (engine/analysis/clauses). TypeClause decides the kind of a combined
-  // clause and answers the evaluation's result (0 rejects); the generic form tries the
+  // Clause typing (engine/analysis/clauses). TypeClause decides the kind of a clause that
+  // combination finished and answers the evaluation's result (> 0 filed as a clause result,
+  // 0 rejected; it may set `clause_search.typeRejected`); the generic form tries the
   // sentence-level rules, then the fallback templates.
   virtual int TypeClause(ClauseCandidate* candidate);
   int TypeSentenceClause(ClauseCandidate* candidate);
