@@ -60,7 +60,8 @@ void add_word_groups(const fs::path& file, std::vector<std::uint8_t>& image, std
   const std::string text = read_file(file);
   const auto reopened = open_image(image);
   if (!reopened) throw std::runtime_error("cannot open the collection written");
-  const auto checked = check_word_groups(text, resolver_of(*reopened->collection));
+  const auto checked = check_word_groups(text, resolver_of(*reopened->collection),
+                                         pattern_fit_of(*reopened->collection));
   if (!checked.problems.empty()) {
     std::string message = "the word groups are refused:";
     for (const auto& p : checked.problems) {
@@ -79,6 +80,10 @@ void add_word_groups(const fs::path& file, std::vector<std::uint8_t>& image, std
     log << (i ? ", " : "") << checked.families[i].first << " " << checked.families[i].second;
   }
   log << ")\n";
+  for (const auto& p : checked.unmatched) {
+    log << "word group matching nothing: " << file.filename().string() << ":" << p.line << ": "
+        << p.reason << "\n";
+  }
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/lexicon/collection/collection_format.hpp"
+#include "engine/lexicon/collection/msd.hpp"
 #include "engine/lexicon/dictionaries/user_dictionary.hpp"
 #include "vantil/stream/memory_file.hpp"
 
@@ -51,7 +52,8 @@ bool pattern_character(char c) {
 
 class checker {
  public:
-  explicit checker(const entry_resolver& resolves) : resolves_(resolves) {}
+  checker(const entry_resolver& resolves, const pattern_fit& fits)
+      : resolves_(resolves), fits_(fits) {}
 
   group_check run(std::string_view text) {
     std::size_t number = 0;
@@ -218,9 +220,14 @@ class checker {
       }
       if (is_digit(c)) group_.bound[static_cast<std::size_t>(c - '0')] = true;
     }
+    if (fits_ && !pattern.empty() && !fits_(std::string(pattern))) {
+      result_.unmatched.push_back(
+          {number, "the pattern \"" + std::string(pattern) + "\" fits no MSD of the lexicon"});
+    }
   }
 
   const entry_resolver& resolves_;
+  const pattern_fit& fits_;
   group_check result_;
   open group_;
   bool have_group_ = false;
@@ -228,14 +235,32 @@ class checker {
 
 }  // namespace
 
-group_check check_word_groups(std::string_view text, const entry_resolver& resolves) {
-  return checker(resolves).run(text);
+group_check check_word_groups(std::string_view text, const entry_resolver& resolves,
+                              const pattern_fit& fits) {
+  return checker(resolves, fits).run(text);
 }
 
 entry_resolver resolver_of(PrZbirka0& collection) {
   return [&collection](const std::string& pattern) {
     std::int32_t entry = 0, msd = -1;
     return collection.FindEntry(pattern.c_str(), &entry, &msd) == 0 && entry > 0;
+  };
+}
+
+pattern_fit pattern_fit_of(PrZbirka0& collection) {
+  return [&collection](const std::string& pattern) {
+    // A binding digit stands for any letter here.
+    std::string any = pattern;
+    for (char& c : any)
+      if (is_digit(c)) c = '?';
+    for (std::size_t off = 0; off + lxt::msd_entry_size <= lxt::msd_table_capacity;
+         off += lxt::msd_entry_size) {
+      const char* msd = collection.MsdString(static_cast<lxt::msd_code>(off));
+      if (msd[0] == '\0') break;
+      lxt::msd_variables v;
+      if (lxt::unify_msd(msd, any.c_str(), v)) return true;
+    }
+    return false;
   };
 }
 

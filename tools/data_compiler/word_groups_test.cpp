@@ -110,6 +110,20 @@ TEST(WordGroupCheck, MoreGroupsThanTheReaderKeepsAreRefused) {
   EXPECT_THAT(c.problems[0].reason, HasSubstr("1001 groups"));
 }
 
+// A pattern no MSD fits is reported with its line, and the file is still accepted; entry
+// items are tried by the pattern after their ":" only.
+TEST(WordGroupCheck, ReportsPatternsThatFitNoMsd) {
+  const auto fits = [](const std::string& pattern) { return pattern[0] != 'Q'; };
+  const std::string text = std::string(kNoun) + "So012\n#JED------------o-------\nQx\n" +
+                           "#VPR--0---------p-------\n*ki+Z*\n*ki+Z*:Qo???0\n$\n";
+  const auto c = check_word_groups(text, Known, fits);
+  EXPECT_TRUE(c.problems.empty()) << Problems(c);
+  ASSERT_EQ(c.unmatched.size(), 2u);
+  EXPECT_EQ(c.unmatched[0].line, 4u);
+  EXPECT_THAT(c.unmatched[0].reason, HasSubstr("\"Qx\" fits no MSD"));
+  EXPECT_EQ(c.unmatched[1].line, 7u);
+}
+
 TEST(SectionOne, IsAppendedOnceAndNamedInTheSectionTable) {
   std::vector<std::uint8_t> image(228, 0);
   append_section_1(image, {1, 2, 3});
@@ -150,6 +164,24 @@ TEST_F(CoreGroups, TheRealFilePassesAndEveryGroupIsCompiled) {
       EXPECT_FALSE(empty_plain) << groups[i].name.data() << " item " << k;
     }
   }
+}
+
+// Every label the phrase search and clause combination read has groups, and every item
+// pattern fits some MSD of the core lexicon.
+TEST_F(CoreGroups, EveryLabelHasGroupsAndPatternsFitTheLexicon) {
+  const auto c =
+      check_word_groups(GroupFile(), resolver_of(Collection()), pattern_fit_of(Collection()));
+  EXPECT_TRUE(c.problems.empty()) << Problems(c);
+  for (const char* label :
+       {"PRV", "PRS", "JED", "DPR", "PRE", "CLN", "CLE", "VEZ", "LOC", "PRP", "PRD", "POU", "VPR",
+        "GOS", "GNE", "MED", "GVE", "GND", "GPO", "GDE", "GNL", "IGP", "DXP", "OPR", "DXM", "DXD",
+        "DXL", "PCP", "CLK", "IGR", "IGS", "GPR", "GSE", "SCP", "PPO", "PPD", "DXT", "DXE", "GDB",
+        "DXN", "DXC", "PVP", "GNP", "GPT", "GNT", "DPS", "IGM", "NOS", "GDX", "PDX"}) {
+    EXPECT_GT(c.labels.count(label), 0u) << label;
+  }
+  std::string unmatched;
+  for (const auto& p : c.unmatched) unmatched += std::to_string(p.line) + ": " + p.reason + "\n";
+  EXPECT_TRUE(c.unmatched.empty()) << unmatched;
 }
 
 TEST_F(CoreGroups, TheCompiledCollectionHoldsTheGroups) {

@@ -5,7 +5,9 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <sstream>
 #include <memory>
 
@@ -300,6 +302,155 @@ INSTANTIATE_TEST_SUITE_P(
         node_case{"Janez Novak je prišel.", 0, 2, "(-SFR:(-DSF:(-JED:(-SAMe:(-IMPm:(-SAMe:))))"},
         // Minutes past 59 make no time.
         node_case{"Prišel je ob 10.75.", 3, 4, nullptr}));
+
+struct label_case {
+  const char* sentence;
+  const char* record;      // "LABEL start+span"
+  const char* descriptor;  // the record's descriptor letters, or null for any
+};
+
+// Every label the phrase search and clause combination read gets a record from a sentence of
+// its own. GDX has none: the lexicon carries no two-part verbs whose second part it would match.
+TEST_F(CoreGroups, EveryLabelGivesItsRecord) {
+  const label_case cases[] = {
+      {"To je lepa hiša.", "PRV 2+1", "o-------"},
+      {"Janez je doma.", "PRS 2+1", nullptr},
+      {"Berem knjigo.", "JED 1+1", "--------"},
+      {"Prišel je gospod Janez Novak.", "DPR 3+2", "im------"},
+      {"V skladu z zakonom je to prav.", "PRE 0+3", "--------"},
+      {"Celo Janez je prišel.", "CLN 0+1", "i-------"},
+      {"Okoli pet ljudi je prišlo.", "CLE 0+1", "g-------"},
+      {"Janez in Marija se smejita.", "VEZ 1+1", "v-i-----"},
+      {"Kdo je prišel?", "LOC 3+1", "k------v"},
+      {"Je večji kot Janez.", "PRP 2+1", "k-------"},
+      {"Dela kot učitelj.", "PRD 1+1", "q-------"},
+      {"Janez (in Peter) je prišel.", "POU 1+1", "-------l"},
+      {"Kod gre?", "VPR 0+1", "vp------"},
+      {"Vem, da prideš.", "GOS 3+1", nullptr},
+      {"Ne vem.", "GNE 0+1", nullptr},
+      {"Oh, ne.", "MED 0+1", nullptr},
+      {"Janez je moral iti domov.", "GVE 2+2", "--b-----"},
+      {"Začel je delati.", "GND 2+1", "n-------"},
+      {"Janez je doma.", "GPO 1+1", nullptr},
+      {"Videl sem dva psa.", "GDE 0+1", "l-------"},
+      {"Začel je delati.", "GNL 2+1", "n-------"},
+      {"Hiša, zgrajena leta 1900, je lepa.", "IGP 2+1", "t-------"},
+      {"Bil je tam od 5. do 7. maja.", "DXP 3+2", "o-------"},
+      {"Jih je pet?", "OPR 0+1", nullptr},
+      {"Prišel je 17. maja 2023.", "DXM 3+1", "aE------"},
+      {"Prišel je 17. maja 2023.", "DXD 2+1", nullptr},
+      {"Prišel je 17. maja 2023.", "DXL 4+1", nullptr},
+      {"Kupil je 5 kg moke.", "PCP 2+1", nullptr},
+      {"Prosim, pridi.", "CLK 0+1", "c-------"},
+      {"Iti domov je bilo težko.", "IGR 0+1", "--------"},
+      {"Iti domov je bilo težko.", "IGS 0+1", "n-------"},
+      {"Pustil ga je spati.", "GPR 0+1", nullptr},
+      {"Janez in Marija se smejita.", "GSE 3+1", "e-------"},
+      {"Kupil je 5 kg moke.", "SCP 3+1", nullptr},
+      {"Naredil je to zame.", "PPO 3+2", nullptr},
+      {"Glede na to, da dežuje, ostanem doma.", "PPD 0+2", nullptr},
+      {"Prišel je 17.5.2023.", "DXT 2+1", nullptr},
+      {"Prišel je zjutraj ob 10.30 uri.", "DXE 2+1", "az------"},
+      {"To bi bil on.", "GDB 2+1", "l-------"},
+      {"Prišel je zjutraj ob 10.30 uri.", "DXN 5+1", "u-------"},
+      {"Prišel je zjutraj ob 10.30 uri.", "DXC 4+1", nullptr},
+      {"Treba je iti.", "PVP 0+1", nullptr},
+      {"Začel je delati.", "GNP 2+1", "n-------"},
+      {"Pridem lahko jutri.", "GPT 1+1", nullptr},
+      {"Šel je spat.", "GNT 2+1", "a-------"},
+      {"To je zelo lepa hiša.", "DPS 2+1", nullptr},
+      {"Šel je spat.", "IGM 2+1", nullptr},
+      {"Hvala za pomoč.", "NOS 0+1", nullptr},
+      {"Preberi stran 5.", "PDX 1+2", "nab-----"},
+  };
+  for (const auto& c : cases) {
+    const sentence s = One(c.sentence);
+    bool found = false;
+    for (const record& r : s.records) {
+      const std::string at =
+          r.label + " " + std::to_string(r.start) + "+" + std::to_string(r.tokens);
+      found =
+          found || (at == c.record && (c.descriptor == nullptr || r.descriptor == c.descriptor));
+    }
+    std::ostringstream built;
+    Write({s}, built);
+    EXPECT_TRUE(found) << c.record << " " << (c.descriptor ? c.descriptor : "") << " in "
+                       << c.sentence << "\n"
+                       << built.str();
+  }
+}
+
+// The broad families on the words they are written for: multi-word prepositions and
+// subordinators, comparison, paired conjunctions and verb chains.
+TEST_F(CoreGroups, BroadFamiliesGiveTheirRecords) {
+  const family_case cases[] = {
+      {"multi-word preposition with the case it governs",
+       "Na podlagi zakona je to prav.",
+       {"PRE 0+2 --r--------- --------"}},
+      {"subordinator over a comma",
+       "Ostal je, kljub temu, da dežuje.",
+       {"VEZ 3+4 ------------ zod-----"}},
+      {"comparison clause",
+       "Naredil je tako, kot je rekel.",
+       {"VEZ 4+1 ------------ zok-----", "VEZ 2+3 ------------ zok-----"}},
+      {"paired conjunction",
+       "Niti Janez niti Peter ni prišel.",
+       {"VEZ 0+1 ------------ v-i--v--", "VEZ 2+1 ------------ v-i--d--"}},
+      {"motion verb and supine", "Pride pogledat.", {"GVE 0+2 -e-t-------- --bn----"}},
+      {"relative adverb inside a phrase",
+       "Hiša, kjer živim, je lepa.",
+       {"PRS 2+1 ------------ v-------"}},
+      {"yes-no question opener", "Ali prideš?", {"VPR 0+1 ------------ vb------"}},
+  };
+  for (const auto& c : cases) {
+    const auto keys = Keys(One(c.sentence));
+    for (const auto& want : c.records) {
+      EXPECT_THAT(keys, ::testing::Contains(want)) << c.family << ": " << c.sentence;
+    }
+  }
+}
+
+// A fixed sample of prose: no sentence may lose covered words or words inside multi-token
+// chart items when groups are added, and the records stay within the limit. The table is
+// rewritten only on purpose (VESKAL_REWRITE_PHRASE_TABLE set), never to make a failure pass.
+TEST_F(CoreGroups, TheSampleDoesNotGetWorse) {
+  const auto path =
+      std::filesystem::path(VESKAL_SOURCE_DIR) / "tools/phrases/testdata/regression_sentences.tsv";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  const bool rewrite = std::getenv("VESKAL_REWRITE_PHRASE_TABLE") != nullptr;
+  std::ostringstream table;
+  std::string line;
+  int rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') {
+      table << line << "\n";
+      continue;
+    }
+    std::istringstream fields(line);
+    long covered = 0, inside = 0;
+    std::size_t records = 0;
+    std::string text;
+    fields >> covered >> inside >> records;
+    fields.ignore(1);
+    std::getline(fields, text);
+    const auto sentences = Analyse(*CoreGrammar(), text);
+    const coverage c = Coverage(sentences);
+    std::size_t now = 0;
+    for (const sentence& s : sentences) {
+      now += s.records.size();
+      EXPECT_LT(s.records.size(), static_cast<std::size_t>(analysis::phrase_record_capacity))
+          << text;
+    }
+    ++rows;
+    table << c.covered << "\t" << c.in_long_items << "\t" << now << "\t" << text << "\n";
+    if (rewrite) continue;
+    EXPECT_GE(c.covered, covered) << "covered words: " << text;
+    EXPECT_GE(c.in_long_items, inside) << "words inside chart items: " << text;
+  }
+  EXPECT_GE(rows, 40);
+  if (rewrite) std::ofstream(path) << table.str();
+}
 
 TEST(Grammar, AFileWithoutGroupsIsRefused) {
   EXPECT_THROW(grammar("/nonexistent/PRSLSL.MPZ"), std::runtime_error);
