@@ -349,10 +349,10 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
     return 0;
   // The private frame copy lives in the evaluation; the candidate's pointer is restored on
   // every exit so that it never outlives the call.
-  const PrFrame* const first_frame = c.governorFrame;
+  PrFrame* const first_frame = c.governorFrame;
   struct restore {
     ClauseCandidate& c;
-    const PrFrame* frame;
+    PrFrame* frame;
     ~restore() { c.governorFrame = frame; }
   } restore_frame{c, first_frame};
 
