@@ -96,7 +96,8 @@ for f in $support/VexStr $support/VexOSX $support/MUpdate $support/uninstall $su
   $support/preuninstall.d/10-VexClient $support/preuninstall.d/10-VexOSX $support/preuninstall.d/10-VexStr \
   /etc/veskal/jobs/si.morvik.Veskal.MUpdate.plist /etc/systemd/system/si.morvik.Veskal.VexStr.service \
   /etc/systemd/system/si.morvik.Veskal.MUpdate.timer /etc/systemd/user/VexOSX.socket \
-  /usr/share/veskal/VexStr/oatpp-swagger/res/index.html /usr/bin/veskal-check; do
+  /usr/share/veskal/VexStr/oatpp-swagger/res/index.html /usr/bin/veskal-check \
+  "$(pkg-config --variable=libdir enchant-2)/enchant-2/enchant_veskal.so"; do
   [ -e "$root$f" ] || fail "$f is missing after the installation"
 done
 grep -qxF "ListenStream=127.0.0.1:${ports[0]}" "$root/etc/systemd/system/si.morvik.Veskal.VexStr-http.socket" ||
