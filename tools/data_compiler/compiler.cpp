@@ -119,6 +119,8 @@ int compile(const options& o, std::ostream& log) {
     throw std::runtime_error(message);
   }
   const auto attached = attach_grammar_data(grammar, lex, description);
+  for (const auto& l : attached.with_units)
+    log << "  warning: frames.txt: the frame of " << l << " is left out: its entry has units\n";
   log << "grammar data: " << attached.frames << " frames with " << attached.items << " items, "
       << attached.classes << " classes, " << attached.marked << " marked lexemes, "
       << attached.relations << " relations\n";

@@ -546,7 +546,10 @@ grammar_counts attach_grammar_data(const grammar_data& data, const lexicon& lex,
   }
   for (const auto& f : data.frames) {
     auto& e = c.entries.at(f.lemma);
-    if (!e.units.empty()) continue;  // a record holds frames or units, not both
+    if (!e.units.empty()) {  // a record holds frames or units, not both
+      n.with_units.push_back(to_entity(lex.lemmas()[f.lemma].lemma));
+      continue;
+    }
     cw::frame part;
     part.first = cw::code::number(f.flags);
     part.second = cw::code::entry(f.lemma);
@@ -563,7 +566,6 @@ grammar_counts attach_grammar_data(const grammar_data& data, const lexicon& lex,
     e.frame_part = std::move(part);
     ++n.frames;
   }
-  (void)lex;
   return n;
 }
 

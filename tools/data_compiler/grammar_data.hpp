@@ -85,6 +85,7 @@ grammar_data read_grammar_data(std::string_view frames_text, std::string_view le
 
 struct grammar_counts {
   std::size_t frames = 0, items = 0, classes = 0, marked = 0, relations = 0;
+  std::vector<std::string> with_units;  // framed lemmas left out: their entry holds units
 };
 
 // Writes the frames into the entries of their lemmas, the marks and relations onto the first
