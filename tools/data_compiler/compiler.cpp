@@ -8,6 +8,7 @@
 
 #include "tools/collection_writer/collection_writer.hpp"
 #include "tools/data_compiler/collection_build.hpp"
+#include "tools/data_compiler/grammar_data.hpp"
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/lexicon_build.hpp"
 #include "tools/data_compiler/lexemes.hpp"
@@ -109,6 +110,25 @@ int compile(const options& o, std::ostream& log) {
   log << "lexemes: " << description.lexemes.size() - lexemes.own_lexemes << " of "
       << lexemes.meanings << " thesaurus meanings, on the readings of " << lexemes.lemmas_with_codes
       << " lemmas; " << lexemes.own_lexemes << " lemmas with a lexeme of their own\n";
+  const auto grammar =
+      read_grammar_data(read_file(o.data / "frames.txt"), read_file(o.data / "lexemes.txt"), lex);
+  for (const auto& w : grammar.unresolved)
+    log << "  warning: " << w.file << ":" << w.line << ": resolves to nothing: " << w.reason
+        << "\n";
+  for (const auto& w : grammar.warnings)
+    log << "  warning: " << w.file << ":" << w.line << ": " << w.reason << "\n";
+  if (!grammar.problems.empty()) {
+    std::string message = "the grammar data are refused:";
+    for (const auto& p : grammar.problems)
+      message += "\n  " + p.file + ":" + std::to_string(p.line) + ": " + p.reason;
+    throw std::runtime_error(message);
+  }
+  const auto attached = attach_grammar_data(grammar, lex, description);
+  for (const auto& l : attached.with_units)
+    log << "  warning: frames.txt: the frame of " << l << " is left out: its entry has units\n";
+  log << "grammar data: " << attached.frames << " frames with " << attached.items << " items, "
+      << attached.classes << " classes, " << attached.marked << " marked lexemes, "
+      << attached.relations << " relations\n";
   auto image = collection_writer::build(description);
   add_word_groups(o.data / "word_groups.an", image, log);
   const fs::path collection_file = o.out / "PRSLSL.MPZ";
@@ -128,6 +148,7 @@ int compile(const options& o, std::ostream& log) {
     ok &= passed("multi-word units", units_checked, log);
     log << "multi-word units: " << units_checked.forms << " forms tagged\n";
     ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
+    ok &= passed("grammar data", verify_grammar_data(*reopened->collection, grammar, lex), log);
     const auto prepass = verify_prepass_words(*reopened->collection, o.data / "prepass_words.tsv");
     ok &= passed("pre-pass words", prepass, log);
     log << "pre-pass words: " << prepass.patterns_resolved << " of " << prepass.patterns_total
