@@ -33,8 +33,14 @@ bool started() {
     // A check logs its text; the fuzzer's output is for findings.
     ::setenv("VESKAL_LOG", "file:/dev/null", 0);
     const lxt::language_entry* entry = engine_fuzz::start_on_core_data(engine_fuzz::core_data_dir);
-    if (entry) VexOSX::all_language_pools()[VexOSX::primary_language_of("sl")].entry = entry;
-    return entry != nullptr;
+    if (!entry) return false;
+    VexOSX::language_pools& record =
+        VexOSX::all_language_pools()[VexOSX::primary_language_of("sl")];
+    record.entry = entry;
+    // The pooled objects are built here, outside the time limit of a run, and given back.
+    VexOSX::lend_gram_checker(record);
+    VexOSX::lend_spell_checker(record);
+    return true;
   }();
   return done;
 }
