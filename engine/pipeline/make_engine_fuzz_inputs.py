@@ -7,7 +7,7 @@ The dictionary holds Slovenian words of the core data's hand-written lists (clos
 words, numerals, abbreviations, pre-pass and clause words, phrases), the lemmas and
 punctuation of the word groups, endings, numbers, dates and punctuation, so that the fuzzer
 builds long, sentence-shaped texts. The seeds are the error catalogue's examples and the
-paragraphs of the check tool's long text. A seed's first byte is the target's cancel point.
+paragraphs of the check tool's long text and the text whole. A seed's first byte is the target's cancel point.
 """
 import os
 import re
@@ -94,7 +94,10 @@ def seeds(source, decode):
         texts.extend(t for t in row[6:8] if t.strip())
     long_text = os.path.join(source, "tools/check/golden/long_text.txt")
     with open(long_text, encoding="utf-8") as f:
-        texts.extend(p for p in re.split(r"\r?\n\s*\r?\n", f.read()) if p.strip())
+        whole = f.read()
+        texts.extend(p for p in re.split(r"\r?\n\s*\r?\n", whole) if p.strip())
+        # One seed as long as the target reads, so that the fuzzer's length limit reaches it.
+        texts.append(whole)
     return [decode(t.replace("\\u00a0", "\u00a0").replace("\\u00A0", "\u00a0")) for t in texts]
 
 
