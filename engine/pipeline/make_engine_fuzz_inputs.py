@@ -6,8 +6,9 @@ make_engine_fuzz_inputs.py <source folder> <dictionary file> <seed folder>
 The dictionary holds Slovenian words of the core data's hand-written lists (closed-class
 words, numerals, abbreviations, pre-pass and clause words, phrases), the lemmas and
 punctuation of the word groups, endings, numbers, dates and punctuation, so that the fuzzer
-builds long, sentence-shaped texts. The seeds are the error catalogue's examples and the
-paragraphs of the check tool's long text and the text whole. A seed's first byte is the target's cancel point.
+builds long, sentence-shaped texts. The seeds are the error catalogue's examples, the
+paragraphs of the check tool's long text and that text whole. A seed's first byte is the
+target's cancel point.
 """
 import os
 import re
