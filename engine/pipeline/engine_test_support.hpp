@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "engine/pipeline/cancel_after.hpp"
 #include "engine/pipeline/engine.hpp"
 #include "tools/collection_writer/collection_writer.hpp"
 #include "vantil/progress.hpp"
@@ -105,19 +106,5 @@ inline std::string failure_of(const std::function<void()>& action) {
   }
   return "(nothing)";
 }
-
-// A progress that asks to cancel once it has been asked `after` times.
-class cancel_after : public vantil::progress<unsigned long> {
- public:
-  explicit cancel_after(int after) : left_(after) {}
-  void set_text(std::string_view) override {}
-  void set_range(unsigned long, unsigned long) override {}
-  void set(unsigned long) override {}
-  void show(bool) override {}
-  bool cancel() override { return left_.fetch_sub(1) <= 0; }
-
- private:
-  std::atomic<int> left_;
-};
 
 }  // namespace engine_test

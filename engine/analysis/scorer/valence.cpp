@@ -253,8 +253,9 @@ void PrAnalizaOcenjevalnik::ScoreGroups() {
         }
       }
       for (const auto& [lexeme, index] : mine) {
-        auto found = std::find_if(tallies.begin(), tallies.end(),
-                                  [&](const tally& t) { return t.lexeme == lexeme; });
+        auto found =
+            std::find_if(tallies.begin(), tallies.end(),
+                         [&lexeme = lexeme](const tally& t) { return t.lexeme == lexeme; });
         if (found != tallies.end()) {
           ++found->members;
           found->sum += index;

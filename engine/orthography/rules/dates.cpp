@@ -133,7 +133,19 @@ struct Scope {
     }
     return 0;
   }
+  // One past the last token of the sentence being checked (the block's end when no sentence
+  // is set).
+  int sentence_end() const {
+    const D& a = v.data();
+    const int last = c.sentenceFirstSegment + c.sentenceSegmentCount - 1;
+    if (c.sentenceSegmentCount <= 0 || last >= a.sentence_count) return v.tokens();
+    return a.sentence(D::sentence_first_token)[at(last)] +
+           a.sentence(D::sentence_token_count)[at(last)];
+  }
+  // The scan reaches past the segment; a date of the next sentence is found and recorded
+  // there, once, not in this sentence's list.
   void record(ErrorKind kind, int level, int position, const char* suggestion) const {
+    if (token(position) >= sentence_end()) return;
     c.Record(block, {kind, level, token(position), 1, ErrorChangeType::replace, suggestion});
   }
 };

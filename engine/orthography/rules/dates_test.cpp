@@ -110,6 +110,20 @@ TEST_P(RightWeekday, IsNotReported) {
 }
 INSTANTIATE_TEST_SUITE_P(Rows, RightWeekday, testing::ValuesIn(right_weekdays));
 
+class NextSentence : public checker_test::CoreDataChecker {};
+
+// The scan of a sentence reaches into the next one; a date there is reported once, by the
+// sentence it is in.
+TEST_F(NextSentence, DateIsReportedOnceInItsOwnSentence) {
+  for (const char* text : {"Zasedel .V sredo, 24. avgust 2011, smo šli.",
+                           "Zasedel je. V četrtek, 17. marca 2010, smo šli."}) {
+    const auto found = findings(text);
+    int dates = 0;
+    for (const auto& f : found) dates += f.kind == 152 || f.kind == 77 ? 1 : 0;
+    EXPECT_EQ(dates, 1) << text << "\n" << checker_test::describe(found);
+  }
+}
+
 class AssumedYear : public checker_test::CoreDataChecker {};
 
 // Without a year the date is read in the current year and the finding is weaker.
