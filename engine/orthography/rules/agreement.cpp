@@ -156,7 +156,9 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
       bool wrong = false;
       switch (m.part_of_speech()) {
         case Pos::verb:
-          wrong = true;
+          // A capitalised verb form right after the preposition is a button's or command's
+          // name ("s klikom na Zavrni"), not a verb.
+          wrong = !w.names_something(t2);
           break;
         case Pos::noun:
           wrong = !in(governed, kase);
