@@ -81,9 +81,10 @@ const Absent right[] = {
     // A capitalised verb form right after a word names a button or command: no verb after
     // a preposition, no second finite verb.
     {"Kliknite na Zavrni in nato na Vstavi.", 12},
-    {"Kliknite ikono Uveljavi v orodni vrstici.", 6},
-    {"Okno Pokaži potrdilo prikaže podatke o potrdilu.", 6},
-    {"Okno Pokaži potrdilo prikaže podatke o potrdilu.", 110},
+    {"Odprite pogovorno okno Izberi pot za izbiro mape.", 6},
+    {"Razveljavi dejanje zadnjega ukaza Razveljavi.", 6},
+    {"V oknu Najdi in zamenjaj kliknite Zamenjaj vse.", 6},
+    {"Izberite Uredi in kliknite Najdi.", 110},
     {"Grem k hiši.", 12},
     {"Grem k mizi.", 12},
     {"Bil sem v hiši.", 12},
