@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <fstream>
 #include <iterator>
 #include <ostream>
@@ -128,22 +129,20 @@ std::string record::text() const {
 
 namespace {
 
-// The analysis with its finished clauses noted on their way to clause typing.
+// The analysis with the clause results that clause typing files noted as they are filed.
 class clause_listing_analysis : public PrAnalizaSL {
  public:
   using PrAnalizaSL::PrAnalizaSL;
   int TypeClause(ClauseCandidate* candidate) override {
-    if (candidate != nullptr && candidate->text != nullptr && clauses != nullptr) {
-      int end = segment_desc.start;
-      if (clause_result_count >= 0 &&
-          static_cast<std::size_t>(clause_result_count) < clause_results.size())
-        end = clause_results[static_cast<std::size_t>(clause_result_count)].end;
-      const std::string text(
-          candidate->text,
-          std::min<std::size_t>(candidate->textLength, analysis::clause_text_size - 1));
-      clauses->push_back({segment_desc.start, end, candidate->score, tag_tool::Readable(text)});
+    const int before = clause_result_count;
+    const int answer = PrAnalizaSL::TypeClause(candidate);
+    if (clauses != nullptr && clause_result_count > before && before >= 0 &&
+        static_cast<std::size_t>(before) < clause_results.size()) {
+      const analysis::ClauseResult& r = clause_results[static_cast<std::size_t>(before)];
+      const std::string text(r.text.data(), strnlen(r.text.data(), r.text.size()));
+      clauses->push_back({r.start, r.end, r.score, tag_tool::Readable(text)});
     }
-    return PrAnalizaSL::TypeClause(candidate);
+    return answer;
   }
   std::vector<clause>* clauses = nullptr;
 };

@@ -5,6 +5,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -182,16 +184,30 @@ std::vector<std::string> Clauses(const sentence& s) {
   return out;
 }
 
+// Whether one of the clauses spans `span` ("start-end") and holds every fragment.
+bool HasClause(const std::vector<std::string>& clauses, const std::string& span,
+               const std::vector<std::string>& fragments) {
+  return std::any_of(clauses.begin(), clauses.end(), [&](const std::string& k) {
+    return k.starts_with(span + " ") && std::all_of(fragments.begin(), fragments.end(),
+                                                    [&](const std::string& f) {
+                                                      return k.find(f) != std::string::npos;
+                                                    });
+  });
+}
+
 TEST_F(CoreGroups, FiniteVerbGroupsMakeClauses) {
   const struct {
     const char* sentence;
-    std::vector<std::string> clauses;  // among the sentence's clauses
+    const char* span;
+    std::vector<std::string> fragments;  // of one typed clause with that span
   } cases[] = {
-      {"Ne vem", {"0-2 (*PVD:(-GNE:[0])),(0PVD:(-GGL:[1]))", "1-2 (0PVD:(-GGL:[1]))"}},
+      {"Ne vem", "0-2", {"(-STA", "(*PVD:(-GNE:[0])),(0PVD:(-GGL:[1]))", "(1OSB:"}},
+      {"Ne vem", "1-2", {"(-STA", "(0PVD:(-GGL:[1]))"}},
   };
   for (const auto& c : cases) {
     const auto found = Clauses(One(c.sentence));
-    for (const std::string& k : c.clauses) EXPECT_THAT(found, ::testing::Contains(k)) << c.sentence;
+    EXPECT_TRUE(HasClause(found, c.span, c.fragments))
+        << c.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
   }
 }
 

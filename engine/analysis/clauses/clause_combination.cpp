@@ -5,8 +5,10 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <string>
 
 #include "engine/analysis/clauses/clause_search.hpp"
+#include "engine/analysis/clauses/combination_seams.hpp"
 #include "engine/analysis/clauses/clause_state_table.hpp"
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/frame/text_data.hpp"
@@ -14,9 +16,70 @@
 namespace {
 
 using analysis::phrase_category;
+using analysis::ChartItem;
 using clauses::Has;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+constexpr int group_room = analysis::node_pool_first_free - 1;  // node pool offsets 1..1000
+constexpr int group_members = 30;
+
+}  // namespace
+
+namespace clauses {
+
+// Chart item 0 and the node pool's group text area, borrowed to present a group of
+// interchangeable items as one node and given back when the call ends.
+class borrowed_item_zero {
+ public:
+  explicit borrowed_item_zero(PrAnaliza1& a) : a_(a) {}
+  borrowed_item_zero(const borrowed_item_zero&) = delete;
+  borrowed_item_zero& operator=(const borrowed_item_zero&) = delete;
+  ~borrowed_item_zero() {
+    if (!saved_) return;
+    a_.chart_items[0] = saved_->item;
+    std::copy(saved_->text.begin(), saved_->text.end(), a_.node_pool.begin() + 1);
+  }
+  void Save() {
+    if (saved_ || a_.chart_items.empty() || a_.node_pool.size() <= at(group_room)) return;
+    saved_ = std::make_unique<saved>();
+    saved_->item = a_.chart_items[0];
+    std::copy_n(a_.node_pool.begin() + 1, group_room, saved_->text.begin());
+  }
+  bool Usable() const { return !a_.chart_items.empty() && a_.node_pool.size() > at(group_room); }
+
+ private:
+  struct saved {
+    analysis::ChartItem item;
+    std::array<char, group_room> text{};
+  };
+  PrAnaliza1& a_;
+  std::unique_ptr<saved> saved_;
+};
+
+}  // namespace clauses
+
+namespace {
+
+// The kind test of the chart phase: a kind-1 item only opens a clause.
+bool KindAllowed(const ChartItem& it, const ClauseCandidate& c) {
+  return it.state != 1 || (c.verbCount == 0 && c.roleMark == 0);
+}
+
+// Whether item `j` joins the group of interchangeable items led by `i`.
+bool SameGroup(const ChartItem& i, const ChartItem& j) {
+  if ((j.itemFlags & 1) == 0 || j.state != i.state || ((i.kind ^ j.kind) & 0x40) != 0 ||
+      ((i.flagWord ^ j.flagWord) & 0x480) != 0 || ((i.frameWord ^ j.frameWord) & 2) != 0 ||
+      ((i.itemFlags ^ j.itemFlags) & 0x10) != 0 || i.features[2] != j.features[2] ||
+      i.features[3] != j.features[3])
+    return false;
+  const char cases = i.features[2];
+  if (cases == 1 || cases == '/' || cases == 0) {
+    for (const std::size_t k : {0u, 1u, 6u, 7u})
+      if (i.features[k] != j.features[k]) return false;
+  }
+  return true;
+}
 
 }  // namespace
 
@@ -136,6 +199,7 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
         child = c;
         child.roleMark = 1;
       }
+      child.FillTypingView();
       PrepareClauseResult(child, position, false);
       s.typeRejected = 0;
       if (TypeClause(&child) == 0 && s.typeRejected != 0) return;
@@ -143,7 +207,7 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
     if (position == part_end) return;
   }
 
-  // 9. Extension by the phrase records that start at `position`.
+  // 9. Extension by the chart items and the phrase records that start at `position`.
   if (position < 0 || position >= analysis::segment_descriptor::positions) return;
   const int m = segment_desc.first_record[at(position)];
   if (m < 0 || m >= phrase_record_count) return;
@@ -151,17 +215,21 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
       segment_desc.first_record[at(position + 1)] == m) {
     return;
   }
+  clauses::borrowed_item_zero item_zero(*this);  // 10. given back when the call ends
   const int first_start = phrase_records[at(m)].start;
   for (int r = m; r < phrase_record_count && phrase_records[at(r)].start == first_start; ++r) {
     const analysis::PhraseRecord& record = phrase_records[at(r)];
     if (!clauses::MayTry(*this, c, record, position)) continue;
     s.path[at(position)] = static_cast<std::int16_t>(r);
-    // A record attached only through its chart items is left to constituent attachment.
-    if (Has(record.flags, 0) && c.expectKind != 18) continue;
-    if (record.flags == 1 && Has(c.pending, 7) &&
-        position < part_start + (Has(c.pending, 6) ? 1 : 0)) {
-      continue;
+    const bool late_enough =
+        !Has(c.pending, 7) || position >= part_start + (Has(c.pending, 6) ? 1 : 0);
+    if ((Has(record.flags, 0) || Has(record.flags, 2)) && late_enough && c.expectKind != 18) {
+      if (clauses::ExpectationOpen(c)) AttachChartItems(start, position, c, r, item_zero);
+      if (overflow != 0 || cancelled != 0) return;
+      // A record attached only through its chart items is not tried as a phrase.
+      if (Has(record.flags, 0)) continue;
     }
+    if (record.flags == 1 && !late_enough) continue;
     if (!clauses::StateTakes(c, record)) continue;
     auto child = std::make_unique<ClauseCandidate>(c);
     if (child->verbCount != 0) child->entryMode = 0;
@@ -170,6 +238,86 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
     c.text[std::min<std::uint32_t>(c.textLength, analysis::clause_text_size - 1)] = '\0';
     if (overflow != 0 || cancelled != 0) return;
   }
+}
+
+void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, int record,
+                                  clauses::borrowed_item_zero& item_zero) {
+  const int part_end = segment_desc.end;
+  const std::int64_t entry_score = c.score;
+  const analysis::combination_seams seams = clauses::ConstituentSeams(*this);
+  // Attaches item `i` (its cells from its start) once the walk of its parts reaches its end.
+  const auto attach = [&](int i) {
+    const ChartItem& it = chart_items[at(i)];
+    c.score = entry_score + it.score;
+    const int cells = std::max(it.last - it.start, 0);
+    for (int q = 0; q < cells && it.start + q < analysis::clause_map_size; ++q) {
+      const std::size_t cell = at(it.cellOffset + q);
+      clause_search.path[at(it.start + q)] = cell < phrase_cells.size() ? phrase_cells[cell] : -1;
+    }
+    int q = position;
+    while (q < it.end && q < part_end && q - it.start < cells) {
+      const std::size_t cell = at(it.cellOffset + q - it.start);
+      const int part = cell < phrase_cells.size() ? phrase_cells[cell] : -1;
+      q += part < 0 || part >= phrase_record_count
+               ? 1
+               : std::max<int>(phrase_records[at(part)].tokenCount, 1);
+    }
+    if (q >= it.end) analysis::AttachConstituent(*this, q, c, i, record, start, seams);
+  };
+  for (int i = first_item[at(position)];
+       i > 0 && i < chart_item_count && chart_items[at(i)].start == position; ++i) {
+    if (!ItemTaken(i, c, record)) continue;
+    const ChartItem& it = chart_items[at(i)];
+    if ((it.itemFlags & 1) == 0) {
+      const bool passed_over = c.clauseState >= 1 && c.clauseState <= 199 &&
+                               c.expectKind != 25 && c.expectKind != 26 && c.expectKind != 32 &&
+                               it.category == 0 && it.state < 200 &&
+                               (it.flagWord & 0x1002) == 0x1002 && c.igKind != 'e';
+      if (!passed_over) attach(i);
+    } else if ((it.itemFlags & 4) != 0 && item_zero.Usable()) {
+      item_zero.Save();
+      chart_items[0] = it;
+      chart_items[0].nodeOffset = 1;
+      chart_items[0].openNodes = 0;
+      std::string group = "(-#" + std::to_string(i);
+      int members = 0;
+      for (int j = i + 1; j < chart_item_count && members < group_members &&
+                          chart_items[at(j)].start == position;
+           ++j) {
+        const ChartItem& other = chart_items[at(j)];
+        if (other.state == analysis::state_deleted || other.end != it.end ||
+            !KindAllowed(other, c) || !SameGroup(it, other))
+          continue;
+        const std::string more = "#" + std::to_string(j);
+        if (group.size() + more.size() + 2 > static_cast<std::size_t>(group_room)) break;
+        group += more;
+        ++members;
+      }
+      group += ')';
+      std::copy(group.begin(), group.end(), node_pool.begin() + 1);
+      node_pool[group.size() + 1] = '\0';
+      attach(0);
+    }
+    if (overflow != 0 || cancelled != 0) break;
+  }
+  c.score = entry_score;
+}
+
+bool PrAnaliza1::ItemTaken(int i, const ClauseCandidate& c, int record) const {
+  const ChartItem& it = chart_items[at(i)];
+  if (it.state == analysis::state_deleted || it.end > segment_desc.end || !KindAllowed(it, c))
+    return false;
+  const std::size_t cell = at(it.cellOffset);
+  const int first = it.cellOffset >= 0 && cell < phrase_cells.size() ? phrase_cells[cell] : -1;
+  if (first != record &&
+      !(it.category == static_cast<std::uint8_t>(phrase_category::IGR) && first == -1))
+    return false;
+  if (c.expectKind != 23) return true;
+  const auto cases = static_cast<std::uint8_t>(it.features[2]);
+  const bool nominal = it.category == 21 || it.category == 23 ||
+                       (Has(it.flag2, 1) && !Has(it.flagWord, 2) && !Has(it.flag3, 2) &&
+                        it.features[13] != 'f');
+  return nominal && (cases == 0 || Has(cases, 3));
 }
 
 void PrAnaliza1::CombineClausesFrom(int start, int state, int entry) {
@@ -183,5 +331,6 @@ void PrAnaliza1::CombineClausesFrom(int start, int state, int entry) {
   c.governorFrame = &segment_desc.verb_forms[0];
   c.frame2 = &segment_desc.verb_forms[1];
   c.frame3 = &segment_desc.verb_forms[2];
+  PrepareClauseStart(start);
   CombineClauses(start, start, &c);
 }

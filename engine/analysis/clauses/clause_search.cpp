@@ -2,6 +2,8 @@
 // whether it may be filed, and which records it may try.
 #include "engine/analysis/clauses/clause_search.hpp"
 
+#include "engine/analysis/clauses/combination_seams.hpp"
+
 #include <cstring>
 
 #include "engine/analysis/clauses/clause_state_table.hpp"
@@ -216,11 +218,8 @@ bool StateTakes(const ClauseCandidate& c, const PhraseRecord& r) {
 
 bool StateStep(ClauseCandidate& c, int column) {
   if (c.clauseState == 0 || c.clauseState >= analysis::clause_state_special) return true;
-  const auto row = analysis::ClauseStateRow(c.clauseState);
-  if (!row) return false;
-  const int next = row->Next(column);
-  const auto next_row = analysis::ClauseStateRow(next);
-  if (next == 0 || !next_row || !next_row->Slovene()) return false;
+  const int next = NextClauseState(c.clauseState, column);
+  if (next < 0) return false;
   c.clauseState = static_cast<std::uint8_t>(next);
   return true;
 }

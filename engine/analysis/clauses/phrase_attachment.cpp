@@ -5,15 +5,38 @@
 #include <algorithm>
 #include <array>
 
+#include "engine/analysis/clauses/combination_seams.hpp"
+
 namespace clauses {
 namespace {
 
 using analysis::phrase_category;
 using analysis::PhraseRecord;
 
+using phrase_rules = int (*)(PrAnaliza1&, int, ClauseCandidate&, const analysis::phrase_seams&);
+
+template <phrase_rules rules>
+int WithSeams(attachment& x) {
+  return rules(x.a, x.index, x.c, PhraseSeams(x.a, x.index));
+}
+
+constexpr std::array verb_group_categories = {
+    phrase_category::GDE, phrase_category::IGP, phrase_category::IGR,
+    phrase_category::IGS, phrase_category::IGM, phrase_category::GND,
+    phrase_category::GNL, phrase_category::GNP, phrase_category::GNT};
+constexpr std::array nominal_categories = {
+    phrase_category::PRV, phrase_category::PRS, phrase_category::OPR, phrase_category::CLK,
+    phrase_category::PDX, phrase_category::PVP, phrase_category::PPD, phrase_category::MED};
+constexpr std::array link_categories = {phrase_category::VEZ, phrase_category::VPR,
+                                        phrase_category::LOC, phrase_category::POU};
+
 // The registered rule families; a category no family handles is rejected.
-const std::array<rule_family, 1>& Families() {
-  static const std::array<rule_family, 1> families = {FiniteVerbGroups()};
+const std::array<rule_family, 4>& Families() {
+  static const std::array<rule_family, 4> families = {
+      FiniteVerbGroups(),
+      rule_family{verb_group_categories, WithSeams<analysis::AttachVerbGroupPhrase>},
+      rule_family{nominal_categories, WithSeams<analysis::AttachNominalPhrase>},
+      rule_family{link_categories, WithSeams<analysis::AttachLinkPhrase>}};
   return families;
 }
 

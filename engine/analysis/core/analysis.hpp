@@ -53,6 +53,10 @@ class PrAnaliza : public RSgml, public PrNodeFeatures {
   virtual int ResetDocument() = 0;
 };
 
+namespace clauses {
+class borrowed_item_zero;
+}
+
 class PrAnaliza1 : public PrAnaliza {
  public:
   // Over the collection of the same worker slot (borrowed). A work area that cannot be
@@ -173,8 +177,16 @@ class PrAnaliza1 : public PrAnaliza {
   // Runs combination from `start` with a cleared candidate in `state` and entry mode `entry`
   // whose text and frame areas are the segment descriptor's.
   void CombineClausesFrom(int start, int state, int entry);
+  // Collects what combination reads of the stretch from `start` (clause_start_facts) and the
+  // GDE and verb marks of the segments.
+  void PrepareClauseStart(int start);
   // Extends a candidate by phrase record `record`: 1 accepted, 0 rejected.
   int AttachPhrase(int record, ClauseCandidate* candidate);
+  // The chart phase of combination at `position`: attaches the usable chart items that begin
+  // with phrase record `record` (a group of interchangeable items through chart item 0).
+  void AttachChartItems(int start, int position, ClauseCandidate& c, int record,
+                        clauses::borrowed_item_zero& item_zero);
+  bool ItemTaken(int item, const ClauseCandidate& c, int record) const;
   // Binds the valency frame of phrase record `record` (verbal reading `reading`) to the
   // candidate: 0 bound, 1 a conflict, -1 the governor slot is taken or the frame unusable.
   int BindFrame(int reading, ClauseCandidate* candidate, int record, int participle);
@@ -280,6 +292,7 @@ class PrAnaliza1 : public PrAnaliza {
   std::array<int, 6> high_water{};
   int cancelled = 0;  // set by the segment analysis when asked to cancel
   analysis::clause_search_state clause_search;
+  analysis::clause_start_context clause_start_facts;
 
   std::array<lxt::msd_code, 5> builtin_msds{};   // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
   std::array<std::int32_t, 6> builtin_lemmas{};  // jaz, ti, on, biti, tisti (s), kateri (ns)

@@ -110,6 +110,26 @@ struct ClauseCandidate {
   };
   const ConjunctionRecord* conjunctionRecord = nullptr;
 
+  // Clause typing and evaluation read the combination's counters under their own names: the
+  // bytes stand in the same order in both descriptions of the candidate (the piece count, the
+  // expectation as the category code, the predicate's form class as the opening code ...).
+  // Combination calls this on the copy it hands to typing.
+  void FillTypingView() {
+    partCount = verbCount;
+    category = expectKind;
+    elidedComplement = predicateMark;
+    conjunctionRecordKind = gpoKind;
+    clauseOrder = igKind;
+    coordination = gdbMark;
+    conjunctionFlags = gveMark;
+    complementCount = nominalCount;
+    slotRequirement = auxBits;
+    subjectRestriction = auxMark;
+    objectRestriction = {auxMark2, auxMark3};
+    openingCode = predicateKind;
+    conjunctionPresent = roleMark;
+  }
+
   char GenderSet() const { return agreement[0]; }
   char NumberLetter() const { return agreement[1]; }
   char PersonLetter() const { return agreement[3]; }
@@ -135,6 +155,19 @@ struct clause_search_state {
     scorerChecks = 0;
     path.fill(-1);
   }
+};
+
+// What clause combination reads of the stretch from its start position to the part's end,
+// collected before every search (positions sentence-relative, 0 none).
+struct clause_start_context {
+  int verbObjectSlot = 0;     // last GOS or GVE whose frame has a PRS slot
+  int gdeObjectSlot = 0;      // the same for GDE
+  int gndObjectSlot = 0;      // the same for GND
+  int gdeGroupSlot = 0;       // last GDE with a GOS, GNE or GPR slot
+  int verbGnlSlot = 0;        // last GOS, GVE or GDE with a GNL slot
+  bool startsWithOpr = false;
+  bool nominativeFollows = false;
+  bool accusativeFollows = false;
 };
 
 // Budgets of one clause search.
