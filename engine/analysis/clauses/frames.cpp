@@ -78,6 +78,14 @@ node_kind KindOf(std::string_view node) {
   }
 }
 
+// "(-#4)", "(-#4#7)" or a function node around one, "(-OSB:(-#4))".
+bool RefersToChartItem(std::string_view node) {
+  if (node.size() > 3 && node[2] == '#') return true;
+  const std::size_t colon = node.find(':');
+  return colon != std::string_view::npos && colon <= 6 && node.size() > colon + 4 &&
+         node.compare(colon + 1, 3, "(-#") == 0 && node.find(',', colon) == std::string_view::npos;
+}
+
 bool OneOf(int k, std::initializer_list<int> set) {
   for (const int v : set)
     if (v == k) return true;
@@ -253,8 +261,9 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
   ForEachTopNode(s_work, [&](std::size_t p, std::size_t end) {
     std::string_view node(s_work.c_str() + p, end - p);
     if (node[1] == '*') return true;
-    // Chart references are tested against every item.
-    if (node.size() > 3 && node[2] == '#') {
+    // Chart references, bare or as a function node's only child, are tested against every
+    // item; they take no role of their own.
+    if (RefersToChartItem(node)) {
       for (int k = 0; k < items; ++k) {
         if (a.MatchFrameElement(s_work.c_str() + p, f, k) == 1) {
           s_work[p + 1] = '*';
