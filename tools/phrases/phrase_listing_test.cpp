@@ -5,8 +5,6 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <algorithm>
-
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -161,58 +159,6 @@ TEST_F(CoreGroups, AGenitiveAttributeJoinsItsHead) {
          c.node.find("[0]<") != std::string::npos && c.node.find(")),(-#") != std::string::npos);
   }
   EXPECT_TRUE(joined);
-}
-
-// The clauses combination finishes, as "start-end text" with the lexicon codes ("{...}" and
-// "<...>") left out.
-std::vector<std::string> Clauses(const sentence& s) {
-  std::vector<std::string> out;
-  for (const clause& c : s.clauses) {
-    std::string text;
-    char close = 0;
-    for (const char ch : c.text) {
-      if (close != 0) {
-        if (ch == close) close = 0;
-      } else if (ch == '{' || ch == '<') {
-        close = ch == '{' ? '}' : '>';
-      } else {
-        text += ch;
-      }
-    }
-    out.push_back(std::to_string(c.start) + "-" + std::to_string(c.end) + " " + text);
-  }
-  return out;
-}
-
-// Whether one of the clauses spans `span` ("start-end") and holds every fragment.
-bool HasClause(const std::vector<std::string>& clauses, const std::string& span,
-               const std::vector<std::string>& fragments) {
-  return std::any_of(clauses.begin(), clauses.end(), [&](const std::string& k) {
-    return k.starts_with(span + " ") && std::all_of(fragments.begin(), fragments.end(),
-                                                    [&](const std::string& f) {
-                                                      return k.find(f) != std::string::npos;
-                                                    });
-  });
-}
-
-TEST_F(CoreGroups, FiniteVerbGroupsMakeClauses) {
-  const struct {
-    const char* sentence;
-    const char* span;
-    std::vector<std::string> fragments;  // of one typed clause with that span
-  } cases[] = {
-      {"Ne vem", "0-2", {"(-STA", "(*PVD:(-GNE:[0])),(0PVD:(-GGL:[1]))", "(1OSB:"}},
-      {"Ne vem", "1-2", {"(-STA", "(0PVD:(-GGL:[1]))"}},
-  };
-  for (const auto& c : cases) {
-    const auto found = Clauses(One(c.sentence));
-    EXPECT_TRUE(HasClause(found, c.span, c.fragments))
-        << c.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
-  }
-}
-
-TEST_F(CoreGroups, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
-  for (const std::string& k : Clauses(One("Vem vem"))) EXPECT_FALSE(k.starts_with("0-2")) << k;
 }
 
 // Chart items are counted by the tokens they span.

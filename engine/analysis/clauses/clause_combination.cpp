@@ -185,9 +185,10 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
   // 7. Admission.
   if (!clauses::Admitted(*this, c, position)) return;
 
-  // 8. Finishing at the part's end or at a clause boundary.
-  const bool boundary = position < analysis::segment_descriptor::positions &&
-                        segment_desc.boundary_marks[at(position)] != 0;
+  // 8. Finishing at the part's end or at a clause boundary: the end of a segment that the
+  // part continues past.
+  const bool boundary = position >= 0 && position < analysis::segment_descriptor::positions &&
+                        segment_desc.continuation[at(position)] != 0;
   if (position == part_end || (!Has(c.pending, 7) && start < position && boundary)) {
     if (clauses::MayFinish(c)) {
       if (position != part_end && Has(c.presenceBits, 14)) return;

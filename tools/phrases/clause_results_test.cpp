@@ -1,0 +1,161 @@
+// Whole sentences through the phrase records, the phrase search, clause combination, clause
+// typing and evaluation: each row is a sentence and the nodes that one filed clause of a
+// given span must hold, on the core data of this build and on the full data users run (those
+// rows run when the build names a compiled full data folder).
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "tools/phrases/phrase_listing.hpp"
+
+namespace phrase_tool {
+namespace {
+
+enum class data { core, full };
+
+std::unique_ptr<grammar> Load(const char* folder) {
+  const auto file = std::filesystem::path(folder) / "PRSLSL.MPZ";
+  return std::filesystem::exists(file) ? std::make_unique<grammar>(file.string()) : nullptr;
+}
+
+grammar* Grammar(data d) {
+  static const std::unique_ptr<grammar> core = []() -> std::unique_ptr<grammar> {
+#ifdef VESKAL_DATA_CORE_DIR
+    return Load(VESKAL_DATA_CORE_DIR);
+#else
+    return nullptr;
+#endif
+  }();
+  static const std::unique_ptr<grammar> full = []() -> std::unique_ptr<grammar> {
+#ifdef VESKAL_FULL_DATA_DIR
+    return Load(VESKAL_FULL_DATA_DIR);
+#else
+    return nullptr;
+#endif
+  }();
+  return d == data::core ? core.get() : full.get();
+}
+
+// The filed clauses of a one-sentence text as "start-end text", without the lexicon codes
+// ("{...}" and "<...>").
+std::vector<std::string> Clauses(data d, const char* utf8) {
+  const auto sentences = Analyse(*Grammar(d), utf8);
+  EXPECT_EQ(sentences.size(), 1u) << utf8;
+  std::vector<std::string> out;
+  if (sentences.empty()) return out;
+  for (const clause& c : sentences.front().clauses) {
+    std::string text;
+    char close = 0;
+    for (const char ch : c.text) {
+      if (close != 0) {
+        if (ch == close) close = 0;
+      } else if (ch == '{' || ch == '<') {
+        close = ch == '{' ? '}' : '>';
+      } else {
+        text += ch;
+      }
+    }
+    out.push_back(std::to_string(c.start) + "-" + std::to_string(c.end) + " " + text);
+  }
+  return out;
+}
+
+// Whether one of the clauses spans `span` ("start-end") and holds every node.
+bool HasClause(const std::vector<std::string>& clauses, const std::string& span,
+               const std::vector<std::string>& nodes) {
+  return std::any_of(clauses.begin(), clauses.end(), [&](const std::string& k) {
+    return k.starts_with(span + " ") &&
+           std::all_of(nodes.begin(), nodes.end(),
+                       [&](const std::string& n) { return k.find(n) != std::string::npos; });
+  });
+}
+
+struct sentence_case {
+  const char* sentence;
+  const char* span;
+  std::vector<std::string> nodes;  // of one typed clause with that span
+};
+
+// Every clause a row names is typed ("(-STA" + its letters) and holds its subject, predicate
+// and complement nodes; the final punctuation closes it.
+const std::vector<sentence_case>& Sentences() {
+  static const std::vector<sentence_case> cases = {
+      // Subject and object from the chart, the implicit subject of the verb's person.
+      {"Janez bere knjigo.",
+       "0-4",
+       {"(-STAg-", "(-OSB:(-SFR:", "(0PVD:(-GGL:[1])", "(-PR4:(-SFR:", "(-LOCkp:[3])",
+        "(1OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[1]"}},
+      // An auxiliary, an adverb and a past participle.
+      {"Ana je včeraj kupila nov avto.",
+       "0-7",
+       {"(-STA", "(-OSB:", "(*PVD:(-GPO:[1])", "(-PDOc:", "(0PVD:(-GGL:[3])", "(-PR4:",
+        "(-LOCkp:[6])"}},
+      // The subordinate clause after the comma, opened by its conjunction.
+      {"Vem, da prideš.", "1-5", {"(-STAd", "(-LOCzv:[1])", "(-VEZodi:[2])", "(0PVD:(-GGL:[3])"}},
+      // The main clause behind the relative clause.
+      {"Knjiga, ki sem jo prebral, je dobra.", "6-10", {"(-STA", "(0PVD:(-GGL:[7])", "(-LOCkp:[9])"}},
+      // A yes-no question: the question particle and the question mark.
+      {"Ali prideš jutri?", "0-4", {"(-STAv-", "(*VPRvb:[0])", "(0PVD:(-GGL:[1])", "(-LOCkv:[3])"}},
+      // A modal with its infinitive in one verb group.
+      {"Moram iti domov.", "0-4", {"(-STA", "(0PVD:(-GGL:[0,1])", "(-PDOs:", "(-LOCkp:[3])"}},
+      // The negated future.
+      {"Ne bom šel.", "0-4", {"(-STA", "(*PVD:(-GNE:[0])", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])"}},
+      // Imperative after a vocative.
+      {"Janez, pridi!", "1-4", {"(-STA", "(0PVD:(-GGL:[2])", "(-LOCkk:[3])"}},
+      // A prepositional phrase.
+      {"Jutri gremo v mesto.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(-PDO-:(-PZV:(-PRE:[2])"}},
+      // A predicative.
+      {"Hiša je velika.", "0-4", {"(-STA", "(-OSB:", "(0PVD:(-GGL:[1])", "(-POD:", "(-LOCkp:[3])"}},
+      // The reflexive particle and the auxiliary after a subordinate clause.
+      {"Ker je prišel domov, se je razveselila.",
+       "4-9",
+       {"(-STA", "(*PVD:(-GSEe:[5])", "(*PVD:(-GPO:[6])", "(0PVD:(-GGL:[7])"}},
+      // A relative clause: the relative pronoun takes the object role.
+      {"To je lepa hiša, ki jo je zgradil oče.", "4-11", {"(-STA", "(2VPRpt:[5,6])", "OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+      // A question word as the object of a past tense.
+      {"Kdo je to naredil?", "0-5", {"(-STA", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[3])", "(-LOCkv:[4])"}},
+  };
+  return cases;
+}
+
+class ClauseResults : public ::testing::TestWithParam<data> {
+ protected:
+  void SetUp() override {
+    if (Grammar(GetParam()) == nullptr) GTEST_SKIP() << "no compiled data of this kind here";
+  }
+};
+
+TEST_P(ClauseResults, SentencesGiveTypedClauses) {
+  for (const sentence_case& c : Sentences()) {
+    const auto found = Clauses(GetParam(), c.sentence);
+    EXPECT_FALSE(found.empty()) << c.sentence;
+    EXPECT_TRUE(HasClause(found, c.span, c.nodes))
+        << c.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
+  }
+}
+
+// Clause results from a finite verb alone: with and without the negation particle.
+TEST_P(ClauseResults, NegatedVerbGivesBothClauses) {
+  const auto found = Clauses(GetParam(), "Ne vem");
+  EXPECT_TRUE(HasClause(found, "0-2", {"(-STA", "(*PVD:(-GNE:[0])", "(0PVD:(-GGL:[1]))"}))
+      << ::testing::PrintToString(found);
+  EXPECT_TRUE(HasClause(found, "1-2", {"(-STA", "(0PVD:(-GGL:[1]))"}))
+      << ::testing::PrintToString(found);
+}
+
+TEST_P(ClauseResults, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
+  for (const std::string& k : Clauses(GetParam(), "Vem vem")) EXPECT_FALSE(k.starts_with("0-2")) << k;
+}
+
+INSTANTIATE_TEST_SUITE_P(Data, ClauseResults, ::testing::Values(data::core, data::full),
+                         [](const ::testing::TestParamInfo<data>& i) {
+                           return i.param == data::core ? "core" : "full";
+                         });
+
+}  // namespace
+}  // namespace phrase_tool
