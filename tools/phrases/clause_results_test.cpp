@@ -93,12 +93,14 @@ const std::vector<sentence_case>& Sentences() {
       // An auxiliary, an adverb and a past participle.
       {"Ana je včeraj kupila nov avto.",
        "0-7",
-       {"(-STA", "(-OSB:", "(*PVD:(-GPO:[1])", "(-PDOc:", "(0PVD:(-GGL:[3])", "(-PR4:",
-        "(-LOCkp:[6])"}},
+       {"(-STA", "(-OSB:", "(*PVD:(-GPO:[1])", "(-PDOc:", "(0PVD:(-GGL:[3])",
+        "(-PR4:", "(-LOCkp:[6])"}},
       // The subordinate clause after the comma, opened by its conjunction.
       {"Vem, da prideš.", "1-5", {"(-STAd", "(-LOCzv:[1])", "(-VEZodi:[2])", "(0PVD:(-GGL:[3])"}},
       // The main clause behind the relative clause.
-      {"Knjiga, ki sem jo prebral, je dobra.", "6-10", {"(-STA", "(0PVD:(-GGL:[7])", "(-LOCkp:[9])"}},
+      {"Knjiga, ki sem jo prebral, je dobra.",
+       "6-10",
+       {"(-STA", "(0PVD:(-GGL:[7])", "(-LOCkp:[9])"}},
       // A yes-no question: the question particle and the question mark.
       {"Ali prideš jutri?", "0-4", {"(-STAv-", "(*VPRvb:[0])", "(0PVD:(-GGL:[1])", "(-LOCkv:[3])"}},
       // A modal with its infinitive in one verb group.
@@ -116,9 +118,13 @@ const std::vector<sentence_case>& Sentences() {
        "4-9",
        {"(-STA", "(*PVD:(-GSEe:[5])", "(*PVD:(-GPO:[6])", "(0PVD:(-GGL:[7])"}},
       // A relative clause: the relative pronoun takes the object role.
-      {"To je lepa hiša, ki jo je zgradil oče.", "4-11", {"(-STA", "(2VPRpt:[5,6])", "OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+      {"To je lepa hiša, ki jo je zgradil oče.",
+       "4-11",
+       {"(-STA", "(2VPRpt:[5,6])", "OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
       // A question word as the object of a past tense.
-      {"Kdo je to naredil?", "0-5", {"(-STA", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[3])", "(-LOCkv:[4])"}},
+      {"Kdo je to naredil?",
+       "0-5",
+       {"(-STA", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[3])", "(-LOCkv:[4])"}},
   };
   return cases;
 }
@@ -149,7 +155,8 @@ TEST_P(ClauseResults, NegatedVerbGivesBothClauses) {
 }
 
 TEST_P(ClauseResults, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
-  for (const std::string& k : Clauses(GetParam(), "Vem vem")) EXPECT_FALSE(k.starts_with("0-2")) << k;
+  for (const std::string& k : Clauses(GetParam(), "Vem vem"))
+    EXPECT_FALSE(k.starts_with("0-2")) << k;
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ClauseResults, ::testing::Values(data::core, data::full),

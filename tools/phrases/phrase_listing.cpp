@@ -186,6 +186,9 @@ std::vector<sentence> Analyse(grammar& g, std::string_view utf8) {
       a.clauses = &s.clauses;
       a.AnalyseSegment();
       a.clauses = nullptr;
+      for (int k = 0; k < a.segment_count; ++k)
+        s.segments.emplace_back(a.segments[static_cast<std::size_t>(k)].start,
+                                a.segments[static_cast<std::size_t>(k)].end);
       for (int i = 0; i < a.phrase_record_count; ++i) {
         s.records.push_back(RecordOf(a.phrase_records[static_cast<std::size_t>(i)], s.tokens));
       }
@@ -251,6 +254,8 @@ void WriteClauses(const std::vector<sentence>& sentences, std::ostream& out) {
     const sentence& s = sentences[k];
     out << "sentence " << k + 1 << ":";
     for (std::size_t t = 0; t < s.tokens.size(); ++t) out << ' ' << t << ':' << s.tokens[t];
+    out << "\n  segments:";
+    for (const auto& [start, end] : s.segments) out << ' ' << start << '-' << end;
     out << "\n  " << s.clauses.size() << " clauses\n";
     for (const clause& c : s.clauses)
       out << "    " << c.start << '-' << c.end << ' ' << c.score << ' ' << c.text << '\n';

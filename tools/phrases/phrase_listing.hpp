@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/lexicon/dictionaries/user_dictionary.hpp"
@@ -60,8 +61,7 @@ struct chart_item {
   std::string head() const;
 };
 
-// A clause that clause combination finished and handed to clause typing: its span, its
-// score and its analysis text as combination built it.
+// A clause result that clause typing filed: its span, its score and its analysis text.
 struct clause {
   int start = 0;
   int end = 0;
@@ -75,6 +75,7 @@ struct sentence {
   std::vector<record> records;
   std::vector<chart_item> chart;
   std::vector<clause> clauses;
+  std::vector<std::pair<int, int>> segments;  // start and end of each segment
 };
 
 // Tags and analyses `utf8` sentence by sentence as the sentence loop does up to the segment

@@ -6,17 +6,19 @@
 #include <cstring>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/analysis/clauses/clause_search.hpp"
 #include "engine/analysis/clauses/combination_seams.hpp"
 #include "engine/analysis/clauses/clause_state_table.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 
 namespace {
 
-using analysis::phrase_category;
 using analysis::ChartItem;
+using analysis::phrase_category;
 using clauses::Has;
 
 constexpr std::size_t at(int i) { return static_cast<std::size_t>(i); }
@@ -142,7 +144,13 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
     if (!row || row->DeadEnd()) return;
   }
 
-  // 4. Pending alternatives: an elided subject after a comma, an elided object.
+  // 4. Pending alternatives: the continuation of a context clause (which ends the call), an
+  // elided subject after a comma, an elided object.
+  if (Has(c.pending, 0)) {
+    c.pending = static_cast<std::uint8_t>(c.pending & ~1u);
+    if (c.context != nullptr) ContinueContextClause(start, position, c, *c.context);
+    return;
+  }
   struct elided {
     int bit;
     int other;
@@ -270,10 +278,10 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
     if (!ItemTaken(i, c, record)) continue;
     const ChartItem& it = chart_items[at(i)];
     if ((it.itemFlags & 1) == 0) {
-      const bool passed_over = c.clauseState >= 1 && c.clauseState <= 199 &&
-                               c.expectKind != 25 && c.expectKind != 26 && c.expectKind != 32 &&
-                               it.category == 0 && it.state < 200 &&
-                               (it.flagWord & 0x1002) == 0x1002 && c.igKind != 'e';
+      const bool passed_over = c.clauseState >= 1 && c.clauseState <= 199 && c.expectKind != 25 &&
+                               c.expectKind != 26 && c.expectKind != 32 && it.category == 0 &&
+                               it.state < 200 && (it.flagWord & 0x1002) == 0x1002 &&
+                               c.igKind != 'e';
       if (!passed_over) attach(i);
     } else if ((it.itemFlags & 4) != 0 && item_zero.Usable()) {
       item_zero.Save();
@@ -282,8 +290,8 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
       chart_items[0].openNodes = 0;
       std::string group = "(-#" + std::to_string(i);
       int members = 0;
-      for (int j = i + 1; j < chart_item_count && members < group_members &&
-                          chart_items[at(j)].start == position;
+      for (int j = i + 1;
+           j < chart_item_count && members < group_members && chart_items[at(j)].start == position;
            ++j) {
         const ChartItem& other = chart_items[at(j)];
         if (other.state == analysis::state_deleted || other.end != it.end ||
@@ -315,10 +323,133 @@ bool PrAnaliza1::ItemTaken(int i, const ClauseCandidate& c, int record) const {
     return false;
   if (c.expectKind != 23) return true;
   const auto cases = static_cast<std::uint8_t>(it.features[2]);
-  const bool nominal = it.category == 21 || it.category == 23 ||
-                       (Has(it.flag2, 1) && !Has(it.flagWord, 2) && !Has(it.flag3, 2) &&
-                        it.features[13] != 'f');
+  const bool nominal =
+      it.category == 21 || it.category == 23 ||
+      (Has(it.flag2, 1) && !Has(it.flagWord, 2) && !Has(it.flag3, 2) && it.features[13] != 'f');
   return nominal && (cases == 0 || Has(cases, 3));
+}
+
+namespace {
+
+bool StartsWith(const char* s, std::string_view prefix) {
+  return s != nullptr && std::string_view(s).starts_with(prefix);
+}
+
+// The subject node letters of an elided subject: number (letter 5, else 1), gender and person.
+struct elided_subject {
+  char number, gender, person;
+};
+elided_subject ElidedSubject(const std::array<char, 12>& agreement) {
+  static constexpr std::string_view genders = "-mzAsBCD";
+  const auto set = static_cast<unsigned char>(agreement[0]);
+  const char number = agreement[5] != 0 ? agreement[5] : agreement[1] != 0 ? agreement[1] : '-';
+  return {number, set < genders.size() ? genders[set] : '-',
+          agreement[3] != 0 ? agreement[3] : '-'};
+}
+
+}  // namespace
+
+bool PrAnaliza1::AppendContextNode(ClauseCandidate& c, const char* text) {
+  if (text == nullptr) return true;
+  const int length = TagGroupLength(text, 0);
+  for (int i = 0; i < length && text[i] != '\0'; ++i) {
+    if (!clauses::Append(*this, c, std::string_view(text + i, 1))) return false;
+    if (text[i] != '[') continue;
+    if (!clauses::Append(*this, c, "/")) return false;
+    while (i + 1 < length && text[i + 1] != ']' && text[i + 1] != '\0') ++i;
+  }
+  return true;
+}
+
+void PrAnaliza1::TakeContextPredicate(ClauseCandidate& c, const ClauseContext& k) {
+  c.groupLetterWanted = k.groupLetterWanted;
+  c.predicateMark = k.predicateMark;
+  c.igKind = k.igKind;
+  c.gveMark = k.gveMark;
+  c.gpoKind = k.gpoKind;
+  c.predicateKind = k.predicateKind;
+  if (k.subjectMark != 0) clauses::Set(c.presenceBits, 16);
+  if (k.markFlag != 0) clauses::Set(c.markBits, 7);
+  c.governorIndex = k.governorIndex;
+  const int record = static_cast<int>(k.governorIndex) - 1;
+  if (record >= 0 && record < phrase_record_count && c.governorFrame != nullptr)
+    *c.governorFrame = phrase_records[at(record)].frame;
+}
+
+void PrAnaliza1::ContinueContextClause(int start, int position, ClauseCandidate& c,
+                                       const ClauseContext& k) {
+  const bool or_q = StartsWith(k.conjunction, "VEZor") || StartsWith(k.conjunction, "VEZoq");
+  const auto reset = [&](ClauseCandidate& child) {
+    child.agreement = child.agreement2 = segment_desc.group_agreement;
+    clauses::ClearExpectation(child);
+  };
+  const auto elided_noz = [&](ClauseCandidate& child, bool score_person) {
+    const elided_subject l = ElidedSubject(child.agreement);
+    if (score_person && l.person == '-') child.score -= 100;
+    return clauses::Append(*this, child, "(-OSB:(-SFR:(-DSF:(-JED:(-NOZn") &&
+           clauses::Append(*this, child, std::string{l.number, l.gender, l.person}) &&
+           clauses::Append(*this, child, ":[/]");
+  };
+
+  ClauseCandidate child = c;
+  if (!or_q) {
+    reset(child);
+    if (k.subjectMark != 0 && k.gpoKind != 0) {
+      clauses::Set(child.presenceBits, 16);
+      child.gpoKind = k.gpoKind;
+    }
+    if (!clauses::AppendSeparator(*this, child)) return;
+    if (StartsWith(k.subjectText, "(-SFR:(-DSF:(-JED:(-SAZe")) {
+      if (!clauses::Append(*this, child, "(-OSB:") || !AppendContextNode(child, k.subjectText) ||
+          !clauses::Append(*this, child, ")"))
+        return;
+      clauses::Set(child.presenceBits, 17);
+      child.score -= 10'000'000;
+    } else {
+      if (!elided_noz(child, true)) return;
+      const bool done = k.subjectText == nullptr ? clauses::Append(*this, child, ")))))")
+                                                 : clauses::Append(*this, child, "),(-ORI:") &&
+                                                       AppendContextNode(child, k.subjectText) &&
+                                                       clauses::Append(*this, child, ")))))");
+      if (!done) return;
+    }
+    child.contentMark = 2;
+    if (k.groupLetterWanted != 0) {
+      TakeContextPredicate(child, k);
+      if (!clauses::AppendSeparator(*this, child) || !AppendContextNode(child, k.predicateText))
+        return;
+    }
+  }
+  child.score += 1'000;
+  CombineClauses(start, position, &child);
+  clauses::ClearExpectation(c);
+  if (overflow != 0 || cancelled != 0) return;
+
+  if (k.groupLetterWanted != 0 && or_q) {
+    TakeContextPredicate(child, k);
+    if (!AppendContextNode(child, k.predicateText)) return;
+    CombineClauses(start, position, &child);
+    clauses::ClearExpectation(c);
+    if (overflow != 0 || cancelled != 0) return;
+  }
+
+  if (k.gseBits != 0) {
+    child = c;
+    if (!StartsWith(k.conjunction, "VEZoq")) {
+      reset(child);
+      if (!clauses::AppendSeparator(*this, child) || !elided_noz(child, false) ||
+          !clauses::Append(*this, child, ")))))"))
+        return;
+      child.contentMark = 2;
+    }
+    child.gpoKind = k.gpoKind;
+    child.predicateKind = k.predicateKind;
+    child.gdbMark = k.gdbMark;
+    child.gseBits = k.gseBits;
+    if (k.subjectMark != 0) clauses::Set(child.presenceBits, 16);
+    child.score += 2'000;
+    CombineClauses(start, position, &child);
+  }
 }
 
 void PrAnaliza1::CombineClausesFrom(int start, int state, int entry) {

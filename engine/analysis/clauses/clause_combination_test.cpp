@@ -1,7 +1,9 @@
 // Clause combination on hand-made phrase records: valency frame binding, the finite verb
 // group rules and the search that joins them into clauses.
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -211,6 +213,189 @@ TEST(Combination, TheTextLimitSetsOverflow) {
   s.a->CombineClauses(1, 1, &s.c);
   EXPECT_TRUE(s.a->texts.empty());
   EXPECT_EQ(s.a->overflow, 1);
+}
+
+// A candidate that continues a context clause gets the carried subject (and predicate) first;
+// the texts start with what the continuation wrote, before the verb's own node.
+TEST(Combination, TheContextClauseIsContinued) {
+  const struct {
+    const char* name;
+    const char* conjunction;
+    const char* subject;
+    const char* agreement;  // carried: letters 0, 1, 3
+    std::string text;
+    std::int64_t score;  // of the first finished text, before the verb's own score
+  } cases[] = {
+      {"carried noun subject", "VEZod", nullptr,
+       "\x01"
+       "e.t",
+       ",(-OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[/])))))", 1'000},
+      {"person not known", "VEZod", nullptr,
+       "\x01"
+       "e..",
+       ",(-OSB:(-SFR:(-DSF:(-JED:(-NOZnem-:[/])))))", 1'000 - 100},
+      {"pronoun subject copied", "VEZod", "(-SFR:(-DSF:(-JED:(-SAZeem:[3])))),x",
+       "\x01"
+       "e.t",
+       ",(-OSB:(-SFR:(-DSF:(-JED:(-SAZeem:[/])))))", 1'000 - 10'000'000},
+      {"subject text kept as origin", "VEZod", "(-SFR:(-DSF:(-JED:(-SAMe:[0]))))",
+       "\x01"
+       "e.t",
+       ",(-OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[/]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:[/])))))))))",
+       1'000},
+      {"no carried subject after VEZor", "VEZor", nullptr,
+       "\x01"
+       "e.t",
+       "", 1'000},
+  };
+  for (const auto& k : cases) {
+    sentence s;
+    s.Verb(sentence::Frame({1}));
+    s.a->segment_desc.end = 2;
+    for (int i = 0; i < 4; ++i)
+      s.a->segment_desc.group_agreement[static_cast<std::size_t>(i)] =
+          k.agreement[i] == '.' ? 0 : k.agreement[i];
+    ClauseContext context;
+    context.conjunction = k.conjunction;
+    context.subjectText = k.subject;
+    s.c.context = &context;
+    s.c.pending = 1;
+    std::memcpy(s.c.text, "(-VEZod:[0])", 12);
+    s.c.textLength = 12;
+    s.a->CombineClauses(1, 1, &s.c);
+    ASSERT_FALSE(s.a->texts.empty()) << k.name;
+    const std::string expected = "(-VEZod:[0])" + k.text + ",(0PVD:(-GGL:";
+    EXPECT_EQ(s.a->texts[0].rfind(expected, 0), 0u) << k.name << ": " << s.a->texts[0];
+    EXPECT_EQ(s.c.pending & 1, 0) << k.name;
+  }
+}
+
+// A context whose predicate is wanted again repeats it after the subject; with the reflexive
+// bits the clause is tried once more with only a carried subject.
+TEST(Combination, TheContextPredicateAndReflexiveAreCarried) {
+  sentence s;
+  s.Verb(sentence::Frame({1}));
+  s.a->segment_desc.end = 2;
+  ClauseContext context;
+  context.conjunction = "VEZod";
+  context.groupLetterWanted = 'r';
+  context.predicateText = "(*PVD:(-GPO:[7])),rest";
+  context.gseBits = 1;
+  s.c.context = &context;
+  s.c.pending = 1;
+  s.a->CombineClauses(1, 1, &s.c);
+  bool predicate = false, reflexive = false;
+  for (const std::string& t : s.a->texts) {
+    predicate = predicate ||
+                t.rfind("(-OSB:(-SFR:(-DSF:(-JED:(-NOZn---:[/]))))),(*PVD:(-GPO:[/]))", 0) == 0;
+    reflexive = reflexive || t.rfind("(-OSB:(-SFR:(-DSF:(-JED:(-NOZn---:[/]))))),(0PVD", 0) == 0;
+  }
+  EXPECT_TRUE(predicate) << ::testing::PrintToString(s.a->texts);
+  EXPECT_TRUE(reflexive) << ::testing::PrintToString(s.a->texts);
+}
+
+// Interchangeable chart items that begin with one record are attached once, as one node in
+// chart item 0, which is given back afterwards.
+TEST(Combination, InterchangeableChartItemsAttachAsOneGroup) {
+  sentence s;
+  PhraseRecord& noun = s.Record(0, phrase_category::JED,
+                                "\x01"
+                                "e\x01.........",
+                                "--------");
+  noun.flags = 1;  // attached only through its chart items
+  s.Verb(sentence::Frame({1}));
+  s.a->segment_desc.end = 2;
+  s.a->chart_item_count = 1;
+  s.a->phrase_cells.assign(100, -1);
+  s.a->phrase_cells_used = 1;
+  const char* node = "(-SFR:(-DSF:(-JED:(-SAMe:[0]))))";
+  for (int n = 0; n < 4; ++n) {
+    analysis::ChartItem it;
+    it.start = 0;
+    it.end = it.last = 1;
+    it.cellOffset = s.a->phrase_cells_used;
+    s.a->phrase_cells[static_cast<std::size_t>(s.a->phrase_cells_used++)] = 0;
+    it.elements = 1;
+    it.features[0] = 1;
+    it.features[1] = 'e';
+    it.features[2] = 1;
+    it.kind = 1;  // an attachable nominal phrase
+    it.flag2 = 2;
+    it.flagWord = 2;
+    it.itemFlags = n == 3 ? 0 : (n == 0 ? 0x05 : 0x01);  // three members, the first leads
+    it.nodeOffset = s.a->node_pool_used;
+    std::memcpy(s.a->node_pool.data() + s.a->node_pool_used, node, std::strlen(node) + 1);
+    s.a->node_pool_used += static_cast<int>(std::strlen(node)) + 1;
+    s.a->chart_items[static_cast<std::size_t>(s.a->chart_item_count++)] = it;
+  }
+  s.a->first_item[0] = 1;
+  const analysis::ChartItem before = s.a->chart_items[0];
+  const std::string pool_before(s.a->node_pool.data() + 1, 20);
+  s.a->CombineClauses(0, 0, &s.c);
+  bool group = false, single = false;
+  for (const std::string& t : s.a->texts) {
+    group = group || t.find("(-#1#2#3)") != std::string::npos;
+    single = single || t.find(node) != std::string::npos;
+  }
+  EXPECT_TRUE(group) << ::testing::PrintToString(s.a->texts);
+  EXPECT_TRUE(single) << ::testing::PrintToString(s.a->texts);
+  EXPECT_EQ(s.a->chart_items[0].nodeOffset, before.nodeOffset);
+  EXPECT_EQ(std::string(s.a->node_pool.data() + 1, 20), pool_before);
+}
+
+// R6 and R7 of the admission: a clause of nominal pieces only goes on while a verb whose frame
+// wants an object may still come; a clause with its predicate stops at a position where
+// every phrase is a GDE group, unless a boundary or the part's end lies there.
+TEST(Combination, AdmissionWaitsForAFrameSlotAndStopsBeforeGdeOnlyPositions) {
+  sentence s;
+  s.a->segment_desc.end = 3;
+  s.a->segments.assign(1, analysis::segment_record{});
+  s.a->segments[0].end = 3;
+  s.a->segment_count = 1;
+  s.a->segment_desc.segment_of.fill(0);
+  const struct {
+    const char* name;
+    void (*set)(PrAnaliza1&, ClauseCandidate&);
+    bool admitted;
+  } rows[] = {
+      {"nominal, no verb slot ahead", [](PrAnaliza1&, ClauseCandidate& c) { c.presenceBits = 1; },
+       false},
+      {"nominal, an object slot ahead",
+       [](PrAnaliza1& a, ClauseCandidate& c) {
+         c.presenceBits = 1;
+         a.clause_start_facts.verbObjectSlot = 2;
+       },
+       true},
+      {"nominal inside a construction",
+       [](PrAnaliza1&, ClauseCandidate& c) {
+         c.presenceBits = 1;
+         c.clauseState = 1;
+       },
+       true},
+      {"predicate before a GDE-only position",
+       [](PrAnaliza1& a, ClauseCandidate& c) {
+         c.predicateMark = 1;
+         a.segments[0].gde_mark = 1;
+       },
+       false},
+      {"predicate at a boundary",
+       [](PrAnaliza1& a, ClauseCandidate& c) {
+         c.predicateMark = 1;
+         a.segments[0].gde_mark = 1;
+         a.segment_desc.continuation[1] = 1;
+       },
+       true},
+      {"no predicate yet", [](PrAnaliza1& a, ClauseCandidate&) { a.segments[0].gde_mark = 1; },
+       true},
+  };
+  for (const auto& r : rows) {
+    ClauseCandidate c = s.c;
+    s.a->clause_start_facts = {};
+    s.a->segments[0].gde_mark = 0;
+    s.a->segment_desc.continuation.fill(0);
+    r.set(*s.a, c);
+    EXPECT_EQ(clauses::Admitted(*s.a, c, 1), r.admitted) << r.name;
+  }
 }
 
 }  // namespace

@@ -89,6 +89,35 @@ bool ObjectStillPossible(PrAnaliza1& a, const ClauseCandidate& c, int position) 
   });
 }
 
+// R6: a clause whose only pieces so far are nominal may go on only while a verb whose frame
+// wants an object can still come.
+bool FrameSlotAhead(const PrAnaliza1& a, const ClauseCandidate& c, int position) {
+  if (c.clauseState != 0 || !Has(c.presenceBits, 0) || c.predicateMark != 0 || c.gveMark != 0 ||
+      c.igKind != 0 || (c.groupLetterWanted != 0 && c.groupLetter == 0) ||
+      (c.groupLetter2Wanted != 0 && c.groupLetter2 == 0)) {
+    return true;
+  }
+  const analysis::clause_start_context& f = a.clause_start_facts;
+  if (c.gpoKind == 0)
+    return position <= f.gdeObjectSlot || position <= f.verbObjectSlot ||
+           position <= f.gndObjectSlot;
+  return position <= f.gdeObjectSlot || position <= f.gdeGroupSlot || position <= f.gndObjectSlot;
+}
+
+// R7: with a predicate in, a position where every phrase is a GDE group ends the clause only at
+// a boundary or the part's end.
+bool PastGdeOnlyPosition(const PrAnaliza1& a, const ClauseCandidate& c, int position) {
+  if (c.clauseState != 0 || (c.predicateMark == 0 && c.gveMark == 0) ||
+      position == a.segment_desc.end || position < 0 ||
+      position >= analysis::segment_descriptor::positions ||
+      a.segment_desc.continuation[static_cast<std::size_t>(position)] != 0) {
+    return true;
+  }
+  const int k = a.segment_desc.segment_of[static_cast<std::size_t>(position)];
+  return k >= a.segment_count || static_cast<std::size_t>(k) >= a.segments.size() ||
+         a.segments[static_cast<std::size_t>(k)].gde_mark == 0;
+}
+
 }  // namespace
 
 bool Append(PrAnaliza1& a, ClauseCandidate& c, std::string_view literal) {
@@ -129,6 +158,7 @@ bool Admitted(PrAnaliza1& a, const ClauseCandidate& c, int position) {
     return false;
   }
   if (c.nominalCount >= 6) return false;  // R5
+  if (!FrameSlotAhead(a, c, position) || !PastGdeOnlyPosition(a, c, position)) return false;
   // R8
   if (Has(c.markBits, 0) && Has(c.presenceBits, 0)) return false;
   const bool no_predicate =

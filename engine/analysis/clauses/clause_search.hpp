@@ -49,6 +49,25 @@ constexpr char GroupLetterOfSlot(int category) {
   }
 }
 
+// Frame slot categories that take an object.
+constexpr bool ObjectSlot(int category) {
+  switch (category) {
+    case 5:
+    case 8:
+    case 28:
+    case 29:
+    case 30:
+    case 31:
+    case 34:
+    case 35:
+    case 39:
+    case 42:
+      return true;
+    default:
+      return false;
+  }
+}
+
 // The clause text holds at most 4999 characters; a longer one sets the analysis's overflow.
 bool Append(PrAnaliza1& a, ClauseCandidate& c, std::string_view literal);
 // "," before a node when the text is not empty.

@@ -67,9 +67,9 @@ void PrAnaliza1::PrepareClauseStart(int start) {
   f.verbObjectSlot = LastFramePosition(start, prs, gos, gve, 0);
   f.gdeObjectSlot = LastFramePosition(start, prs, gde, 0, 0);
   f.gndObjectSlot = LastFramePosition(start, prs, gnd, 0, 0);
-  f.gdeGroupSlot = std::max({LastFramePosition(start, gos, gde, 0, 0),
-                             LastFramePosition(start, gne, gde, 0, 0),
-                             LastFramePosition(start, gpr, gde, 0, 0)});
+  f.gdeGroupSlot =
+      std::max({LastFramePosition(start, gos, gde, 0, 0), LastFramePosition(start, gne, gde, 0, 0),
+                LastFramePosition(start, gpr, gde, 0, 0)});
   f.verbGnlSlot = LastFramePosition(start, gnl, gos, gve, gde);
 
   WalkPositions(*this, start, [&](int, int first, int last) {

@@ -259,6 +259,25 @@ TEST_F(ClauseTyping, ImplicitSubjectFromTheElidedPredicate) {
   EXPECT_NE(Filed().find("(-NOZnemv:[4]"), std::string::npos) << Filed();
 }
 
+// A lifted node inside list nodes (through "LOCx" nodes) takes its head in front of the
+// outermost list node; elsewhere it only loses its lift marker (the role digit follows).
+TEST_F(ClauseTyping, LiftedNodeLeavesItsListNodes) {
+  const struct {
+    const char* clause;
+    const char* filed;
+  } cases[] = {
+      {"(-CLE:(-CLE:(!PR4:[2])))", "PR4:(-CLE:(-CLE:[2]))"},
+      {"(-CLE:(-LOCxv:(!PR4;[2])))", "PR4;(-CLE:(-LOCxv:[2]))"},
+      {"(-PDO:(-CLE:(!PR4:[2])))", "PDO:(-PR4:(-CLE:[2]))"},
+      {"(-PDO:(!PR4:[2]))", "PDO:(-PR4:[2])"},
+  };
+  for (const auto& k : cases) {
+    Text(std::string(k.clause) + "," + verb);
+    Evaluate("(-STAg-n-ps-vt-------:");
+    EXPECT_NE(Filed().find(k.filed), std::string::npos) << k.clause << " -> " << Filed();
+  }
+}
+
 TEST_F(ClauseTyping, TenseAndConjunctionLetters) {
   Text(subject + ",(-NPD:[3])," + verb);
   c.tenseLetter = 'x';

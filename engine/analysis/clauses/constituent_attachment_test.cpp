@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/analysis/clauses/clause_test_support.hpp"
 #include "engine/analysis/phrases/phrase_test_support.hpp"
 
 namespace {
@@ -28,8 +29,7 @@ struct extension {
   ClauseCandidate c;
 };
 
-struct Attach : testing::Test, phrase_test::parsed_sentence {
-  std::array<char, analysis::clause_text_size> buffer{};
+struct Attach : testing::Test, phrase_test::parsed_sentence, clause_test::candidate_buffer {
   analysis::combination_seams seams;
   std::vector<extension> out;
 
@@ -42,15 +42,6 @@ struct Attach : testing::Test, phrase_test::parsed_sentence {
   void SetUp() override {
     Sentence(
         {{"Janez", {{"Somei"}}}, {"bere", {{"Ggnste"}}}, {"knjigo", {{"Sozet"}}}, {".", {}, 1}});
-  }
-
-  ClauseCandidate Candidate(const std::string& text = "", int type = 0) {
-    ClauseCandidate c;
-    c.text = buffer.data();
-    std::memcpy(buffer.data(), text.data(), text.size());
-    c.textLength = static_cast<std::uint32_t>(text.size());
-    c.expectKind = static_cast<std::uint8_t>(type);
-    return c;
   }
 
   // A finished item over [start, end) with its node in the node pool.

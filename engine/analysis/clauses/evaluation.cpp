@@ -131,14 +131,53 @@ bool ChooseSecondFrame(clauses::evaluation& e) {
 }
 
 // Step 3: the work string with its markers made plain.
+// The "(" of the node that holds the node starting at `at`; npos at the top.
+std::size_t ParentNode(const std::string& w, std::size_t at) {
+  int depth = 0;
+  for (std::size_t i = at; i-- > 0;) {
+    if (w[i] == ')') {
+      ++depth;
+    } else if (w[i] == '(') {
+      if (depth == 0) return i;
+      --depth;
+    }
+  }
+  return std::string::npos;
+}
+
+bool LabelAt(const std::string& w, std::size_t node, const char* label) {
+  return w.compare(node + 2, 3, label) == 0;
+}
+
+// A lifted node directly inside "CLE" nodes (through "LOC" nodes of subtype "x") takes its
+// head, up to its ":" or ";", in front of the outermost of them.
+void LiftOutOfCle(std::string& w, std::size_t at) {
+  std::size_t outermost = std::string::npos;
+  for (std::size_t p = ParentNode(w, at); p != std::string::npos; p = ParentNode(w, p)) {
+    if (LabelAt(w, p, "CLE")) {
+      outermost = p;
+    } else if (!(LabelAt(w, p, "LOC") && p + 5 < w.size() && w[p + 5] == 'x')) {
+      break;
+    }
+  }
+  if (outermost == std::string::npos) return;
+  const std::size_t end = w.find_first_of(":;", at);
+  if (end == std::string::npos || end - at > 8) return;
+  const std::string head = w.substr(at, end - at + 1);
+  w.erase(at, head.size());
+  w.insert(outermost, head);
+}
+
 void PrepareWorkString(clauses::evaluation& e) {
   std::string& w = e.work;
   if (e.type_node[10] == 'R') {
     e.type_node[10] = 'r';
     if (const std::size_t at = w.find("(*PVD:(*GPO:"); at != std::string::npos) w[at + 11] = '!';
   }
-  for (std::size_t at = w.find("(!"); at != std::string::npos; at = w.find("(!", at + 1))
+  for (std::size_t at = w.find("(!"); at != std::string::npos; at = w.find("(!", at + 1)) {
     w[at + 1] = '-';
+    LiftOutOfCle(w, at);
+  }
 }
 
 // Step 4, items 1 to 4 and 6: string rules around the subject check.

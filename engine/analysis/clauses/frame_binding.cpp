@@ -98,81 +98,73 @@ int PrAnaliza1::BindFrame(int reading, ClauseCandidate* candidate, int record, i
         category = 5;
       }
     }
-    switch (category) {
-      case 5:
-      case 28:
-      case 29:
-      case 30:
-      case 31:
-      case 34:
-      case 35:
-      case 39:
-      case 42: {
-        std::uint16_t t = v;
-        if (Has(s, 2) && !Has(s, 0)) t |= 1u << 11;
-        if (!Has(s, 2)) {
-          if (open_slots != 0 || participle == 0) {
-            const bool had3 = Has(t, 3);
-            t = static_cast<std::uint16_t>(t & ~(1u << 3));
-            if (!had3) t = static_cast<std::uint16_t>(t & ~(1u << 8));
-            if (!Has(s, 0)) Set(c.stateBits, 3);
-          }
-          ++open_slots;
+    if (ObjectSlot(category)) {
+      std::uint16_t t = v;
+      if (Has(s, 2) && !Has(s, 0)) t |= 1u << 11;
+      if (!Has(s, 2)) {
+        if (open_slots != 0 || participle == 0) {
+          const bool had3 = Has(t, 3);
+          t = static_cast<std::uint16_t>(t & ~(1u << 3));
+          if (!had3) t = static_cast<std::uint16_t>(t & ~(1u << 8));
+          if (!Has(s, 0)) Set(c.stateBits, 3);
         }
-        v = category == 31 ? t : static_cast<std::uint16_t>(t & ~(1u << 9));
-        if (Has(s, 1)) v |= 1u << 10;
-        if (Has(s, 5) && Has(c.presenceBits, 6)) return 1;
-        break;
+        ++open_slots;
       }
-      case 1:
-        has_subject_slot = true;
-        if ((Has(s, 1) || f.slotLexeme[k] != 0) && c.coordinationMode == 3) return 1;
-        break;
-      case 2:
-        v &= static_cast<std::uint16_t>(~1u);
-        if (!Has(s, 0)) Set(c.stateBits, 0);
-        break;
-      case 33:
-        v = static_cast<std::uint16_t>((v & ~1u) | (1u << 13));
-        break;
-      case 3:
-        v &= static_cast<std::uint16_t>(~2u);
-        if (!Has(s, 0)) Set(c.stateBits, 1);
-        break;
-      case 4:
-      case 9:
-        v &= static_cast<std::uint16_t>(~4u);
-        if (!Has(s, 0)) Set(c.stateBits, 2);
-        break;
-      case 10:
-      case 12:
-        v &= static_cast<std::uint16_t>(~(1u << 6));
-        break;
-      case 11:
-        if (Has(s, 21)) v &= static_cast<std::uint16_t>(~(1u << 12));
-        break;
-      case 18:
-        f.flags |= 1u << 5;
-        v &= static_cast<std::uint16_t>(~(1u << 7));
-        break;
-      case 19:
-        v &= static_cast<std::uint16_t>(~(1u << 4));
-        if (!Has(s, 0)) Set(c.markBits, 4);
-        break;
-      case 21:
-        v &= static_cast<std::uint16_t>(~0x30u);
-        break;
-      case 24:
-        kind24 = true;
-        break;
-      case 38:
-        v &= static_cast<std::uint16_t>(~(1u << 14));
-        break;
-      case 43:
-        v &= static_cast<std::uint16_t>(~(1u << 15));
-        break;
-      default:
-        break;
+      v = category == 31 ? t : static_cast<std::uint16_t>(t & ~(1u << 9));
+      if (Has(s, 1)) v |= 1u << 10;
+      if (Has(s, 5) && Has(c.presenceBits, 6)) return 1;
+    } else {
+      switch (category) {
+        case 1:
+          has_subject_slot = true;
+          if ((Has(s, 1) || f.slotLexeme[k] != 0) && c.coordinationMode == 3) return 1;
+          break;
+        case 2:
+          v &= static_cast<std::uint16_t>(~1u);
+          if (!Has(s, 0)) Set(c.stateBits, 0);
+          break;
+        case 33:
+          v = static_cast<std::uint16_t>((v & ~1u) | (1u << 13));
+          break;
+        case 3:
+          v &= static_cast<std::uint16_t>(~2u);
+          if (!Has(s, 0)) Set(c.stateBits, 1);
+          break;
+        case 4:
+        case 9:
+          v &= static_cast<std::uint16_t>(~4u);
+          if (!Has(s, 0)) Set(c.stateBits, 2);
+          break;
+        case 10:
+        case 12:
+          v &= static_cast<std::uint16_t>(~(1u << 6));
+          break;
+        case 11:
+          if (Has(s, 21)) v &= static_cast<std::uint16_t>(~(1u << 12));
+          break;
+        case 18:
+          f.flags |= 1u << 5;
+          v &= static_cast<std::uint16_t>(~(1u << 7));
+          break;
+        case 19:
+          v &= static_cast<std::uint16_t>(~(1u << 4));
+          if (!Has(s, 0)) Set(c.markBits, 4);
+          break;
+        case 21:
+          v &= static_cast<std::uint16_t>(~0x30u);
+          break;
+        case 24:
+          kind24 = true;
+          break;
+        case 38:
+          v &= static_cast<std::uint16_t>(~(1u << 14));
+          break;
+        case 43:
+          v &= static_cast<std::uint16_t>(~(1u << 15));
+          break;
+        default:
+          break;
+      }
     }
     const char wanted = GroupLetterOfSlot(category);
     if (wanted != 0) {

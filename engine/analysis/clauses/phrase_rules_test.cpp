@@ -7,6 +7,7 @@
 #include <cstring>
 #include <string>
 
+#include "engine/analysis/clauses/clause_test_support.hpp"
 #include "engine/analysis/phrases/phrase_test_support.hpp"
 
 namespace {
@@ -18,8 +19,7 @@ struct record_letters {
   std::string descriptors = "";  // record_letters 1..8
 };
 
-struct PhraseRules : testing::Test, phrase_test::parsed_sentence {
-  std::array<char, analysis::clause_text_size> buffer{};
+struct PhraseRules : testing::Test, phrase_test::parsed_sentence, clause_test::candidate_buffer {
   analysis::phrase_seams seams;
 
   void SetUp() override {
@@ -31,15 +31,6 @@ struct PhraseRules : testing::Test, phrase_test::parsed_sentence {
               {"in", {{"Vp"}}},
               {")", {}, 1},
               {".", {}, 1}});
-  }
-
-  ClauseCandidate Candidate(const std::string& text = "", int type = 0) {
-    ClauseCandidate c;
-    c.text = buffer.data();
-    std::memcpy(buffer.data(), text.data(), text.size());
-    c.textLength = static_cast<std::uint32_t>(text.size());
-    c.expectKind = static_cast<std::uint8_t>(type);
-    return c;
   }
 
   // A one-word record over token `start` with its first reading as head.

@@ -4,34 +4,19 @@
 #include <algorithm>
 #include <cctype>
 
+#include "engine/analysis/clauses/clause_search.hpp"
 #include "engine/analysis/clauses/phrase_rule_steps.hpp"
 
 namespace analysis {
 
 namespace {
 
+using clauses::ObjectSlot;
+
 constexpr int cat_gnd = 18, cat_gde = 20, cat_gnl = 21, cat_igp = 22, cat_igr = 30, cat_igs = 31,
               cat_gnp = 43, cat_gnt = 45, cat_igm = 47;
 
 bool InState(const ClauseCandidate& c) { return c.clauseState != 0 && c.clauseState < 200; }
-
-bool ObjectSlot(int category) {
-  switch (category) {
-    case 5:
-    case 8:
-    case 28:
-    case 29:
-    case 30:
-    case 31:
-    case 34:
-    case 35:
-    case 39:
-    case 42:
-      return true;
-    default:
-      return false;
-  }
-}
 
 bool ClauseSlot(int category) {
   switch (category) {

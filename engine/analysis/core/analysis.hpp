@@ -187,6 +187,12 @@ class PrAnaliza1 : public PrAnaliza {
   void AttachChartItems(int start, int position, ClauseCandidate& c, int record,
                         clauses::borrowed_item_zero& item_zero);
   bool ItemTaken(int item, const ClauseCandidate& c, int record) const;
+  // Combination's continuation of the context clause `k` (pending bit 0): the carried subject
+  // and predicate, then the search from `position`.
+  void ContinueContextClause(int start, int position, ClauseCandidate& c, const ClauseContext& k);
+  // Appends the first node of a context clause's text with its word references as "[/]".
+  bool AppendContextNode(ClauseCandidate& c, const char* text);
+  void TakeContextPredicate(ClauseCandidate& c, const ClauseContext& k);
   // Binds the valency frame of phrase record `record` (verbal reading `reading`) to the
   // candidate: 0 bound, 1 a conflict, -1 the governor slot is taken or the frame unusable.
   int BindFrame(int reading, ClauseCandidate* candidate, int record, int participle);

@@ -160,11 +160,11 @@ struct clause_search_state {
 // What clause combination reads of the stretch from its start position to the part's end,
 // collected before every search (positions sentence-relative, 0 none).
 struct clause_start_context {
-  int verbObjectSlot = 0;     // last GOS or GVE whose frame has a PRS slot
-  int gdeObjectSlot = 0;      // the same for GDE
-  int gndObjectSlot = 0;      // the same for GND
-  int gdeGroupSlot = 0;       // last GDE with a GOS, GNE or GPR slot
-  int verbGnlSlot = 0;        // last GOS, GVE or GDE with a GNL slot
+  int verbObjectSlot = 0;  // last GOS or GVE whose frame has a PRS slot
+  int gdeObjectSlot = 0;   // the same for GDE
+  int gndObjectSlot = 0;   // the same for GND
+  int gdeGroupSlot = 0;    // last GDE with a GOS, GNE or GPR slot
+  int verbGnlSlot = 0;     // last GOS, GVE or GDE with a GNL slot
   bool startsWithOpr = false;
   bool nominativeFollows = false;
   bool accusativeFollows = false;

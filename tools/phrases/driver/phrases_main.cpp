@@ -4,8 +4,9 @@
 // descriptor letters, level flag, opener, words) and its chart items with their nodes. With
 // --coverage it prints only how many word tokens at least one phrase record covers, how many
 // lie inside a chart item of two or more tokens, and how many chart items span each number of
-// tokens and stand under each head label and category code. With --clauses it prints the
-// clauses that clause combination finished, with their spans, scores and analysis texts.
+// tokens and stand under each head label and category code. With --clauses it prints each
+// sentence's segments and the clause results clause typing filed, with their spans, scores and
+// analysis texts.
 #include <iostream>
 #include <string>
 
@@ -22,7 +23,8 @@ int usage() {
          "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
          "  only the share of word tokens that a phrase record covers, the share inside a\n"
          "  chart item of two or more tokens, and the chart items by span, head and category.\n"
-         "  --clauses prints the clauses combination finished: span, score, analysis.\n";
+         "  --clauses prints the segments and the filed clause results: span, score,\n"
+         "  analysis.\n";
   return 2;
 }
 
