@@ -7,11 +7,14 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/clauses/clause_search.hpp"
 #include "engine/analysis/clauses/combination_seams.hpp"
+#include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/clauses/clause_state_table.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 
@@ -138,10 +141,17 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
     if (c.entryMode == 2 ? introduced : !introduced) return;
   }
 
-  // 3. An open construction in a state without any column can only be closed.
-  if (c.clauseState != 0 && c.clauseState < analysis::clause_state_special) {
-    const auto row = analysis::ClauseStateRow(c.clauseState);
-    if (!row || row->DeadEnd()) return;
+  // 3. Closing the open construction into a chart constituent; a state without any column
+  // can only be closed.
+  if (c.clauseState != 0) {
+    if (c.expectKind != 18 && c.clauseState <= analysis::clause_state_special + 1 &&
+        !CloseConstruction(start, position, c))
+      return;
+    if (overflow != 0 || cancelled != 0) return;
+    if (c.clauseState < analysis::clause_state_special) {
+      const auto row = analysis::ClauseStateRow(c.clauseState);
+      if (!row || row->DeadEnd()) return;
+    }
   }
 
   // 4. Pending alternatives: the continuation of a context clause (which ends the call), an
@@ -450,6 +460,193 @@ void PrAnaliza1::ContinueContextClause(int start, int position, ClauseCandidate&
     child.score += 2'000;
     CombineClauses(start, position, &child);
   }
+}
+
+int PrAnaliza1::TypeEmbeddedClause(int position, ClauseCandidate& child) {
+  child.FillTypingView();
+  PrepareClauseResult(child, position, true);
+  const int end = segment_desc.end;
+  segment_desc.end = position;
+  const int answer = TypeClause(&child);
+  segment_desc.end = end;
+  return answer;
+}
+
+namespace {
+
+using state_class = analysis::clause_state_class;
+
+// The frame letter of a closed construction: 2 without a governor, else the role number of
+// the governor's first numbered slot of a category `wanted` accepts.
+template <typename Wanted>
+std::uint8_t FrameLetter(const ClauseCandidate& c, Wanted wanted) {
+  if (c.governorIndex == 0) return 2;
+  if (c.governorFrame == nullptr) return 0;
+  const PrFrame& f = *c.governorFrame;
+  const int n = std::clamp<int>(f.slotCount, 0, PrFrame::kSlots);
+  for (int k = 0; k < n; ++k)
+    if (f.slotNumber[at(k)] != 0 && wanted(f.slotCategory[at(k)], f.slotFlags[at(k)]))
+      return f.slotNumber[at(k)];
+  return 0;
+}
+
+// Slot categories a governed or infinitive construction fills: PRE, VEZ, PCP, IGR, GDB, PVP.
+bool ClauseSlotCategory(int category) {
+  return category == 5 || category == 8 || category == 28 || category == 30 || category == 39 ||
+         category == 42;
+}
+
+}  // namespace
+
+bool PrAnaliza1::CloseConstruction(int start, int position, const ClauseCandidate& c) {
+  const int state = c.clauseState;
+  const bool special = state >= analysis::clause_state_special;
+  const auto row = analysis::ClauseStateRow(state);
+  if (!special && !row) return true;
+  const state_class cls = special ? state_class::open : row->stateClass;
+  const bool adverbial = state >= 22 && state <= 27;
+  const bool subject_ready = !Has(c.stateBits, 2) || Has(c.presenceBits, 2);
+  bool tried = false;
+  if (special) {
+    tried = (c.predicateMark != 0 || c.igKind != 0) && (state == 200 || c.verbCount > 1);
+  } else if (cls == state_class::infinitive) {
+    ClauseCandidate scratch = c;
+    tried =
+        state != 3 || (clauses::TextHas(scratch, "(-LOCzv") && clauses::TextHas(scratch, "(-PDO"));
+  } else {
+    tried = cls == state_class::participle || cls == state_class::gerund ||
+            cls == state_class::participle_end || cls == state_class::conjunction || adverbial ||
+            state == 98;
+  }
+  if (!tried || !subject_ready) return true;
+
+  const int slot = clause_result_count;
+  ClauseCandidate child = c;
+  const int answer = TypeEmbeddedClause(position, child);
+  if (slot < 0 || at(slot) >= clause_results.size()) return true;
+  const analysis::ClauseResult& result = clause_results[at(slot)];
+  const std::string_view text(result.text.data(), strnlen(result.text.data(), result.text.size()));
+  auto k = std::make_unique<analysis::Constituent>();
+  k->features.fill(0);
+  const auto take_agreement = [&] {
+    std::copy(c.agreement.begin(), c.agreement.end(), k->features.begin());
+  };
+  const auto mark_start_record = [&](int bits) {
+    const int r =
+        start >= 0 && start < analysis::clause_map_size ? clause_search.path[at(start)] : -1;
+    if (r >= 0 && r < phrase_record_count)
+      phrase_records[at(r)].flags = static_cast<std::uint8_t>(phrase_records[at(r)].flags | bits);
+  };
+  const auto set_node = [&](std::string_view node) {
+    if (node.size() >= analysis::node_capacity) return false;
+    std::copy(node.begin(), node.end(), k->node.begin());
+    k->node[node.size()] = '\0';
+    k->nodeLength = static_cast<std::uint32_t>(node.size());
+    return true;
+  };
+
+  if (special) {
+    // The whole clause becomes a coordinated (200) or relative (201) constituent.
+    if (answer <= 0) return true;
+    const bool relative = state == 201;
+    k->resultCategory = relative ? (c.igKind == 'd' ? 26 : 15) : 20;
+    if (relative || c.coordinationMode == 3) take_agreement();
+    if (text.size() >= analysis::node_capacity) return false;
+    std::string node(text);
+    std::int64_t score = child.score;
+    if (node.size() > 1 && node[1] == '=') {
+      node[1] = '-';
+      score -= 1'000'000;
+    }
+    score -= 10'000'000;
+    if (scorer == nullptr) return false;
+    std::vector<char> scored(analysis::clause_text_size, '\0');
+    std::copy(node.begin(), node.end(), scored.begin());
+    ClauseCandidate scoring = c;
+    if (scorer->ScoreClause(scored.data(), &score, &scoring, 0, 0, 1, 1) != 0) return false;
+    k->score = score;
+    if (!set_node(node)) return false;
+    if (CompletePhrase(start, position, *k, 0, {}, -1, 0) < 0) overflow = 1;
+    mark_start_record(relative ? 6 : 2);
+    return true;
+  }
+
+  const bool strong = cls == state_class::gerund || cls == state_class::participle_end || adverbial;
+  if (answer <= (strong ? 1 : 0)) return true;
+  std::int64_t score = result.score - (answer == 1 ? 100'000'000 : 0);
+  const std::int64_t span = position - start;
+  int category = 12;
+  std::uint8_t frame_letter = 0;
+  const auto slot_of_clause = [](int k, std::uint32_t) { return ClauseSlotCategory(k); };
+  if (c.kindHint >= 1 && c.kindHint <= 3) {
+    if (cls != state_class::infinitive && cls != state_class::participle) return false;
+    category = 11;
+    frame_letter = FrameLetter(c, slot_of_clause);
+  } else if (cls == state_class::infinitive) {
+    category = 10;
+    frame_letter = FrameLetter(
+        c, [](int k, std::uint32_t flags) { return ClauseSlotCategory(k) && !Has(flags, 2); });
+  } else if (cls == state_class::participle || cls == state_class::participle_end) {
+    const bool end = cls == state_class::participle_end;
+    if (c.igKind == 'd') {
+      category = end ? 22 : 21;
+      score += span * 20'000;
+    } else {
+      category = c.igKind == 1   ? (end ? 17 : 16)
+                 : c.igKind == 6 ? (end ? 28 : 27)
+                                 : (end ? 14 : 13);
+      score += span * 50'000;
+    }
+  } else if (cls == state_class::gerund) {
+    ClauseCandidate scratch = c;
+    if (c.igKind == 'e') {
+      category = 29;
+    } else if (c.igKind == 'd') {
+      category = 25;
+      if (Has(c.presenceBits, 1)) score += 84'000'000;
+    } else {
+      category = 18;
+      if (clauses::TextHas(scratch, "PR3")) {
+        if (Has(c.presenceBits, 1)) score += 84'000'000;
+      } else if (!clauses::TextHas(scratch, "(-PDOc:(-XLE")) {
+        return true;
+      }
+      if (c.agreement[1] == 'd') score -= 90'000'000;
+      if (c.agreement[1] == 'm') score -= 80'000'000;
+    }
+  } else if (cls == state_class::conjunction || state == 98) {
+    category = 31;
+  }
+  if (c.kindHint < 1 || c.kindHint > 3) {
+    if (category != 10) frame_letter = c.governorIndex == 0 ? 2 : 0;
+  }
+  if ((category == 18 || category == 25 || category == 29 || category == 31) &&
+      text.find("PDOn") != std::string_view::npos)
+    score -= 100'000'000;
+  if (text.size() >= 3923) return false;
+  if (text.size() < clauses::type_node::length + 1) return true;
+  if (!set_node(
+          text.substr(clauses::type_node::length, text.size() - clauses::type_node::length - 1)))
+    return false;
+  take_agreement();
+  k->resultCategory = static_cast<std::uint8_t>(category);
+  k->frameByte = frame_letter;
+  if (category == 21 || category == 16) score += 1'000'000;
+  if (category == 21 && c.expectKind == 9) k->state = 9;
+  k->score = score;
+  if (state != 98) {
+    const int first = position >= 0 && position < analysis::segment_descriptor::positions
+                          ? segment_desc.first_record[at(position)]
+                          : 0;
+    if (CompletePhrase(start, position, *k, first, {}, -1, 0) < 0) overflow = 1;
+  }
+  if (category == 29)
+    mark_start_record(4);
+  else if (category == 21 || adverbial || cls == state_class::participle_end)
+    mark_start_record(6);
+  else
+    mark_start_record(2);
+  return true;
 }
 
 void PrAnaliza1::CombineClausesFrom(int start, int state, int entry) {

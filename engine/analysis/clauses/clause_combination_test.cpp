@@ -22,9 +22,17 @@ class noting_analysis : public PrAnalizaSL {
   using PrAnalizaSL::PrAnalizaSL;
   int TypeClause(ClauseCandidate* c) override {
     texts.emplace_back(c->text, c->textLength);
-    return 0;
+    if (answer > 0 && clause_result_count >= 0 &&
+        static_cast<std::size_t>(clause_result_count) < clause_results.size()) {
+      analysis::ClauseResult& r = clause_results[static_cast<std::size_t>(clause_result_count++)];
+      const std::string text = "(-STAlxnbp--tt-------:" + texts.back() + ")";
+      std::memcpy(r.text.data(), text.c_str(), text.size() + 1);
+      r.score = 100;
+    }
+    return answer;
   }
   std::vector<std::string> texts;
+  int answer = 0;  // > 0: every clause is filed with its text under a type node
 };
 
 // "Janez bere knjigo ." with a GOS record on the verb whose frame has a subject and an
@@ -395,6 +403,53 @@ TEST(Combination, AdmissionWaitsForAFrameSlotAndStopsBeforeGdeOnlyPositions) {
     s.a->segment_desc.continuation.fill(0);
     r.set(*s.a, c);
     EXPECT_EQ(clauses::Admitted(*s.a, c, 1), r.admitted) << r.name;
+  }
+}
+
+// An open construction whose row closes it is typed as an embedded clause ending at the
+// position and filed as a chart constituent: its node is the clause without the type node,
+// its category follows the row's class and the participle kind, and the record that opened
+// it is marked. A row without columns then ends the search.
+TEST(Combination, AClosedConstructionBecomesAChartConstituent) {
+  const struct {
+    const char* name;
+    int state;
+    std::uint8_t ig_kind;
+    int category;
+    std::int64_t score;
+    std::uint8_t record_flags;
+  } rows[] = {
+      {"participle", 50, 1, 16, 100 + 50'000 + 1'000'000, 2},
+      {"participle of kind d", 50, 'd', 21, 100 + 20'000 + 1'000'000, 6},
+      {"other participle", 50, 0, 13, 100 + 50'000, 2},
+  };
+  for (const auto& r : rows) {
+    sentence s;
+    PhraseRecord& opener = s.Record(1, phrase_category::GOS,
+                                    "\x01"
+                                    "e\x01t........",
+                                    "ns------");
+    opener.flags = 0;
+    s.a->segment_desc.end = 3;
+    s.a->answer = 2;
+    s.a->clause_search.path.fill(-1);
+    s.a->clause_search.path[1] = 0;
+    const int items = s.a->chart_item_count;
+    s.c.clauseState = static_cast<std::uint8_t>(r.state);
+    s.c.igKind = r.ig_kind;
+    std::memcpy(s.c.text, "(-IGP:[1])", 10);
+    s.c.textLength = 10;
+    s.a->CombineClauses(1, 2, &s.c);
+    ASSERT_EQ(s.a->chart_item_count, items + 1) << r.name;
+    const analysis::ChartItem& it = s.a->chart_items[static_cast<std::size_t>(items)];
+    EXPECT_EQ(it.category, r.category) << r.name;
+    EXPECT_EQ(it.start, 1) << r.name;
+    EXPECT_EQ(it.end, 2) << r.name;
+    EXPECT_EQ(it.score, r.score) << r.name;
+    EXPECT_STREQ(s.a->ChartNode(items), "(-IGP:[1])") << r.name;
+    EXPECT_EQ(s.a->clause_results[0].flags[0], 'i') << r.name;
+    EXPECT_EQ(s.a->phrase_records[0].flags, r.record_flags) << r.name;
+    EXPECT_EQ(s.a->texts.size(), 1u) << r.name;  // the dead end stops the search
   }
 }
 

@@ -187,6 +187,11 @@ class PrAnaliza1 : public PrAnaliza {
   void AttachChartItems(int start, int position, ClauseCandidate& c, int record,
                         clauses::borrowed_item_zero& item_zero);
   bool ItemTaken(int item, const ClauseCandidate& c, int record) const;
+  // Step 3 of combination: types the open construction as an embedded clause ending at
+  // `position` and files it as a chart constituent; false ends the call.
+  bool CloseConstruction(int start, int position, const ClauseCandidate& c);
+  // Types a copy of `child` as an embedded clause that ends at `position`.
+  int TypeEmbeddedClause(int position, ClauseCandidate& child);
   // Combination's continuation of the context clause `k` (pending bit 0): the carried subject
   // and predicate, then the search from `position`.
   void ContinueContextClause(int start, int position, ClauseCandidate& c, const ClauseContext& k);
