@@ -311,7 +311,10 @@ class PrAnaliza1 : public PrAnaliza {
   long long phrase_records_made = 0;
   long long chart_items_made = 0;
   std::array<int, 6> high_water{};  // indexed by the analysis::high_water_* constants
-  int cancelled = 0;  // set by the segment analysis when asked to cancel
+  int cancelled = 0;                // set by the segment analysis when asked to cancel
+  // Whether the analysis is to stop: the cancel flag, or the progress object asks (which sets
+  // the flag).
+  bool CancelTest();
   analysis::clause_search_state clause_search;
 
   std::array<lxt::msd_code, 5> builtin_msds{};   // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
@@ -348,7 +351,6 @@ class PrAnaliza1 : public PrAnaliza {
   int StoreChartItem(int start, int end, const analysis::Constituent& c, int record,
                      std::span<const int> candidates, int mark);
   int ElementCount(int start, int end, int cell_offset) const;
-  bool CancelTest();
   void MergeComparisonSegments();
   void RemoveLongPhraseInsides();
   void AddFallbackCandidate(int p);
