@@ -559,22 +559,26 @@ void PrAnaliza1::CompleteCoordination(int count, int kind, char letter, Constitu
     }
   }
 
+  // Kinds 3, 4, 6, 7 and 9 take no element joined without the joined bit as their last: their
+  // node would stay open.
   const bool closes = kind != 3 && kind != 4 && kind != 6 && kind != 7 && kind != 9;
-  if (joint_mode == 0 || closes) append(C, ")", overflow);
-  if (joint_mode == 2) {
-    C.score -= 500000000;
-  } else if (joint_mode != 0) {
-    C.score += row.v5;
-  }
-  const int start = candidates[ix(list[0])].start;
-  const std::span<const int> elements(list.data(), ix(n));
-  CompletePhrase(start, E, C, 0, elements, -1, n);
-  if (C.state == 'j') {
-    C.features[2] = 4;
+  if (joint_mode == 0 || closes) {
+    append(C, ")", overflow);
+    if (joint_mode == 2) {
+      C.score -= 500000000;
+    } else if (joint_mode != 0) {
+      C.score += row.v5;
+    }
+    const int start = candidates[ix(list[0])].start;
+    const std::span<const int> elements(list.data(), ix(n));
     CompletePhrase(start, E, C, 0, elements, -1, n);
-    C.features[2] = 2;
-    CompletePhrase(start, E, C, 0, elements, -1, n);
-    C.features[2] = 8;
+    if (C.state == 'j') {
+      C.features[2] = 4;
+      CompletePhrase(start, E, C, 0, elements, -1, n);
+      C.features[2] = 2;
+      CompletePhrase(start, E, C, 0, elements, -1, n);
+      C.features[2] = 8;
+    }
   }
   if (n == 1) {
     const Candidate& h = candidates[ix(list[0])];

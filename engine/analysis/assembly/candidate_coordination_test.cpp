@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -195,17 +196,23 @@ TEST_F(Coordination, Continuations) {
 }
 
 // Element limits: "o" clauses pair up at most (or stay alone), object clauses go on to five
-// elements and no further.
+// elements and no further. A joined "o" clause ends a pair; a merely placed one does not.
 TEST_F(Coordination, ElementLimits) {
   Sentence(8);
-  for (int p = 0; p < 7; ++p) Add({p, p + 1, "(-STAo--nvp-vt-------:(-LOCzv:x))"});
-  for (int p = 0; p < 7; ++p) Add({p, p + 1, "(-STAdi-bvp-vt-------:(-LOCzv:x))"});
-  a->CoordinateCandidates(0, 14);
+  for (int p = 0; p < 7; ++p) {
+    for (const char* s : {"(-STAo--nvp-vt-------:(-LOCzv:x))", "(-STAdi-bvp-vt-------:(-PDO:x))"}) {
+      Add({p, p + 1, s});
+      Add({p, p + 1, s, 0, 0, {'j'}, 0, 0, joined_clause});
+    }
+  }
+  a->CoordinateCandidates(0, a->candidate_count);
   std::map<std::string, int> longest;
   for (const auto& [node, score] : Items()) {
     int elements = 0;
     for (std::size_t k = node.find("(@"); k != std::string::npos; k = node.find("(@", k + 1))
       ++elements;
+    EXPECT_EQ(std::count(node.begin(), node.end(), '('), std::count(node.begin(), node.end(), ')'))
+        << node;
     int& l = longest[node.substr(0, 6)];
     l = std::max(l, elements);
   }
