@@ -27,52 +27,28 @@ struct Coordination : testing::Test, candidate_test::candidate_sentence {
   void Coordinate() { a->CoordinateCandidates(0, a->candidate_count); }
 };
 
+// A 12-letter agreement code: the gender set, then number, case and person letters.
+std::array<char, 12> Code(char gender, const char* rest) {
+  std::array<char, 12> c{};
+  c[0] = gender;
+  for (std::size_t k = 0; rest[k] != 0 && k + 1 < c.size(); ++k) c[k + 1] = rest[k];
+  return c;
+}
+
 TEST(CompareCoordinationTexts, Agreement) {
   struct row {
-    std::string a, b;
+    std::array<char, 12> a, b;
     int agree;
   } rows[] = {
-      {std::string("\x01"
-                   "e-t",
-                   4),
-       std::string("\x03"
-                   "e-t",
-                   4),
-       1},
-      {std::string("\x01"
-                   "e-t",
-                   4),
-       std::string("\x02"
-                   "e-t",
-                   4),
-       0},
-      {std::string("\x00"
-                   "e-t",
-                   4),
-       std::string("\x02"
-                   "d-t",
-                   4),
-       0},
-      {std::string("\x00"
-                   "--p",
-                   4),
-       std::string("\x02"
-                   "d-t",
-                   4),
-       0},
-      {std::string("\x00"
-                   "---",
-                   4),
-       std::string("\x02"
-                   "d-t",
-                   4),
-       1},
+      {Code(1, "e-t"), Code(3, "e-t"), 1},  // genders share a bit
+      {Code(1, "e-t"), Code(2, "e-t"), 0},  // they do not
+      {Code(0, "e-t"), Code(2, "d-t"), 0},  // numbers differ
+      {Code(0, "--p"), Code(2, "d-t"), 0},  // persons differ
+      {Code(0, "---"), Code(2, "d-t"), 1},  // nothing set on one side
   };
   for (const row& r : rows) {
-    std::array<char, 12> a{}, b{};
-    std::copy(r.a.begin(), r.a.end(), a.begin());
-    std::copy(r.b.begin(), r.b.end(), b.begin());
-    EXPECT_EQ(CompareCoordinationTexts(a.data(), b.data()), r.agree) << r.a << " " << r.b;
+    EXPECT_EQ(CompareCoordinationTexts(r.a.data(), r.b.data()), r.agree);
+    EXPECT_EQ(CompareCoordinationTexts(r.b.data(), r.a.data()), r.agree);
   }
 }
 
