@@ -57,7 +57,12 @@ bool PrAnaliza1::AddCandidateCell(std::int16_t cell) {
 void PrAnaliza1::CollectClauseCandidates(int origin) {
   const int n = std::min(clause_result_count, static_cast<int>(clause_results.size()));
   if (n <= 0) return;
-  std::vector<int> order(at(n));
+  std::vector<int> order;
+  try {
+    order.resize(at(n));
+  } catch (const std::bad_alloc&) {
+    return;
+  }
   std::iota(order.begin(), order.end(), 0);
   const auto text_of = [&](int r) { return clause_results[at(r)].text.data(); };
   std::erase_if(order, [&](int r) { return text_of(r)[0] == 0; });
