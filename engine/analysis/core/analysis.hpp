@@ -207,6 +207,39 @@ class PrAnaliza1 : public PrAnaliza {
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
 
+  // Candidates of the segment analysis (engine/analysis/assembly).
+  //
+  // Moves the clause results into the candidate area, best score first, with this origin
+  // value; the caller sets the clause-result count back to 0.
+  void CollectClauseCandidates(int origin);
+  // Sorts the candidates (CompareCandidates), chooses the best chain of them over the
+  // sentence, lists up to nine alternatives of a one-candidate chain and writes the chain
+  // string "(i,j)" as the output sentence's analysis string. Without a chain `chain.best`
+  // stays no_chain and the elements are the longest candidates segment by segment.
+  void RankCandidates(analysis::candidate_chain& chain);
+  // Turns the new candidates first..end-1 that can stand side by side into coordination
+  // constituents stored as chart items. 0.
+  int CoordinateCandidates(int first, int end);
+  // 1 when candidate `candidate` can be an element of coordination kind `kind` (0..9), else
+  // 0; `letter` is the kind letter the elements share (0 none), `continuation` 1 for a later
+  // element.
+  int TestCoordinationKind(int candidate, int kind, char& letter, int continuation);
+  // The subject's gender, number and person letters of a candidate's clause (0 when not
+  // found).
+  analysis::subject_letters ReadSubjectLetters(int candidate) const;
+  // Extends coordination `c` of kind `kind` whose elements are list[0..n-1] by candidates
+  // that start where the last one ends, and completes every coordination found.
+  void CompleteCoordination(int count, int kind, char letter, analysis::Constituent& c,
+                            std::array<int, 5>& list, int n, int joint_mode, int joint_value);
+  // Appends a cell to the candidate cell pool, growing it by 100,000 up to 2,000,000 cells;
+  // false when it has no room.
+  bool AddCandidateCell(std::int16_t cell);
+  // The analysis string of a candidate in the candidate string pool.
+  const char* CandidateString(const analysis::Candidate& c) const {
+    return candidate_pool.data() + c.stringOffset;
+  }
+  char* CandidateString(analysis::Candidate& c) { return candidate_pool.data() + c.stringOffset; }
+
   // Clause typing (engine/analysis/clauses). TypeClause decides the kind of a clause that
   // combination finished and answers the evaluation's result (> 0 filed as a clause result,
   // 0 rejected; it may set `clause_search.typeRejected`); the generic form tries the
@@ -264,7 +297,7 @@ class PrAnaliza1 : public PrAnaliza {
   int candidate_cells_used = 0;
   std::vector<char> candidate_pool;
   int candidate_pool_used = 0;
-  std::vector<int> ranking;
+  std::vector<int> ranking;  // per position below 2000, the first sorted candidate there
 
   const PrWordGroup* word_groups = nullptr;
   int word_group_count = 0;
@@ -300,8 +333,11 @@ class PrAnaliza1 : public PrAnaliza {
   // Totals since construction, for measurements.
   long long phrase_records_made = 0;
   long long chart_items_made = 0;
-  std::array<int, 6> high_water{};
-  int cancelled = 0;  // set by the segment analysis when asked to cancel
+  std::array<int, 6> high_water{};  // indexed by the analysis::high_water_* constants
+  int cancelled = 0;                // set by the segment analysis when asked to cancel
+  // Whether the analysis is to stop: the cancel flag, or the progress object asks (which sets
+  // the flag).
+  bool CancelTest();
   analysis::clause_search_state clause_search;
   analysis::clause_start_context clause_start_facts;
 
@@ -339,7 +375,6 @@ class PrAnaliza1 : public PrAnaliza {
   int StoreChartItem(int start, int end, const analysis::Constituent& c, int record,
                      std::span<const int> candidates, int mark);
   int ElementCount(int start, int end, int cell_offset) const;
-  bool CancelTest();
   void MergeComparisonSegments();
   void RemoveLongPhraseInsides();
   void AddFallbackCandidate(int p);
@@ -348,6 +383,12 @@ class PrAnaliza1 : public PrAnaliza {
   int ContainsImpxAt(const char* text, int depth) const;
   bool GrowNodePool(std::size_t needed);
 };
+
+// The order of the candidate sort: the larger start first, then the earlier created.
+bool CompareCandidates(const analysis::Candidate& a, const analysis::Candidate& b);
+// Whether two 12-letter agreement codes may belong to coordinated clauses: 0 when gender sets
+// share no bit or set number or person letters differ, else 1.
+int CompareCoordinationTexts(const char* a, const char* b);
 
 // The Slovenian analysis, the one the front builds.
 class PrAnalizaSL : public PrAnaliza1 {

@@ -101,6 +101,7 @@ struct ClauseCandidate {
   char tenseLetter = 0;
   char modeLetter = 0;
   char listMarker = 0;
+  std::uint8_t vprMark = 0;  // 1 asks candidate collection to clear it; "o" after a "-VPR" clause
   // The conjunction record that opens the clause, as combination hands it over; may be null.
   struct ConjunctionRecord {
     std::uint8_t kind = 0;

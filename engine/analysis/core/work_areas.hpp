@@ -3,7 +3,10 @@
 // per object; exceeding a capacity ends the work on that sentence, never the block.
 #include <array>
 #include <cstdint>
+#include <limits>
+#include <vector>
 
+#include "engine/analysis/core/clause_result.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 
@@ -26,6 +29,11 @@ inline constexpr int candidate_cell_capacity = 100000;
 inline constexpr int candidate_pool_size = 3500000;
 inline constexpr int ranking_reserve = 2000;
 inline constexpr int score_block_size = 100000;
+
+// Entries of the analysis object's high-water marks.
+inline constexpr std::size_t high_water_candidates = 0;
+inline constexpr std::size_t high_water_candidate_cells = 1;
+inline constexpr std::size_t high_water_candidate_strings = 2;
 
 // Bit 30 of a reading's MSD code: chosen by the sentence assembly. (Bit 31, switched off,
 // is the lexicon's lxt::msd_switched_off.)
@@ -89,6 +97,9 @@ struct Candidate {
   std::int32_t end = 0;
   char type = 0;
   std::array<char, 3> flags{};
+  // The clause candidate the analysis came from (its pointers are not followed once the
+  // clause search is over); all zero in a fallback.
+  ClauseCandidate clause;
   std::int64_t score = 0;
   std::int32_t group = 0;
   std::int32_t cellOffset = 0;
@@ -102,7 +113,38 @@ struct Candidate {
   std::int32_t referrer = 0;
   std::uint16_t order = 0;
   std::uint16_t creation = 0;
-  std::int16_t vprKind = 0;
+  std::int16_t vprKind = 0;  // 0 none; 1, 2 or 3 from the clause's conjunction record
+};
+
+// What the ranking makes of a candidate before the chain search.
+enum class candidate_kind : std::uint8_t {
+  unmarked = 0,
+  kept_out = 1,        // a duplicate of a better candidate, or a sentence part of no use
+  representative = 2,  // searched
+  part_kept_out = 3,   // a sentence analysis of a part of the sentence
+  conditional = 10,    // searched at depth 1, deeper only after a non-clause without "(-ZVA"
+};
+
+// Gender, number and person letters of a clause's subject.
+struct subject_letters {
+  char gender = 0;
+  char number = 0;
+  char person = 0;
+};
+
+inline constexpr int alternatives_kept = 9;
+inline constexpr std::int64_t no_chain = std::numeric_limits<std::int64_t>::min();
+
+// The chain the ranking chose: candidate indices (in sorted order) from the sentence's first
+// position to its end, its total score, and for a one-candidate chain that candidate and up to
+// nine alternatives of the same span, best first (-1 for none).
+struct candidate_chain {
+  std::int64_t best = no_chain;
+  std::vector<int> elements;
+  std::array<int, 1 + alternatives_kept> alternatives{};
+  std::vector<candidate_kind> kinds;  // per candidate, in sorted order
+
+  bool Found() const { return best != no_chain; }
 };
 
 // The segment descriptor: the positions and tables of the sentence under segment analysis.
