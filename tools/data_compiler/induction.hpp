@@ -75,4 +75,11 @@ hunspell_dictionary read_word_list(const std::filesystem::path& file,
 // the forms it has, and only for induced adjectives. Returns the adverbs made.
 std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* dictionary = nullptr);
 
+// Present participles ("-joč", "-eč", "-oč") of the analyser's imperfective verbs, made from
+// their third person plural ("naraščajo" -> "naraščajoč", "ležijo" -> "ležeč", "nesejo" ->
+// "nesoč") and inflected like the analyser's own participle in "-č" with most forms; only
+// those whose nominative, "-a" and "-o" the dictionary has (so "pijo" makes no "peč"). Named
+// after the verb ("naraščajoč/5naraščati"). Returns the participles made.
+std::size_t derive_present_participles(lexicon& lex, const std::vector<std::string>& dictionary);
+
 }  // namespace data_compiler

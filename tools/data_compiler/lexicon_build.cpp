@@ -83,8 +83,11 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
                                           fs::path(o.hunspell.string() + ".dic"));
     log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size()
         << " forms\n";
+    // Before the induction, which would take the participles' forms for nouns'.
+    const std::size_t participles = derive_present_participles(lex, dictionary.forms);
     const auto induced = induce_lemmas(dictionary, lex);
     const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
+    log << "present participles of verbs: " << participles << "\n";
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
         << adverbs << " adverbs of their adjectives, " << induced.unmatched
         << " dictionary words without a paradigm\n";
