@@ -121,6 +121,10 @@ const Absent right[] = {
     {"Janez Novak je prišel.", 17},
     {"Ana Novak je prišla.", 17},
     {"Janez Novak je prišel.", 16},
+    // "sem" is also the adverb "hither": no second finite verb.
+    {"Sem bo prišel.", 110},
+    {"Sem bo prišel.", 6},
+    {"Pridi takoj sem!", 6},
     // After "saj" a comma word takes no comma.
     {"Saj kako bi to vedel?", 5, {{"kako", 0, "Rsn---------------k"}}},
     // A comma already stands where the missing one belongs.
