@@ -293,6 +293,16 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
         if (!genitive_plural) best = models.size();
       }
     }
+    if (best != models.size() && settings.min_new_forms > 1) {
+      std::unordered_set<std::string> fresh;
+      for (const auto& r : models[best].rules) {
+        const auto form = to_utf8(apply_rule(lemma, r));
+        if (attested.count(form) && !known.count(form) &&
+            !(settings.reserved && settings.reserved->count(form)))
+          fresh.insert(form);
+      }
+      if (fresh.size() < settings.min_new_forms) best = models.size();
+    }
     if (best == models.size()) {
       n.unmatched += placed ? 0 : 1;
       continue;

@@ -24,6 +24,9 @@ struct induction_settings {
   std::size_t min_shapes = 1;
   // Forms an induced lemma never takes (null: none).
   const std::unordered_set<std::string>* reserved = nullptr;
+  // Forms new to the lexicon a lemma must bring: a paradigm "placing" a fragment of a word
+  // list ("tist", "varn") has only forms of other lemmas ("tista", "varna") besides it.
+  std::size_t min_new_forms = 1;
 };
 
 // A dictionary word that is no form of the lexicon becomes a lemma of the paradigm of

@@ -126,6 +126,26 @@ std::vector<std::string> forms_of(const lexicon& lex, std::size_t l) {
   return forms;
 }
 
+// A list word a paradigm places only with the forms of other lemmas ("tist" beside "tisti"'s
+// "tista", "tisto") brings nothing but itself: with two new forms asked, it is left out.
+TEST(Induction, AListWordMustBringFormsOfItsOwn) {
+  auto lex = small_lexicon();
+  const auto vrba = lex.lemma_of("vrba", 'S', "vrba", "n");
+  for (const char* f : {"vrbe", "vrbi", "vrbo", "vrb", "vrbah"}) lex.add(vrba, f, pad("Sozer---e"));
+  // "vrba" itself is not yet a form; "grba" brings "grba" and "grbah".
+  hunspell_dictionary d = dictionary({"vrba", "grba"}, {"vrba", "vrbe", "vrbi", "vrbo", "vrb", "vrbah",
+                                                       "grba", "grbe", "grbi", "grbo", "grbah"});
+  induction_settings settings;
+  settings.min_new_forms = 2;
+  const auto n = induce_lemmas(d, lex, settings);
+  EXPECT_EQ(n.lemmas, 1u);
+  EXPECT_NE(lex.find_lemma("grba", 'S'), lexicon::npos);
+  EXPECT_EQ(lex.lemmas()[vrba].forms.size(), 5u);
+  EXPECT_EQ(lex.find("vrba", 'S', "vrba"), vrba);  // no second lemma
+  // One new form is enough by default.
+  EXPECT_EQ(induce_lemmas(d, lex).lemmas, 1u);
+}
+
 // An entry that gives a stem's "-a", "-e", "-i" and "-o" holds a feminine noun in -a, also
 // where a masculine paradigm fits the stem ("rob": "robu", "robom") or the stem is known;
 // without it "robo" and "miško" had no instrumental.

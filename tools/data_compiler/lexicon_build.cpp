@@ -100,6 +100,7 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
       induction_settings settings;
       settings.reserved = &filter.function_words();
       settings.min_shapes = 2;
+      settings.min_new_forms = 2;
       const auto placed = induce_lemmas(listed, lex, settings);
       const auto& v = counts.by_verdict;
       using verdict = listed_word_filter::verdict;
