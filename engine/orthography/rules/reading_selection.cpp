@@ -101,6 +101,8 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       continue;
     }
     if (w.any_active(p, conjunction) || w.degree_kar(t)) continue;
+    // A capitalised word after a word names a button ("kliknite Da").
+    if (w.names_something(t)) continue;
     const bool after_preposition =
         w.any_active(p, [](MsdView m) { return m.is(Pos::preposition); });
     if (p == 0 || w.symbol(p - 1)) {
