@@ -39,7 +39,7 @@ TEST(TokenizerObject, IsReadyWithItsListsAfterConstruction) {
   std::vector<std::string> abbreviations;
   for (const char* const* a = tokenizer.abbreviations; *a != nullptr; ++a)
     abbreviations.push_back(*a);
-  ASSERT_EQ(abbreviations.size(), 81u);
+  ASSERT_EQ(abbreviations.size(), 82u);
   EXPECT_EQ(abbreviations.front(), "dipl");
   EXPECT_EQ(abbreviations[6], "!mag");
   EXPECT_EQ(abbreviations.back(), "Jal");

@@ -32,6 +32,8 @@ INSTANTIATE_TEST_SUITE_P(
         Case{"podjetje d.o.o. in", "podjetje|d.o.o.|in"},
         // A short word before a small letter keeps its full stop.
         Case{"glej op. spodaj", "glej|op.|spodaj"},
+        // "t. j." is two abbreviations inside the sentence.
+        Case{"sadje, t. j. jabolka", "sadje|,/p|t.|j.|jabolka"},
         // Initials; "C" and "X" are too ambiguous.
         Case{"V. Nato", "V.|Nato"},
         // Not a Roman numeral: the abbreviation for VAT ends the sentence.

@@ -210,8 +210,65 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     return best;
   };
 
+  // The feminine noun paradigm in -a that fits a lemma best by its ending, or models.size().
+  auto feminine_model = [&](const std::u32string& lemma) {
+    for (std::size_t k = std::min(longest, lemma.size() - 1); k >= 1; --k) {
+      const auto it = by_ending.find(lemma.substr(lemma.size() - k));
+      if (it == by_ending.end()) continue;
+      std::size_t best = models.size();
+      for (std::size_t id : it->second) {
+        const model& m = models[id];
+        const bool feminine =
+            m.pos == 'S' && !m.capital &&
+            std::all_of(m.rules.begin(), m.rules.end(),
+                        [](const paradigm_rule& r) { return r.msd[2] == 'z'; }) &&
+            std::any_of(m.rules.begin(), m.rules.end(), [&](const paradigm_rule& r) {
+              return r.msd.compare(3, 2, "ei") == 0 && apply_rule(lemma, r) == lemma;
+            });
+        if (feminine && (best == models.size() || m.support > models[best].support)) best = id;
+      }
+      if (best != models.size()) return best;
+    }
+    return models.size();
+  };
+  auto induce = [&](const std::u32string& lemma, const model& m) {
+    const std::string name = to_utf8(lemma);
+    const std::size_t l = lex.lemma_of(name, m.pos, name, "induced");
+    lex.at(l).induced = true;
+    ++n.lemmas;
+    for (const auto& r : m.rules) {
+      const auto form = to_utf8(apply_rule(lemma, r));
+      if (attested.count(form) && !(settings.reserved && settings.reserved->count(form))) {
+        n.readings += lex.add(l, form, r.msd);
+        known.insert(form);
+      }
+    }
+  };
+
   for (const auto& entry : dictionary.entries) {
-    if (known.count(entry.stem)) continue;
+    const bool stem_known = known.count(entry.stem) > 0;
+    bool placed = false;
+    // A stem whose entry gives "-a", "-e", "-i" and "-o" is a feminine noun in -a ("mišk":
+    // "miška", "miške", "miški", "miško"), whatever else the entry or the analyser makes of it
+    // ("mišek"'s "miška", "mišku"; the masculine "pik"; "rob" is both): no masculine or neuter
+    // paradigm has an "-o" beside "-e". The dictionary gives no plural to reach the share, and
+    // without this "miško" became a neuter. An adjective's entry has the four too, and "-ega"
+    // or "-emu".
+    if (const auto stem = to_u32(entry.stem); letters_only(stem) && !is_vowel(stem.back())) {
+      const auto has_form = [&](std::u32string_view end) {
+        return std::find(entry.forms.begin(), entry.forms.end(), to_utf8(stem + std::u32string(end))) !=
+               entry.forms.end();
+      };
+      const auto feminine = stem + U"a";
+      if (has_form(U"a") && has_form(U"e") && has_form(U"i") && has_form(U"o") &&
+          !known.count(to_utf8(stem + U"o")) && !has(stem + U"ega") && !has(stem + U"emu")) {
+        if (const std::size_t m = feminine_model(feminine); m != models.size()) {
+          induce(feminine, models[m]);
+          placed = true;
+        }
+      }
+    }
+    if (stem_known) continue;
     // The stem is mostly the lemma; where it is not (feminine nouns keep the stem of the
     // genitive plural), one of the forms it makes is.
     std::u32string lemma;
@@ -236,22 +293,21 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
         if (!genitive_plural) best = models.size();
       }
     }
+    if (best != models.size() && settings.min_new_forms > 1) {
+      std::unordered_set<std::string> fresh;
+      for (const auto& r : models[best].rules) {
+        const auto form = to_utf8(apply_rule(lemma, r));
+        if (attested.count(form) && !known.count(form) &&
+            !(settings.reserved && settings.reserved->count(form)))
+          fresh.insert(form);
+      }
+      if (fresh.size() < settings.min_new_forms) best = models.size();
+    }
     if (best == models.size()) {
-      ++n.unmatched;
+      n.unmatched += placed ? 0 : 1;
       continue;
     }
-    const model& m = models[best];
-    const std::string name = to_utf8(lemma);
-    const std::size_t l = lex.lemma_of(name, m.pos, name, "induced");
-    lex.at(l).induced = true;
-    ++n.lemmas;
-    for (const auto& r : m.rules) {
-      const auto form = to_utf8(apply_rule(lemma, r));
-      if (attested.count(form) && !(settings.reserved && settings.reserved->count(form))) {
-        n.readings += lex.add(l, form, r.msd);
-        known.insert(form);
-      }
-    }
+    induce(lemma, models[best]);
   }
   return n;
 }
@@ -347,6 +403,56 @@ std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* diction
       msd.resize(19, '-');
       lex.add(l, form, msd);
     }
+    ++made;
+  }
+  return made;
+}
+
+std::size_t derive_present_participles(lexicon& lex, const std::vector<std::string>& dictionary) {
+  auto attested = [&](const std::u32string& form) {
+    return std::binary_search(dictionary.begin(), dictionary.end(), to_utf8(form));
+  };
+  auto ends_with = [](const std::u32string& w, std::u32string_view end) {
+    return w.size() > end.size() && w.compare(w.size() - end.size(), end.size(), end) == 0;
+  };
+  std::size_t model = lexicon::npos;
+  for (std::size_t i = 0; i < lex.size(); ++i) {
+    const auto& l = lex.lemmas()[i];
+    const auto name = to_u32(l.lemma);
+    if (l.source == "pp" && (ends_with(name, U"oč") || ends_with(name, U"eč")) &&
+        (model == lexicon::npos || l.forms.size() > lex.lemmas()[model].forms.size()))
+      model = i;
+  }
+  if (model == lexicon::npos) return 0;
+  const lemma_entry pattern = lex.lemmas()[model];
+
+  std::map<std::string, std::string> verb_of;  // participle -> verb
+  for (const auto& l : lex.lemmas()) {
+    if (l.pos != 'G' || l.induced || l.source != "vblex" || l.lemma == "biti") continue;
+    for (const auto& f : l.forms) {
+      if (f.msd.compare(0, 6, "Gppstm") != 0 || f.msd[8] != 'n' || f.msd[14] != 'n') continue;
+      const auto form = to_u32(f.form);
+      std::u32string participle;
+      if (ends_with(form, U"ajo")) {
+        participle = form + U"č";
+      } else if (ends_with(form, U"ijo")) {
+        participle = form.substr(0, form.size() - 3) + U"eč";
+      } else if (ends_with(form, U"ejo") && !ends_with(form, U"čejo") && !ends_with(form, U"žejo")) {
+        // "tečejo" and "strižejo" go back to their k and g ("tekoč", "strigoč").
+        participle = form.substr(0, form.size() - 3) + U"oč";
+      } else {
+        continue;
+      }
+      if (attested(participle) && attested(participle + U"a") && attested(participle + U"o"))
+        verb_of.emplace(to_utf8(participle), l.lemma);
+    }
+  }
+  std::size_t made = 0;
+  for (const auto& [participle, verb] : verb_of) {
+    if (lex.find_lemma(participle, 'P') != lexicon::npos) continue;
+    const std::size_t l = lex.lemma_of(participle, 'P', participle + "/5" + verb, "derived");
+    lex.at(l).induced = true;
+    for (const auto& f : inflect_like(participle, pattern)) lex.add(l, f.form, f.msd);
     ++made;
   }
   return made;

@@ -24,6 +24,9 @@ struct induction_settings {
   std::size_t min_shapes = 1;
   // Forms an induced lemma never takes (null: none).
   const std::unordered_set<std::string>* reserved = nullptr;
+  // Forms new to the lexicon a lemma must bring: a paradigm "placing" a fragment of a word
+  // list ("tist", "varn") has only forms of other lemmas ("tista", "varna") besides it.
+  std::size_t min_new_forms = 1;
 };
 
 // A dictionary word that is no form of the lexicon becomes a lemma of the paradigm of
@@ -74,5 +77,12 @@ hunspell_dictionary read_word_list(const std::filesystem::path& file,
 // ("lepo/6lep"). Adverbs the analyser has get the same entry text. With a dictionary, only
 // the forms it has, and only for induced adjectives. Returns the adverbs made.
 std::size_t derive_adverbs(lexicon& lex, const std::vector<std::string>* dictionary = nullptr);
+
+// Present participles ("-joč", "-eč", "-oč") of the analyser's imperfective verbs, made from
+// their third person plural ("naraščajo" -> "naraščajoč", "ležijo" -> "ležeč", "nesejo" ->
+// "nesoč") and inflected like the analyser's own participle in "-č" with most forms; only
+// those whose nominative, "-a" and "-o" the dictionary has (so "pijo" makes no "peč"). Named
+// after the verb ("naraščajoč/5naraščati"). Returns the participles made.
+std::size_t derive_present_participles(lexicon& lex, const std::vector<std::string>& dictionary);
 
 }  // namespace data_compiler

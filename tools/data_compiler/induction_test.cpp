@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
+#include <tuple>
 
 #include "tools/data_compiler/collection_build.hpp"
 
@@ -116,6 +117,109 @@ TEST(Induction, WordListWordsEnterOnlyWhereAParadigmPlacesThem) {
   EXPECT_EQ(lex.lemmas()[vrba].forms.size(), 5u);
   EXPECT_EQ(lex.find_lemma("ribba", 'S'), lexicon::npos);
   EXPECT_THROW(read_word_list(file, d), std::runtime_error);
+}
+
+std::vector<std::string> forms_of(const lexicon& lex, std::size_t l) {
+  std::vector<std::string> forms;
+  for (const auto& f : lex.lemmas()[l].forms)
+    forms.push_back(f.form + " " + f.msd.substr(0, f.msd.find('-')));
+  return forms;
+}
+
+// A list word a paradigm places only with the forms of other lemmas ("tist" beside "tisti"'s
+// "tista", "tisto") brings nothing but itself: with two new forms asked, it is left out.
+TEST(Induction, AListWordMustBringFormsOfItsOwn) {
+  auto lex = small_lexicon();
+  const auto vrba = lex.lemma_of("vrba", 'S', "vrba", "n");
+  for (const char* f : {"vrbe", "vrbi", "vrbo", "vrb", "vrbah"}) lex.add(vrba, f, pad("Sozer---e"));
+  // "vrba" itself is not yet a form; "grba" brings "grba" and "grbah".
+  hunspell_dictionary d = dictionary({"vrba", "grba"}, {"vrba", "vrbe", "vrbi", "vrbo", "vrb", "vrbah",
+                                                       "grba", "grbe", "grbi", "grbo", "grbah"});
+  induction_settings settings;
+  settings.min_new_forms = 2;
+  const auto n = induce_lemmas(d, lex, settings);
+  EXPECT_EQ(n.lemmas, 1u);
+  EXPECT_NE(lex.find_lemma("grba", 'S'), lexicon::npos);
+  EXPECT_EQ(lex.lemmas()[vrba].forms.size(), 5u);
+  EXPECT_EQ(lex.find("vrba", 'S', "vrba"), vrba);  // no second lemma
+  // One new form is enough by default.
+  EXPECT_EQ(induce_lemmas(d, lex).lemmas, 1u);
+}
+
+// An entry that gives a stem's "-a", "-e", "-i" and "-o" holds a feminine noun in -a, also
+// where a masculine paradigm fits the stem ("rob": "robu", "robom") or the stem is known;
+// without it "robo" and "miško" had no instrumental.
+TEST(Induction, FeminineNounsInABesideAMasculineStem) {
+  auto lex = small_lexicon();
+  const auto zob = lex.lemma_of("zob", 'S', "zob", "n");
+  for (const auto& [form, msd] : std::vector<std::pair<const char*, const char*>>{
+           {"zob", "Somei---e"}, {"zoba", "Somer---e"}, {"zobu", "Somed---e"},
+           {"zobom", "Someo---e"}, {"zobi", "Sommi---m"}, {"zobe", "Sommt---m"}}) {
+    lex.add(zob, form, pad(msd));
+  }
+  hunspell_dictionary d;
+  d.entries.push_back({"rob", {"rob", "roba", "robu", "robom", "robi", "robe", "robo"}});
+  // An adjective's entry: its "-ega" is attested.
+  d.entries.push_back({"kov", {"kov", "kova", "kove", "kovi", "kovo"}});
+  // Masculine only: no "-o".
+  d.entries.push_back({"srb", {"srb", "srba", "srbu", "srbom", "srbi", "srbe"}});
+  for (const auto& e : d.entries) d.forms.insert(d.forms.end(), e.forms.begin(), e.forms.end());
+  d.forms.push_back("kovega");
+  std::sort(d.forms.begin(), d.forms.end());
+  d.forms.erase(std::unique(d.forms.begin(), d.forms.end()), d.forms.end());
+  induce_lemmas(d, lex);
+
+  const auto roba = lex.find_lemma("roba", 'S');
+  ASSERT_NE(roba, lexicon::npos);
+  EXPECT_EQ(forms_of(lex, roba), (std::vector<std::string>{"roba Sozei", "robe Sozer", "robi Sozed",
+                                                           "robo Sozet", "rob Sozmr"}));
+  EXPECT_NE(lex.find_lemma("rob", 'S'), lexicon::npos);  // the masculine as well
+  EXPECT_EQ(lex.find_lemma("kova", 'S'), lexicon::npos);
+  EXPECT_EQ(lex.find_lemma("srba", 'S'), lexicon::npos);
+  EXPECT_NE(lex.find_lemma("srb", 'S'), lexicon::npos);
+}
+
+// Present participles of imperfective verbs, where the dictionary has them.
+TEST(Induction, PresentParticiplesOfVerbs) {
+  lexicon lex;
+  const auto leteti = lex.lemma_of("leteč", 'P', "leteč/5leteti", "pp");
+  for (const auto& [form, msd] : std::vector<std::pair<const char*, const char*>>{
+           {"leteč", "Pdomein"}, {"letečega", "Pdomer"}, {"letečem", "Pdosem"},
+           {"leteča", "Pdozei"}, {"letečo", "Pdozet"}}) {
+    lex.add(leteti, form, pad(msd));
+  }
+  const char* imperfective = "Gppstm--n-----n";
+  const char* perfective = "Gppstm--n-----d";
+  for (const auto& [verb, form, msd] : std::vector<std::tuple<const char*, const char*, const char*>>{
+           {"plavati", "plavajo", imperfective},
+           {"ležati", "ležijo", imperfective},
+           {"nesti", "nesejo", imperfective},
+           {"teči", "tečejo", imperfective},  // "tekoč": not made from "tečejo"
+           {"piti", "pijo", imperfective},    // "peč" is a noun: no "peča", "pečo"
+           {"skočiti", "skočijo", perfective},
+           {"brati", "berejo", imperfective}}) {  // "beroč" not in the dictionary
+    lex.add(lex.lemma_of(verb, 'G', verb, "vblex"), form, pad(msd));
+  }
+  std::vector<std::string> dictionary{"plavajoč", "plavajoča", "plavajočo", "ležeč", "ležeča",
+                                      "ležečo",   "nesoč",     "nesoča",    "nesočo", "tečoč",
+                                      "tečoča",   "tečočo",    "peč",       "peči",   "skočeč",
+                                      "skočeča",  "skočečo"};
+  std::sort(dictionary.begin(), dictionary.end());
+  EXPECT_EQ(derive_present_participles(lex, dictionary), 3u);
+  for (const char* name : {"plavajoč", "ležeč", "nesoč"}) {
+    SCOPED_TRACE(name);
+    const auto l = lex.find_lemma(name, 'P');
+    ASSERT_NE(l, lexicon::npos);
+    EXPECT_TRUE(lex.lemmas()[l].induced);
+    EXPECT_EQ(lex.lemmas()[l].forms.size(), 5u);  // the model's forms, attested or not
+  }
+  const auto plavajoc = lex.find_lemma("plavajoč", 'P');
+  EXPECT_EQ(lex.lemmas()[plavajoc].entry, "plavajoč/5plavati");
+  EXPECT_EQ(forms_of(lex, plavajoc)[2], "plavajočem Pdosem");
+  for (const char* none : {"tečoč", "peč", "skočeč", "beroč"})
+    EXPECT_EQ(lex.find_lemma(none, 'P'), lexicon::npos) << none;
+  // Made once.
+  EXPECT_EQ(derive_present_participles(lex, dictionary), 0u);
 }
 
 TEST(Induction, AdverbsOfAdjectives) {

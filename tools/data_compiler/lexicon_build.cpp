@@ -83,8 +83,11 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
                                           fs::path(o.hunspell.string() + ".dic"));
     log << "hunspell: " << dictionary.entries.size() << " entries, " << dictionary.forms.size()
         << " forms\n";
+    // Before the induction, which would take the participles' forms for nouns'.
+    const std::size_t participles = derive_present_participles(lex, dictionary.forms);
     const auto induced = induce_lemmas(dictionary, lex);
     const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
+    log << "present participles of verbs: " << participles << "\n";
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
         << adverbs << " adverbs of their adjectives, " << induced.unmatched
         << " dictionary words without a paradigm\n";
@@ -97,6 +100,7 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
       induction_settings settings;
       settings.reserved = &filter.function_words();
       settings.min_shapes = 2;
+      settings.min_new_forms = 2;
       const auto placed = induce_lemmas(listed, lex, settings);
       const auto& v = counts.by_verdict;
       using verdict = listed_word_filter::verdict;

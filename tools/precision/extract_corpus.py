@@ -7,7 +7,8 @@ Reads the help pages of Debian's libreoffice-help-sl (installed by scripts/setup
 every page the reserved list names (they are kept for an independent evaluation and never read),
 keeps the running prose of each page (paragraphs and list items; markup dropped, tables, code,
 menu paths and key names dropped with the sentence that holds them, platform variants reduced to
-the default one), cuts it into sentences and writes a fixed, seeded sample of them, one sentence
+the default one), cuts it into sentences (those ending in a colon included; pieces cut at a
+bracket or an abbreviation left out) and writes a fixed, seeded sample of them, one sentence
 per paragraph, to OUT. The text is the package's, never to be committed.
 """
 import argparse
@@ -20,7 +21,12 @@ import sys
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.dirname(os.path.dirname(HERE))
 DEFAULT_HELP = '/usr/share/libreoffice/help/sl/text'
-DEFAULT_RESERVED = os.path.join(os.path.dirname(ROOT), 'shared', 'precision', 'libreoffice-help-sl.reserved')
+# The shared folder beside the checkout, or beside the folder of worktrees that holds it.
+DEFAULT_RESERVED = next(
+    (p for p in (os.path.join(d, 'shared', 'precision', 'libreoffice-help-sl.reserved')
+                 for d in (os.path.dirname(ROOT), os.path.dirname(os.path.dirname(ROOT))))
+     if os.path.isfile(p)),
+    os.path.join(os.path.dirname(ROOT), 'shared', 'precision', 'libreoffice-help-sl.reserved'))
 
 # Elements whose text is prose, and elements whose text is never prose.
 PROSE = {'p', 'li'}
@@ -44,6 +50,11 @@ CAMEL = re.compile(r'\b[A-Za-z\u010c\u010d\u0160\u0161\u017d\u017e]+[a-z\u010d\u
 # "If...Then", "RAWSUBTRACT()") are code.
 CODE = re.compile(r'\w(?:[.:/]|\.\.\.)\w|\w\(\)')
 LETTERS = re.compile(r'[A-Za-z\u010c\u010d\u0160\u0161\u017d\u017e]')
+# Product and format names written with an inner capital are names in prose, not identifiers.
+NAMES = re.compile(r'\b(?:LibreOffice|OpenOffice|OpenDocument|OpenType|TrueType|PostScript|JavaScript|'
+                   r'PowerPoint|PostgreSQL|MySQL|OpenCL|OpenGL|WebDAV|BeanShell|MediaWiki|ScriptForge)\b')
+# Sentence ends that are an abbreviation cut off before a capital ("(npr. Ctrl").
+CUT_ABBREVIATION = re.compile(r'\b(?:npr|oz|tj|t\. i|t\. j|angl|gl)\.$')
 
 
 class Prose(html.parser.HTMLParser):
@@ -114,18 +125,22 @@ def sentences_of(block):
 
 
 def good_sentence(s):
-    if TAINT in s or len(s) < 20 or len(s) > 400:
+    if TAINT in s or len(s) < 12 or len(s) > 400:
         return False
-    if not re.match(r'[A-Z\u010c\u0160\u017d]', s) or s[-1] not in '.!?':
+    # A sentence may end with a colon that introduces a list or an example.
+    if not re.match(r'[A-Z\u010c\u0160\u017d]', s) or s[-1] not in '.!?:':
         return False
     words = s.split()
-    if len(words) < 4:
+    if len(words) < 2 or CUT_ABBREVIATION.search(s):
+        return False
+    # A piece of a sentence cut at a bracket.
+    if s.count('(') != s.count(')'):
         return False
     # Prose, not a list of names or symbols.
     letters = len(LETTERS.findall(s))
     if letters < 0.6 * len(s):
         return False
-    if MENU_PATH.search(s) or CAMEL.search(s) or CODE.search(s):
+    if MENU_PATH.search(s) or CAMEL.search(NAMES.sub('Ime', s)) or CODE.search(s):
         return False
     return not any(c in s for c in '<>{}[]=_\\|@#$%^~*')
 

@@ -250,6 +250,33 @@ TEST_F(Speller, EachPassOffersItsCandidateInItsTurn) {
   }
 }
 
+// A word typed without its marks gets them back before any other edit: "motnosti" (a keyboard
+// neighbour of z) and "maso" (a substitution) are real words too, but come later.
+TEST_F(Speller, MarksLeftOutComeBackFirst) {
+  const struct {
+    const char* word;
+    std::vector<std::string> list;
+    std::vector<std::u16string> expected;
+  } rows[] = {
+      {"moznosti", {"motnosti", "možnosti"}, {u"možnosti", u"motnosti"}},
+      {"naso", {"maso", "našo"}, {u"našo", u"maso"}},
+      {"Moznosti", {"motnosti", "možnosti"}, {u"Možnosti", u"Motnosti"}},
+      // Every mark of a word comes back, fewest first.
+      {"casa", {"čaša", "časa"}, {u"časa", u"čaša"}},
+      {"ostevilcenje", {"oštevilčenje"}, {u"oštevilčenje"}},
+      // A plain c stands for č before ć.
+      {"kovacic", {"kovačić", "kovačič"}, {u"kovačič", u"kovačić"}},
+      // Past its budget of markings the pass gives way to the later ones.
+      {"ssssssssssssssssssssa", {"ssssssssssssssssssss"}, {u"ssssssssssssssssssss"}},
+  };
+  for (const auto& row : rows) {
+    lxt::writer::word_list_source src;
+    src.primary = row.list;
+    make(src);
+    EXPECT_EQ(suggest(row.word), row.expected) << row.word;
+  }
+}
+
 TEST_F(Speller, SmallBuffersKeepTheBestSuggestions) {
   lxt::writer::word_list_source src;
   src.primary = {"miza", "mize", "mizi"};

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstring>
 #include <stdexcept>
+#include <string>
+#include <vector>
 
 #include "engine/lexicon/speller/speller_tables.hpp"
 #include "engine/lexicon/speller/spell_checker.hpp"
@@ -85,6 +87,25 @@ const char* neighbours(unsigned char letter) {
   }
 }
 
+// The marked letters a plain one stands for when the marks were left out (c for č or ć, s for
+// š, z for ž).
+const char* marked_forms(char letter) {
+  switch (letter) {
+    case 'c':
+      return "~}";
+    case 's':
+      return "{";
+    case 'z':
+      return "`";
+    default:
+      return "";
+  }
+}
+
+// Words with many plain c, s and z would give thousands of markings; past this many the
+// search goes on to the other passes.
+constexpr int most_markings = 512;
+
 bool is_vowel(char c) { return c == 'a' || c == 'e' || c == 'i' || c == 'o' || c == 'u'; }
 bool is_letter(char c) {
   return static_cast<unsigned char>(c) >= 96 && static_cast<unsigned char>(c) <= 126;
@@ -115,6 +136,7 @@ class candidate_search {
   bool run_rules() {
     using pass = bool (candidate_search::*)();
     static constexpr pass passes[] = {
+        &candidate_search::restore_marks,
         &candidate_search::drop_j_after_l_or_n,
         &candidate_search::add_j_after_l_or_n,
         &candidate_search::drop_j_between_i_and_vowel,
@@ -145,6 +167,34 @@ class candidate_search {
   bool insert(std::size_t p, std::string_view x) { return test(w_.substr(0, p), x, w_.substr(p)); }
   bool replace(std::size_t p, std::string_view x) {
     return test(w_.substr(0, p), x, w_.substr(p + 1));
+  }
+
+  // A word typed without its marks is the commonest misspelling: every way of putting them
+  // back, fewest first, comes before any other edit.
+  bool restore_marks() {
+    std::vector<std::size_t> plain;
+    for (std::size_t p = 0; p < w_.size(); ++p)
+      if (*marked_forms(w_[p])) plain.push_back(p);
+    std::string word(w_);
+    int budget = most_markings;
+    for (std::size_t marks = 1; marks <= plain.size(); ++marks)
+      if (!mark(word, plain, 0, marks, budget)) return false;
+    return true;
+  }
+  // Marks `left` more of the plain letters from plain[from] on, in every way.
+  bool mark(std::string& word, const std::vector<std::size_t>& plain, std::size_t from,
+            std::size_t left, int& budget) {
+    if (left == 0) return --budget < 0 || test(word);
+    for (std::size_t i = from; i + left <= plain.size() && budget > 0; ++i) {
+      const char letter = word[plain[i]];
+      for (const char* m = marked_forms(letter); *m; ++m) {
+        word[plain[i]] = *m;
+        const bool go_on = mark(word, plain, i + 1, left - 1, budget);
+        word[plain[i]] = letter;
+        if (!go_on) return false;
+      }
+    }
+    return true;
   }
 
   bool drop_j_after_l_or_n() {

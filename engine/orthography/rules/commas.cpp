@@ -25,6 +25,8 @@ bool full_parse(const SegmentWords& w, int segment) {
   return offset != 0 && w.data().String(offset)[0] == '*';
 }
 
+bool verb_pv(MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv"); }
+
 // Whether a 'k' conjunction at word k needs no comma of its own: it continues a phrase
 // that already has one or opens with words that take none.
 bool comma_needless(const SegmentWords& w, int k, int segment) {
@@ -70,8 +72,6 @@ bool adverb_unit_closing_clause(const SegmentWords& w, int t) {
   }
   return false;
 }
-
-bool verb_pv(MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv"); }
 
 // Kind 110 when the word and the word before are both only finite verbs (two clauses side by
 // side), else kind 6 without a place.
@@ -135,12 +135,32 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
   }
   const int t = w.token(position);
   // A punctuation mark already stands there (also when the segment starts with it).
-  if (w.symbol(t) || (t > 0 && w.symbol(t - 1))) return;
+  if (w.symbol(t) || (t > 0 && w.symbol(t - 1)) || InsideCompoundConjunction(w, position)) return;
   pass.checker.Record(pass.block, {ErrorKind::mogoce_manjka_vejica, 6, t, 1,
                                    ErrorChangeType::comma_before, nullptr});
 }
 
 }  // namespace
+
+bool InsideCompoundConjunction(const SegmentWords& w, int k) {
+  static constexpr const char* pairs[][2] = {
+      {"medtem", "ko"},  {"potem", "ko"},         {"takoj", "ko"},       {"&scaron;ele", "ko"},
+      {"vse", "dokler"}, {"razen", "&ccaron;e"}, {"samo", "&ccaron;e"}, {"le", "&ccaron;e"},
+      {"zlasti", "&ccaron;e"}};
+  // The first word may stand in the segment before ("razen" | "če").
+  if (w.token(k) > 0 && std::ranges::any_of(pairs, [&](const auto& p) {
+        return w.is(k - 1, p[0]) && w.is(k, p[1]);
+      }))
+    return true;
+  const int words = w.checker().tokenCount;
+  if (k + 1 >= words || !w.is(k + 1, "koli")) return false;
+  static constexpr const char* relative_forms[] = {"kateri",   "katera",   "katero",  "katere",
+                                                   "katerega", "kateremu", "katerem", "katerim",
+                                                   "katerih",  "katerimi"};
+  if (std::ranges::none_of(relative_forms, [&](const char* f) { return w.is(k, f); })) return false;
+  const int after = w.token(k + 2);
+  return k + 2 >= words || w.symbol(after) || !w.any_active(after, verb_pv);
+}
 
 int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading, char letter,
                                    int pending) const {
@@ -148,6 +168,7 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
   const int t = w.token(index);
   const MsdView m = w.msd(t, reading);
   if (letter == 'k') {
+    if (InsideCompoundConjunction(w, index)) return 0;
     if (pending == missing_comma) {
       return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? missing_comma
                                                                                   : 0;
@@ -200,6 +221,7 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
         }
       }
       if (w.is(wi, "preden") && wi > 0 && full_parse(w, pass.segment)) return 0;
+      if (InsideCompoundConjunction(w, wi)) return 0;
       if (adverb_unit_closing_clause(w, t)) return 0;
       c.Record(pass.block,
                {ErrorKind::mogoce_manjka_vejica, 7, t, 1, ErrorChangeType::comma_before, nullptr});

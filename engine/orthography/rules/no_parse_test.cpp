@@ -49,6 +49,8 @@ const Expected wrong[] = {
     {"Mislim da je lepo.", 5, "da", 1, 7, 5, nullptr},
     {"To je človek ki ga poznam.", 5, "ki", 1, 7, 5, nullptr},
     {"Pridem jutri ko bo čas.", 5, "ko", 1, 7, 5, nullptr},
+    // "koli" before a finite verb leaves a relative pronoun.
+    {"Izberi datoteko katero koli hočeš.", 5, "katero", 1, 7, 5, nullptr},
     // First name and surname.
     {"Janez Novaka je prišel.", 17, "Novaka", 1, 5, 0, nullptr},
     {"Novak Janez je prišel.", 16, "Novak", 1, 5, 0, nullptr},
@@ -118,9 +120,19 @@ const Absent right[] = {
     {"Raje bere, kot pa da bi pisal.", 5},
     {"Pridem jutri ali pa ko bo čas.", 5},
     {"Pridem jutri, ko bo čas.", 5},
+    // A compound conjunction takes its comma before its first word; "katero koli" before a
+    // noun is no relative pronoun.
+    {"Delaj, medtem ko on spi.", 5},
+    {"Ne natisne se, razen če ga izbereš.", 5},
+    {"Delaj, vse dokler ne končaš.", 5},
+    {"Uvozite katero koli datoteko.", 5},
     {"Janez Novak je prišel.", 17},
     {"Ana Novak je prišla.", 17},
     {"Janez Novak je prišel.", 16},
+    // "sem" is also the adverb "hither": no second finite verb.
+    {"Sem bo prišel.", 110},
+    {"Sem bo prišel.", 6},
+    {"Pridi takoj sem!", 6},
     // After "saj" a comma word takes no comma.
     {"Saj kako bi to vedel?", 5, {{"kako", 0, "Rsn---------------k"}}},
     // A comma already stands where the missing one belongs.

@@ -47,6 +47,21 @@ void set_aside(const SegmentWords& w, int words) {
   }
 }
 
+// "sem" is the adverb "hither" only where the auxiliary cannot stand: right after another
+// word and before an -l participle ("domov sem zaspal") it is the auxiliary.
+void set_aside_adverb_sem(const SegmentWords& w, int words) {
+  for (int k = 1; k + 1 < words; ++k) {
+    const int t = w.token(k);
+    const int next = w.token(k + 1);
+    if (!w.is(k, "sem") || w.symbol(t - 1) || w.symbol(next) ||
+        !w.any_active(next, [](MsdView m) { return m.is(Pos::verb) && m.verb_form() == 'd'; }))
+      continue;
+    for (int i = 0; i < w.reading_count(t); ++i) {
+      if (w.active(t, i) && MsdView(w.msd(t, i)).is(Pos::adverb)) w.set_aside(t, i);
+    }
+  }
+}
+
 bool clause_opener(MsdView m, bool after_preposition) {
   return (m.is(Pos::conjunction) && m.comma_before() == 'd') ||
          (!after_preposition && m.is(Pos::pronoun, 'z') && m.pronoun_use() == 's');
@@ -86,6 +101,8 @@ void mark_missing_commas(const SegmentWords& w, int words, const PrPodatkiBesedi
       continue;
     }
     if (w.any_active(p, conjunction) || w.degree_kar(t)) continue;
+    // A capitalised word after a word names a button ("kliknite Da").
+    if (w.names_something(t)) continue;
     const bool after_preposition =
         w.any_active(p, [](MsdView m) { return m.is(Pos::preposition); });
     if (p == 0 || w.symbol(p - 1)) {
@@ -201,6 +218,7 @@ int ReadingSelection::SelectReadings(const PassScope& pass, int mode) {
   const int words = c.tokenCount;
   if (mode == 1 && words > 0) {
     set_aside(w, words);
+    set_aside_adverb_sem(w, words);
     mark_missing_commas(w, words, block.tagged);
     mark_conjunction_halves(w, words);
   }

@@ -130,7 +130,9 @@ void mark_subordinate_commas(BlockView& v, const CheckBlock& block, int segment)
   const SegmentWords words(c, block);
   for (int i = 0; i < c.tokenCount; ++i) {
     const int t = c.firstToken + i;
-    if (no_comma_place(v, block, segment, i) || words.degree_kar(t)) continue;
+    if (no_comma_place(v, block, segment, i) || words.degree_kar(t) ||
+        InsideCompoundConjunction(words, i))
+      continue;
     bool after_preposition = false;
     for (int r = v.first_reading(t - 1); r < v.first_reading(t - 1) + v.reading_count(t - 1); ++r) {
       if ((v.state(r) == 0 ||

@@ -89,3 +89,8 @@ class SegmentWords : public BlockView {
  private:
   const D* tagged_;
 };
+
+// Whether word k ends a compound conjunction that takes its comma before its first word
+// ("medtem ko", "razen če"), or is a relative pronoun made indefinite by "koli" before a word
+// that is no finite verb ("uvozite katero koli datoteko"): no comma goes before it.
+bool InsideCompoundConjunction(const SegmentWords& w, int k);

@@ -28,12 +28,17 @@ SENTENCE_END = re.compile(r'[.!?\u2026]+[\u00bb\u00ab"\u201c\u201d)]*(?=\s+[\u00
 
 
 def sentence_spans(text):
-    spans, start = [], 0
-    for m in SENTENCE_END.finditer(text):
-        spans.append((start, m.end()))
-        start = m.end()
-    if text[start:].strip():
-        spans.append((start, len(text)))
+    """Sentences as (start, end) offsets; a paragraph (blank lines between) always ends one,
+    also after a colon."""
+    spans = []
+    for paragraph in re.finditer(r'\S(?:.|\n(?!\s*\n))*', text):
+        base, part = paragraph.start(), paragraph.group(0)
+        start = 0
+        for m in SENTENCE_END.finditer(part):
+            spans.append((base + start, base + m.end()))
+            start = m.end()
+        if part[start:].strip():
+            spans.append((base + start, base + len(part)))
     return [(a + len(text[a:b]) - len(text[a:b].lstrip()), b) for a, b in spans if text[a:b].strip()]
 
 
