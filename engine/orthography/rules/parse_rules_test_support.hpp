@@ -1,0 +1,90 @@
+#pragma once
+// Test helpers of the parse rules: a checker that puts hand-written analysis strings (and link
+// codes) on the segments of the analysed block before it checks it, as a full parse would.
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/frame/index.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/orthography/checker/checker_test_support.hpp"
+
+namespace parse_test {
+
+// What the test puts on segment `segment`: its analysis string (empty: the analysis's own) and
+// its link code (-1: the analysis's own).
+struct SegmentParse {
+  int segment = 0;
+  std::string analysis;
+  int link = -1;
+};
+
+class ParsedChecker : public PrPravopisnikSL {
+ public:
+  // `cuts`: the first tokens of the segments the block's one sentence is laid out in (empty:
+  // the analysis's own segments).
+  ParsedChecker(PrZbirka0* c, std::vector<SegmentParse> parses, std::vector<int> cuts)
+      : PrPravopisnikSL(c), parses_(std::move(parses)), cuts_(std::move(cuts)) {}
+
+  PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
+                      PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
+                      PrOznacevalnik* tagger) override {
+    using D = PrPodatkiBesedila;
+    if (!cuts_.empty() && analysed->paragraph_count == 1) lay_out(*analysed);
+    segments.clear();
+    for (int g = 0; g < analysed->sentence_count; ++g) {
+      segments.emplace_back(analysed->sentence(D::sentence_first_token)[at(g)],
+                            analysed->sentence(D::sentence_token_count)[at(g)]);
+    }
+    for (const SegmentParse& p : parses_) {
+      if (p.segment < 0 || p.segment >= analysed->sentence_count) continue;
+      if (!p.analysis.empty()) {
+        analysed->sentence(D::sentence_analysis)[at(p.segment)] =
+            analysed->AddString(p.analysis.c_str());
+      }
+      if (p.link >= 0) analysed->sentence_flags()[at(p.segment)] = static_cast<std::uint8_t>(p.link);
+    }
+    return PrPravopisnikSL::Check(text, analysed, errors, tagged, ai_text, tokenizer, tagger);
+  }
+
+  // First token and token count of every segment of the last block checked.
+  static inline std::vector<std::pair<int, int>> segments;
+
+ private:
+  void lay_out(PrPodatkiBesedila& a) const {
+    using D = PrPodatkiBesedila;
+    const int n = static_cast<int>(cuts_.size());
+    while (a.sentence_count < n) {
+      if (a.AddSentence() != 0) return;
+    }
+    a.sentence_count = n;
+    for (int g = 0; g < n; ++g) {
+      const int end = g + 1 < n ? cuts_[at(g + 1)] : a.token_count;
+      a.sentence(D::sentence_first_token)[at(g)] = cuts_[at(g)];
+      a.sentence(D::sentence_token_count)[at(g)] = end - cuts_[at(g)];
+      a.sentence(D::sentence_analysis)[at(g)] = 0;
+      a.sentence(D::sentence_flag)[at(g)] = 0;
+      a.sentence_flags()[at(g)] = 0;
+    }
+    a.paragraph(D::paragraph_first_sentence)[0] = 0;
+    a.paragraph(D::paragraph_sentence_count)[0] = n;
+  }
+
+  std::vector<SegmentParse> parses_;
+  std::vector<int> cuts_;
+};
+
+inline checker_test::checker_factory parsed(std::vector<SegmentParse> parses,
+                                            std::vector<int> cuts = {}) {
+  return [parses, cuts](PrZbirka0* c) { return std::make_unique<ParsedChecker>(c, parses, cuts); };
+}
+
+inline std::string describe_segments() {
+  std::string s;
+  for (const auto& [first, count] : ParsedChecker::segments)
+    s += "[" + std::to_string(first) + "+" + std::to_string(count) + "]";
+  return s;
+}
+
+}  // namespace parse_test
