@@ -82,8 +82,9 @@ bool imperative_in_dependent_clause(ParsePass& pass, const ParseNode& node) {
       if (!form.empty() && pass.WordIs(r.first(), form.c_str())) return true;
     }
   }
-  pass.Record(ErrorKind::morda_odvecen_velelnik, 4, r.first(), r.n(), ErrorChangeType::replace,
-              form);
+  // The form replaces the verb alone, not the whole predicate.
+  pass.Record(ErrorKind::morda_odvecen_velelnik, 4, r.first(), form.empty() ? r.n() : 1,
+              ErrorChangeType::replace, form);
   return true;
 }
 
@@ -109,15 +110,18 @@ void missing_negation(ParsePass& pass, const ParseNode& node) {
   msd[18] = '-';
   if (msd[0] == 'G' && msd[8] == 'n') {
     msd[8] = 'd';
+    // The negated form replaces the verb alone, not the whole predicate.
     if (const std::string form = pass.Form(lemma, msd); !form.empty()) {
-      pass.Record(kind, 5, r.first(), r.n(), ErrorChangeType::replace, form);
+      pass.Record(kind, 5, r.first(), 1, ErrorChangeType::replace, form);
       return;
     }
   }
   msd[8] = '-';
-  const std::string form = pass.Form(lemma, msd);
-  pass.Record(kind, 5, r.first(), r.n(), ErrorChangeType::replace,
-              form.empty() ? std::string() : "ne " + form);
+  if (const std::string form = pass.Form(lemma, msd); !form.empty()) {
+    pass.Record(kind, 5, r.first(), 1, ErrorChangeType::replace, "ne " + form);
+    return;
+  }
+  pass.Record(kind, 5, r.first(), r.n(), ErrorChangeType::none);
 }
 
 // C: a subject in an infinitive clause (kind 106).

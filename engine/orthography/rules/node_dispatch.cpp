@@ -2,6 +2,7 @@
 // letters, in the order the rows are tried. A row whose family is null passes its nodes on.
 #include "engine/orthography/rules/clause_nodes.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
+#include "engine/orthography/rules/relative_agreement.hpp"
 
 namespace {
 
@@ -27,6 +28,7 @@ bool semicolon_at_9(Pass, Node node) { return node[9] == ';'; }
 constexpr bool (*possessive_layout)(Pass, Node) = nullptr;
 
 const ClauseNodes clause_nodes;
+const RelativeClauses relative_clauses;
 
 // Families not yet built stand as null.
 constexpr const NodeRules* possessives = nullptr;           // possessive and reflexive pronouns
@@ -58,7 +60,10 @@ const NodeRow rows[] = {
     {"IGR", nullptr, verb_phrases},
     {"KVE", nullptr, verb_phrases},
     {"VEZ", nullptr, verb_phrases},
-    {"DSF", nullptr, noun_phrases},  // hands relative clauses to CheckRelativeAgreement
+    // The relative clauses of a noun phrase (CheckRelativeClausesOf) pass the node on to the
+    // noun-phrase rules.
+    {"DSF", nullptr, &relative_clauses},
+    {"DSF", nullptr, noun_phrases},
     {"OSB", nullptr, possessives},   // kind 49
     {"OSB", nullptr, noun_phrases},  // kind 105
     {"OSZ", semicolon_at_9, possessives},

@@ -77,9 +77,9 @@ References ParsePass::RefsOf(const ParseNode& node) const {
   return r;
 }
 
-std::string ParsePass::Msd(int token) const {
-  if (!view.has_readings(token)) return {};
-  std::string m = view.token_msd(token);
+std::string ParsePass::Msd(int token, int reading) const {
+  if (reading < 0 || reading >= view.reading_count(token)) return {};
+  std::string m = view.msd(view.first_reading(token) + reading);
   m.resize(19, '-');
   return m;
 }
@@ -88,10 +88,10 @@ std::int32_t ParsePass::Entry(int token) const {
   return view.has_readings(token) ? view.reading(view.first_reading(token)).entry : 0;
 }
 
-std::int32_t ParsePass::RelatedLemma(int token) const {
-  if (!view.has_readings(token)) return 0;
+std::int32_t ParsePass::RelatedLemma(int token, int reading) const {
+  if (reading < 0 || reading >= view.reading_count(token)) return 0;
   const D& other = block.tagged != nullptr ? *block.tagged : view.data();
-  return checker.FindRelatedLemma(view.data(), other, token, 0);
+  return checker.FindRelatedLemma(view.data(), other, token, reading);
 }
 
 std::int32_t ParsePass::EntryLemma(int token) const {

@@ -108,14 +108,14 @@ class ParsePass {
 
   // The references of a node.
   References RefsOf(const ParseNode& node) const;
-  // The MSD string of the token's first reading (19 letters, '-' padded); empty when the
-  // token is outside the block or has no reading.
-  std::string Msd(int token) const;
+  // The MSD string of the token's first reading, or of the one `reading` places on (19
+  // letters, '-' padded); empty when the token is outside the block or has no such reading.
+  std::string Msd(int token, int reading = 0) const;
   // The entry code of the token's first reading; 0 without one.
   std::int32_t Entry(int token) const;
   // The lemma a rule builds another form of the token from (FindRelatedLemma), and the
   // lemma of the first reading's entry.
-  std::int32_t RelatedLemma(int token) const;
+  std::int32_t RelatedLemma(int token, int reading = 0) const;
   std::int32_t EntryLemma(int token) const;
   // The form of `lemma` with the MSD `msd`; empty when the lexicon has none.
   std::string Form(std::int32_t lemma, const std::string& msd) const;

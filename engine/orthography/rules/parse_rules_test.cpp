@@ -1,12 +1,162 @@
-// The parse rules on hand-written analysis strings set on the segments of the analysed block.
+// The parse rules on hand-written analysis strings set on the segments of the analysed block,
+// as the parser would write them: each wrong sentence gives its finding (kind, span, level,
+// change type, replacement), and its corrected sentence, with its own parse, gives no finding
+// of that kind.
 #include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
 
 #include "engine/orthography/rules/parse_rules_test_support.hpp"
 
 namespace {
 
 using checker_test::CoreDataChecker;
+using checker_test::describe;
+using checker_test::Found;
+using parse_test::parsed;
+using parse_test::SegmentParse;
 
-class ParseRules : public CoreDataChecker {};
+// A segment's analysis: "*(-POV:" + a clause node with its sixteen letters + ")".
+std::string root(const char* letters, const std::string& body) {
+  return std::string("*(-POV:(-STA") + letters + ":" + body + "))";
+}
+// A whole-sentence analysis.
+std::string sentence(const std::string& body) { return "*(-POV:(-STC:" + body + "))"; }
+
+// A main clause "g" with the common letters, and the letter at `at` (1 to 16) set.
+std::string main_letters(int at = 0, char letter = '-') {
+  std::string s = "g-nbpp-tt-------";
+  if (at > 0) s[static_cast<std::size_t>(at - 1)] = letter;
+  return s;
+}
+
+struct Parse {
+  const char* text;
+  std::vector<int> cuts;  // first tokens of the segments
+  std::vector<SegmentParse> parses;
+};
+
+struct Row {
+  Parse wrong;
+  int kind;
+  const char* span;
+  int occurrence;
+  int level;
+  int change;
+  const char* replacement;
+  Parse right;
+};
+
+std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.wrong.text; }
+
+std::vector<Found> findings_of(const Parse& p) {
+  return CoreDataChecker::findings(p.text, parsed(p.parses, p.cuts));
+}
+
+std::vector<Row> rows() {
+  const std::string g = main_letters();
+  // Main clause letters with letter 16 set.
+  const auto main16 = [](char c) {
+    std::string s = main_letters(16, c);
+    s[3] = 't';  // a clause of negative words
+    return s;
+  };
+  return {
+      // Negated auxiliary: the particle directly before a form of "biti".
+      {{"Ne sem bil doma.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GPO!:[1]),(-GGL:[2])),(-PR5:[3]),(-LOCk:[4])")}}},
+       150, "Ne sem", 1, 6, 1, "Nisem",
+       {"Nisem bil doma.", {0}, {{0, root(g.c_str(), "(*PVD:(-GPO:[0]),(-GGL:[1])),(-PR5:[2]),(-LOCk:[3])")}}}},
+      {{"Jaz ne sem prišel.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GNE:[1]),(-GPO!:[2]),(-GGL:[3])),(-LOCk:[4])")}}},
+       150, "ne sem", 1, 6, 1, "nisem",
+       {"Jaz nisem prišel.", {0}, {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-LOCk:[3])")}}}},
+      {{"Ti ne si bil doma.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GNE:[1]),(-GPO!:[2]),(-GGL:[3])),(-PR5:[4]),(-LOCk:[5])")}}},
+       150, "ne si", 1, 6, 1, "nisi",
+       {"Ti nisi bil doma.", {0}, {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:[3]),(-LOCk:[4])")}}}},
+
+      // Negation with an accusative object (the genitive phrase comes with phrase inflection).
+      {{"Ne vidim hišo.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}},
+       4, "hišo", 1, 7, 0, nullptr,
+       {"Ne vidim hiše.", {0}, {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}}},
+      {{"Nisem videl hišo.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GPO:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}},
+       4, "hišo", 1, 7, 0, nullptr,
+       {"Nisem videl hiše.", {0}, {{0, root(g.c_str(), "(*PVD:(-GPO:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}}},
+      {{"Knjigo ne bom bral.", {0},
+        {{0, root(g.c_str(), "(-PR4;{@0}[0]<@0>),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-LOCk:[4])")}}},
+       4, "Knjigo", 1, 7, 0, nullptr,
+       {"Knjige ne bom bral.", {0}, {{0, root(g.c_str(), "(-PR4;{@0}[0]<@0>),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-LOCk:[4])")}}}},
+
+      // Missing negation with a negative pronoun or adverb.
+      {{"Nihče je prišel.", {0},
+        {{0, root(main16('n').c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-LOCk:[3])")}}},
+       73, "je", 1, 5, 1, "ni",
+       {"Nihče ni prišel.", {0}, {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-LOCk:[3])")}}}},
+      {{"Nikoli sem ga videl.", {0},
+        {{0, root(main16('n').c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[3])),(-PR4:[2]),(-LOCk:[4])")}}},
+       73, "sem", 1, 5, 1, "nisem",
+       {"Nikoli ga nisem videl.", {0}, {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[2]),(-GGL:[3])),(-PR4:[1]),(-LOCk:[4])")}}}},
+      {{"Nihče bo prišel.", {0},
+        {{0, root(main16('n').c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-LOCk:[3])")}}},
+       73, "bo", 1, 5, 1, "ne bo",
+       {"Nihče ne bo prišel.", {0}, {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-LOCk:[4])")}}}},
+
+      // The future tense of "biti" with a superfluous participle.
+      {{"Jutri bom bil doma.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(-GPO:[1]),(*PVD:(*GPO![2])),(-PR5:[3]),(-LOCk:[4])")}}},
+       133, "bil", 1, 7, 2, nullptr,
+       {"Jutri bom doma.", {0}, {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1])),(-PR5:[2]),(-LOCk:[3])")}}}},
+      {{"Kmalu bomo bili zdravi.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(-GPO:[1]),(*PVD:(*GPO![2])),(-PRD:[3]),(-LOCk:[4])")}}},
+       133, "bili", 1, 7, 2, nullptr,
+       {"Kmalu bomo zdravi.", {0}, {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1])),(-PRD:[2]),(-LOCk:[3])")}}}},
+      {{"Ali boš bil doma?", {0},
+        {{0, root(g.c_str(), "(-VEZv:[0]),(-GPO:[1]),(*PVD:(*GPO![2])),(-PR5:[3]),(-LOCk:[4])")}}},
+       133, "bil", 1, 7, 2, nullptr,
+       {"Ali boš doma?", {0}, {{0, root(g.c_str(), "(-VEZv:[0]),(*PVD:(-GPO:[1])),(-PR5:[2]),(-LOCk:[3])")}}}},
+
+      // A comma after a subordinating conjunction before an inserted dependent clause.
+      {{"Rekel je, da, če bo utegnil, bo prišel.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}},
+       141, ",", 2, 7, 2, nullptr,
+       {"Rekel je, da če bo utegnil, bo prišel.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GPO:[8]),(-GGL:[9])),(-LOCk:[10])")}}}},
+      {{"Vem, da, ko pride, bo vesel.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCk:[1]),(-VEZod-:[2]),(-PDO--:(-ODVc:[3,4,5,6])),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")}}},
+       141, ",", 2, 7, 2, nullptr,
+       {"Vem, da ko pride, bo vesel.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCk:[1]),(-VEZod-:[2]),(-PDO--:(-ODVc:[3,4,5])),(*PVD:(-GPO:[6])),(-PRD:[7]),(-LOCk:[8])")}}}},
+      {{"Mislil sem, da, če bo deževalo, ne bomo šli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GNE:[9]),(-GPO:[10]),(-GGL:[11])),(-LOCk:[12])")}}},
+       141, ",", 2, 7, 2, nullptr,
+       {"Mislil sem, da če bo deževalo, ne bomo šli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GNE:[8]),(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}}},
+  };
+}
+
+class ParseRules : public CoreDataChecker, public testing::WithParamInterface<Row> {};
+
+TEST_P(ParseRules, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) {
+  const Row& row = GetParam();
+  const std::vector<Found> found = findings_of(row.wrong);
+  checker_test::expect_finding({row.wrong.text, row.kind, row.span, row.occurrence, row.level,
+                                row.change, row.replacement},
+                               found);
+  if (HasFailure()) std::printf("segments %s\n", parse_test::describe_segments().c_str());
+  const std::vector<Found> right = findings_of(row.right);
+  EXPECT_FALSE(checker_test::has_kind(right, row.kind)) << row.right.text << "\n" << describe(right);
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ParseRules, testing::ValuesIn(rows()));
 
 }  // namespace

@@ -1,6 +1,7 @@
 #pragma once
 // Test helpers of the parse rules: a checker that puts hand-written analysis strings (and link
 // codes) on the segments of the analysed block before it checks it, as a full parse would.
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <utility>
@@ -41,11 +42,38 @@ class ParsedChecker : public PrPravopisnikSL {
       if (p.segment < 0 || p.segment >= analysed->sentence_count) continue;
       if (!p.analysis.empty()) {
         analysed->sentence(D::sentence_analysis)[at(p.segment)] =
-            analysed->AddString(p.analysis.c_str());
+            analysed->AddString(expand(p.analysis, *analysed).c_str());
       }
       if (p.link >= 0) analysed->sentence_flags()[at(p.segment)] = static_cast<std::uint8_t>(p.link);
     }
     return PrPravopisnikSL::Check(text, analysed, errors, tagged, ai_text, tokenizer, tagger);
+  }
+
+  // The analysis with the codes of the block's words put in: "{@k}" becomes the word leaf
+  // opening "{entry;}" and "<@k>" the MSD code "<msd>" of token k's first reading.
+  static std::string expand(const std::string& analysis, const PrPodatkiBesedila& a) {
+    using D = PrPodatkiBesedila;
+    std::string out;
+    for (std::size_t i = 0; i < analysis.size(); ++i) {
+      const char open = analysis[i];
+      if ((open == '{' || open == '<') && i + 1 < analysis.size() && analysis[i + 1] == '@') {
+        const std::size_t end = analysis.find(open == '{' ? '}' : '>', i);
+        const int t = std::stoi(analysis.substr(i + 2, end - i - 2));
+        const PrReading& r = a.readings()[at(a.token(D::token_first_reading)[at(t)])];
+        char hex[16];
+        if (open == '{') {
+          std::snprintf(hex, sizeof hex, "{%x;}", static_cast<unsigned>(r.entry));
+        } else {
+          std::snprintf(hex, sizeof hex, "<%x>",
+                        static_cast<unsigned>(r.msd & ~lxt::msd_switched_off));
+        }
+        out += hex;
+        i = end;
+      } else {
+        out += open;
+      }
+    }
+    return out;
   }
 
   // First token and token count of every segment of the last block checked.

@@ -46,15 +46,42 @@ std::size_t case_position(const std::string& msd) {
   }
 }
 
-// Whether a word of the object differs between the accusative and the genitive: the phrase
-// changes when it is put into the genitive.
-bool genitive_differs(const ParsePass& pass, const References& r) {
+// The MSD a word of the node stands in: the code the parse wrote after the word's token list
+// ("[t]<code>"), else the first reading of the token with the case letter `case_letter`.
+std::string msd_in_node(const ParsePass& pass, const ParseNode& node, int t, char case_letter,
+                        int* reading) {
+  const std::string leaf = "[" + std::to_string(t) + "]<";
+  const std::size_t end = node.pos() + node.group_length();
+  *reading = 0;
+  if (const std::size_t p = node.text().find(leaf, node.pos()); p < end) {
+    const char* msd = pass.checker.collection != nullptr
+                          ? pass.checker.collection->MsdString(
+                                ParseNode(node.text(), p + leaf.size() - 1).hex_at(1))
+                          : nullptr;
+    std::string m = msd != nullptr ? msd : "";
+    m.resize(19, '-');
+    return m;
+  }
+  for (int i = 0; i < pass.view.reading_count(t); ++i) {
+    std::string m = pass.Msd(t, i);
+    const std::size_t at = case_position(m);
+    if (at != 0 && m[at] == case_letter) {
+      *reading = i;
+      return m;
+    }
+  }
+  return {};
+}
+
+// Whether a word of the object changes when the object is put into the genitive.
+bool genitive_differs(const ParsePass& pass, const ParseNode& node, const References& r) {
   for (const int t : r.tokens) {
-    std::string msd = pass.Msd(t);
+    int reading = 0;
+    std::string msd = msd_in_node(pass, node, t, 't', &reading);
     const std::size_t at = case_position(msd);
     if (at == 0 || msd[at] != 't') continue;
     msd[at] = 'r';
-    const std::string form = pass.Form(pass.RelatedLemma(t), msd);
+    const std::string form = pass.Form(pass.RelatedLemma(t, reading), msd);
     if (!form.empty() && !pass.WordIs(t, form.c_str())) return true;
   }
   return false;
@@ -65,7 +92,7 @@ bool genitive_differs(const ParsePass& pass, const References& r) {
 int accusative_after_negation(ParsePass& pass, const ParseNode& node) {
   const References r = pass.RefsOf(node);
   if (r.empty()) return 1;
-  if (!genitive_differs(pass, r)) return 0;
+  if (!genitive_differs(pass, node, r)) return 0;
   for (const int t : r.tokens) {
     for (int i = 0; i < pass.view.reading_count(t); ++i) {
       const int index = pass.view.first_reading(t) + i;
