@@ -35,6 +35,7 @@ struct Parse {
   const char* text;
   std::vector<int> cuts;  // first tokens of the segments
   std::vector<SegmentParse> parses;
+  std::vector<parse_test::Choice> chosen = {};
 };
 
 struct Row {
@@ -51,7 +52,36 @@ struct Row {
 std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.wrong.text; }
 
 std::vector<Found> findings_of(const Parse& p) {
-  return CoreDataChecker::findings(p.text, parsed(p.parses, p.cuts));
+  return CoreDataChecker::findings(p.text, parsed(p.parses, p.cuts, p.chosen));
+}
+
+// "eden" with its letters (gender, number, case of the numeral) and the words of "od" and of
+// the noun phrase after it (a possessive before the noun when `possessive` is not -1).
+std::string eden_od(const char* letters, const char* numeral, int od, int possessive, int noun) {
+  const auto leaf = [](int t) {
+    const std::string k = std::to_string(t);
+    return "{@" + k + "}[" + k + "]<@" + k + ">";
+  };
+  std::string phrase = "(-SFR:(-DSF:";
+  if (possessive >= 0) phrase += "(-PRP:" + leaf(possessive) + "),";
+  phrase += "(-JED:(-SAMz:" + leaf(noun) + "))))";
+  return std::string("(-OSB:(-SFR:(-DSF:(-JED:(-STS") + letters + ":{1}" + numeral + ")),(-PZV:(-PRE:" +
+         leaf(od) + ")," + phrase + "))))";
+}
+
+// A cardinal `value` at token `numeral` with the noun at token `noun`.
+std::string collective(const char* value, int numeral, int noun) {
+  const std::string n = std::to_string(numeral), k = std::to_string(noun);
+  return std::string("(-SFR:(-DSF:(-PFR:(-STVgb:{") + value + "}[" + n + "]<@" + n +
+         ">)),(-JED:(-SAMz:{@" + k + "}[" + k + "]<@" + k + ">))))";
+}
+
+// The noun at token `noun` (of gender letter `gender`) with a relative clause analysed as
+// segment 1.
+std::string with_relative(int noun, char gender = 'z') {
+  const std::string k = std::to_string(noun);
+  return "(-SFR:(-DSF:(-JED:(-SAM" + std::string(1, gender) + ":{@" + k + "}[" + k + "]<@" + k +
+         ">)),(-PFR:(-DPF:(-PLO;(-ODVp:(@1.0)))))))";
 }
 
 // "Dolgo smo čakali, in ko je končno prišel, smo odšli." with its parse.
@@ -287,6 +317,110 @@ std::vector<Row> rows() {
        {"Joj, to boli.", {0, 1},
         {{0, sentence("(-MED:[0])")},
          {1, root(g.c_str(), "(-LOCk:[1]),(-OSB:[2]),(*PVD:(-GGL:[3])),(-LOCk:[4])")}}}},
+      // A missing auxiliary verb.
+      {{"Včeraj šel v kino.", {0},
+        {{0, root("g--bps----------", "(-PR5:[0]),(*PVD:(*GPO:[]),(-GGL:[1])),(-PR5:[2,3]),(-LOCk:[4])")}}},
+       84, "šel", 1, 4, 0, nullptr,
+       {"Včeraj sem šel v kino.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:[3,4]),(-LOCk:[5])")}}}},
+      {{"Vem, da prišel domov.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d--b------------", "(-LOCk:[1]),(-VEZod-:{@2}[2]<@2>),(0PVD:(-GGL:[3])),(-PR5:[4]),(-LOCk:[5])")}}},
+       84, "prišel", 1, 4, 0, nullptr,
+       {"Vem, da je prišel domov.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d--b------------", "(-LOCk:[1]),(-VEZod-:{@2}[2]<@2>),(*PVD:(-GPO:[3]),(-GGL:[4])),(-PR5:[5]),(-LOCk:[6])")}}}},
+      {{"Lani mi podarila knjigo.", {0},
+        {{0, root("g--bps----------", "(-PR5:[0]),(-PR3:[1]),(*PVD:(*GPO:[]),(-GGL:[2])),(-PR4:[3]),(-LOCk:[4])")}}},
+       84, "podarila", 1, 4, 0, nullptr,
+       {"Lani mi je podarila knjigo.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(-PR3:[1]),(*PVD:(-GPO:[2]),(-GGL:[3])),(-PR4:[4]),(-LOCk:[5])")}}}},
+
+      // The case after a decimal number (the inflected phrase comes with phrase inflection).
+      {{"Dolg je 2,5 metrov.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMm:{@3}[3]<@3>))))),(-LOCk:[4])")}}},
+       142, "metrov", 1, 7, 0, nullptr,
+       {"Dolg je 2,5 metra.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}}}},
+      {{"Dolg je 3,5 kilometrov.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-3:[2]),(-JED:(-SAMm:{@3}[3]<@3>))))),(-LOCk:[4])")}}},
+       142, "kilometrov", 1, 7, 0, nullptr,
+       {"Dolg je 3,5 kilometra.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-3:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}}}},
+      {{"Stalo je 1,5 milijonov.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:(-STVdb;-b:[2,3])),(-LOCk:[4])")}}},
+       142, "milijonov", 1, 7, 1, "milijona",
+       {"Stalo je 1,5 milijona.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:(-STVdb:-b:[2,3])),(-LOCk:[4])")}}}},
+
+      // No-break spaces in a written date.
+      {{"Rojen je bil 18. februarja 1981.", {0},
+        {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4,5])),(-LOCk:[6])")}}},
+       128, "18. februarja 1981", 1, 5, 1, "18.\u00a0februarja\u00a01981",
+       {"Rojen je bil 18.\u00a0februarja\u00a01981.", {0},
+        {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4,5])),(-LOCk:[6])")}}}},
+
+      // "eden" in "eden od" takes the gender of the noun phrase after "od".
+      {{"Eden od njenih hčera je zdravnica.", {0},
+        {{0, root(g.c_str(), eden_od("gbmt", "[0]<@0>", 1, 2, 3) + ",(*PVD:(-GPO:[4])),(-PRD:[5]),(-LOCk:[6])")}}},
+       179, "Eden", 1, 7, 1, "Ena",
+       {"Ena od njenih hčera je zdravnica.", {0},
+        {{0, root(g.c_str(), eden_od("gbzt", "[0]<@0>", 1, 2, 3) + ",(*PVD:(-GPO:[4])),(-PRD:[5]),(-LOCk:[6])")}}}},
+      {{"Enemu od sester sem dal.", {0},
+        {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbmt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}},
+        {{0, "Kgm"}}},
+       179, "Enemu", 1, 7, 1, "Eni",
+       {"Eni od sester sem dal.", {0},
+        {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbzt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}}}},
+
+      // A cardinal with a noun that has only plural forms.
+      {{"Kupil sem dve vrata.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("2", 2, 3) + "),(-LOCk:[4])")}},
+        {{2, "Kgs"}, {3, "Sosmt"}}},
+       180, "dve", 1, 3, 1, "dvoje",
+       {"Kupil sem dvoje vrat.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("2", 2, 3) + "),(-LOCk:[4])")}}}},
+
+      {{"Kupil sem tri vrata.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("3", 2, 3) + "),(-LOCk:[4])")}},
+        {{2, "Kgs"}, {3, "Sosmt"}}},
+       180, "tri", 1, 3, 1, "troja",
+       {"Kupil sem troja vrata.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("3", 2, 3) + "),(-LOCk:[4])")}}}},
+
+      // A relative pronoun that does not agree with its noun.
+      {{"Knjiga, ki sem ga prebral, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
+        {{4, "Zotmet"}}},
+       125, "ga", 2, 5, 1, "jo",
+       {"Knjiga, ki sem jo prebral, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}}}},
+      {{"Hiša, ki sem ga kupil, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
+        {{4, "Zotmet"}}},
+       125, "ga", 1, 5, 1, "jo",
+       {"Hiša, ki sem jo kupil, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}}}},
+      {{"Fant, ki sem jo srečal, je dober.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'm') + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}}},
+       125, "jo", 1, 5, 1, "ga",
+       {"Fant, ki sem ga srečal, je dober.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'm') + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
+        {{4, "Zotmet"}}}},
+      // A participle of the relative clause, and its auxiliary.
+      {{"Hiša, ki je prišel, je dobra.", {0, 1, 5},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[6])),(-PRD:[7]),(-LOCk:[8])")},
+         {1, root("r5nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(5GGL:[4])),(-LOCk:[5])")}}},
+       125, "prišel", 1, 5, 1, "prišla",
+       {"Hiša, ki je prišla, je dobra.", {0, 1, 5},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[6])),(-PRD:[7]),(-LOCk:[8])")},
+         {1, root("r5nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(5GGL:[4])),(-LOCk:[5])")}}}},
   };
 }
 
