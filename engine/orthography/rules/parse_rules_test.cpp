@@ -426,17 +426,44 @@ std::vector<Row> rows() {
 
 class ParseRules : public CoreDataChecker, public testing::WithParamInterface<Row> {};
 
-TEST_P(ParseRules, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) {
-  const Row& row = GetParam();
+void check_row(const Row& row) {
   const std::vector<Found> found = findings_of(row.wrong);
   checker_test::expect_finding({row.wrong.text, row.kind, row.span, row.occurrence, row.level,
                                 row.change, row.replacement},
                                found);
-  if (HasFailure()) std::printf("segments %s\n", parse_test::describe_segments().c_str());
+  if (testing::Test::HasFailure())
+    std::printf("segments %s\n", parse_test::describe_segments().c_str());
   const std::vector<Found> right = findings_of(row.right);
   EXPECT_FALSE(checker_test::has_kind(right, row.kind)) << row.right.text << "\n" << describe(right);
 }
 
+TEST_P(ParseRules, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) { check_row(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Catalogue, ParseRules, testing::ValuesIn(rows()));
+
+// The same rows on the full data users run, when the build names it.
+#ifdef VESKAL_DATA_FULL_DIR
+inline constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
+#else
+inline constexpr const char* full_dir = nullptr;
+#endif
+
+class ParseRulesOnFullData : public testing::TestWithParam<Row> {
+ public:
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(full_dir); }
+  static void TearDownTestSuite() { engine.reset(); }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled full data";
+  }
+
+ private:
+  static inline std::unique_ptr<engine_test::started_engine> engine;
+};
+
+TEST_P(ParseRulesOnFullData, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) {
+  check_row(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ParseRulesOnFullData, testing::ValuesIn(rows()));
 
 }  // namespace
