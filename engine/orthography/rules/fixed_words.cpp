@@ -6,7 +6,6 @@
 #include <string_view>
 #include <utility>
 
-#include "engine/frame/error_list.hpp"
 #include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
@@ -202,17 +201,8 @@ void spaced_date(const Word& w) {
     else
       spaced += ch;
   }
-  // The parse rules of a parsed segment may have reported the date's spaces already.
-  const PrNapakeBesedila& errors = *w.pass.block.errors;
-  bool reported = false;
-  for (int i = 0; i < errors.error_count() && !reported; ++i) {
-    reported = errors.at(i).first_token == w.token &&
-               errors.at(i).kind == KindNumber(ErrorKind::manjka_nedeljivi_presledek_v_datumu);
-  }
-  if (!reported) {
-    w.record(ErrorKind::manjka_nedeljivi_presledek_v_datumu, 3, w.token, span,
-             ErrorChangeType::replace, &spaced);
-  }
+  w.record(ErrorKind::manjka_nedeljivi_presledek_v_datumu, 3, w.token, span,
+           ErrorChangeType::replace, &spaced);
   w.record(ErrorKind::nomotehnika_mesec_v_datumu_s_stevilko, 2, w.token, span,
            ErrorChangeType::none, nullptr);
 }

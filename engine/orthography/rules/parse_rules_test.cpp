@@ -484,6 +484,93 @@ TEST_P(ParseRules, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) { check_r
 
 INSTANTIATE_TEST_SUITE_P(Catalogue, ParseRules, testing::ValuesIn(rows()));
 
+// Parses that must not give a kind: the edges of the rules' triggers.
+struct Absent {
+  const char* case_name;
+  Parse parse;
+  int kind;
+};
+
+std::ostream& operator<<(std::ostream& out, const Absent& a) { return out << a.case_name; }
+
+std::vector<Absent> absent() {
+  const std::string g = main_letters();
+  const std::string relative_clause =
+      root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])");
+  const auto book = [&](const std::string& link, std::string clause) {
+    return Parse{"Knjiga, ki sem ga prebral, je dobra.", {0, 1, 6},
+                 {{0, root(g.c_str(), "(-OSB:(-SFR:(-DSF:(-JED:(-SAMz:{@0}[0]<@0>)),(-PFR:(-DPF:(-PLO;(-ODVp:(@" +
+                                          link + "))))))),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+                  {1, std::move(clause)}},
+                 {{4, "Zotmet"}}};
+  };
+  return {
+      {"negation_particle_not_next_to_the_verb",
+       {"Ne, sem bil doma.", {0},
+        {{0, root(g.c_str(), "(-MED:[0]),(-LOCk:[1]),(*PVD:(-GNE:[0]),(-GPO!:[2]),(-GGL:[3])),(-PR5:[4]),(-LOCk:[5])")}}},
+       150},
+      {"accusative_object_inside_a_clause",
+       {"Ne vidim hišo.", {0},
+        {{0, root(g.c_str(), "(-STAg-nbpp-tt-------;),(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;[2]),(-LOCk:[3])")}}},
+       4},
+      {"future_tense_outside_a_clause_root",
+       {"Jutri bom bil doma.", {0}, {{0, sentence("(-PR5:[0]),(-GPO:[1]),(*PVD:(*GPO![2])),(-PR5:[3]),(-LOCk:[4])")}}},
+       133},
+      {"empty_predicate_after_the_ampersand",
+       {"Včeraj šel v kino.", {0},
+        {{0, root("d--b------------", "(-PR5:[0]),(-GGL:[1]),(-PR5:[2,3]),(-LOCk:[4])") +
+                 "&(-POV:(-STAd--b------------:(0PVD:(-GGL:[1]))))"}}},
+       84},
+      {"coordinating_conjunction_pp_without_commas",
+       {"Dolgo smo čakali pa ko je končno prišel, smo odšli.", {0, 3},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-VEZpp-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}},
+       112},
+      {"previous_segment_an_infinitive_clause",
+       {"Dolgo smo čakali in ko je končno prišel, smo odšli.", {0, 3},
+        {{0, root("ln--------------", "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-VEZpv-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}},
+       112},
+      {"date_without_blanks",
+       {"Rojen je bil 18.februarja.", {0},
+        {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4])),(-LOCk:[5])")}}},
+       128},
+      {"decimal_number_without_references",
+       {"Dolg je 2,5 metrov.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-STVdb;-2:[])),(-LOCk:[4])")}}},
+       142},
+      {"relative_reference_past_the_alternatives", book("1.3", relative_clause), 125},
+      {"relative_reference_to_a_segment_without_parse", book("1.0", "?"), 125},
+      {"relative_reference_past_the_segments", book("7.0", relative_clause), 125},
+      {"relative_pronoun_that_agrees",
+       {"Knjiga, ki sem jo prebral, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, relative_clause}}},
+       125},
+  };
+}
+
+class ParseRulesAbsent : public CoreDataChecker, public testing::WithParamInterface<Absent> {};
+
+TEST_P(ParseRulesAbsent, GiveNoFindingOfTheKind) {
+  const auto found = findings_of(GetParam().parse);
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << describe(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ParseRulesAbsent, testing::ValuesIn(absent()));
+
+// A date the tagger read as one abbreviation over its tokens is the word pass's to report; in a
+// parsed segment the date node's rule leaves it, so the date is reported once.
+TEST_F(ParseRules, AParsedDateIsReportedOnce) {
+  const std::string g = main_letters();
+  const auto found = findings_of(Parse{
+      "Rojen je bil 18. 2. 1981.", {0},
+      {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4,5])),(-LOCk:[6])")}}});
+  int dates = 0;
+  for (const Found& f : found) dates += f.kind == 128 ? 1 : 0;
+  EXPECT_EQ(dates, 1) << describe(found);
+}
+
 // The same rows on the full data users run, when the build names it.
 #ifdef VESKAL_DATA_FULL_DIR
 inline constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
