@@ -50,16 +50,6 @@ class FuzzChecker final : public PrPravopisnikSL {
   std::string analysis_;
 };
 
-// Null when the build has no compiled core data.
-lxt::gram_checker* the_checker() {
-  static const std::unique_ptr<lxt::gram_checker> checker =
-      []() -> std::unique_ptr<lxt::gram_checker> {
-    const lxt::language_entry* entry = engine_fuzz::start_on_core_data(engine_fuzz::core_data_dir);
-    return entry ? std::make_unique<lxt::gram_checker>(*entry) : nullptr;
-  }();
-  return checker.get();
-}
-
 lxt::check_result check(lxt::gram_checker& checker, const std::string& analysis) {
   lxt::request_settings request;
   request.kind_switch.fill(lxt::kind_on);
@@ -75,12 +65,12 @@ lxt::check_result check(lxt::gram_checker& checker, const std::string& analysis)
 
 // Start-up before the first input, outside the time limit of a run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  the_checker();
+  engine_fuzz::core_data_checker();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  lxt::gram_checker* checker = the_checker();
+  lxt::gram_checker* checker = engine_fuzz::core_data_checker();
   if (checker == nullptr) return 0;
   std::string analysis = "*";
   analysis.append(reinterpret_cast<const char*>(bytes), std::min(size, analysis_limit));
