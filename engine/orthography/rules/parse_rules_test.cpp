@@ -522,6 +522,12 @@ std::vector<Row> rows() {
        {"Ker je bil utrujen, je šel spat.", {0, 4},
         {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PRD:[3])")},
          {1, root(g.c_str(), "(-LOCk:[4]),(*PVD:(-GPO:[5]),(-GGL:[6])),(-PR5:[7]),(-LOCk:[8])"), 7}}}},
+      // The participle as the empty predicate of a future clause of "biti".
+      {{"Jutri bom bil doma.", {0},
+        {{0, root("g-nppr-tt-------", "(-PR5:[0]),(-GPO:[1]),(0PVD:(-GGL:{@2}[2]<@2>)),(-PR5:[3]),(-LOCk:[4])")}}},
+       133, "bil", 1, 7, 2, nullptr,
+       {"Jutri bom doma.", {0},
+        {{0, root("g-nppr-tt-------", "(-PR5:[0]),(*PVD:(-GPO:[1])),(-PR5:[2]),(-LOCk:[3])")}}}},
   };
 }
 
