@@ -13,6 +13,7 @@
 #include "engine/orthography/rules/future_tense.hpp"
 #include "engine/orthography/rules/inserted_clauses.hpp"
 #include "engine/orthography/rules/phrase_agreement.hpp"
+#include "vantil/strings.hpp"
 
 namespace {
 
@@ -38,23 +39,16 @@ std::size_t ParseNode::group_length() const {
   return std::clamp<std::size_t>(n > 0 ? static_cast<std::size_t>(n) : 1, 1, left);
 }
 
-std::uint32_t ParseNode::hex_at(std::size_t k) const {
-  std::uint32_t v = 0;
-  for (std::size_t i = k; i < k + 8; ++i) {
-    const char c = (*this)[i];
-    int d;
-    if (c >= '0' && c <= '9') {
-      d = c - '0';
-    } else if (c >= 'a' && c <= 'f') {
-      d = c - 'a' + 10;
-    } else if (c >= 'A' && c <= 'F') {
-      d = c - 'A' + 10;
-    } else {
-      break;
-    }
-    v = v * 16 + static_cast<std::uint32_t>(d);
-  }
-  return v;
+std::uint32_t ParseNode::number_at(std::size_t k, int base) const {
+  const std::size_t pos = pos_ + k;
+  if (pos >= text_->size()) return 0;
+  // A number of the notation has no sign and no blank before it.
+  const char first = text_->at(pos);
+  if (first == '-' || first == '+' || first == ' ') return 0;
+  std::uint8_t flags = 0;
+  const std::uint32_t v =
+      vantil::strtoui(text_->c_str(pos), text_->size() - pos, nullptr, base, &flags);
+  return (flags & vantil::scan_overflow) != 0 ? 0 : v;
 }
 
 ParsePass::ParsePass(PassScope& s, const char* text)

@@ -62,7 +62,9 @@ class ParseNode {
   // The first `what` from the node on; npos when none.
   std::size_t find(std::string_view what) const { return text_->find(what, pos_); }
   // The node's hexadecimal number at node[k] (a lexicon or entry code); 0 when none.
-  std::uint32_t hex_at(std::size_t k) const;
+  std::uint32_t hex_at(std::size_t k) const { return number_at(k, 16); }
+  // The node's number in `base` at node[k]; 0 when none or too large.
+  std::uint32_t number_at(std::size_t k, int base) const;
 
  private:
   const ParseText* text_;

@@ -189,8 +189,7 @@ int collective_numeral(ParsePass& pass, const ParseNode& node) {
   const int t = r.last();
   std::string msd = pass.Msd(t);
   if (!msd.starts_with("Kg")) return 0;
-  int value = 0;
-  for (std::size_t i = stv + 7; digit(s.at(i)) && value < 100; ++i) value = value * 10 + (s.at(i) - '0');
+  const std::uint32_t value = ParseNode(s, stv).number_at(7, 10);
   const int j = FindTagInGroup(node.c_str() + 6, "JED:(-SAM", "SFR", nullptr, nullptr);
   if (j <= 0 || value < 2 || value > 10) return 0;
   const ParseNode noun(s, node.pos() + 6 + static_cast<std::size_t>(j));
