@@ -9,6 +9,7 @@
 #include "engine/orthography/rules/confusables.hpp"
 #include "engine/orthography/rules/fixed_words.hpp"
 #include "engine/orthography/rules/lexicon_replacements.hpp"
+#include "engine/orthography/rules/parse_pass.hpp"
 #include "engine/orthography/rules/place_prepositions.hpp"
 #include "engine/orthography/rules/prepositions.hpp"
 #include "engine/orthography/rules/reading_selection.hpp"
@@ -21,6 +22,7 @@ namespace {
 
 const PrepositionForms preposition_forms;
 const Capitals capitals;
+const ParseRulesPass parse_rules;
 const ReadingSelection reading_selection;
 const SegmentMarks segment_marks;
 const WordPass word_pass;
@@ -38,7 +40,7 @@ const UnparsedSegment unparsed_segment;
 const RuleFamily* const families[] = {
     &preposition_forms,  // CheckPrepositionForms
     &capitals,           // MarkCapitals
-    // Parsed segments: the comma check of the parse (CheckCommas) comes here.
+    &parse_rules,        // CheckCommas, segments with a full parse
     &reading_selection,  // SelectReadings, segments without a full parse
     &segment_marks,      // CheckDates, with the place prepositions' MarkPendingErrors
     &word_pass,          // CheckWords: each pending word goes to the family of its slot

@@ -1,0 +1,211 @@
+#include "engine/orthography/rules/clause_nodes.hpp"
+
+#include <array>
+#include <cstring>
+#include <string>
+
+#include "engine/analysis/strings/analysis_strings.hpp"
+#include "engine/frame/index.hpp"
+#include "engine/frame/text_data.hpp"
+#include "engine/orthography/rules/parse_pass.hpp"
+
+namespace {
+
+using D = PrPodatkiBesedila;
+
+// Letter i (1 to 16) of a clause node.
+char letter(const ParseNode& node, int i) { return node[static_cast<std::size_t>(4 + i)]; }
+
+// The first `what` after the clause node and before the '&' that ends its analysis.
+std::size_t find_in_analysis(const ParsePass& pass, const ParseNode& node, std::string_view what) {
+  const std::size_t p = pass.analysis.find(what, node.pos() + 1);
+  return p < pass.analysis.analysis_end(node.pos()) ? p : ParseText::npos;
+}
+
+// A clause node with its predicate's features: the clause state for the phrase rules after it.
+void take_predicate_features(ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  std::size_t p = node.pos() + 1;
+  for (; p < s.size() && s.at(p) != '&'; ++p) {
+    if (s.at(p) == '(' && s.has_at(p + 2, "PR") && (s.at(p + 4) == '4' || s.at(p + 4) == '2'))
+      break;
+  }
+  if (p >= s.size() || s.at(p) == '&') {
+    pass.clauseMode = 1;
+    return;
+  }
+  std::array<char, kPositionalCodeSize> code{};
+  VprTagToPositional(s.c_str(p + 6), code.data(), pass.checker.collection, nullptr, 1, 1, 0);
+  const auto take = [](char& field, char value) {
+    if (value != 0 && value != '-') field = value;
+  };
+  take(pass.clausePerson, code[0]);
+  take(pass.clauseNumber, code[1]);
+  take(pass.clauseGender, code[2]);
+  if ((pass.clausePerson == 'p' || pass.clausePerson == 'd') && pass.clauseGender == 0)
+    pass.clauseGender = 'm';
+  pass.clauseMode = code[6] == 'd' ? 2 : 1;
+}
+
+bool sentence_segment_holds(const ParsePass& pass, std::string_view what) {
+  const int first = pass.checker.sentenceFirstSegment;
+  for (int g = first; g < first + pass.checker.sentenceSegmentCount; ++g) {
+    const D& a = pass.view.data();
+    if (g < 0 || g >= a.sentence_count) continue;
+    const int offset = a.sentence(D::sentence_analysis)[at(g)];
+    if (offset != 0 && std::strstr(a.String(offset), std::string(what).c_str()) != nullptr)
+      return true;
+  }
+  return false;
+}
+
+// A: an imperative in a dependent clause (kind 86). Whether the rule applied.
+bool imperative_in_dependent_clause(ParsePass& pass, const ParseNode& node) {
+  const char l1 = letter(node, 1);
+  if (!((l1 == 'd' || l1 == 'j' || l1 == 'o' || l1 == 'p' || letter(node, 3) == 'o') &&
+        letter(node, 5) == 'v'))
+    return false;
+  if (node.has(5, "din") && pass.view.data().sentence_count == 1) return true;
+  if (node.has(5, "dio") && sentence_segment_holds(pass, "GOV:(-ODVp")) return true;
+  const std::size_t p = node.find("(0PVD");
+  if (p == ParseText::npos) return true;
+  const References r = pass.RefsOf(ParseNode(pass.analysis, p));
+  if (r.empty()) return true;
+  std::string msd = pass.Msd(r.first());
+  std::string form;
+  if (!msd.empty()) {
+    msd[18] = '-';
+    const std::int32_t lemma = pass.RelatedLemma(r.first());
+    if (lemma != 0 && msd[0] == 'G' && msd[2] == 'v') {
+      msd[2] = 'p';
+      form = pass.Form(lemma, msd);
+      if (!form.empty() && pass.WordIs(r.first(), form.c_str())) return true;
+    }
+  }
+  // The form replaces the verb alone, not the whole predicate.
+  pass.Record(ErrorKind::morda_odvecen_velelnik, 4, r.first(), form.empty() ? r.n() : 1,
+              ErrorChangeType::replace, form);
+  return true;
+}
+
+// B: a negative pronoun or adverb with a verb that is not negated (kind 73).
+void missing_negation(ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  const std::size_t amp = s.analysis_end(node.pos());
+  std::size_t p = node.find("(*PVD:(-GPO");
+  if (p == ParseText::npos || p >= amp) p = node.find("(0PVD:(-GGL");
+  constexpr ErrorKind kind = ErrorKind::najbrz_manjka_zanikanje;
+  if (p == ParseText::npos || p >= amp) {
+    pass.Record(kind, 3, pass.checker.firstToken, pass.checker.tokenCount, ErrorChangeType::none);
+    return;
+  }
+  const References r = pass.RefsOf(ParseNode(s, p));
+  if (r.empty()) return;
+  std::string msd = pass.Msd(r.first());
+  const std::int32_t lemma = pass.RelatedLemma(r.first());
+  if (msd.empty() || lemma == 0) {
+    pass.Record(kind, 5, r.first(), r.n(), ErrorChangeType::none);
+    return;
+  }
+  msd[18] = '-';
+  if (msd[0] == 'G' && msd[8] == 'n') {
+    msd[8] = 'd';
+    // The negated form replaces the verb alone, not the whole predicate.
+    if (const std::string form = pass.Form(lemma, msd); !form.empty()) {
+      pass.Record(kind, 5, r.first(), 1, ErrorChangeType::replace, form);
+      return;
+    }
+  }
+  msd[8] = '-';
+  if (const std::string form = pass.Form(lemma, msd); !form.empty()) {
+    pass.Record(kind, 5, r.first(), 1, ErrorChangeType::replace, "ne " + form);
+    return;
+  }
+  pass.Record(kind, 5, r.first(), r.n(), ErrorChangeType::none);
+}
+
+// C: a subject in an infinitive clause (kind 106).
+void subject_of_infinitive(ParsePass& pass, const ParseNode& node) {
+  if (!node.has(5, "ln")) return;
+  const ParseText& s = pass.analysis;
+  const std::size_t amp = s.analysis_end(node.pos());
+  const std::size_t subject = find_in_analysis(pass, node, "OSB:");
+  if (subject == ParseText::npos || subject < 2) return;
+  if (FindTagInGroup(s.c_str(subject - 2), "NOZ", nullptr, nullptr, nullptr) != 0) return;
+  std::size_t p = node.find("(0PVD");
+  if (p == ParseText::npos || p >= amp) p = node.find("(*PVD");
+  if (p == ParseText::npos || p >= amp) return;
+  const References r = pass.RefsOf(ParseNode(s, p));
+  if (!r.empty())
+    pass.Record(ErrorKind::osebek_v_nedolocniskem_polstavku, 2, r.first(), r.n(),
+                ErrorChangeType::none);
+}
+
+bool any_error_at(const ParsePass& pass, int token, std::initializer_list<ErrorKind> kinds) {
+  for (const ErrorKind k : kinds) {
+    if (pass.HasError(token, k)) return true;
+  }
+  return false;
+}
+
+// D: the comma before a conjunction between main clauses (kind 131), or at the opening of a
+// main clause after an interjection or a vocative (kind 5).
+void comma_between_main_clauses(ParsePass& pass, const ParseNode& node) {
+  const std::size_t p = find_in_analysis(pass, node, "(-VEZp");
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (p != ParseText::npos) {
+    if (pass.segment() != pass.checker.sentenceFirstSegment && previous.size() == 0) return;
+    const References r = pass.RefsOf(ParseNode(pass.analysis, p));
+    if (r.empty() || any_error_at(pass, r.first(),
+                                  {ErrorKind::najbrz_manjka_vejica_za_prilastkom,
+                                   ErrorKind::najbrz_manjka_vejica_pri_negolem_delezju}))
+      return;
+    pass.Record(ErrorKind::morda_manjka_vejica_med_glavnima_stavkoma_poskusno, 5, r.first(), 1,
+                ErrorChangeType::comma_before);
+    return;
+  }
+  if (pass.segment() <= 0 || !(previous.has_at(0, "*(-POV:(-STC:(-MED") ||
+                               previous.has_at(0, "*(-POV:(-STC:(-ZVA")))
+    return;
+  const References r = pass.RefsOf(node);
+  if (r.empty() || any_error_at(pass, r.first(),
+                                {ErrorKind::najbrz_manjka_vejica_za_prilastkom,
+                                 ErrorKind::mogoce_manjka_vejica,
+                                 ErrorKind::morda_manjka_vejica_med_stavkoma,
+                                 ErrorKind::najbrz_manjka_vejica_pri_negolem_delezju}))
+    return;
+  pass.Record(ErrorKind::mogoce_manjka_vejica, 5, r.first(), 1, ErrorChangeType::comma_before);
+}
+
+// E: a comma between main clauses that needs none (kind 132).
+void superfluous_comma(ParsePass& pass, const ParseNode& node) {
+  const std::size_t p = find_in_analysis(pass, node, "(-LOCz");
+  if (p == ParseText::npos) return;
+  const References r = pass.RefsOf(ParseNode(pass.analysis, p));
+  if (!r.empty())
+    pass.Record(ErrorKind::morda_odvecna_vejica_med_glavnima_stavkoma, 3, r.first(), 1,
+                ErrorChangeType::remove);
+}
+
+}  // namespace
+
+NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const {
+  if (node[21] == ';') {
+    take_predicate_features(pass, node);
+    return NodeOutcome::handled;
+  }
+  if (node[21] != ':') return NodeOutcome::handled;
+  if (imperative_in_dependent_clause(pass, node)) return NodeOutcome::handled;
+  const char l16 = letter(node, 16);
+  if (l16 == 'n' && (!(letter(node, 4) == 'b' || letter(node, 4) == '-') ||
+                     letter(node, 5) == 'v' || letter(node, 6) == 's')) {
+    missing_negation(pass, node);
+  } else if (l16 == 'm' && !pass.insertedClause) {
+    comma_between_main_clauses(pass, node);
+  } else if (l16 == 'o') {
+    superfluous_comma(pass, node);
+  } else {
+    subject_of_infinitive(pass, node);
+  }
+  return NodeOutcome::handled;
+}
