@@ -85,7 +85,11 @@ bool ensure_lemma(lexicon& lex, const std::string& lemma, char pos, const std::s
     forms.push_back({lemma, padded(indeclinable_msd)});
   }
   if (forms.empty()) return false;
-  const std::size_t l = lex.lemma_of(lemma, pos, lemma, "marked");
+  // A preposition's entry names the case it governs, as the other prepositions' do.
+  const std::string entry = pos == 'D' && indeclinable_msd.size() > 3
+                                ? lemma + " (" + indeclinable_msd[3] + ")"
+                                : lemma;
+  const std::size_t l = lex.lemma_of(lemma, pos, entry, "marked");
   for (const auto& f : forms) lex.add(l, f.form, f.msd);
   ++made;
   return true;

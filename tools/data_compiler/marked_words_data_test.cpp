@@ -6,6 +6,7 @@
 #include <fstream>
 #include <iterator>
 #include <memory>
+#include <set>
 #include <string>
 
 #include "engine/lexicon/collection/collection.hpp"
@@ -135,6 +136,34 @@ TEST_P(MarkedWordsData, CatalogueExamplesAreMarked) {
     const char* form = c.LemmaForm(c.LemmaCode(base), msd.c_str(), nullptr, 0);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(std::string(form), to_entity(k.expected));
+  }
+}
+
+// The tagger rewrites endings of known words to find their readings; a correct form must not
+// reach a marked form of the table that way and take its mark as a reading of its own lemma
+// ("mestom" from "mestem").
+TEST_P(MarkedWordsData, CorrectFormsStayUnmarkedWhenTagged) {
+  const auto rows = table();
+  std::set<std::string> marked;
+  std::set<char> letters;
+  for (const auto& row : rows) {
+    if (!row.whole_lemma()) marked.insert(row.form);
+    if (row.mark.letter != 0) letters.insert(row.mark.letter);
+  }
+  for (const auto& row : rows) {
+    const std::string& correct = row.replacements.front();
+    if (row.whole_lemma() || marked.count(correct) != 0 || row.kind == 145) continue;
+    const auto tokens = tag_tool::TagText(collection(), correct);
+    ASSERT_FALSE(tokens.empty());
+    for (const auto& r : tokens.front().readings) {
+      // Other words spelt alike may carry marks of their own.
+      const bool own = r.entry.starts_with(row.lemma) && r.entry.size() > row.lemma.size() &&
+                       std::string_view("+ ;'").find(r.entry[row.lemma.size()]) !=
+                           std::string_view::npos;
+      if (own) EXPECT_EQ(letters.count(r.msd[18]), 0u)
+          << "marked_words.tsv:" << row.line << ": " << correct << " read as " << r.entry << " "
+          << r.msd;
+    }
   }
 }
 
