@@ -91,6 +91,7 @@ TEST_P(MarkedWordsData, CatalogueExamplesAreMarked) {
       {"njem", 'w', "", "Zotmed--n-s------e", "njemu"},        // 109 "Pojdi k njem."
       {"Francov", 'C', "", "Psomein", "Francetov"},            // 135
       {"NLBju", 'V', "", nullptr, "NLB"},                      // 145 "... pri NLBju."
+      {"France Prešern", 'Y', "", "Simei---e", "France Prešeren"},  // 162
       {"nahaja", 0, "{1}", nullptr, "biti"},                   // 2 "Knjiga se nahaja ..."
       {"crknil", 0, "{20}", nullptr, "umreti"},                // 27 "Sosed je včeraj crknil."
       {"fajn", 0, "{2}", nullptr, "lepo"},                     // 28 "... je bilo fajn."
