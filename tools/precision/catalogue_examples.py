@@ -41,7 +41,7 @@ WAITING_FOR_A_PARSE = kinds("""
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("""
-    2 3 19 22-31 36-38 52 53 60 63 64 67-72 75 109 135 136 145 153 162""")
+    2 3 19 22-26 28-31 36-38 52 53 60 63 64 67-72 75 109 135 136 145 153 162""")
 # Kinds whose rule needs no parse but misses its example: faults still to mend.
 NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79-81 95 110 114 119 171 172")
 # Corrected examples that still draw a finding: faults still to mend.
