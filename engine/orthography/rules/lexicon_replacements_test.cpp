@@ -106,3 +106,46 @@ TEST_F(CompoundConjunction, WithoutACommaInsideNothingIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+using checker_test::Absent;
+using checker_test::Expected;
+using checker_test::findings_of;
+
+class MarkedReplacement : public checker_test::CoreDataChecker {};
+
+// Readings the lexicon marks (set here on the readings of the words) get the recommended form
+// of the same lemma in the marked reading's case and number.
+TEST_F(MarkedReplacement, TheRecommendedFormKeepsTheMarkedCaseAndNumber) {
+  const Expected rows[] = {
+      // A dative form written where the preposition wants the locative, and the reverse.
+      {"Bil sem pri njemu.", 23, "njemu", 1, 9, 1, "njem", {{"njemu", 23, "Zotmem----s------eh", 0}}},
+      {"Pojdi k njem.", 109, "njem", 1, 9, 1, "njemu", {{"njem", 109, "Zotmed--n-s------ew", 0}}},
+      // No form of the lemma in that MSD: the word is reported without a replacement, at the
+      // lower level of a possible misspelling.
+      {"Hiša je lepa.", 75, "Hiša", 1, 3, 0, nullptr, {{"Hi&scaron;a", 0, "Pkozei------------y"}}},
+      {"Hiša je lepa.", 36, "Hiša", 1, 6, 0, nullptr, {{"Hi&scaron;a", 0, "Pkozei------------p"}}},
+      // Capitals with a small-letter ending: the ending takes a hyphen.
+      {"Vidim Ljubljano.", 145, "Ljubljano", 1, 5, 1, "L-jubljano",
+       {{"Ljubljano", 0, "Slzet---e---------V"}}},
+  };
+  for (const Expected& row : rows) {
+    SCOPED_TRACE(row.text);
+    checker_test::expect_finding(row, findings_of(row));
+  }
+}
+
+TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSo) {
+  const Absent rows[] = {
+      {"Hiša je lepa.", 19, {{"Hi&scaron;a", 0, "Sozei---e---------n"}}},
+      {"Hiša je lepa.", 53, {{"Hi&scaron;a", 0, "Sozei---e---------s"}}},
+  };
+  for (const Absent& row : rows) {
+    const auto found = findings_of(row);
+    EXPECT_FALSE(checker_test::has_kind(found, row.kind)) << row << "\n"
+                                                          << checker_test::describe(found);
+  }
+}
+
+}  // namespace
