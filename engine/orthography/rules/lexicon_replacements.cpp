@@ -26,10 +26,9 @@ namespace {
 
 using Kind = ErrorKind;
 
-// A 19-letter work copy of an MSD string, class letter cleared.
+// A work copy of an MSD string, class letter cleared.
 std::string work_msd(const char* msd) {
-  std::string m(19, '-');
-  for (std::size_t k = 0; k < 19 && msd != nullptr && msd[k] != '\0'; ++k) m[k] = msd[k];
+  std::string m = WorkMsdOf(msd);
   m[18] = '-';
   return m;
 }
@@ -81,11 +80,8 @@ std::int32_t base_entry(const SegmentWords& w, int t, const PrReading& r, std::s
   return base;
 }
 
-// The form of `lemma` in `m` without its form mark; empty when the lexicon has none.
 std::string form_of(PrZbirka0& lex, std::int32_t lemma, const std::string& m) {
-  const char* f = lemma != 0 ? lex.LemmaForm(lemma, m.c_str(), nullptr, 0) : nullptr;
-  if (f == nullptr || f[0] == '\0') return {};
-  return f[0] == '=' && f[1] != '\0' ? f + 1 : f;
+  return FormOf(lex, lemma, m.c_str());
 }
 
 // A quantity whose numeral the lexicon marks: in a full parse the whole quantity phrase goes
@@ -117,22 +113,31 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   PrZbirka0& lex = *c.collection;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
-  if (word.reading < 0 || word.reading >= w.reading_count(t)) return 0;
-  const PrReading& r = w.reading(t, word.reading);
+  int span = 1;
+  const PrReading* pending = w.pending(word.index, word.reading, span);
+  if (pending == nullptr) return 0;
+  const PrReading& r = *pending;
   const Kind kind = word.error_kind();
-  const int span = std::clamp(r.span, 1, std::max(c.tokenCount - word.index, 1));
   const int moved = span >= 2 ? span : 0;
   std::string m = work_msd(w.msd(t, word.reading));
 
   if (kind == Kind::mogoce_zatipkana_oseba && name_in_context(w, t, span)) return moved;
   if (kind == Kind::najbrz_odvecen_vezaj && span == 1) {
-    // Capitals with a small-letter ending and no hyphen: the ending wants one.
+    // Capitals with a small-letter ending take a hyphen before the ending ("NLB-ju"): one
+    // missing is reported, one standing there is right.
     std::string text(w.text(t));
-    const int at = CapitalPrefixLength(text.c_str());
-    if (at > 0 && text.find('-') == std::string::npos) {
-      text.insert(static_cast<std::size_t>(at), "-");
-      c.Record(pass.block, {Kind::najbrz_manjka_vezaj_pri_sklanjanju, 5, t, 1,
-                            ErrorChangeType::replace, text.c_str()});
+    const std::size_t hyphen = text.find('-');
+    if (hyphen == std::string::npos) {
+      const int at = CapitalPrefixLength(text.c_str());
+      if (at > 0) {
+        text.insert(static_cast<std::size_t>(at), "-");
+        c.Record(pass.block, {Kind::najbrz_manjka_vezaj_pri_sklanjanju, 5, t, 1,
+                              ErrorChangeType::replace, text.c_str()});
+        return 0;
+      }
+    } else if (text.find('-', hyphen + 1) == std::string::npos &&
+               CapitalPrefixLength((text.substr(0, hyphen) + text.substr(hyphen + 1)).c_str()) ==
+                   static_cast<int>(hyphen)) {
       return 0;
     }
   }

@@ -136,10 +136,27 @@ TEST_F(MarkedReplacement, TheRecommendedFormKeepsTheMarkedCaseAndNumber) {
   }
 }
 
-TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSo) {
+TEST_F(MarkedReplacement, AMarkedNameIsReportedAlone) {
+  const auto found = findings("Včeraj je Ivan Cankar prišel.",
+                              checker_test::marking({{"Ivan", 0, "Simei---e---------Y", -1, 2}}));
+  EXPECT_TRUE(checker_test::has_kind(found, 162)) << checker_test::describe(found);
+}
+
+TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSoOrANameStandsInContext) {
   const Absent rows[] = {
       {"Hiša je lepa.", 19, {{"Hi&scaron;a", 0, "Sozei---e---------n"}}},
       {"Hiša je lepa.", 53, {{"Hi&scaron;a", 0, "Sozei---e---------s"}}},
+      // The hyphen before the ending of a capitalised abbreviation is right.
+      {"Zaposlen je pri NLB-ju.", 136, {{"NLB-ju", 0, "Zotmdr--d-s------dV"}}},
+      // A two-word name the lexicon takes for a misspelt one, but followed by a hyphen or a
+      // surname, or after a first name: a name of its own.
+      {"Ivan Cankar - pisatelj je umrl.", 162, {{"Ivan", 0, "Simei---e---------Y", -1, 2}}},
+      {"Včeraj je Ivan Cankar Novak prišel.",
+       162,
+       {{"Ivan", 0, "Simei---e---------Y", -1, 2}, {"Novak", 0, "Smmei---e----------"}}},
+      {"Včeraj je Janez Ivan Cankar prišel.",
+       162,
+       {{"Ivan", 0, "Simei---e---------Y", -1, 2}, {"Janez", 0, "Simei---e----------"}}},
   };
   for (const Absent& row : rows) {
     const auto found = findings_of(row);

@@ -158,9 +158,7 @@ class Simple {
 
  private:
   std::string form(std::int32_t lemma, const std::string& m, lxt::msd_code* code = nullptr) const {
-    const char* f = lemma != 0 ? lex_.LemmaForm(lemma, m.c_str(), code, 0) : nullptr;
-    if (f == nullptr || f[0] == '\0') return {};
-    return f[0] == '=' && f[1] != '\0' ? f + 1 : f;
+    return FormOf(lex_, lemma, m.c_str(), code);
   }
 
   // The form followed by the next word, over both tokens.
@@ -226,15 +224,13 @@ int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   PrZbirka0& lex = *c.collection;
   const SegmentWords w(c, pass.block);
   const int t = w.token(word.index);
-  if (word.reading < 0 || word.reading >= w.reading_count(t)) return 0;
-  const PrReading& reading = w.reading(t, word.reading);
+  int span = 1;
+  const PrReading* pending = w.pending(word.index, word.reading, span);
+  if (pending == nullptr) return 0;
+  const PrReading& reading = *pending;
   const Kind kind = word.error_kind();
-  const int span = std::clamp(reading.span, 1, std::max(c.tokenCount - word.index, 1));
   const int offset = level_offset(kind);
-  std::string msd(19, '-');
-  if (const char* s = w.msd(t, word.reading)) {
-    for (std::size_t k = 0; k < 19 && s[k] != '\0'; ++k) msd[k] = s[k];
-  }
+  const std::string msd = WorkMsdOf(w.msd(t, word.reading));
   const auto unreplaced = [&] {
     if (kind != Kind::nadomestljiva_morda_tujkasta_beseda)
       c.Record(pass.block, {kind, 5 + offset, t, span, ErrorChangeType::none, nullptr});

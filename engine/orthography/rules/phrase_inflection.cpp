@@ -33,8 +33,8 @@ int animacy_at(char pos) { return pos == 'S' ? 7 : pos == 'P' ? 8 : pos == 'K' ?
 struct WorkMsd {
   std::array<char, 20> m{};
   explicit WorkMsd(const char* msd) {
-    std::fill(m.begin(), m.end() - 1, '-');
-    for (std::size_t k = 0; k < 19 && msd != nullptr && msd[k] != '\0'; ++k) m[k] = msd[k];
+    const std::string copy = WorkMsdOf(msd);
+    std::copy(copy.begin(), copy.end(), m.begin());
   }
   char& operator[](int k) { return m[static_cast<std::size_t>(k)]; }
   char operator[](int k) const { return m[static_cast<std::size_t>(k)]; }
@@ -173,36 +173,31 @@ class Walk {
     return lex.LemmaCode(entry);
   }
 
-  // The form of `lemma` in `m`; null when the lexicon has none. A leading '=' marks a form.
-  const char* form(std::int32_t lemma, const WorkMsd& m, lxt::msd_code* code = nullptr,
-                   bool drop_mark = true) const {
-    if (lemma == 0) return nullptr;
-    const char* f = w_.checker().collection->LemmaForm(lemma, m.c_str(), code, 0);
-    if (f == nullptr || f[0] == '\0') return nullptr;
-    if (drop_mark && f[0] == '=' && f[1] != '\0') ++f;
-    return f;
+  // The form of `lemma` in `m`; empty when the lexicon has none.
+  std::string form(std::int32_t lemma, const WorkMsd& m, lxt::msd_code* code = nullptr) const {
+    return FormOf(*w_.checker().collection, lemma, m.c_str(), code);
   }
   const char* msd_string(lxt::msd_code code) const {
     return w_.checker().collection->MsdString(code);
   }
 
   // The adjective, pronoun and numeral retries of a form that the lexicon does not have.
-  const char* form_with_retries(std::int32_t lemma, WorkMsd m, char own_8,
+  std::string form_with_retries(std::int32_t lemma, WorkMsd m, char own_8,
                                 lxt::msd_code* code = nullptr) const {
-    if (const char* f = form(lemma, m, code)) return f;
+    if (std::string f = form(lemma, m, code); !f.empty()) return f;
     if (m[0] == 'P' && m[6] != '-') {  // definiteness only the masculine singular shows
       m[6] = '-';
       return form(lemma, m, code);
     }
     if (m[0] == 'Z' && one_of(own_8, "nd")) {
       m[8] = '-';
-      if (const char* f = form(lemma, m, code)) return f;
+      if (std::string f = form(lemma, m, code); !f.empty()) return f;
     }
     if (m[0] == 'K') {
       m[3] = m[10] = m[11] = '-';
       return form(lemma, m, code);
     }
-    return nullptr;
+    return {};
   }
 
   // The animacy a phrase put into the accusative takes: 1 inanimate, 2 animate, 0 unknown.
@@ -223,7 +218,7 @@ class Walk {
       m[7] = '-';
       m[18] = '-';
       lxt::msd_code code = 0;
-      if (form(lemma(t, m), m, &code) == nullptr) return 0;
+      if (form(lemma(t, m), m, &code).empty()) return 0;
       const char a = WorkMsd(msd_string(code))[7];
       return a == 'n' ? 1 : a == 'd' ? 2 : 0;
     }
@@ -257,9 +252,8 @@ int PhraseInflection::InflectPhraseCase(std::string& out, const char* node, char
       m[3] = 's';
       m[4] = number;
       m[5] = toCase;
-      const std::int32_t lemma = w_.checker().collection->LemmaCode(w_.checker().entryTa);
-      const char* f = lemma != 0 ? w_.checker().collection->LemmaForm(lemma, m.c_str(), nullptr, 0)
-                                 : nullptr;
+      PrZbirka0& lex = *w_.checker().collection;
+      const char* f = lex.LemmaForm(lex.LemmaCode(w_.checker().entryTa), m.c_str(), nullptr, 0);
       if (f != nullptr && f[0] != '\0')
         s = f;
       else
@@ -320,7 +314,7 @@ int PhraseInflection::Case(std::string& out, const Phrase& p, char fromCase, cha
         m[18] = '-';
         set_animacy(m, animacy);
         if (flags.boundPronoun && pos == 'Z' && own[1] == 'o') m[8] = 'n';
-        if (const char* f = walk.form_with_retries(lemma, m, own[8])) {
+        if (const std::string f = walk.form_with_retries(lemma, m, own[8]); !f.empty()) {
           ok = walk.append(f);
           consumed = walk.span(t);
         } else {
@@ -349,6 +343,20 @@ int PhraseInflection::Case(std::string& out, const Phrase& p, char fromCase, cha
 }
 
 // ---- number and gender ----
+
+namespace {
+
+// The nodes a number or gender change leaves alone: an apposition, a predicative, a
+// pronoun phrase.
+bool refused_for_change(const char* node) {
+  if (node == nullptr || node[0] != '(') return true;
+  if (at_node(node, 6) == '(' &&
+      (starts(node + 6, "(-ODV") || starts(node + 6, "(-SFR:(-DSF:(-JED:(-NOZ")))
+    return true;
+  return std::strncmp(node + 2, "PDO", 3) == 0;
+}
+
+}  // namespace
 
 namespace {
 
@@ -397,11 +405,7 @@ void edit(const Change& ch, WorkMsd& m) {
 
 int PhraseInflection::InflectPhraseNumber(std::string& out, const char* node, char fromNumber,
                                           char toNumber, int lastSkipped) const {
-  if (node == nullptr || node[0] != '(') return 0;
-  if (at_node(node, 6) == '(' &&
-      (starts(node + 6, "(-ODV") || starts(node + 6, "(-SFR:(-DSF:(-JED:(-NOZ")))
-    return 0;
-  if (std::strncmp(node + 2, "PDO", 3) == 0) return 0;
+  if (refused_for_change(node)) return 0;
   return Number(out, Phrase::of(node, 0), fromNumber, toNumber, lastSkipped);
 }
 
@@ -412,11 +416,7 @@ int PhraseInflection::InflectPhraseNumber(std::string& out, std::span<const int>
 
 int PhraseInflection::InflectPhraseGender(std::string& out, const char* node, char fromGender,
                                           char toGender, int lastSkipped) const {
-  if (node == nullptr || node[0] != '(') return 0;
-  if (at_node(node, 6) == '(' &&
-      (starts(node + 6, "(-ODV") || starts(node + 6, "(-SFR:(-DSF:(-JED:(-NOZ")))
-    return 0;
-  if (std::strncmp(node + 2, "PDO", 3) == 0) return 0;
+  if (refused_for_change(node)) return 0;
   return Gender(out, Phrase::of(node, 0), fromGender, toGender, lastSkipped);
 }
 
@@ -458,7 +458,7 @@ int change_walk(const SegmentWords& w, std::string& out, const PhraseInflection:
       const std::int32_t lemma = walk.lemma(t, m);
       edit(ch, m);
       lxt::msd_code code = 0;
-      if (const char* f = walk.form_with_retries(lemma, m, own[8], &code)) {
+      if (const std::string f = walk.form_with_retries(lemma, m, own[8], &code); !f.empty()) {
         ok = walk.append(f);
         consumed = walk.span(t);
         // A noun whose form came out plural counts only with the change it was asked for.
@@ -538,12 +538,12 @@ int PhraseInflection::Verbs(std::string& out, const Phrase& p, char person, char
       m[18] = '-';
       const std::int32_t lemma = w_.checker().FindRelatedLemma(
           w_.data(), block_.tagged != nullptr ? *block_.tagged : w_.data(), t, 0);
-      const char* f = walk.form(lemma, m, nullptr, false);
-      if (f == nullptr && m[14] != '-') {
+      std::string f = walk.form(lemma, m);
+      if (f.empty() && m[14] != '-') {
         m[14] = '-';
-        f = walk.form(lemma, m, nullptr, false);
+        f = walk.form(lemma, m);
       }
-      if (f != nullptr) {
+      if (!f.empty()) {
         ok = walk.append(f);
         changed = changed || ok;
         consumed = walk.span(t);
@@ -584,7 +584,13 @@ int PhraseInflection::Copy(std::string& out, const Phrase& p) const {
   return i;
 }
 
-// ---- frame items and pronouns ----
+// ---- forms, frame items and pronouns ----
+
+std::string FormOf(PrZbirka0& lexicon, std::int32_t lemma, const char* msd, lxt::msd_code* code) {
+  const char* f = lemma != 0 ? lexicon.LemmaForm(lemma, msd, code, 0) : nullptr;
+  if (f == nullptr || f[0] == '\0') return {};
+  return f[0] == '=' && f[1] != '\0' ? f + 1 : f;
+}
 
 char PhraseInflection::FrameItemCase(int itemType, char polarity, const std::uint32_t* frameFlags,
                                      char voice) {

@@ -19,7 +19,10 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/lexicon/collection/msd.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
+
+class PrZbirka0;
 
 // The flags of a case change.
 struct CaseFlags {
@@ -88,6 +91,11 @@ class PhraseInflection {
   SegmentWords w_;
   const CheckBlock& block_;
 };
+
+// The form of `lemma` in `msd` ('-' letters free) without its leading form mark '='; empty
+// when the lexicon has none. `code` (may be null) gets the form's MSD code.
+std::string FormOf(PrZbirka0& lexicon, std::int32_t lemma, const char* msd,
+                   lxt::msd_code* code = nullptr);
 
 // Appends a personal or reflexive pronoun form, spelt without the lexicon. `formKind` holds a
 // short-form letter ('d': the clitic form where there is one) and a reflexive letter ('s').
