@@ -1,5 +1,6 @@
 #include "tools/data_compiler/compiler.hpp"
 
+#include <algorithm>
 #include <chrono>
 #include <fstream>
 #include <iterator>
@@ -12,6 +13,7 @@
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/lexicon_build.hpp"
 #include "tools/data_compiler/lexemes.hpp"
+#include "tools/data_compiler/marked_words.hpp"
 #include "tools/data_compiler/multiword.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
 #include "tools/data_compiler/verify.hpp"
@@ -129,6 +131,13 @@ int compile(const options& o, std::ostream& log) {
   log << "grammar data: " << attached.frames << " frames with " << attached.items << " items, "
       << attached.classes << " classes, " << attached.marked << " marked lexemes, "
       << attached.relations << " relations\n";
+  const auto marked = attach_marked_words(built.marked, lex, description);
+  for (const auto& p : marked.unresolved)
+    log << "  warning: marked_words.tsv:" << p.line << ": resolves to nothing: " << p.reason << "\n";
+  log << "marked words: " << marked.links << " replacement links, " << marked.meanings
+      << " flagged meanings; rows per kind:";
+  for (const auto& [kind, n] : marked_kinds(built.marked)) log << " " << kind << " " << n;
+  log << "\n";
   auto image = collection_writer::build(description);
   add_word_groups(o.data / "word_groups.an", image, log);
   const fs::path collection_file = o.out / "PRSLSL.MPZ";
@@ -149,6 +158,17 @@ int compile(const options& o, std::ostream& log) {
     log << "multi-word units: " << units_checked.forms << " forms tagged\n";
     ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
     ok &= passed("grammar data", verify_grammar_data(*reopened->collection, grammar, lex), log);
+    {
+      // Rows already reported as resolving to nothing are not checked again.
+      std::vector<marked_row> placed;
+      for (const auto& row : built.marked) {
+        const auto reported = [&](const marked_problem& p) { return p.line == row.line; };
+        if (std::none_of(marked.unresolved.begin(), marked.unresolved.end(), reported) &&
+            std::none_of(built.marked_unresolved.begin(), built.marked_unresolved.end(), reported))
+          placed.push_back(row);
+      }
+      ok &= passed("marked words", verify_marked_words(*reopened->collection, placed), log);
+    }
     const auto prepass = verify_prepass_words(*reopened->collection, o.data / "prepass_words.tsv");
     ok &= passed("pre-pass words", prepass, log);
     log << "pre-pass words: " << prepass.patterns_resolved << " of " << prepass.patterns_total

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <stdexcept>
 #include <unordered_map>
@@ -185,8 +186,12 @@ check_report verify_lexemes(PrZbirka0& c, const lexeme_result& lexemes) {
     const int n =
         c.LookupWord(to_entity(word).c_str(), found.data(), static_cast<int>(found.size()), 0, 0);
     bool listed = false;
-    for (int i = 0; i < n && !listed; ++i)
-      listed = found[static_cast<std::size_t>(i)].codes[0] == code;
+    for (int i = 0; i < n && !listed; ++i) {
+      // A meaning the marked-word table flags goes before the thesaurus meanings.
+      const auto& codes = found[static_cast<std::size_t>(i)].codes;
+      listed = codes[0] == code ||
+               (codes[1] == code && std::strchr(c.MeaningName(codes[0]), '{') != nullptr);
+    }
     if (!listed)
       r.errors.push_back("the word " + word + " has no reading with the meaning \"" + name + "\"");
   }

@@ -5,19 +5,10 @@
 #include <fstream>
 
 #include "tools/data_compiler/collection_build.hpp"
+#include "tools/data_compiler/lexicon_test_support.hpp"
 
 namespace data_compiler {
 namespace {
-
-void add_forms(lexicon& lex, const char* lemma, char pos,
-               std::initializer_list<std::pair<const char*, const char*>> forms) {
-  const auto l = lex.lemma_of(lemma, pos, lemma, "test");
-  for (const auto& [form, msd] : forms) {
-    std::string m = msd;
-    m.resize(19, '-');
-    lex.add(l, form, m);
-  }
-}
 
 class Lexemes : public ::testing::Test {
  protected:

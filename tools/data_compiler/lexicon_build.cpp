@@ -2,6 +2,7 @@
 
 #include <chrono>
 #include <fstream>
+#include <iterator>
 #include <stdexcept>
 
 #include "tools/data_compiler/analyser_import.hpp"
@@ -72,6 +73,14 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
   const auto hand = add_hand_data(o.data, lex);
   for (const auto& p : hand.problems) log << "  warning: " << p << "\n";
   log << "[" << since() << " s] hand data: " << hand.readings << " readings\n";
+  {
+    std::ifstream in(o.data / "marked_words.tsv", std::ios::binary);
+    if (!in) throw std::runtime_error("cannot read marked_words.tsv");
+    out.marked = read_marked_words(
+        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
+  log << "marked words: " << out.marked.size() << " rows, "
+      << add_marked_lemmas(out.marked, lex) << " lemmas made for them\n";
   std::size_t unit_readings = 0;
   out.unit_prefixes = add_unit_expressions(o.data / "multiword_units.tsv", lex, unit_readings);
   log << "multi-word expressions: " << out.unit_prefixes.size() << " with " << unit_readings
@@ -109,6 +118,12 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
     }
   }
   lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });
+  const auto letters = mark_readings(out.marked, lex);
+  for (const auto& p : letters.unresolved)
+    log << "  warning: marked_words.tsv:" << p.line << ": resolves to nothing: " << p.reason << "\n";
+  log << "marked words: " << letters.readings << " readings given a class letter ("
+      << letters.added << " forms added)\n";
+  out.marked_unresolved = letters.unresolved;
   return out;
 }
 

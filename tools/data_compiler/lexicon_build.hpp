@@ -10,6 +10,7 @@
 
 #include "tools/data_compiler/compiler.hpp"
 #include "tools/data_compiler/lexicon.hpp"
+#include "tools/data_compiler/marked_words.hpp"
 #include "tools/data_compiler/multiword.hpp"
 
 namespace data_compiler {
@@ -18,6 +19,8 @@ struct built_lexicon {
   lexicon lex;
   unit_word_prefixes unit_prefixes;     // per expression of multiword_units.tsv
   std::set<std::string> speller_words;  // full profile: the hunspell dictionary's forms
+  std::vector<marked_row> marked;       // marked_words.tsv, its class letters written
+  std::vector<marked_problem> marked_unresolved;  // rows whose letters found no lemma
 };
 
 // Reads o.profile, o.att, o.data and (full profile) o.hunspell; writes what it does to log.

@@ -13,6 +13,7 @@
 #include "engine/orthography/rules/phrase_inflection.hpp"
 #include "engine/orthography/rules/segment_marks.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
+#include "vantil/strings.hpp"
 
 bool LexiconReplacements::CommaFreeConjunction(const char* msd, const char* meaning_name) {
   // The meaning's flag group says the unit is written without a comma (its lowest bit).
@@ -82,6 +83,16 @@ std::int32_t base_entry(const SegmentWords& w, int t, const PrReading& r, std::s
 
 std::string form_of(PrZbirka0& lex, std::int32_t lemma, const std::string& m) {
   return FormOf(lex, lemma, m.c_str());
+}
+
+// Whether `suggestion` is `text` without its hyphens (letter case aside).
+bool hyphen_dropped(std::string_view text, const std::string& suggestion) {
+  std::string joined;
+  for (const char ch : text) {
+    if (ch != '-') joined += ch;
+  }
+  return joined.size() == suggestion.size() &&
+         vantil::strnicmp_ascii(joined.c_str(), suggestion.c_str(), joined.size()) == 0;
 }
 
 // A quantity whose numeral the lexicon marks: in a full parse the whole quantity phrase goes
@@ -175,6 +186,11 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
     return moved;
   }
   if (c.WordIs(word.index, suggestion, pass.block.text, w.data(), span)) return moved;
+  if (kind == Kind::najbrz_odvecen_vezaj && !hyphen_dropped(w.text(t), suggestion)) {
+    // The reading names only the part after the hyphen ("e-pošto" read as "pošta"): it says
+    // nothing about the hyphen.
+    return moved;
+  }
   if (numeral && report_dual_phrase(pass, w, t)) return moved;
   c.Record(pass.block,
            {kind, likely ? 9 : 6, t, span, ErrorChangeType::replace, suggestion.c_str()});

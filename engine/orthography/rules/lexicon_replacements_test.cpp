@@ -148,6 +148,8 @@ TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSoOrANameStandsInContext
       {"Hiša je lepa.", 53, {{"Hi&scaron;a", 0, "Sozei---e---------s"}}},
       // The hyphen before the ending of a capitalised abbreviation is right.
       {"Zaposlen je pri NLB-ju.", 136, {{"NLB-ju", 0, "Zotmdr--d-s------dV"}}},
+      // A reading of the part after the hyphen only: its form is no word without the hyphen.
+      {"Pišem e-pismo.", 136, {{"e-pismo", 0, "Sosei---e---------V"}}},
       // A two-word name the lexicon takes for a misspelt one, but followed by a hyphen or a
       // surname, or after a first name: a name of its own.
       {"Ivan Cankar - pisatelj je umrl.", 162, {{"Ivan", 0, "Simei---e---------Y", -1, 2}}},
@@ -163,6 +165,39 @@ TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSoOrANameStandsInContext
     EXPECT_FALSE(checker_test::has_kind(found, row.kind)) << row << "\n"
                                                           << checker_test::describe(found);
   }
+}
+
+}  // namespace
+
+namespace {
+
+// The marked words of the core data end to end: each finding with its replacement, in the
+// case and number of the word it replaces.
+TEST_F(MarkedReplacement, MarkedWordsOfTheData) {
+  const checker_test::Expected rows[] = {
+      {"Imata pet otrokov.", 19, "otrokov", 1, 9, 1, "otrok"},
+      {"Bil sem pri njemu.", 23, "njemu", 1, 9, 1, "njem"},
+      {"Pretsednik je imel govor.", 26, "Pretsednik", 1, 9, 1, "Predsednik"},
+      {"Kupili smo nov sesalec za prah.", 37, "sesalec", 1, 9, 1, "sesalnik"},
+      {"Kruh je rezal z nožom.", 52, "nožom", 1, 9, 1, "nožem"},
+      {"Juho je jedel s kruhem.", 53, "kruhem", 1, 9, 1, "kruhom"},
+      {"Za weekend gremo na morje.", 63, "weekend", 1, 9, 1, "vikend"},
+      {"Zadovoljni smo z weekendi.", 63, "weekendi", 1, 9, 1, "vikendi"},
+      {"To je Lukina knjiga.", 64, "Lukina", 1, 9, 1, "Lukova"},
+      {"Zadnič sem ga videl lani.", 75, "Zadnič", 1, 6, 1, "Zadnjič"},
+      {"To je Francova hiša.", 135, "Francova", 1, 9, 1, "Francetova"},
+      {"Zaposlen je pri NLBju.", 145, "NLBju", 1, 5, 1, "NLB-ju"},
+      // Replaceable in their meaning.
+      {"Vsled dežja je tekma odpadla.", 29, "Vsled", 1, 7, 1, "Zaradi"},
+      {"Prosimo za vaš feedback.", 30, "feedback", 1, 5, 1, "odziv"},
+      {"Rabim nov telefon.", 28, "Rabim", 1, 7, 1, "Potrebujem"},
+      {"Letos bom koristil ves dopust.", 60, "koristil", 1, 4, 1, "izrabil"},
+  };
+  for (const checker_test::Expected& row : rows) {
+    SCOPED_TRACE(row.text);
+    checker_test::expect_finding(row, findings(row.text));
+  }
+  EXPECT_TRUE(checker_test::has_kind(findings("Na izletu je bilo fajn."), 28));
 }
 
 }  // namespace
