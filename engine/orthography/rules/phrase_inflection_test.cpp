@@ -206,6 +206,63 @@ TEST_F(PhraseInflectionTest, ATextNeverPassesItsRoomAndEndsAtAWord) {
   }
 }
 
+// A node of an analysis string over the tokens: `shape` with "%0", "%1" ... standing for the
+// references of token 0, 1 ... of the run.
+std::string node_of(std::string shape, std::span<const int> tokens) {
+  for (std::size_t i = 0; i < tokens.size(); ++i) {
+    const std::string key = "%" + std::to_string(i);
+    for (std::size_t at = shape.find(key); at != std::string::npos; at = shape.find(key))
+      shape.replace(at, key.size(), "[" + std::to_string(tokens[i]) + "]");
+  }
+  return shape;
+}
+
+TEST_F(PhraseInflectionTest, NodesAreRefusedSpeltOrCutAsTheirLabelsSay) {
+  struct row {
+    const char* text;
+    const char* first;
+    int count;
+    const char* shape;
+    char from, to;
+    const char* expected;
+  };
+  const row rows[] = {
+      {"Tam je lepa hiša.", "lepa", 2, "(*SFR:%0%1)", 'i', 'r', "lepe hiše"},
+      // An apposition and a predicative are left alone.
+      {"Tam je lepa hiša.", "lepa", 2, "(*SFR:(-ODV:%0%1))", 'i', 'r', ""},
+      {"Tam je lepa hiša.", "lepa", 2, "(*PDO:%0%1)", 'i', 'r', ""},
+      // The references stop at a nested PLO node.
+      {"Tam je lepa hiša.", "lepa", 2, "(*SFR:%0(-PLO:%1))", 'i', 'r', "lepe"},
+      // A pronoun node is spelt from its letters (kind, number, gender, person).
+      {"Bil sem pri njemu.", "njemu", 1, "(*SFR:(-SFR:(-DSF:(-JED:(-NOZoemt%0))))", 'd', 'm',
+       "njem"},
+      {"Bil sem pri njemu.", "njemu", 1, "(*SFR:(-SFR:(-DSF:(-JED:(-NOZpemt%0))))", 'd', 'm',
+       "sebi"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.shape);
+    const std::string shape = r.shape;
+    const char from = r.from, to = r.to;
+    const Operation op = [shape, from, to](const PhraseInflection& p, std::string& out,
+                                           std::span<const int> t) {
+      const std::string node = node_of(shape, t);
+      return p.InflectPhraseCase(out, node.c_str(), from, to);
+    };
+    EXPECT_EQ(built(r.text, r.first, run_of(r.count), op), r.expected);
+  }
+}
+
+TEST_F(PhraseInflectionTest, AVerbNodeMustHoldAVerbGroup) {
+  const auto with = [](std::string shape) -> Operation {
+    return [shape](const PhraseInflection& p, std::string& out, std::span<const int> t) {
+      const std::string node = node_of(shape, t);
+      return p.InflectVerbPhrase(out, node.c_str(), 0, 'd', 0);
+    };
+  };
+  EXPECT_EQ(built("Midva gremo v kino.", "gremo", run_of(1), with("(*PVD:(-GPO:%0))")), "greva");
+  EXPECT_EQ(built("Midva gremo v kino.", "gremo", run_of(1), with("(*PVD:(-SFR:%0))")), "");
+}
+
 TEST(AppendPronounForm, SpellsPersonalAndReflexiveForms) {
   struct row {
     char person, gender, number, grammatical_case;
