@@ -188,6 +188,10 @@ TEST_F(MarkedReplacement, MarkedWordsOfTheData) {
       {"To je Francova hiša.", 135, "Francova", 1, 9, 1, "Francetova"},
       {"Zaposlen je pri NLBju.", 145, "NLBju", 1, 5, 1, "NLB-ju"},
       // Replaceable in their meaning.
+      // A reflexive verb replaced by one that is not: its "se" goes too.
+      {"Knjiga se nahaja na polici.", 2, "se nahaja", 1, 8, 1, "je"},
+      {"Ukaz dela, če se kazalka nahaja v tabeli.", 2, "se kazalka nahaja", 1, 8, 1,
+       "kazalka je"},
       {"Vsled dežja je tekma odpadla.", 29, "Vsled", 1, 7, 1, "Zaradi"},
       {"Prosimo za vaš feedback.", 30, "feedback", 1, 5, 1, "odziv"},
       {"Rabim nov telefon.", 28, "Rabim", 1, 7, 1, "Potrebujem"},

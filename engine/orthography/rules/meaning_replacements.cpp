@@ -21,6 +21,7 @@ using Kind = ErrorKind;
 
 constexpr int candidate_capacity = 30;
 constexpr std::uint32_t reflexive_or_object_flag = 4, polarity_flag = 2, passive_bit = 1u << 25;
+constexpr std::uint32_t frame_se = 8, frame_si = 16;  // the verb needs "se" / "si"
 
 // How much lower than a discouraged word the other kinds are reported.
 int level_offset(Kind k) {
@@ -216,6 +217,49 @@ class Simple {
   std::string own_;
 };
 
+// The reflexive word ("se", "si") a frame's flags ask for; 0 for none.
+std::uint32_t reflexive(std::uint32_t flags) { return flags & (frame_se | frame_si); }
+
+// The reflexive flags of the verb `form` of `lemma`: from the frame of its entry.
+std::uint32_t reflexive_of(PrZbirka0& lex, std::int32_t lemma, const std::string& form) {
+  std::array<PrReading, 40> readings;
+  const int n = lex.LookupWord(form.c_str(), readings.data(), static_cast<int>(readings.size()),
+                               0, 0);
+  for (int i = 0; i < std::clamp(n, 0, static_cast<int>(readings.size())); ++i) {
+    PrFrame f;
+    const auto& r = readings[static_cast<std::size_t>(i)];
+    if (lex.LemmaCode(r.entry) == lemma && lex.FormFrames(r.entry, &f) == 0)
+      return reflexive(f.flags);
+  }
+  return 0;
+}
+
+// A reflexive verb replaced by one that is not: its "se" or "si" goes with it. The pronoun is
+// looked for just before the verb (over at most three words of the clause) or right after it;
+// the replacement then covers it, with the words between copied.
+void drop_reflexive(const PassScope& pass, const SegmentWords& w, std::uint32_t own,
+                    Replacement& r) {
+  const char* word = own == frame_se ? "se" : "si";
+  const int t = r.first;
+  const int segment_first = pass.checker.firstToken;
+  for (int s = t - 1; s >= std::max(segment_first, t - 4) && !w.symbol(s); --s) {
+    if (w.text(s) != word) continue;
+    std::vector<int> between;
+    for (int k = s + 1; k < t; ++k) between.push_back(k);
+    std::string text;
+    if (!between.empty()) {
+      PhraseInflection(pass.checker, pass.block).CopyPhraseText(text, between);
+      text += ' ';
+    }
+    r.text = text + r.text;
+    r.count += t - s;
+    r.first = s;
+    return;
+  }
+  const int after = t + r.count;
+  if (after < segment_first + pass.checker.tokenCount && w.text(after) == word) ++r.count;
+}
+
 }  // namespace
 
 int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
@@ -262,6 +306,12 @@ int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   Replacement r = Simple(pass, w, t, span, msd)
                       .Build(candidates, static_cast<std::size_t>(chosen), extension);
   if (r.text.empty()) return unreplaced();
+  if (msd[0] == 'G' && word_has_frame && reflexive(wf.flags) != 0 && r.first == t &&
+      r.count == span) {
+    const auto lemma = static_cast<std::int32_t>(candidates[static_cast<std::size_t>(chosen)]);
+    if (reflexive_of(lex, lemma, r.text) != reflexive(wf.flags))
+      drop_reflexive(pass, w, reflexive(wf.flags), r);
+  }
   if (r.conjunction && kind == Kind::nadomestljiva_morda_odsvetovana_uporaba_besede) {
     // A conjunction unit takes no comma inside; a comma finding there says it all.
     const int before = pass.block.errors->error_count();
