@@ -41,15 +41,17 @@ WAITING_FOR_A_PARSE = kinds("""
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("""
-    2 3 19 22-26 28-31 36-38 52 53 60 63 64 67-72 75 109 135 136 145 153 162""")
+    3 22 24 25 31 36 67-72 109 136 153 162""")
 # Kinds whose rule needs no parse but misses its example: faults still to mend.
 NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79-81 95 110 114 119 171 172")
 # Corrected examples that still draw a finding: faults still to mend.
 NOT_CLEAN_YET = set()
 # On the core data only: its smaller lexicon reads "je" as a second verb.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
-# Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists.
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("177")}
+# Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
+# and "otrokov", "Lukina", "Francova" and "Izgleda" have unmarked readings induced from them
+# besides their marked ones, so the word is taken for right.
+NOT_DETECTED_YET_ON = {'full': kinds("19 60 64 134 135"), 'core': kinds("177")}
 
 
 def catalogue(root):

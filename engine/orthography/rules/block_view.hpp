@@ -30,6 +30,14 @@ class BlockView {
     return exists(t) ? std::string_view(b_.text + start(t), at(length(t))) : std::string_view();
   }
   const char* text_at(int t) const { return b_.text + start(t); }
+  // The analysis string of segment g when the analysis parsed it fully (it begins with '*'),
+  // else null.
+  const char* full_parse(int g) const {
+    if (g < 0 || g >= a_.sentence_count) return nullptr;
+    const int offset = a_.sentence(D::sentence_analysis)[at(g)];
+    const char* s = offset != 0 ? a_.String(offset) : nullptr;
+    return s != nullptr && s[0] == '*' ? s : nullptr;
+  }
   // Whether word t names something (a button, menu, command or heading) rather than says it:
   // a capitalised word right after another word, as technical prose writes such names
   // ("kliknite ikono Uveljavi"). Its verb readings make no clause. A sentence's first word and

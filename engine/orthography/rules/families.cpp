@@ -10,6 +10,7 @@
 #include "engine/orthography/rules/fixed_words.hpp"
 #include "engine/orthography/rules/lexicon_replacements.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
+#include "engine/orthography/rules/meaning_replacements.hpp"
 #include "engine/orthography/rules/place_prepositions.hpp"
 #include "engine/orthography/rules/prepositions.hpp"
 #include "engine/orthography/rules/reading_selection.hpp"
@@ -31,6 +32,7 @@ const FixedWordFindings fixed_words;
 const CommaFindings commas;
 const AgreementFindings agreement;
 const LexiconReplacements lexicon_replacements;
+const MeaningReplacements meaning_replacements;
 const SpacingAndUnits spacing;
 const ConfusableWords confusable_words;
 const CliticOrder clitic_order;
@@ -45,8 +47,7 @@ const RuleFamily* const families[] = {
     &segment_marks,      // CheckDates, with the place prepositions' MarkPendingErrors
     &word_pass,          // CheckWords: each pending word goes to the family of its slot
     &place_prepositions, &fixed_words, &commas, &agreement, &lexicon_replacements,
-    // The meaning_replacements slot has no family yet: its kinds record nothing.
-    &spacing, &confusable_words,
+    &meaning_replacements, &spacing, &confusable_words,
     &clitic_order,      // CheckCliticOrder
     &repeated_words,    // CheckRepeatedWords
     &unparsed_segment,  // kind 20

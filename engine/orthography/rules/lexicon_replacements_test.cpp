@@ -106,3 +106,102 @@ TEST_F(CompoundConjunction, WithoutACommaInsideNothingIsReported) {
 }
 
 }  // namespace
+
+namespace {
+
+using checker_test::Absent;
+using checker_test::Expected;
+using checker_test::findings_of;
+
+class MarkedReplacement : public checker_test::CoreDataChecker {};
+
+// Readings the lexicon marks (set here on the readings of the words) get the recommended form
+// of the same lemma in the marked reading's case and number.
+TEST_F(MarkedReplacement, TheRecommendedFormKeepsTheMarkedCaseAndNumber) {
+  const Expected rows[] = {
+      // A dative form written where the preposition wants the locative, and the reverse.
+      {"Bil sem pri njemu.", 23, "njemu", 1, 9, 1, "njem", {{"njemu", 23, "Zotmem----s------eh", 0}}},
+      {"Pojdi k njem.", 109, "njem", 1, 9, 1, "njemu", {{"njem", 109, "Zotmed--n-s------ew", 0}}},
+      // No form of the lemma in that MSD: the word is reported without a replacement, at the
+      // lower level of a possible misspelling.
+      {"Hiša je lepa.", 75, "Hiša", 1, 3, 0, nullptr, {{"Hi&scaron;a", 0, "Pkozei------------y"}}},
+      {"Hiša je lepa.", 36, "Hiša", 1, 6, 0, nullptr, {{"Hi&scaron;a", 0, "Pkozei------------p"}}},
+      // Capitals with a small-letter ending: the ending takes a hyphen.
+      {"Vidim Ljubljano.", 145, "Ljubljano", 1, 5, 1, "L-jubljano",
+       {{"Ljubljano", 0, "Slzet---e---------V"}}},
+  };
+  for (const Expected& row : rows) {
+    SCOPED_TRACE(row.text);
+    checker_test::expect_finding(row, findings_of(row));
+  }
+}
+
+TEST_F(MarkedReplacement, AMarkedNameIsReportedAlone) {
+  const auto found = findings("Včeraj je Ivan Cankar prišel.",
+                              checker_test::marking({{"Ivan", 0, "Simei---e---------Y", -1, 2}}));
+  EXPECT_TRUE(checker_test::has_kind(found, 162)) << checker_test::describe(found);
+}
+
+TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSoOrANameStandsInContext) {
+  const Absent rows[] = {
+      {"Hiša je lepa.", 19, {{"Hi&scaron;a", 0, "Sozei---e---------n"}}},
+      {"Hiša je lepa.", 53, {{"Hi&scaron;a", 0, "Sozei---e---------s"}}},
+      // The hyphen before the ending of a capitalised abbreviation is right.
+      {"Zaposlen je pri NLB-ju.", 136, {{"NLB-ju", 0, "Zotmdr--d-s------dV"}}},
+      // A reading of the part after the hyphen only: its form is no word without the hyphen.
+      {"Pišem e-pismo.", 136, {{"e-pismo", 0, "Sosei---e---------V"}}},
+      // A two-word name the lexicon takes for a misspelt one, but followed by a hyphen or a
+      // surname, or after a first name: a name of its own.
+      {"Ivan Cankar - pisatelj je umrl.", 162, {{"Ivan", 0, "Simei---e---------Y", -1, 2}}},
+      {"Včeraj je Ivan Cankar Novak prišel.",
+       162,
+       {{"Ivan", 0, "Simei---e---------Y", -1, 2}, {"Novak", 0, "Smmei---e----------"}}},
+      {"Včeraj je Janez Ivan Cankar prišel.",
+       162,
+       {{"Ivan", 0, "Simei---e---------Y", -1, 2}, {"Janez", 0, "Simei---e----------"}}},
+  };
+  for (const Absent& row : rows) {
+    const auto found = findings_of(row);
+    EXPECT_FALSE(checker_test::has_kind(found, row.kind)) << row << "\n"
+                                                          << checker_test::describe(found);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The marked words of the core data end to end: each finding with its replacement, in the
+// case and number of the word it replaces.
+TEST_F(MarkedReplacement, MarkedWordsOfTheData) {
+  const checker_test::Expected rows[] = {
+      {"Imata pet otrokov.", 19, "otrokov", 1, 9, 1, "otrok"},
+      {"Bil sem pri njemu.", 23, "njemu", 1, 9, 1, "njem"},
+      {"Pretsednik je imel govor.", 26, "Pretsednik", 1, 9, 1, "Predsednik"},
+      {"Kupili smo nov sesalec za prah.", 37, "sesalec", 1, 9, 1, "sesalnik"},
+      {"Kruh je rezal z nožom.", 52, "nožom", 1, 9, 1, "nožem"},
+      {"Juho je jedel s kruhem.", 53, "kruhem", 1, 9, 1, "kruhom"},
+      {"Za weekend gremo na morje.", 63, "weekend", 1, 9, 1, "vikend"},
+      {"Zadovoljni smo z weekendi.", 63, "weekendi", 1, 9, 1, "vikendi"},
+      {"To je Lukina knjiga.", 64, "Lukina", 1, 9, 1, "Lukova"},
+      {"Zadnič sem ga videl lani.", 75, "Zadnič", 1, 6, 1, "Zadnjič"},
+      {"To je Francova hiša.", 135, "Francova", 1, 9, 1, "Francetova"},
+      {"Zaposlen je pri NLBju.", 145, "NLBju", 1, 5, 1, "NLB-ju"},
+      // Replaceable in their meaning.
+      // A reflexive verb replaced by one that is not: its "se" goes too.
+      {"Knjiga se nahaja na polici.", 2, "se nahaja", 1, 8, 1, "je"},
+      {"Ukaz dela, če se kazalka nahaja v tabeli.", 2, "se kazalka nahaja", 1, 8, 1,
+       "kazalka je"},
+      {"Vsled dežja je tekma odpadla.", 29, "Vsled", 1, 7, 1, "Zaradi"},
+      {"Prosimo za vaš feedback.", 30, "feedback", 1, 5, 1, "odziv"},
+      {"Rabim nov telefon.", 28, "Rabim", 1, 7, 1, "Potrebujem"},
+      {"Letos bom koristil ves dopust.", 60, "koristil", 1, 4, 1, "izrabil"},
+  };
+  for (const checker_test::Expected& row : rows) {
+    SCOPED_TRACE(row.text);
+    checker_test::expect_finding(row, findings(row.text));
+  }
+  EXPECT_TRUE(checker_test::has_kind(findings("Na izletu je bilo fajn."), 28));
+}
+
+}  // namespace

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstring>
 #include <span>
+#include <string>
 
 #include "engine/frame/index.hpp"
 #include "engine/lexicon/collection/msd.hpp"
@@ -15,6 +16,13 @@
 // Whether the MSD letter c is one of `letters` (a missing letter, 0, never is).
 inline bool one_of(char c, const char* letters) {
   return c != 0 && std::strchr(letters, c) != nullptr;
+}
+
+// A 19-letter work copy of an MSD string, '-' where it is short.
+inline std::string WorkMsdOf(const char* msd) {
+  std::string m(19, '-');
+  for (std::size_t k = 0; k < m.size() && msd != nullptr && msd[k] != '\0'; ++k) m[k] = msd[k];
+  return m;
 }
 
 class SegmentWords : public BlockView {
@@ -57,6 +65,16 @@ class SegmentWords : public BlockView {
       if (active(t, i) && test(msd(t, i))) return true;
     }
     return false;
+  }
+
+  // The pending reading of word `index` (offset `reading` among its readings), null when there
+  // is no such reading; `span` gets the tokens it covers, clipped to the segment.
+  const PrReading* pending(int index, int reading, int& span) const {
+    const int t = token(index);
+    if (reading < 0 || reading >= reading_count(t)) return nullptr;
+    const PrReading& r = this->reading(t, reading);
+    span = std::clamp(r.span, 1, std::max(checker().tokenCount - index, 1));
+    return &r;
   }
 
   // Whether token t is "kar" before a word that cannot open its clause (an adjective,

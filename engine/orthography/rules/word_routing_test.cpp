@@ -13,14 +13,6 @@ namespace {
 // Any kind can be a reading's pending state (the passes and the lexicon's warnings set them),
 // so every kind of the catalogue is walked.
 TEST(WordRouting, EveryPendingKindHasAFamily) {
-  // The meaning replacements' kinds: their family is not built yet.
-  const std::set<ErrorKind> waiting = {
-      ErrorKind::nadomestljiva_morda_odsvetovana_uporaba_besede,
-      ErrorKind::nadomestljiva_morda_pogovorna_beseda,
-      ErrorKind::nadomestljiva_morda_starinska_beseda,
-      ErrorKind::nadomestljiva_morda_tujkasta_beseda,
-      ErrorKind::nadomestljiva_morda_ne_najboljsa_beseda,
-  };
   // Kinds that only take their readings out of the later passes and record nothing.
   const std::set<ErrorKind> silent = {
       ErrorKind::zanikanje_s_tozilnikom,
@@ -34,13 +26,8 @@ TEST(WordRouting, EveryPendingKindHasAFamily) {
       EXPECT_TRUE(silent.contains(kind)) << "kind " << k << " is dropped by the word pass";
       continue;
     }
-    const bool reported = FamilyFor(CheckerRuleFamilies(), slot) != nullptr;
-    if (waiting.contains(kind)) {
-      EXPECT_FALSE(reported) << "kind " << k << " has its family now: take it off the list";
-    } else {
-      EXPECT_TRUE(reported) << "kind " << k << " goes to slot " << static_cast<int>(slot)
-                            << ", which no family reports";
-    }
+    EXPECT_NE(FamilyFor(CheckerRuleFamilies(), slot), nullptr)
+        << "kind " << k << " goes to slot " << static_cast<int>(slot) << ", which no family reports";
   }
   const PendingWord wants_za{0, 0, place_wants_za};
   EXPECT_NE(FamilyFor(CheckerRuleFamilies(), SlotOf(wants_za)), nullptr);
