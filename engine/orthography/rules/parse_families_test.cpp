@@ -447,23 +447,53 @@ const CleanRow clean[] = {
      146},
 };
 
-class ParseFamilies : public CoreDataChecker, public testing::WithParamInterface<Row> {};
-TEST_P(ParseFamilies, GiveTheFinding) {
-  const Row& r = GetParam();
+void ExpectFinding(const Row& r) {
   checker_test::expect_finding(
-      {r.text, r.kind, r.span, r.occurrence, r.level, r.change, r.replacement},
-                               findings_of(r));
+      {r.text, r.kind, r.span, r.occurrence, r.level, r.change, r.replacement}, findings_of(r));
 }
+void ExpectClean(const CleanRow& r) {
+  const auto found = findings_of({r.text, r.analysis, r.kind, "", 0, 0, nullptr, r.readings});
+  EXPECT_FALSE(checker_test::has_kind(found, r.kind)) << checker_test::describe(found);
+}
+
+class ParseFamilies : public CoreDataChecker, public testing::WithParamInterface<Row> {};
+TEST_P(ParseFamilies, GiveTheFinding) { ExpectFinding(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Rows, ParseFamilies, testing::ValuesIn(wrong));
 
 class ParseFamiliesClean : public CoreDataChecker,
                            public testing::WithParamInterface<CleanRow> {};
-TEST_P(ParseFamiliesClean, GiveNoFindingOfTheKind) {
-  const CleanRow& r = GetParam();
-  const auto found = findings_of({r.text, r.analysis, r.kind, "", 0, 0, nullptr, r.readings});
-  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
-}
+TEST_P(ParseFamiliesClean, GiveNoFindingOfTheKind) { ExpectClean(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Rows, ParseFamiliesClean, testing::ValuesIn(clean));
+
+// The same tables on the data users run, when the build names it (VESKAL_FULL_DATA_DIR).
+#ifdef VESKAL_DATA_FULL_DIR
+constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
+#else
+constexpr const char* full_dir = nullptr;
+#endif
+
+class FullDataChecker : public testing::Test {
+ public:
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(full_dir); }
+  static void TearDownTestSuite() { engine.reset(); }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled full data";
+  }
+  void TearDown() override { lxt::slot_count = saved_slots; }
+
+ private:
+  static inline std::unique_ptr<engine_test::started_engine> engine;
+  std::size_t saved_slots = lxt::slot_count;
+};
+
+class ParseFamiliesOnFullData : public FullDataChecker, public testing::WithParamInterface<Row> {};
+TEST_P(ParseFamiliesOnFullData, GiveTheFinding) { ExpectFinding(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Rows, ParseFamiliesOnFullData, testing::ValuesIn(wrong));
+
+class ParseFamiliesCleanOnFullData : public FullDataChecker,
+                                     public testing::WithParamInterface<CleanRow> {};
+TEST_P(ParseFamiliesCleanOnFullData, GiveNoFindingOfTheKind) { ExpectClean(GetParam()); }
+INSTANTIATE_TEST_SUITE_P(Rows, ParseFamiliesCleanOnFullData, testing::ValuesIn(clean));
 
 TEST(ImpossibleDate, KnowsTheCalendar) {
   const struct {
