@@ -472,19 +472,7 @@ constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
 constexpr const char* full_dir = nullptr;
 #endif
 
-class FullDataChecker : public testing::Test {
- public:
-  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(full_dir); }
-  static void TearDownTestSuite() { engine.reset(); }
-  void SetUp() override {
-    if (!engine) GTEST_SKIP() << "no compiled full data";
-  }
-  void TearDown() override { lxt::slot_count = saved_slots; }
-
- private:
-  static inline std::unique_ptr<engine_test::started_engine> engine;
-  std::size_t saved_slots = lxt::slot_count;
-};
+using FullDataChecker = checker_test::DataChecker<&full_dir>;
 
 class ParseFamiliesOnFullData : public FullDataChecker, public testing::WithParamInterface<Row> {};
 TEST_P(ParseFamiliesOnFullData, GiveTheFinding) { ExpectFinding(GetParam()); }

@@ -6,6 +6,7 @@
 #include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/parse_segment.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
@@ -19,7 +20,7 @@ class SegmentTokens {
   explicit SegmentTokens(const ParsePass& pass) : pass_(pass) {}
   int first() const { return pass_.checker.firstToken; }
   int end() const { return pass_.checker.firstToken + pass_.checker.tokenCount; }
-  bool inside(int t) const { return t >= first() && t < end(); }
+  bool inside(int t) const { return parse_segment::InSegment(pass_, t); }
   bool is(int t, const char* word) const { return inside(t) && pass_.WordIs(t, word); }
   bool any(int t, Words words) const {
     for (const char* w : words) {
@@ -39,12 +40,7 @@ class SegmentTokens {
   const ParsePass& pass_;
 };
 
-// Whether the current sentence has a mark string (the analysis found it well formed).
-bool SentenceMarked(const ParsePass& pass) {
-  const D& a = pass.view.data();
-  const int s = pass.checker.sentenceIndex;
-  return s >= 0 && s < a.paragraph_count && a.paragraph(D::paragraph_analysis)[at(s)] != 0;
-}
+using parse_segment::SentenceMarked;
 
 // The node after the group at `pos` when a ',' joins them; npos when none.
 std::size_t NextSibling(const ParseText& s, std::size_t pos) {

@@ -8,26 +8,16 @@
 #include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/parse_segment.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
 
 using D = PrPodatkiBesedila;
 
-bool SentenceMarked(const ParsePass& pass) {
-  const D& a = pass.view.data();
-  const int s = pass.checker.sentenceIndex;
-  return s >= 0 && s < a.paragraph_count && a.paragraph(D::paragraph_analysis)[at(s)] != 0;
-}
-
-bool InSegment(const ParsePass& pass, int t) {
-  return t >= pass.checker.firstToken && t < pass.checker.firstToken + pass.checker.tokenCount;
-}
-
-// A word token of the block (not punctuation or a symbol).
-bool WordToken(const ParsePass& pass, int t) {
-  return pass.view.exists(t) && !pass.view.symbol(t);
-}
+using parse_segment::InSegment;
+using parse_segment::SentenceMarked;
+using parse_segment::WordToken;
 
 // Whether a phrase closes before the clause goes on: a comma after it is no business of the
 // phrase rules.
