@@ -25,16 +25,6 @@ namespace {
 
 using engine_fuzz::require;
 
-// Null when the build has no compiled core data.
-lxt::gram_checker* the_checker() {
-  static const std::unique_ptr<lxt::gram_checker> checker =
-      []() -> std::unique_ptr<lxt::gram_checker> {
-    const lxt::language_entry* entry = engine_fuzz::start_on_core_data(engine_fuzz::core_data_dir);
-    return entry ? std::make_unique<lxt::gram_checker>(*entry) : nullptr;
-  }();
-  return checker.get();
-}
-
 lxt::check_result check(lxt::gram_checker& checker, const std::u16string& text,
                         vantil::progress<unsigned long>* progress) {
   lxt::request_settings request;
@@ -88,12 +78,12 @@ void check_findings(const lxt::check_result& r, std::size_t text_size) {
 
 // Start-up before the first input, outside the time limit of a run.
 extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  the_checker();
+  engine_fuzz::core_data_checker();
   return 0;
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
-  lxt::gram_checker* checker = the_checker();
+  lxt::gram_checker* checker = engine_fuzz::core_data_checker();
   if (size == 0 || checker == nullptr) return 0;
   const int cancel_at = bytes[0] % 64;
   const auto text = engine_fuzz::read_text(bytes + 1, std::min(size - 1, engine_fuzz::text_limit));

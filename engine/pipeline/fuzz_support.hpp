@@ -53,6 +53,17 @@ inline const lxt::language_entry* start_on_core_data(const char* folder) {
   return &lxt::loaded_languages[static_cast<std::size_t>(language)];
 }
 
+// One checker on the core data for the whole run, made at the first call; null when the build
+// has no data.
+inline lxt::gram_checker* core_data_checker() {
+  static const std::unique_ptr<lxt::gram_checker> checker =
+      []() -> std::unique_ptr<lxt::gram_checker> {
+    const lxt::language_entry* entry = start_on_core_data(core_data_dir);
+    return entry ? std::make_unique<lxt::gram_checker>(*entry) : nullptr;
+  }();
+  return checker.get();
+}
+
 // The text as the server reads it: invalid sequences become U+FFFD; a sequence cut short at
 // the end is refused (null).
 inline std::unique_ptr<std::u16string> read_text(const std::uint8_t* bytes, std::size_t size) {

@@ -57,15 +57,24 @@ Marks marks_around(const ParsePass& pass, const References& r, bool symbol_openi
   return m;
 }
 
-void comma_misplaced(ParsePass& pass, const References& r) {
-  pass.Record(ErrorKind::najbrz_napacna_postavitev_vejice_pri_vmesnem_odvisniku_za_prirednim_veznikom,
-              6, r.first(), r.n() + 1, ErrorChangeType::comma_text);
-}
-
-void comma_missing(ParsePass& pass, const References& r) {
-  pass.Record(ErrorKind::najbrz_manjka_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom, 3,
-              r.first(), r.n(), ErrorChangeType::comma_before);
-  pass.insertedClause = true;
+// With a comma after the conjunction: misplaced (kind 111, when `misplaced` and there is no
+// mark before it) or superfluous (`superfluous`); with neither comma: missing before the
+// conjunction (kind 112, when `missing`).
+void report(ParsePass& pass, const References& r, const Marks& m, bool misplaced, bool missing,
+            ErrorKind superfluous) {
+  if (m.after) {
+    if (!m.before && misplaced) {
+      pass.Record(
+          ErrorKind::najbrz_napacna_postavitev_vejice_pri_vmesnem_odvisniku_za_prirednim_veznikom,
+          6, r.first(), r.n() + 1, ErrorChangeType::comma_text);
+    } else {
+      pass.Record(superfluous, 7, r.last() + 1, 1, ErrorChangeType::remove);
+    }
+  } else if (!m.before && missing) {
+    pass.Record(ErrorKind::najbrz_manjka_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom, 3,
+                r.first(), r.n(), ErrorChangeType::comma_before);
+    pass.insertedClause = true;
+  }
 }
 
 }  // namespace
@@ -89,16 +98,8 @@ void CheckCoordinatedInsertedClause(ParsePass& pass) {
   const References r = pass.RefsOf(conjunction);
   if (r.empty()) return;
   const Marks m = marks_around(pass, r, true);
-  if (m.after) {
-    if (!m.before && m.inside) {
-      comma_misplaced(pass, r);
-    } else {
-      pass.Record(ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom, 7,
-                  r.last() + 1, 1, ErrorChangeType::remove);
-    }
-  } else if (!m.before && pv && m.inside) {
-    comma_missing(pass, r);
-  }
+  report(pass, r, m, m.inside, pv && m.inside,
+         ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom);
 }
 
 void CheckSubordinatedInsertedClause(ParsePass& pass) {
@@ -126,16 +127,8 @@ void CheckSubordinatedInsertedClause(ParsePass& pass) {
   }
   if (r.empty()) return;
   const Marks m = marks_around(pass, r, false);
-  if (m.after) {
-    if (!m.before && borrowed) {
-      comma_misplaced(pass, r);
-    } else {
-      pass.Record(ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_podrednim_veznikom, 7,
-                  r.last() + 1, 1, ErrorChangeType::remove);
-    }
-  } else if (!m.before && borrowed && m.inside) {
-    comma_missing(pass, r);
-  }
+  report(pass, r, m, borrowed, borrowed && m.inside,
+         ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_podrednim_veznikom);
 }
 
 void CheckUnattachedRelativeClause(ParsePass& pass) {

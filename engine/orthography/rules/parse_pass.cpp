@@ -67,6 +67,7 @@ ParsePass::ParsePass(PassScope& s, const char* text)
 
 References ParsePass::RefsOf(const ParseNode& node) const {
   References r;
+  if (!node.closed()) return r;
   const int n = ParseTagNumbers(node.c_str(), list_.data(), static_cast<int>(list_.size()), 0,
                                 nullptr);
   if (n < 0) {

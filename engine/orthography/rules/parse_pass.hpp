@@ -57,6 +57,8 @@ class ParseNode {
   const char* c_str() const { return text_->c_str(pos_); }
   // Bytes of the node's group, up to its ')' (or the end of the string).
   std::size_t group_length() const;
+  // Whether the group ends with its ')' before the string ends.
+  bool closed() const { return (*this)[group_length() - 1] == ')'; }
   // The first `what` from the node on; npos when none.
   std::size_t find(std::string_view what) const { return text_->find(what, pos_); }
   // The node's hexadecimal number at node[k] (a lexicon or entry code); 0 when none.
@@ -106,7 +108,7 @@ class ParsePass {
   std::size_t cursor = 0;
   void SkipGroup(const ParseNode& node) { cursor = node.pos() + node.group_length() - 1; }
 
-  // The references of a node.
+  // The references of a node; none for a node the string's end cut off.
   References RefsOf(const ParseNode& node) const;
   // The MSD string of the token's first reading, or of the one `reading` places on (19
   // letters, '-' padded); empty when the token is outside the block or has no such reading.

@@ -35,6 +35,7 @@ struct Parse {
   const char* text;
   std::vector<int> cuts;  // first tokens of the segments
   std::vector<SegmentParse> parses;
+  std::vector<parse_test::Choice> chosen = {};
 };
 
 struct Row {
@@ -51,7 +52,36 @@ struct Row {
 std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.wrong.text; }
 
 std::vector<Found> findings_of(const Parse& p) {
-  return CoreDataChecker::findings(p.text, parsed(p.parses, p.cuts));
+  return CoreDataChecker::findings(p.text, parsed(p.parses, p.cuts, p.chosen));
+}
+
+// "eden" with its letters (gender, number, case of the numeral) and the words of "od" and of
+// the noun phrase after it (a possessive before the noun when `possessive` is not -1).
+std::string eden_od(const char* letters, const char* numeral, int od, int possessive, int noun) {
+  const auto leaf = [](int t) {
+    const std::string k = std::to_string(t);
+    return "{@" + k + "}[" + k + "]<@" + k + ">";
+  };
+  std::string phrase = "(-SFR:(-DSF:";
+  if (possessive >= 0) phrase += "(-PRP:" + leaf(possessive) + "),";
+  phrase += "(-JED:(-SAMz:" + leaf(noun) + "))))";
+  return std::string("(-OSB:(-SFR:(-DSF:(-JED:(-STS") + letters + ":{1}" + numeral + ")),(-PZV:(-PRE:" +
+         leaf(od) + ")," + phrase + "))))";
+}
+
+// A cardinal `value` at token `numeral` with the noun at token `noun`.
+std::string collective(const char* value, int numeral, int noun) {
+  const std::string n = std::to_string(numeral), k = std::to_string(noun);
+  return std::string("(-SFR:(-DSF:(-PFR:(-STVgb:{") + value + "}[" + n + "]<@" + n +
+         ">)),(-JED:(-SAMz:{@" + k + "}[" + k + "]<@" + k + ">))))";
+}
+
+// The noun at token `noun` (of gender letter `gender`) with a relative clause analysed as
+// segment 1.
+std::string with_relative(int noun, char gender = 'z') {
+  const std::string k = std::to_string(noun);
+  return "(-SFR:(-DSF:(-JED:(-SAM" + std::string(1, gender) + ":{@" + k + "}[" + k + "]<@" + k +
+         ">)),(-PFR:(-DPF:(-PLO;(-ODVp:(@1.0)))))))";
 }
 
 // "Dolgo smo čakali, in ko je končno prišel, smo odšli." with its parse.
@@ -282,27 +312,346 @@ std::vector<Row> rows() {
       // A main clause after an interjection.
       {{"Joj to boli.", {0, 1},
         {{0, sentence("(-MED:[0])")},
-         {1, root(main_letters(16, 'm').c_str(), "(-OSB:[1]),(*PVD:(-GGL:[2])),(-LOCk:[3])")}}},
+         {1, sentence("(-STA" + main_letters(16, 'm') + ":(-OSB:[1]),(*PVD:(-GGL:[2]))),(-LOCk:[3])")}}},
        5, "to", 1, 5, 5, nullptr,
        {"Joj, to boli.", {0, 1},
         {{0, sentence("(-MED:[0])")},
          {1, root(g.c_str(), "(-LOCk:[1]),(-OSB:[2]),(*PVD:(-GGL:[3])),(-LOCk:[4])")}}}},
+      // A missing auxiliary verb.
+      {{"Včeraj šel v kino.", {0},
+        {{0, root("g--bps----------", "(-PR5:[0]),(*PVD:(*GPO:[]),(-GGL:[1])),(-PR5:[2,3]),(-LOCk:[4])")}}},
+       84, "šel", 1, 4, 0, nullptr,
+       {"Včeraj sem šel v kino.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:[3,4]),(-LOCk:[5])")}}}},
+      {{"Vem, da prišel domov.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d--b------------", "(-LOCk:[1]),(-VEZod-:{@2}[2]<@2>),(0PVD:(-GGL:[3])),(-PR5:[4]),(-LOCk:[5])")}}},
+       84, "prišel", 1, 4, 0, nullptr,
+       {"Vem, da je prišel domov.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d--b------------", "(-LOCk:[1]),(-VEZod-:{@2}[2]<@2>),(*PVD:(-GPO:[3]),(-GGL:[4])),(-PR5:[5]),(-LOCk:[6])")}}}},
+      {{"Lani mi podarila knjigo.", {0},
+        {{0, root("g--bps----------", "(-PR5:[0]),(-PR3:[1]),(*PVD:(*GPO:[]),(-GGL:[2])),(-PR4:[3]),(-LOCk:[4])")}}},
+       84, "podarila", 1, 4, 0, nullptr,
+       {"Lani mi je podarila knjigo.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(-PR3:[1]),(*PVD:(-GPO:[2]),(-GGL:[3])),(-PR4:[4]),(-LOCk:[5])")}}}},
+
+      // The case after a decimal number (the inflected phrase comes with phrase inflection).
+      {{"Dolg je 2,5 metrov.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMm:{@3}[3]<@3>))))),(-LOCk:[4])")}}},
+       142, "metrov", 1, 7, 0, nullptr,
+       {"Dolg je 2,5 metra.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}}}},
+      {{"Dolg je 3,5 kilometrov.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-3:[2]),(-JED:(-SAMm:{@3}[3]<@3>))))),(-LOCk:[4])")}}},
+       142, "kilometrov", 1, 7, 0, nullptr,
+       {"Dolg je 3,5 kilometra.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-3:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}}}},
+      {{"Stalo je 1,5 milijonov.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:(-STVdb;-b:[2,3])),(-LOCk:[4])")}}},
+       142, "milijonov", 1, 7, 1, "milijona",
+       {"Stalo je 1,5 milijona.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:(-STVdb:-b:[2,3])),(-LOCk:[4])")}}}},
+
+      // No-break spaces in a written date.
+      {{"Rojen je bil 18. februarja 1981.", {0},
+        {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4,5])),(-LOCk:[6])")}}},
+       128, "18. februarja 1981", 1, 5, 1, "18.\u00a0februarja\u00a01981",
+       {"Rojen je bil 18.\u00a0februarja\u00a01981.", {0},
+        {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4,5])),(-LOCk:[6])")}}}},
+
+      // "eden" in "eden od" takes the gender of the noun phrase after "od".
+      {{"Eden od njenih hčera je zdravnica.", {0},
+        {{0, root(g.c_str(), eden_od("gbmt", "[0]<@0>", 1, 2, 3) + ",(*PVD:(-GPO:[4])),(-PRD:[5]),(-LOCk:[6])")}}},
+       179, "Eden", 1, 7, 1, "Ena",
+       {"Ena od njenih hčera je zdravnica.", {0},
+        {{0, root(g.c_str(), eden_od("gbzt", "[0]<@0>", 1, 2, 3) + ",(*PVD:(-GPO:[4])),(-PRD:[5]),(-LOCk:[6])")}}}},
+      {{"Enemu od sester sem dal.", {0},
+        {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbmt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}},
+        {{0, "Kgm"}}},
+       179, "Enemu", 1, 7, 1, "Eni",
+       {"Eni od sester sem dal.", {0},
+        {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbzt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}}}},
+
+      // A cardinal with a noun that has only plural forms.
+      {{"Kupil sem dve vrata.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("2", 2, 3) + "),(-LOCk:[4])")}},
+        {{2, "Kgs"}, {3, "Sosmt"}}},
+       180, "dve", 1, 3, 1, "dvoje",
+       {"Kupil sem dvoje vrat.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("2", 2, 3) + "),(-LOCk:[4])")}}}},
+
+      {{"Kupil sem tri vrata.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("3", 2, 3) + "),(-LOCk:[4])")}},
+        {{2, "Kgs"}, {3, "Sosmt"}}},
+       180, "tri", 1, 3, 1, "troja",
+       {"Kupil sem troja vrata.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("3", 2, 3) + "),(-LOCk:[4])")}}}},
+
+      // A relative pronoun that does not agree with its noun.
+      {{"Knjiga, ki sem ga prebral, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
+        {{4, "Zotmet"}}},
+       125, "ga", 2, 5, 1, "jo",
+       {"Knjiga, ki sem jo prebral, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}}}},
+      {{"Hiša, ki sem ga kupil, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
+        {{4, "Zotmet"}}},
+       125, "ga", 1, 5, 1, "jo",
+       {"Hiša, ki sem jo kupil, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}}}},
+      {{"Fant, ki sem jo srečal, je dober.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'm') + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}}},
+       125, "jo", 1, 5, 1, "ga",
+       {"Fant, ki sem ga srečal, je dober.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'm') + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
+        {{4, "Zotmet"}}}},
+      // A participle of the relative clause, and its auxiliary.
+      {{"Hiša, ki je prišel, je dobra.", {0, 1, 5},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[6])),(-PRD:[7]),(-LOCk:[8])")},
+         {1, root("r5nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(5GGL:[4])),(-LOCk:[5])")}}},
+       125, "prišel", 1, 5, 1, "prišla",
+       {"Hiša, ki je prišla, je dobra.", {0, 1, 5},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[6])),(-PRD:[7]),(-LOCk:[8])")},
+         {1, root("r5nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(5GGL:[4])),(-LOCk:[5])")}}}},
+      // The comma that joins a segment to the one before it, by the segment's link code.
+      {{"Prišel je domov vrata so bila zaklenjena.", {0, 3},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2])")},
+         {1, root(g.c_str(), "(-OSB:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-PRD:[6]),(-LOCk:[7])"), 1}}},
+       110, "vrata", 1, 3, 5, nullptr,
+       {"Prišel je domov, vrata so bila zaklenjena.", {0, 3},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2])")},
+         {1, root(g.c_str(), "(-LOCk:[3]),(-OSB:[4]),(*PVD:(-GPO:[5]),(-GGL:[6])),(-PRD:[7]),(-LOCk:[8])"), 1}}}},
+      {{"Sonce je zašlo luna je vzšla.", {0, 3},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-OSB:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-LOCk:[6])"), 4}}},
+       110, "luna", 1, 2, 5, nullptr,
+       {"Sonce je zašlo, luna je vzšla.", {0, 3},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-LOCk:[3]),(-OSB:[4]),(*PVD:(-GPO:[5]),(-GGL:[6])),(-LOCk:[7])"), 4}}}},
+      {{"Ko sem prišel domov sem zaspal.", {0, 4},
+        {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:[3])")},
+         {1, root(g.c_str(), "(*PVD:(-GPO:[4]),(-GGL:[5])),(-LOCk:[6])"), 1}}},
+       6, "sem", 2, 2, 5, nullptr,
+       {"Ko sem prišel domov, sem zaspal.", {0, 4},
+        {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:[3])")},
+         {1, root(g.c_str(), "(-LOCk:[4]),(*PVD:(-GPO:[5]),(-GGL:[6])),(-LOCk:[7])"), 1}}}},
+      {{"Če bo deževalo bomo ostali doma.", {0, 3},
+        {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(*PVD:(-GPO:[3]),(-GGL:[4])),(-PR5:[5]),(-LOCk:[6])"), 5}}},
+       6, "bomo", 1, 2, 5, nullptr,
+       {"Če bo deževalo, bomo ostali doma.", {0, 3},
+        {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-LOCk:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-PR5:[6]),(-LOCk:[7])"), 5}}}},
+      {{"Vem kdo je prišel.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("v-nbpp-tt-------", "(-OSB:[1]),(*PVD:(-GPO:[2]),(-GGL:[3])),(-LOCk:[4])"), 2}}},
+       85, "kdo", 1, 4, 5, nullptr,
+       {"Vem, kdo je prišel.", {0, 1},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("v-nbpp-tt-------", "(-LOCk:[1]),(-OSB:[2]),(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])"), 2}}}},
+      {{"Ne vem kje je.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1]))")},
+         {1, root("v-nbpp-tt-------", "(-PR5:[2]),(*PVD:(-GPO:[3])),(-LOCk:[4])"), 2}}},
+       85, "kje", 1, 4, 5, nullptr,
+       {"Ne vem, kje je.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1]))")},
+         {1, root("v-nbpp-tt-------", "(-LOCk:[2]),(-PR5:[3]),(*PVD:(-GPO:[4])),(-LOCk:[5])"), 2}}}},
+      // More word orders and tenses.
+      {{"Delali bodo in, ko bodo končali, bodo odšli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root(g.c_str(), "(-VEZpv-:[2]),(-PDO--:(-ODVc:[3,4,5,6,7])),(*PVD:(-GPO:[8]),(-GGL:[9])),(-LOCk:[10])")}}},
+       111, "in,", 1, 6, 15, nullptr,
+       {"Delali bodo, in ko bodo končali, bodo odšli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root(g.c_str(), "(-LOCk:[2]),(-VEZpv-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GPO:[8]),(-GGL:[9])),(-LOCk:[10])")}}}},
+      {{"Delali bodo in ko bodo končali, bodo odšli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root(g.c_str(), "(-VEZpv-:[2]),(-PDO--:(-ODVc:[3,4,5,6])),(*PVD:(-GPO:[7]),(-GGL:[8])),(-LOCk:[9])")}}},
+       112, "in", 1, 3, 5, nullptr,
+       {"Delali bodo, in ko bodo končali, bodo odšli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root(g.c_str(), "(-LOCk:[2]),(-VEZpv-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GPO:[8]),(-GGL:[9])),(-LOCk:[10])")}}}},
+      {{"Delali bodo, in, ko bodo končali, bodo odšli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root(g.c_str(), "(-LOCk:[2]),(-VEZpv-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}},
+       113, ",", 2, 7, 2, nullptr,
+       {"Delali bodo, in ko bodo končali, bodo odšli.", {0, 2},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root(g.c_str(), "(-LOCk:[2]),(-VEZpv-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GPO:[8]),(-GGL:[9])),(-LOCk:[10])")}}}},
+      {{"Sestanek bo 3. marca 2025 ob devetih.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PR5:(-XLEa:{a-a-a-a-a}[2,3,4])),(-PR5:[5,6]),(-LOCk:[7])")}}},
+       128, "3. marca 2025", 1, 5, 1, "3.\u00a0marca\u00a02025",
+       {"Sestanek bo 3.\u00a0marca\u00a02025 ob devetih.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PR5:(-XLEa:{a-a-a-a-a}[2,3,4])),(-PR5:[5,6]),(-LOCk:[7])")}}}},
+      {{"Odšel je v ponedeljek, 5. maja 2020.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2,3]),(-LOCk:[4]),(-PR5:(-XLEa:{a-a-a-c-a}[5,6,7])),(-LOCk:[8])")}}},
+       128, "5. maja 2020", 1, 5, 1, "5.\u00a0maja\u00a02020",
+       {"Odšel je v ponedeljek, 5.\u00a0maja\u00a02020.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2,3]),(-LOCk:[4]),(-PR5:(-XLEa:{a-a-a-c-a}[5,6,7])),(-LOCk:[8])")}}}},
+      {{"Enemu od hčera sem dal.", {0},
+        {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbmt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}},
+        {{0, "Kgm"}}},
+       179, "Enemu", 1, 7, 1, "Eni",
+       {"Eni od hčera sem dal.", {0},
+        {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbzt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}}}},
+      {{"Včeraj sem kupil štiri vrata.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR4:" + collective("4", 3, 4) + "),(-LOCk:[5])")}},
+        {{3, "Kgs"}, {4, "Sosmt"}}},
+       180, "štiri", 1, 3, 1, "četvera",
+       {"Včeraj sem kupil četvera vrata.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR4:" + collective("4", 3, 4) + "),(-LOCk:[5])")}}}},
+      {{"Vlak je odpeljal ljudje so ostali.", {0, 3},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-OSB:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-LOCk:[6])"), 7}}},
+       110, "ljudje", 1, 3, 5, nullptr,
+       {"Vlak je odpeljal, ljudje so ostali.", {0, 3},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-LOCk:[3]),(-OSB:[4]),(*PVD:(-GPO:[5]),(-GGL:[6])),(-LOCk:[7])"), 7}}}},
+      {{"Ker je bil utrujen je šel spat.", {0, 4},
+        {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PRD:[3])")},
+         {1, root(g.c_str(), "(*PVD:(-GPO:[4]),(-GGL:[5])),(-PR5:[6]),(-LOCk:[7])"), 7}}},
+       6, "je", 3, 2, 5, nullptr,
+       {"Ker je bil utrujen, je šel spat.", {0, 4},
+        {{0, root("d-nbpp-tt-------", "(-VEZod-:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PRD:[3])")},
+         {1, root(g.c_str(), "(-LOCk:[4]),(*PVD:(-GPO:[5]),(-GGL:[6])),(-PR5:[7]),(-LOCk:[8])"), 7}}}},
   };
 }
 
 class ParseRules : public CoreDataChecker, public testing::WithParamInterface<Row> {};
 
-TEST_P(ParseRules, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) {
-  const Row& row = GetParam();
+void check_row(const Row& row) {
   const std::vector<Found> found = findings_of(row.wrong);
   checker_test::expect_finding({row.wrong.text, row.kind, row.span, row.occurrence, row.level,
                                 row.change, row.replacement},
                                found);
-  if (HasFailure()) std::printf("segments %s\n", parse_test::describe_segments().c_str());
+  if (testing::Test::HasFailure())
+    std::printf("segments %s\n", parse_test::describe_segments().c_str());
   const std::vector<Found> right = findings_of(row.right);
   EXPECT_FALSE(checker_test::has_kind(right, row.kind)) << row.right.text << "\n" << describe(right);
 }
 
+TEST_P(ParseRules, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) { check_row(GetParam()); }
+
 INSTANTIATE_TEST_SUITE_P(Catalogue, ParseRules, testing::ValuesIn(rows()));
+
+// Parses that must not give a kind: the edges of the rules' triggers.
+struct Absent {
+  const char* case_name;
+  Parse parse;
+  int kind;
+};
+
+std::ostream& operator<<(std::ostream& out, const Absent& a) { return out << a.case_name; }
+
+std::vector<Absent> absent() {
+  const std::string g = main_letters();
+  const std::string relative_clause =
+      root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])");
+  const auto book = [&](const std::string& link, std::string clause) {
+    return Parse{"Knjiga, ki sem ga prebral, je dobra.", {0, 1, 6},
+                 {{0, root(g.c_str(), "(-OSB:(-SFR:(-DSF:(-JED:(-SAMz:{@0}[0]<@0>)),(-PFR:(-DPF:(-PLO;(-ODVp:(@" +
+                                          link + "))))))),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+                  {1, std::move(clause)}},
+                 {{4, "Zotmet"}}};
+  };
+  return {
+      {"negation_particle_not_next_to_the_verb",
+       {"Ne, sem bil doma.", {0},
+        {{0, root(g.c_str(), "(-MED:[0]),(-LOCk:[1]),(*PVD:(-GNE:[0]),(-GPO!:[2]),(-GGL:[3])),(-PR5:[4]),(-LOCk:[5])")}}},
+       150},
+      {"accusative_object_inside_a_clause",
+       {"Ne vidim hišo.", {0},
+        {{0, root(g.c_str(), "(-STAg-nbpp-tt-------;),(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;[2]),(-LOCk:[3])")}}},
+       4},
+      {"future_tense_outside_a_clause_root",
+       {"Jutri bom bil doma.", {0}, {{0, sentence("(-PR5:[0]),(-GPO:[1]),(*PVD:(*GPO![2])),(-PR5:[3]),(-LOCk:[4])")}}},
+       133},
+      {"empty_predicate_after_the_ampersand",
+       {"Včeraj šel v kino.", {0},
+        {{0, root("d--b------------", "(-PR5:[0]),(-GGL:[1]),(-PR5:[2,3]),(-LOCk:[4])") +
+                 "&(-POV:(-STAd--b------------:(0PVD:(-GGL:[1]))))"}}},
+       84},
+      {"coordinating_conjunction_pp_without_commas",
+       {"Dolgo smo čakali pa ko je končno prišel, smo odšli.", {0, 3},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-VEZpp-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}},
+       112},
+      {"previous_segment_an_infinitive_clause",
+       {"Dolgo smo čakali in ko je končno prišel, smo odšli.", {0, 3},
+        {{0, root("ln--------------", "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root(g.c_str(), "(-VEZpv-:[3]),(-PDO--:(-ODVc:[4,5,6,7,8])),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}},
+       112},
+      {"date_without_blanks",
+       {"Rojen je bil 18.februarja.", {0},
+        {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4])),(-LOCk:[5])")}}},
+       128},
+      {"decimal_number_without_references",
+       {"Dolg je 2,5 metrov.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-STVdb;-2:[])),(-LOCk:[4])")}}},
+       142},
+      {"relative_reference_past_the_alternatives", book("1.3", relative_clause), 125},
+      {"relative_reference_to_a_segment_without_parse", book("1.0", "?"), 125},
+      {"relative_reference_past_the_segments", book("7.0", relative_clause), 125},
+      {"relative_pronoun_that_agrees",
+       {"Knjiga, ki sem jo prebral, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, relative_clause}}},
+       125},
+  };
+}
+
+class ParseRulesAbsent : public CoreDataChecker, public testing::WithParamInterface<Absent> {};
+
+TEST_P(ParseRulesAbsent, GiveNoFindingOfTheKind) {
+  const auto found = findings_of(GetParam().parse);
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << describe(found);
+}
+
+INSTANTIATE_TEST_SUITE_P(Edges, ParseRulesAbsent, testing::ValuesIn(absent()));
+
+// A date the tagger read as one abbreviation over its tokens is the word pass's to report; in a
+// parsed segment the date node's rule leaves it, so the date is reported once.
+TEST_F(ParseRules, AParsedDateIsReportedOnce) {
+  const std::string g = main_letters();
+  const auto found = findings_of(Parse{
+      "Rojen je bil 18. 2. 1981.", {0},
+      {{0, root(g.c_str(), "(-PRD:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:(-XLEa:{a-a-a-a-a}[3,4,5])),(-LOCk:[6])")}}});
+  int dates = 0;
+  for (const Found& f : found) dates += f.kind == 128 ? 1 : 0;
+  EXPECT_EQ(dates, 1) << describe(found);
+}
+
+// The same rows on the full data users run, when the build names it.
+#ifdef VESKAL_DATA_FULL_DIR
+inline constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
+#else
+inline constexpr const char* full_dir = nullptr;
+#endif
+
+class ParseRulesOnFullData : public testing::TestWithParam<Row> {
+ public:
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(full_dir); }
+  static void TearDownTestSuite() { engine.reset(); }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled full data";
+  }
+
+ private:
+  static inline std::unique_ptr<engine_test::started_engine> engine;
+};
+
+TEST_P(ParseRulesOnFullData, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) {
+  check_row(GetParam());
+}
+
+INSTANTIATE_TEST_SUITE_P(Catalogue, ParseRulesOnFullData, testing::ValuesIn(rows()));
 
 }  // namespace

@@ -21,18 +21,30 @@ struct SegmentParse {
   int link = -1;
 };
 
+// The reading a parse chose for a token: the first whose MSD matches `msd` ('.' matches any
+// letter; a shorter pattern matches the MSD's beginning). A full parse puts it first.
+struct Choice {
+  int token = 0;
+  std::string msd;
+};
+
 class ParsedChecker : public PrPravopisnikSL {
  public:
   // `cuts`: the first tokens of the segments the block's one sentence is laid out in (empty:
   // the analysis's own segments).
-  ParsedChecker(PrZbirka0* c, std::vector<SegmentParse> parses, std::vector<int> cuts)
-      : PrPravopisnikSL(c), parses_(std::move(parses)), cuts_(std::move(cuts)) {}
+  ParsedChecker(PrZbirka0* c, std::vector<SegmentParse> parses, std::vector<int> cuts,
+                std::vector<Choice> chosen)
+      : PrPravopisnikSL(c),
+        parses_(std::move(parses)),
+        cuts_(std::move(cuts)),
+        chosen_(std::move(chosen)) {}
 
   PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
                       PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
                       PrOznacevalnik* tagger) override {
     using D = PrPodatkiBesedila;
     if (!cuts_.empty() && analysed->paragraph_count == 1) lay_out(*analysed);
+    for (const Choice& c : chosen_) choose(*analysed, c);
     segments.clear();
     for (int g = 0; g < analysed->sentence_count; ++g) {
       segments.emplace_back(analysed->sentence(D::sentence_first_token)[at(g)],
@@ -99,13 +111,33 @@ class ParsedChecker : public PrPravopisnikSL {
     a.paragraph(D::paragraph_sentence_count)[0] = n;
   }
 
+  void choose(PrPodatkiBesedila& a, const Choice& c) const {
+    using D = PrPodatkiBesedila;
+    if (c.token < 0 || c.token >= a.token_count) return;
+    const int first = a.token(D::token_first_reading)[at(c.token)];
+    for (int i = 0; i < a.token(D::token_reading_count)[at(c.token)]; ++i) {
+      const std::string msd = MsdOf(a.readings()[at(first + i)]);
+      bool match = msd.size() >= c.msd.size();
+      for (std::size_t k = 0; match && k < c.msd.size(); ++k)
+        match = c.msd[k] == '.' || c.msd[k] == msd[k];
+      if (match) {
+        std::swap(a.readings()[at(first)], a.readings()[at(first + i)]);
+        return;
+      }
+    }
+  }
+
   std::vector<SegmentParse> parses_;
   std::vector<int> cuts_;
+  std::vector<Choice> chosen_;
 };
 
 inline checker_test::checker_factory parsed(std::vector<SegmentParse> parses,
-                                            std::vector<int> cuts = {}) {
-  return [parses, cuts](PrZbirka0* c) { return std::make_unique<ParsedChecker>(c, parses, cuts); };
+                                            std::vector<int> cuts = {},
+                                            std::vector<Choice> chosen = {}) {
+  return [parses, cuts, chosen](PrZbirka0* c) {
+    return std::make_unique<ParsedChecker>(c, parses, cuts, chosen);
+  };
 }
 
 inline std::string describe_segments() {

@@ -204,6 +204,8 @@ int collective_numeral(ParsePass& pass, const ParseNode& node) {
   std::int32_t entry = 0, entry_msd = 0;
   if (c->FindEntry(collective[value - 1], &entry, &entry_msd) < 0 || entry == 0) return 0;
   msd[1] = 'l';
+  // The noun is plural, and so is the collective numeral: "dvoja vrata", not the dual.
+  if (msd[3] == 'd') msd[3] = 'm';
   const std::string form = pass.Form(c->LemmaCode(entry), msd);
   if (!form.empty())
     pass.Record(ErrorKind::glavni_stevnik_pri_mnozinskem_samostalniku, 3, t, 1,
@@ -243,14 +245,25 @@ int after_decimal_number(ParsePass& pass, const ParseNode& node) {
                           : nullptr;
     wrong = msd != nullptr && msd[0] == 'S' && std::strlen(msd) > 4 && msd[4] != 'r';
   } else {
-    // Plural words of the phrase after the number go into the singular.
+    // Nouns of the phrase after the number that are not in the singular.
     for (const int t : phrase.tokens) {
       const std::string msd = pass.Msd(t);
-      if (t > r.last() && msd.starts_with("S") && msd[3] == 'm') wrong = true;
+      if (t > r.last() && msd.starts_with("S") && (msd[3] == 'm' || msd[3] == 'd')) wrong = true;
     }
   }
-  // The inflected phrase is built by the phrase inflection; until then no replacement.
-  if (wrong) pass.Record(kind, 7, phrase.first(), phrase.n(), ErrorChangeType::none);
+  if (!wrong) return 0;
+  // The phrase after the number; the inflected phrase comes with the phrase inflection, until
+  // then no replacement.
+  int first = 0, count = 0;
+  for (const int t : phrase.tokens) {
+    if (t <= r.last()) continue;
+    if (count++ == 0) first = t;
+  }
+  if (count == 0) {
+    first = phrase.first();
+    count = phrase.n();
+  }
+  pass.Record(kind, 7, first, count, ErrorChangeType::none);
   return 0;
 }
 

@@ -6,7 +6,9 @@
 #include <cstdint>
 #include <cstring>
 #include <string>
+#include <string_view>
 
+#include "engine/frame/error_list.hpp"
 #include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
@@ -171,6 +173,158 @@ void preposition_forms(const Segment& s) {
   }
 }
 
+// The comma at the opening of a segment that continues its sentence (kinds 110, 6, 85).
+// `link` is the segment's link code: how the analysis joined it to the segment before.
+class SegmentJoin {
+ public:
+  SegmentJoin(const Segment& s, const PassScope& pass) : s_(s), pass_(pass) {}
+
+  void Check() const {
+    const PrPravopisnik1& c = s_.checker;
+    const D& a = s_.data;
+    const int g = pass_.segment;
+    if (g == c.sentenceFirstSegment || pass_.listed) return;
+    const int offset = a.sentence(D::sentence_analysis)[at(g)];
+    const std::string_view analysis = offset != 0 ? a.String(offset) : "";
+    const int link = a.sentence_flags()[at(g)];
+    if (!analysis.starts_with("*") || (a.sentence(D::sentence_flag)[at(g)] != 0 && link == 3) ||
+        analysis.starts_with("*(-POV:(-STC:(-PR") || analysis.starts_with("*(-POV:(-STC:(-PD"))
+      return;
+    int target = 0;
+    if (!Target(&target)) return;
+    const int before = s_.token(target - 1);
+    if (s_.in_block(before) && s_.reading_count(before) > 0 &&
+        std::strncmp(s_.msd(s_.reading(before, 0)), "Os", 2) == 0)
+      return;
+    if (s_.token(target) == 0) return;
+    static constexpr std::array<const char*, 6> joining = {"in", "kajti", "ampak", "a", "saj", "zato"};
+    if (s_.word_in(target - 1, joining) || (link == 0 && s_.word_is(target - 1, "da"))) return;
+    if (s_.in_block(s_.token(target)) && s_.in_block(before) && CapitalInitial(s_.token(target))) {
+      const std::string_view previous(s_.text(before), at(s_.length(before)));
+      if (previous.ends_with('.')) return;
+    }
+    Report(analysis, link, target);
+  }
+
+ private:
+  // The word that takes the comma, skipping particles; false when the search is blocked.
+  bool Target(int* target) const {
+    const PrPravopisnik1& c = s_.checker;
+    if (s_.word_is(0, "kar") || s_.word_is(0, "vendar") || s_.word_is(0, "vseeno")) {
+      *target = 0;
+      return true;
+    }
+    for (int k = 0;; ++k) {
+      const int t = s_.token(k);
+      if (!s_.in_block(t) || s_.symbol(t)) return false;
+      if (k == 0 && c.firstToken > 0 && s_.symbol(t - 1) && !s_.word_is(-1, "!\"") &&
+          !s_.word_is(-1, "!&quot;") && !s_.word_is(-1, "!&rdquo;"))
+        return false;
+      bool active = false, particle = false;
+      for (int i = 0; i < s_.reading_count(t) && !particle; ++i) {
+        const PrReading& r = s_.reading(t, i);
+        if (r.switched_off()) continue;
+        active = true;
+        const MsdView m = s_.msd(r);
+        if (m.is(Pos::conjunction) || m.is(Pos::abbreviation, 's')) return false;
+        particle = m.is(Pos::particle) && !m.is(Pos::particle, 'k') && !m.is(Pos::particle, 'n');
+      }
+      if (!particle) {
+        if (!active) return false;
+        *target = Adjusted(k);
+        return true;
+      }
+      if (k + 1 >= c.tokenCount || !s_.in_block(s_.token(k + 1))) {
+        *target = Adjusted(k + 1);
+        return true;
+      }
+    }
+  }
+
+  // The offset reached, or 0 where the comma still goes before the skipped words.
+  int Adjusted(int offset) const {
+    const D& a = s_.data;
+    const int g = pass_.segment;
+    if (offset > 0 && g > 0) {
+      const int previous = a.sentence(D::sentence_analysis)[at(g - 1)];
+      if (previous != 0 && std::string_view(a.String(previous)).starts_with("*(-POV:(-STC:(-MED"))
+        return 0;
+    }
+    if (offset == 2 && s_.word_is(0, "pa") && s_.word_is(1, "kar")) return 0;
+    return offset;
+  }
+
+  bool CapitalInitial(int t) const {
+    const char* p = s_.text(t);
+    const char c = p[0] == '&' ? p[1] : p[0];
+    return c >= 'A' && c <= 'Z';
+  }
+
+  void Report(std::string_view analysis, int link, int target) const {
+    const PrPravopisnik1& c = s_.checker;
+    const D& a = s_.data;
+    const int word0 = s_.token(0);
+    const int before_segment = c.firstToken - 1;
+    const auto at_31 = [&](const char* label) {
+      return analysis.size() >= 34 && analysis.substr(31, 3) == label;
+    };
+    switch (link) {
+      case 1:
+      case 5:
+      case 6:
+      case 7:
+        if (at_31("PVD") && link != 6) {
+          Record(ErrorKind::v_stavku_mogoce_manjka_vejica, 2, word0);
+        } else if (at_31("GOV") && target == 0 && c.firstToken > 0 && s_.symbol(before_segment)) {
+          Record(ErrorKind::najbrz_manjka_vejica_med_stavkoma_brez_veznika, 3, before_segment);
+        } else {
+          Record(ErrorKind::najbrz_manjka_vejica_med_stavkoma_brez_veznika, 3, word0);
+        }
+        return;
+      case 4:
+      case 9: {
+        bool verbs = s_.in_block(before_segment) && s_.reading_count(before_segment) > 0;
+        bool any = false;
+        for (int i = 0; verbs && i < s_.reading_count(before_segment); ++i) {
+          const PrReading& r = s_.reading(before_segment, i);
+          if (r.switched_off()) continue;
+          any = true;
+          verbs = MsdView(s_.msd(r)).is(Pos::verb);
+        }
+        if (verbs && any) {
+          Record(ErrorKind::najbrz_manjka_vejica_med_stavkoma_brez_veznika, 2, word0);
+        } else {
+          Record(ErrorKind::v_stavku_mogoce_manjka_vejica, 2, word0);
+        }
+        return;
+      }
+      default: {
+        const int t = s_.token(target);
+        if (!s_.in_block(t)) return;
+        const PrNapakeBesedila& errors = *s_.block.errors;
+        for (int i = 0; i < errors.error_count(); ++i) {
+          if (errors.at(i).first_token == t &&
+              errors.at(i).kind == KindNumber(ErrorKind::najbrz_manjka_vejica_za_pristavkom))
+            return;
+        }
+        const int sentence = c.sentenceIndex;
+        const bool marked = sentence >= 0 && sentence < a.paragraph_count &&
+                            a.paragraph(D::paragraph_analysis)[at(sentence)] != 0;
+        if (!marked && analysis.starts_with("*(-POV:(-STC:")) return;
+        Record(ErrorKind::morda_manjka_vejica_med_stavkoma, 4, t);
+        return;
+      }
+    }
+  }
+
+  void Record(ErrorKind kind, int level, int t) const {
+    s_.record(kind, level, t, ErrorChangeType::comma_before);
+  }
+
+  const Segment& s_;
+  const PassScope& pass_;
+};
+
 // "S tem, ko": the comma goes.
 void s_tem_ko(const Segment& s) {
   if (!s.in_block(s.token(4))) return;
@@ -191,6 +345,7 @@ int PrepositionForms::CheckPrepositionForms(const PassScope& pass) {
   const Segment s{c, block, *block.analysed};
   greeting_comma(s, segment);
   preposition_forms(s);
+  SegmentJoin(s, pass).Check();
   s_tem_ko(s);
   return 0;
 }
