@@ -61,7 +61,7 @@ std::vector<parse_test::SegmentParse> SentenceParses(const std::string& analyses
 class ParsedAs : public parse_test::ParsedChecker {
  public:
   ParsedAs(PrZbirka0* c, const std::string& analyses, bool marked, std::vector<Reading> readings)
-      : ParsedChecker(c, SentenceParses(analyses), {}),
+      : ParsedChecker(c, SentenceParses(analyses), {}, {}),
         marked_(marked),
         readings_(std::move(readings)) {}
   PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
