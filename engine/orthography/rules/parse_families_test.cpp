@@ -301,7 +301,7 @@ const Row wrong[] = {
      120, "prišli", 4, 1, "prišla"},
     {"Ta hiša je bolj lepša.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(-GGLx;[2]),"
-     "(-PDOo:(-PRVq;[3],[4])),(-LOCkp;[5]))",
+     "(-PDOo:(-PRVqa;[3],[4])),(-LOCkp;[5]))",
      102, "bolj", 8, 2, nullptr},
     {"Brat je višji, kot oče.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
@@ -357,6 +357,15 @@ const Row wrong[] = {
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVx%;[0],[1],[2])),(-JED:(-SAMxx;[3]))))),"
      "(-GGLx;[4]),(-PDOo:(-PRV;[5])),(-LOCkp;[6]))",
      138, "Slovenska-hrvaška", 6, 1, "Slovensko-hrvaška"},
+    {"Kupil sem ga v Mercator trgovini.",
+     "*(-POV:(-STAg---n:(-GGLx;[0],[1]),(-PR4:(-SAMxx;[2])),(-PR6:(-PRE;[3]),(-SFR:(-DSF:(-PFR:"
+     "(-DPF:(-PRVx;[4])),(-JED:(-SAMxx;[5])))))),(-LOCkp;[6]))",
+     76, "Mercator", 5, 0, nullptr},
+    // A name in capitals goes after its noun.
+    {"NLB trgovina je zaprta.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVx;[0])),(-JED:(-SAMxx;[1]))))),"
+     "(-GGLx;[2]),(-PDOo:(-PRV;[3])),(-LOCkp;[4]))",
+     76, "NLB trgovina", 5, 1, "Trgovina NLB"},
 };
 
 // A corrected sentence and the kind it must not give.
@@ -445,6 +454,10 @@ const CleanRow clean[] = {
      "*(-POV:(-STAg---n:(-IGRaaaaaaar:[0],[1],[2],(-ODVp:[4],[5],[6])),(-GGLx;[8],[9]),"
      "(-PR4:(-SAMxx;[10])),(-LOCkp;[11]))",
      146},
+    {"Mercator d. d. je trgovec.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVx;[0])),(-JED:(-SAMxx;[1],[2]))))),"
+     "(-GGLx;[3]),(-PDOo:(-PRV;[4])),(-LOCkp;[5]))",
+     76},
 };
 
 void ExpectFinding(const Row& r) {

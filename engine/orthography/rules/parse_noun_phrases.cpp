@@ -1,9 +1,11 @@
 #include "engine/orthography/rules/parse_noun_phrases.hpp"
 
+#include <array>
 #include <string>
 
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/index.hpp"
+#include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
@@ -222,6 +224,71 @@ void HyphenatedAdjective(const ParsePass& pass, const ParseNode& node) {
               ErrorChangeType::replace, form);
 }
 
+// "PRV" with ';' at node[6]: a company name before the noun it names (kind 76).
+void CompanyName(const ParsePass& pass, const ParseNode& node) {
+  constexpr ErrorKind kind = ErrorKind::ime_podjetja_kot_levi_neujemalni_prilastek;
+  const ParseText& s = pass.analysis;
+  const BlockView& v = pass.view;
+  const References refs = pass.RefsOf(node);
+  if (refs.empty()) return;
+  const int name = refs.first(), last = refs.last();
+  if (pass.WordIs(last + 1, "d.") || last >= pass.checker.firstToken + pass.checker.tokenCount - 1) {
+    return;
+  }
+  const std::string noun = pass.Msd(name + 1);
+  if (!noun.starts_with('S')) {
+    pass.Record(kind, 5, name, refs.n(), ErrorChangeType::none);
+    return;
+  }
+  // The adjective derived from the name, through the lexeme the analysis put after its ';'.
+  std::string adjective;
+  PrZbirka0* c = pass.checker.collection;
+  if (const std::size_t code = s.find(";", node.pos() + 7); code != ParseText::npos && c != nullptr) {
+    std::array<std::uint32_t, 30> codes{};
+    const std::uint32_t lexeme = ParseNode(s, code).hex_at(1);
+    if (lexeme != 0 && c->LexemeCodes(lexeme, codes.data(), static_cast<int>(codes.size())) >= 1) {
+      std::string msd(19, '-');
+      msd[0] = 'P';
+      msd[3] = noun[2];
+      msd[4] = noun[3];
+      msd[5] = noun[4];
+      adjective = pass.Form(c->LemmaCode(static_cast<std::int32_t>(codes[0])), msd);
+    }
+  }
+  if (!adjective.empty()) {
+    pass.Record(kind, 5, name, refs.n(), ErrorChangeType::replace, adjective);
+    return;
+  }
+  const std::string own = pass.Msd(name);
+  if (CountIfAllCapitals(pass.block.text + v.start(name), v.length(name)) == 0 &&
+      (own.size() < 2 || own[1] != 'l')) {
+    pass.Record(kind, 5, name, refs.n(), ErrorChangeType::none);
+    return;
+  }
+  // The name goes after the noun phrase it stands before.
+  const char* dsf = FindTagBackwards(node.c_str(), s.c_str(1), "DSF");
+  const int jed = dsf != nullptr ? FindTagInGroup(dsf, "JED", "SFR", nullptr, nullptr) : 0;
+  const References noun_refs =
+      jed > 2 ? pass.RefsOf(ParseNode(s, static_cast<std::size_t>(dsf - s.c_str()) + jed - 2))
+              : References{};
+  if (noun_refs.empty() || name >= noun_refs.first()) {
+    pass.Record(kind, 5, name, refs.n(), ErrorChangeType::none);
+    return;
+  }
+  const int end = noun_refs.first() + noun_refs.n();
+  std::string moved;
+  for (int t = last + 1; t < end; ++t) {
+    if (!moved.empty()) moved += ' ';
+    moved += pass.Text(t);
+  }
+  for (int t : refs.tokens) {
+    const std::string_view word = pass.Text(t);
+    if (!word.starts_with('-') && !moved.ends_with('-')) moved += ' ';
+    moved += word;
+  }
+  pass.Record(kind, 5, name, end - name, ErrorChangeType::replace, moved);
+}
+
 // The clitic that stands for a relative pronoun after "ki", by case, number and gender.
 const char* RelativeClitic(char grammatical_case, char number, char gender) {
   const bool feminine = gender == 'z';
@@ -304,6 +371,8 @@ NodeOutcome NounPhrases::CheckNode(ParsePass& pass, const ParseNode& node) const
   } else if (node.label_is("PRV")) {
     if (node[6] == '%') {
       HyphenatedAdjective(pass, node);
+    } else if (node[6] == ';') {
+      CompanyName(pass, node);
     } else if (node[5] == 'q') {
       const References refs = pass.RefsOf(node);
       if (refs.empty()) return NodeOutcome::passed;
