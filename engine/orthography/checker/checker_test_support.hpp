@@ -76,13 +76,15 @@ inline std::string describe(const std::vector<Found>& found) {
 // Makes the checker of slot 0, for tests that put a checker of their own there.
 using checker_factory = std::function<std::unique_ptr<PrPravopisnikSL>(PrZbirka0*)>;
 
-// A suite over the core data; the engine starts once per suite.
-class CoreDataChecker : public testing::Test {
+// A suite over the compiled data in folder *Folder (skipped when it was not built); the engine
+// starts once per suite.
+template <const char* const* Folder>
+class DataChecker : public testing::Test {
  public:
-  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(core_dir); }
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(*Folder); }
   static void TearDownTestSuite() { engine.reset(); }
   void SetUp() override {
-    if (!engine) GTEST_SKIP() << "no compiled core data";
+    if (!engine) GTEST_SKIP() << "no compiled data";
   }
   void TearDown() override { lxt::slot_count = saved_slots; }
 
@@ -137,6 +139,9 @@ class CoreDataChecker : public testing::Test {
   static inline std::unique_ptr<engine_test::started_engine> engine;
   std::size_t saved_slots = lxt::slot_count;
 };
+
+// A suite over the core data.
+class CoreDataChecker : public DataChecker<&core_dir> {};
 
 // A checker that, before the word pass of every segment, puts marks on the readings of the
 // words it is told: a pending state, or a whole MSD (class letter included) in place of each

@@ -5,6 +5,7 @@
 #include <initializer_list>
 
 #include "engine/analysis/strings/analysis_strings.hpp"
+#include "engine/frame/error_list.hpp"
 #include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
@@ -200,12 +201,34 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
   return 0;
 }
 
+namespace {
+
+// Whether the rules of the parse already put a comma before token t.
+bool comma_from_parse(const PassScope& pass, int t) {
+  if (!pass.parsed) return false;
+  const PrNapakeBesedila& errors = *pass.block.errors;
+  for (int i = 0; i < errors.error_count(); ++i) {
+    if (errors.at(i).first_token == t &&
+        errors.at(i).change_type == ChangeNumber(ErrorChangeType::comma_before)) {
+      return true;
+    }
+  }
+  return false;
+}
+
+}  // namespace
+
 int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) const {
   PrPravopisnik1& c = pass.checker;
   const SegmentWords w(c, pass.block);
   const int wi = word.index;
   const int t = w.token(wi);
-  switch (word.error_kind()) {
+  const ErrorKind kind = word.error_kind();
+  if ((kind == ErrorKind::mogoce_manjka_vejica || kind == ErrorKind::v_stavku_mogoce_manjka_vejica) &&
+      comma_from_parse(pass, t)) {
+    return 0;
+  }
+  switch (kind) {
     case ErrorKind::mogoce_manjka_vejica: {
       if (c.foreignSentence != 0) return 0;
       static constexpr const char* pairs[][2] = {{"tako", "da"},    {"tako", "kot"},

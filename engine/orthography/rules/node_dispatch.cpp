@@ -1,7 +1,13 @@
 // The one dispatch table of the parse-rules pass: which family sees a node, by its label and
 // letters, in the order the rows are tried. A row whose family is null passes its nodes on.
 #include "engine/orthography/rules/clause_nodes.hpp"
+#include "engine/orthography/rules/parse_noun_phrases.hpp"
+#include "engine/orthography/rules/parse_numbers.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
+#include "engine/orthography/rules/parse_pronouns.hpp"
+#include "engine/orthography/rules/parse_punctuation.hpp"
+#include "engine/orthography/rules/parse_segment_end.hpp"
+#include "engine/orthography/rules/parse_verb_phrases.hpp"
 #include "engine/orthography/rules/relative_agreement.hpp"
 
 namespace {
@@ -24,18 +30,22 @@ bool leaf(Pass, Node node) {
 bool subject_letters(Pass, Node node) { return node[6] == '%' || node[6] == ';'; }
 bool letters_ga(Pass, Node node) { return node.has(5, "ga"); }
 bool semicolon_at_9(Pass, Node node) { return node[9] == ';'; }
-// The possessive-phrase layout belongs to the possessive family's own trigger.
-constexpr bool (*possessive_layout)(Pass, Node) = nullptr;
+bool possessive_layout(Pass, Node node) { return PossessiveLayout(node); }
 
 const ClauseNodes clause_nodes;
 const RelativeClauses relative_clauses;
 
-// Families not yet built stand as null.
-constexpr const NodeRules* possessives = nullptr;           // possessive and reflexive pronouns
-constexpr const NodeRules* noun_phrases = nullptr;          // noun phrases and agreement
-constexpr const NodeRules* verb_phrases = nullptr;          // verb phrases, participles, links
-constexpr const NodeRules* numbers = nullptr;               // numbers, dates and times
-constexpr const NodeRules* punctuation_commas = nullptr;    // punctuation-node commas
+const PossessivePronouns possessive_pronouns;
+const NounPhrases noun_phrase_rules;
+const NumberNodes number_nodes;
+const PunctuationCommas punctuation_comma_rules;
+const VerbPhrases verb_phrase_rules;
+
+constexpr const NodeRules* possessives = &possessive_pronouns;
+constexpr const NodeRules* noun_phrases = &noun_phrase_rules;
+constexpr const NodeRules* numbers = &number_nodes;
+constexpr const NodeRules* punctuation_commas = &punctuation_comma_rules;
+constexpr const NodeRules* verb_phrases = &verb_phrase_rules;
 
 const NodeRow rows[] = {
     {"SVP", possessive_layout, possessives},
@@ -73,9 +83,7 @@ const NodeRow rows[] = {
     {"ZVA", nullptr, verb_phrases},
 };
 
-// The numeral compounds at "}{" and the rules after the walk (superfluous possessive, then the
-// end of the segment) are not built yet.
-const ParseRuleTable table{rows, nullptr, nullptr};
+const ParseRuleTable table{rows, CheckNumeralCompound, CheckSegmentEnd};
 
 }  // namespace
 

@@ -1,0 +1,198 @@
+#include "engine/orthography/rules/parse_pronouns.hpp"
+
+#include <string>
+
+#include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/segment_words.hpp"
+
+namespace {
+
+constexpr std::string_view owner_pronoun = "SFR:(-DSF:(-JED:(-OSZ";
+
+// The lemma of the plain possessive of an owner by person, number and gender letters.
+const char* PlainPossessive(char person, char number, char gender) {
+  switch (person) {
+    case 'd':
+      return number == 'e' ? "tvoj+Z*" : number == 'd' ? "vajin+Z*" : "va&scaron;+Z*";
+    case 'v':
+      return "va&scaron; (v)+Z*";
+    case 'p':
+      return number == 'e' ? "moj+Z*" : number == 'd' ? "najin+Z*" : "na&scaron;+Z*";
+    default:
+      if (number == 'd') return "njun+Z*";
+      if (number != 'e') return "njihov+Z*";
+      if (gender == '-' || gender == 'm') return "njegov (m)+Z*";
+      return gender == 'z' ? "njen+Z*" : "njegov (s)+Z*";
+  }
+}
+
+// The form with MSD `msd` of the lemma of an entry pattern such as "svoj+Z*". The pronouns'
+// forms leave unset the letters they do not inflect for ("se" has no gender, "vaš" no owner
+// letters), so a letter the form leaves '-' matches whatever the edited MSD has there.
+std::string FormOf(const ParsePass& pass, const char* pattern, const std::string& msd) {
+  PrZbirka0* c = pass.checker.collection;
+  std::int32_t entry = 0, msd_code = 0;
+  if (c == nullptr || c->FindEntry(pattern, &entry, &msd_code) < 0) return {};
+  const std::int32_t lemma = c->LemmaCode(entry);
+  if (lemma == 0) return {};
+  const char* form = c->LemmaForm(lemma, msd.c_str(), nullptr, 1);
+  if (form == nullptr && msd[18] == '-') {
+    // The lexicon keeps the pronouns' forms under their number as the class letter.
+    std::string numbered = msd;
+    numbered[18] = msd[4];
+    form = c->LemmaForm(lemma, numbered.c_str(), nullptr, 1);
+  }
+  return form != nullptr ? form : "";
+}
+
+// A personal or possessive pronoun's MSD made into the reflexive one's.
+void MakeReflexive(std::string& msd) {
+  msd[1] = 'p';
+  msd[2] = '-';
+  msd[6] = '-';
+  msd[7] = '-';
+  msd[18] = '-';
+}
+
+// The fused form of the preposition read at token t with `pronoun` ("zase" of "za" and "se");
+// empty when there is none.
+std::string FusedReflexive(const ParsePass& pass, int t, const std::string& pronoun) {
+  const BlockView& v = pass.view;
+  PrZbirka0* c = pass.checker.collection;
+  for (int i = 0; i < v.reading_count(t); ++i) {
+    const PrReading& r = v.reading(v.first_reading(t) + i);
+    if (r.span > 1) continue;
+    const std::string preposition = pass.Form(c->LemmaCode(r.entry), "D------------------");
+    if (preposition.empty()) return {};
+    const char* fused = c->FindFusedForm(preposition.c_str(), pronoun.c_str());
+    return fused != nullptr ? fused : "";
+  }
+  return {};
+}
+
+// "SVP": a possessive where the reflexive one is due (kinds 50, 51), or the reflexive one
+// where a plain possessive is due (137).
+void CheckPossessive(ParsePass& pass, const ParseNode& node) {
+  const char number = node[31], gender = node[32], person = node[33];
+  const References refs = pass.RefsOf(node);
+  if (node[34] != ';') {
+    if (node[30] != 'p' || refs.empty()) return;
+    std::string msd = pass.Msd(refs.first());
+    if (!msd.starts_with("Zp") || msd[10] != 'p' || msd[5] != 'i') return;
+    msd[1] = 's';
+    msd[2] = person == 'v' ? 'd' : person;  // the lexicon has polite "vaš" in the second person
+    msd[6] = number;
+    msd[7] = '-';
+    pass.Record(ErrorKind::najbrz_odvecna_povratnost, 5, refs.first(), refs.n(),
+                ErrorChangeType::replace, FormOf(pass, PlainPossessive(person, number, gender), msd));
+    return;
+  }
+  if (refs.empty()) return;
+  // The phrase's inner nodes up to the owner pronoun are this rule's.
+  pass.cursor = node.pos() + 25;
+  const bool owner_elsewhere = pass.analysis.find(owner_pronoun) != node.pos() + 9;
+  const bool sure = one_of(person, "dpv") && (pass.analysis.at(16) != 'g' || owner_elsewhere) &&
+                    !(person == 'p' && number == 'm');
+  const int t = refs.last();
+  std::string msd = pass.Msd(t);
+  std::string suggestion;
+  if (msd.starts_with("Zs") && msd[10] == 'p') {
+    if (msd[5] == 'i') return;  // a possessive in the nominative belongs to the subject
+    MakeReflexive(msd);
+    suggestion = FormOf(pass, "svoj+Z*", msd);
+  }
+  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
+                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
+              sure ? 7 : 2, t, 1, ErrorChangeType::replace, suggestion);
+}
+
+// "OSZ" with ';' at node[9]: a personal pronoun where the reflexive one is due (kinds 50, 51).
+void CheckPersonal(const ParsePass& pass, const ParseNode& node) {
+  const References refs = pass.RefsOf(node);
+  if (refs.empty()) return;
+  const bool sure = one_of(node[8], "dpv") &&
+                    (pass.analysis.at(16) != 'g' || pass.analysis.find(owner_pronoun) != ParseText::npos);
+  const int t = refs.first();
+  std::string msd = pass.Msd(t);
+  std::string suggestion;
+  if (msd.starts_with("Zo") && msd[10] == 's') {
+    if (msd[5] == 'i' || (!sure && msd[8] == 'd')) return;
+    MakeReflexive(msd);
+    const std::string reflexive = FormOf(pass, "se+Z*", msd);
+    if (!reflexive.empty()) {
+      const BlockView& v = pass.view;
+      if (v.exists(t - 1) && v.start(t - 1) == v.start(t)) {
+        suggestion = FusedReflexive(pass, t - 1, reflexive);
+      } else if (pass.WordIs(t, "mano") || pass.WordIs(t, "tabo")) {
+        suggestion = "sabo";
+      } else {
+        suggestion = reflexive;
+      }
+    }
+  }
+  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
+                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
+              sure ? 7 : 2, t, refs.n(), ErrorChangeType::replace, suggestion);
+}
+
+// "OSB" of a polite address in the plural (kind 49).
+NodeOutcome CheckPoliteAddress(const ParsePass& pass, const ParseNode& node) {
+  if (node[5] != ':' || !(node.has(6, "(-SFR:(-DSF:(-JED:(-OSZnmsd") ||
+                          node.has(6, "(-SFR:(-DSF:(-JED:(-NOZnmsd"))) {
+    return NodeOutcome::passed;
+  }
+  References refs = pass.RefsOf(node);
+  if (refs.empty()) return NodeOutcome::handled;
+  // The verb is what is wrong when the segment has one. Its third person plural, the
+  // suggestion, comes with the inflection of verb phrases; till then the finding has none.
+  if (const std::size_t verb = pass.analysis.find("(0PVD", 1); verb != ParseText::npos) {
+    refs = pass.RefsOf(ParseNode(pass.analysis, verb));
+  }
+  if (!refs.empty()) {
+    pass.Record(ErrorKind::morda_nepravilno_vikanje, 3, refs.first(), refs.n(),
+                ErrorChangeType::none);
+  }
+  return NodeOutcome::handled;
+}
+
+}  // namespace
+
+bool PossessiveLayout(const ParseNode& node) {
+  return node.label_is("SVP") && node.has(9, "SFR") && node.has(15, "DSF") &&
+         node.has(21, "JED") && node[25] == '(' && node.has(27, "OSZ");
+}
+
+NodeOutcome PossessivePronouns::CheckNode(ParsePass& pass, const ParseNode& node) const {
+  if (node.label_is("OSB")) return CheckPoliteAddress(pass, node);
+  if (node.label_is("OSZ")) {
+    if (node[9] != ';') return NodeOutcome::passed;
+    CheckPersonal(pass, node);
+  } else {
+    if (!PossessiveLayout(node)) return NodeOutcome::passed;
+    CheckPossessive(pass, node);
+  }
+  return NodeOutcome::handled;
+}
+
+void CheckSuperfluousPossessive(ParsePass& pass) {
+  const ParseText& s = pass.analysis;
+  std::size_t dative = s.find("PR3:(-SFR:(-DSF:(-JED:(-OSZ", 1);
+  const bool reflexive_dative = dative == ParseText::npos;
+  if (reflexive_dative) dative = s.find("(-GSEi:", 1);
+  if (dative == ParseText::npos) return;
+  const std::size_t possessive = s.find("(-SVPo:(-SFR:(-DSF:(-JED:(-OSZ", 1);
+  if (possessive == ParseText::npos) return;
+  bool same_owner = reflexive_dative && s.at(possessive + 30) == 'p';
+  if (!reflexive_dative) {
+    same_owner = true;
+    for (std::size_t k = 0; k < 4; ++k) {
+      same_owner = same_owner && s.at(dative + 27 + k) != '\0' &&
+                   s.at(dative + 27 + k) == s.at(possessive + 30 + k);
+    }
+  }
+  if (!same_owner) return;
+  const References refs = pass.RefsOf(ParseNode(s, possessive));
+  if (refs.empty()) return;
+  pass.Record(ErrorKind::morda_odvecen_svojilni_zaimek, 1, refs.first(), refs.n(),
+              ErrorChangeType::remove);
+}
