@@ -1,7 +1,8 @@
 // The block pipeline on a long Slovenian document with 1, 2, 4 and 8 workers: characters
-// checked per second (items/s) through tokenizer, tagger and the stages after them. Then what a
-// long check costs when its object comes from a pool: building worker slots 1-7, and checks one
-// after the other through one object that is put back between them as the server puts it back.
+// checked per second (items/s) through tokenizer, tagger and the stages after them, and
+// sentences per second in all and per worker. Then what a long check costs when its object
+// comes from a pool: building worker slots 1-7, and checks one after the other through one
+// object that is put back between them as the server puts it back.
 //
 // The engine starts on VESKAL_DATA_DIR when it is set (a folder with the compiled Slovenian
 // collection), else on a small collection written for the run; the collection is read into
@@ -34,10 +35,12 @@ const char* const sentences[] = {
     "Po kosilu smo se sprehodili ob reki in opazovali ptice, ki so letele nad vodo.",
 };
 
+constexpr std::size_t sentences_per_paragraph = 4;
+
 std::u16string long_document(std::size_t paragraphs) {
   std::string text;
   for (std::size_t p = 0; p < paragraphs; ++p) {
-    for (std::size_t s = 0; s < 4; ++s) {
+    for (std::size_t s = 0; s < sentences_per_paragraph; ++s) {
       text += sentences[(p * 3 + s) % std::size(sentences)];
       text += ' ';
     }
@@ -75,7 +78,8 @@ void BM_CheckDocument(benchmark::State& state) {
   }
   lxt::slot_count = static_cast<std::size_t>(state.range(0));
   lxt::gram_checker checker(lxt::loaded_languages.at(0));
-  const std::u16string text = long_document(1000);
+  constexpr std::size_t paragraphs = 1000;
+  const std::u16string text = long_document(paragraphs);
   for (std::size_t i = 1; i < checker.slots(); ++i) checker.create_slot(i);
   for (auto _ : state) {
     const lxt::check_result r = check_tool::check_document(checker, text);
@@ -83,6 +87,10 @@ void BM_CheckDocument(benchmark::State& state) {
   }
   state.SetItemsProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
   state.counters["chars"] = static_cast<double>(text.size());
+  const double sentences = static_cast<double>(state.iterations() * paragraphs * sentences_per_paragraph);
+  state.counters["sentences_per_s"] = benchmark::Counter(sentences, benchmark::Counter::kIsRate);
+  state.counters["sentences_per_s_per_worker"] = benchmark::Counter(
+      sentences / static_cast<double>(state.range(0)), benchmark::Counter::kIsRate);
 }
 
 BENCHMARK(BM_CheckDocument)

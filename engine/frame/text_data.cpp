@@ -61,7 +61,7 @@ PrStageResult PrPodatkiBesedila::Reset(int paragraph_capacity, int sentence_capa
     for (std::size_t i = 0; i < n; ++i) readings_[i].more_codes.reset();
   } else {
     try {
-      std::vector<PrReading>(reading_limit).swap(readings_);
+      decltype(readings_)(reading_limit).swap(readings_);
     } catch (const std::bad_alloc&) {
       ok = false;
     }

@@ -15,6 +15,7 @@
 
 #include "engine/frame/stage.hpp"
 #include "engine/lexicon/collection/reading.hpp"
+#include "vantil/zero_pages.hpp"
 
 class PrZbirka0;
 struct PrTokenArrays;
@@ -140,7 +141,8 @@ class PrPodatkiBesedila : public RSgml {
   int growth_limit_ = std::numeric_limits<int>::max();
   std::vector<char> pool_;
   int pool_used_ = 1;
-  std::vector<PrReading> readings_;
+  // Sized for the longest block; pages hold memory only once readings reach them.
+  vantil::zero_page_vector<PrReading> readings_;
   level<4, true> paragraphs_;
   level<4, true> sentences_;
   level<8, false> tokens_;

@@ -63,12 +63,16 @@ class Server:
         self.stderr = open(os.path.join(workdir, "stderr.txt"), "w")
         self.process = subprocess.Popen([program], env=env, stdout=subprocess.DEVNULL, stderr=self.stderr)
 
-    def rss_mb(self):
+    def rss_mb(self, field="VmRSS:"):
         with open(f"/proc/{self.process.pid}/status") as f:
             for line in f:
-                if line.startswith("VmRSS:"):
+                if line.startswith(field):
                     return int(line.split()[1]) / 1024
         return 0.0
+
+    def peak_rss_mb(self):
+        """The most the process has held resident so far, between the samples too."""
+        return self.rss_mb("VmHWM:")
 
     def wait_ready(self, limit=120):
         # The engine loads its data after the listener opens: a check answers 503 until then.
@@ -391,7 +395,10 @@ def main():
             report.line(f"server busy on {busy:.1f} of {os.cpu_count()} cores")
             if not args.short:
                 slow_body(server.port, report, 60)
-            report.line(f"resident memory at the end: {server.rss_mb():.0f} MB")
+            report.line(f"resident memory at the end: {server.rss_mb():.0f} MB, "
+                        f"at most {server.peak_rss_mb():.0f} MB")
+            if not args.short:
+                report.expect(server.peak_rss_mb() < 500, "resident memory under 500 MB at all times")
         finally:
             code = server.stop()
             report.line(f"VexStr stopped with {code}")

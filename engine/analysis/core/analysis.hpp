@@ -26,6 +26,7 @@
 #include "engine/analysis/rules/lexical_weights.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/stage.hpp"
+#include "vantil/zero_pages.hpp"
 
 class PrZbirka0;
 class PrPodatkiBesedila;
@@ -283,19 +284,19 @@ class PrAnaliza1 : public PrAnaliza {
   int sentence_length = 0;
   std::uint8_t sentence_flags = 0;
 
-  std::vector<analysis::segment_record> segments;
+  vantil::zero_page_vector<analysis::segment_record> segments;
   int segment_count = 0;
-  std::vector<analysis::PhraseRecord> phrase_records;
+  vantil::zero_page_vector<analysis::PhraseRecord> phrase_records;
   int phrase_record_count = 0;
   int chart_item_count = 1;
-  std::vector<char> node_pool;
+  vantil::zero_page_vector<char> node_pool;
   int node_pool_used = analysis::node_pool_first_free;
-  std::vector<std::int16_t> phrase_cells;
+  vantil::zero_page_vector<std::int16_t> phrase_cells;
   int phrase_cells_used = 1;
-  std::vector<char> scratch;
-  std::vector<std::int16_t> candidate_cells;
+  vantil::zero_page_vector<char> scratch;
+  vantil::zero_page_vector<std::int16_t> candidate_cells;
   int candidate_cells_used = 0;
-  std::vector<char> candidate_pool;
+  vantil::zero_page_vector<char> candidate_pool;
   int candidate_pool_used = 0;
   std::vector<int> ranking;  // per position below 2000, the first sorted candidate there
 
@@ -308,9 +309,9 @@ class PrAnaliza1 : public PrAnaliza {
   analysis::segment_descriptor segment_desc;
 
   // The chart of the sentence under segment analysis and the counters of its search.
-  std::vector<analysis::ChartItem> chart_items;
+  vantil::zero_page_vector<analysis::ChartItem> chart_items;
   std::array<std::int32_t, analysis::segment_descriptor::positions> first_item{};
-  std::vector<std::uint8_t> score_blocks;
+  vantil::zero_page_vector<std::uint8_t> score_blocks;
   int score_blocks_used = 0;
   int chart_item_high_water = 0;
   int overflow = 0;         // a node string or pool passed its limit
@@ -321,14 +322,14 @@ class PrAnaliza1 : public PrAnaliza {
   int phrase_score_count = 0;
   int clause_score_count = 0;
   int clause_result_count = 0;
-  std::vector<analysis::ClauseResult> clause_results;  // 1501 records
+  vantil::zero_page_vector<analysis::ClauseResult> clause_results;  // 1501 records
   int stored_result_count = 0;
   int stored_clause_count = 0;
   int combine_steps = 0;
   int combine_calls = 0;
   int clause_start = 0;
   int subclause_segment = 200;
-  std::vector<analysis::Candidate> candidates;
+  vantil::zero_page_vector<analysis::Candidate> candidates;
   int candidate_count = 0;
   // Totals since construction, for measurements.
   long long phrase_records_made = 0;
