@@ -167,6 +167,8 @@ TEST_F(GrammarCoreData, EachFrameKindBindsItsSlots) {
       {"vprašati", 0, "1:1? 2:5? 4:13?@ 5:28? 5:30?"},       // question with a role of its own
       {"biti", 0, "1:1? 2:2? 2:21? 2:3? 3:4?"},              // copula
       {"zdeti", kFrameSe, "1:1? 2:21? 2:30? 3:4?"},
+      // used with and without "se" ("Film prikazuje življenje."): no flag, an object
+      {"prikazovati", 0, "1:1? 2:5? 3:4?"},
   };
   for (const auto& c : cases) {
     const auto f = FrameOf(c.verb);

@@ -121,6 +121,10 @@ const std::vector<sentence_case>& Sentences() {
       {"To je lepa hiša, ki jo je zgradil oče.",
        "4-11",
        {"(-STA", "(2VPRpt:[5,6])", "OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+      // A verb also used with "se" takes an object clitic and a subject after it.
+      {"Zbudil me je telefon.", "0-5", {"(-STA", "(2PR4:", "(*PVD:(-GPO:[2])", "(1OSB:"}},
+      // A quantity adverb before a comparative adverb.
+      {"Otroci vstanejo malo pozneje.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(-LOCkp:[4])"}},
       // A question word as the object of a past tense.
       {"Kdo je to naredil?",
        "0-5",
