@@ -235,11 +235,21 @@ bool PredicativeAgrees(evaluation& e, std::string_view node) {
   std::array<char, 20> own{}, verb{};
   own.fill('-');
   verb.fill('-');
-  const std::string copy(node);
-  const std::string predicate = e.work.substr(pvd, static_cast<std::size_t>(length));
+  // Features are read from the phrase under the function label.
+  const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
+  const std::string predicate =
+      e.work.substr(pvd + 6, static_cast<std::size_t>(std::max(length - 6, 0)));
   e.analysis.GetNodeFeatures(copy.c_str(), own.data(), e.analysis.collection, 0, 0, 0);
   e.analysis.GetNodeFeatures(predicate.c_str(), verb.data(), e.analysis.collection, 0, 0, 0);
   const auto set = [](char l) { return l != '-' && l != 0; };
+  // A verb node that names no number or gender has the ones the candidate agreed on.
+  const ClauseCandidate& c = e.candidate;
+  if (!set(verb[1]) && c.NumberLetter() != 0) verb[1] = c.NumberLetter();
+  if (!set(verb[2])) {
+    constexpr std::string_view single = "-mz-s";  // gender sets of one gender
+    const auto g = static_cast<std::size_t>(static_cast<unsigned char>(c.GenderSet()));
+    if (g < single.size()) verb[2] = single[g];
+  }
   for (const int l : {1, 2, 6})
     if (set(own[l]) && set(verb[l]) && own[l] != verb[l]) return false;
   if (set(verb[7]) && own[7] != verb[7]) {
@@ -353,7 +363,10 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     if (bare || !resolved.empty()) {
       const std::string probe = bare ? std::string(written) : resolved;
       bool fixed = false;
+      // Only an item that names its word can be a fixed part; one without a code would take
+      // every noun whose node carries no code.
       for (int k = 0; k < items && !fixed; ++k) {
+        if (f.slotLexeme[static_cast<std::size_t>(k)] == 0) continue;
         if (a.MatchFrameElement(probe.c_str(), f, k) == 1) {
           s_work[p + 1] = '*';
           a.MarkReferencedReadings(probe.c_str());
