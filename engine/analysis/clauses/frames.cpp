@@ -508,7 +508,8 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     std::array<char, 20> x{};
     x.fill('-');
     if (!Label(node, "VPR")) {
-      const std::string copy(node);
+      // The features are those of the phrase under the function label.
+      const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
       a.GetNodeFeatures(copy.c_str(), x.data(), a.collection, 0, 0, -1);
     }
     int taken = -1;
