@@ -377,6 +377,15 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       if (fixed || bare) return true;
     }
     const std::string_view node = resolved.empty() ? written : std::string_view(resolved);
+    // Item k taken: its role digit becomes the node's marker.
+    const auto take = [&](int k) {
+      const auto i = static_cast<std::size_t>(k);
+      ++state.used[i];
+      const int A = f.slotNumber[i] % 10;
+      s_work[p + 1] = static_cast<char>('0' + A);
+      ++state.digits[static_cast<std::size_t>(A)];
+      return A;
+    };
     if (pass > 0 && node[1] != '-' && node[1] != '0') return true;  // taken by the first predicate
     // A preposition node takes the item of its preposition's code; the argument after it gets
     // the item's role.
@@ -385,22 +394,19 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       if (child == std::string_view::npos) return ok = false;
       const int k = FreeItemWithCode(f, state, {38}, HexAt(node, child + 6));
       if (k < 0) return ok = false;
-      const auto i = static_cast<std::size_t>(k);
-      ++state.used[i];
-      const int A = f.slotNumber[i] % 10;
+      const int A = take(k);
       s_work[p + 1] = '+';
-      s_work[p + child + 1] = '*';
+      if (resolved.empty()) s_work[p + child + 1] = '*';
       a.MarkReferencedReadings(std::string(node).c_str());
       if (end + 1 < s_work.size() && s_work[end] == ',' && s_work[end + 1] == '(') {
         s_work[end + 2] = static_cast<char>('0' + A);
-        ++state.digits[static_cast<std::size_t>(A)];
         state.given_at = end + 1;
       }
       return true;
     }
     if (Label(node, "PDO") && node.size() > 7) {
       // A preposition the frame names: a fixed part of it.
-      if (node.compare(6, 12, ":(-PRF:(-PRS") == 0 || node.compare(7, 11, "(-PRF:(-PRS") == 0) {
+      if (node.compare(5, 12, ":(-PRF:(-PRS") == 0 || node.compare(6, 12, ":(-PRF:(-PRS") == 0) {
         const std::size_t colon = node.find(':', 13);
         const std::uint32_t code =
             colon == std::string_view::npos ? 0 : HexAt(node, colon + 1);
@@ -427,11 +433,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
               s_work.compare(end, 8, ",(*LOCvv") == 0)
             return ok = false;
           if (const int k = FreeItemWithCode(f, state, {13}, code); k >= 0) {
-            const auto i = static_cast<std::size_t>(k);
-            ++state.used[i];
-            const int A = f.slotNumber[i] % 10;
-            s_work[p + 1] = static_cast<char>('0' + A);
-            ++state.digits[static_cast<std::size_t>(A)];
+            take(k);
             return true;
           }
         }
@@ -446,11 +448,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
         s_work[p + 1] = '-';
         return true;
       }
-      const auto i = static_cast<std::size_t>(k);
-      ++state.used[i];
-      const int A = f.slotNumber[i] % 10;
-      s_work[p + 1] = static_cast<char>('0' + A);
-      ++state.digits[static_cast<std::size_t>(A)];
+      take(k);
       return true;
     }
     // A non-finite predicate takes an item of its kind: with a code when the node's word is
@@ -472,7 +470,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
           s_work[p + 1] = '-';
           state.split_digit = f.slotNumber[i] % 10;
         }
-        if (f.slotCategory[i] == ' ' && (c.entryMode & 4) != 0 && node.size() > 12) {
+        if (f.slotCategory[i] == ' ' && (c.entryMode & 4) != 0 && written.size() > 12) {
           e.adjustment -= 1000;
           s_work[p + 12] = ';';
         }
@@ -534,10 +532,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       return true;
     }
     const auto i = static_cast<std::size_t>(taken);
-    ++state.used[i];
-    const int A = f.slotNumber[i] % 10;
-    s_work[p + 1] = static_cast<char>('0' + A);
-    ++state.digits[static_cast<std::size_t>(A)];
+    const int A = take(taken);
     if (K == subject_kind) state.subject_digit = A;
     // Item-specific scores.
     const int k = f.slotCategory[i];
