@@ -85,16 +85,18 @@ struct sentence_case {
 // and complement nodes; the final punctuation closes it.
 const std::vector<sentence_case>& Sentences() {
   static const std::vector<sentence_case> cases = {
-      // Subject and object from the chart, the implicit subject of the verb's person.
+      // Subject and object from the chart take their roles; the implicit subject of the verb's
+      // person shares the subject's.
       {"Janez bere knjigo.",
        "0-4",
-       {"(-STAg-", "(-OSB:(-SFR:", "(0PVD:(-GGL:[1])", "(-PR4:(-SFR:", "(-LOCkp:[3])",
+       {"(-STAg-", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[0]", "(0PVD:(-GGL:[1])",
+        "(2PR4:(-SFR:(-DSF:(-JED:(-SAMe:[2]", "(-LOCkp:[3])",
         "(1OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[1]"}},
       // An auxiliary, an adverb and a past participle.
       {"Ana je včeraj kupila nov avto.",
        "0-7",
-       {"(-STA", "(-OSB:", "(*PVD:(-GPO:[1])", "(-PDOc:", "(0PVD:(-GGL:[3])",
-        "(-PR4:", "(-LOCkp:[6])"}},
+       {"(-STA", "(1OSB:", "(*PVD:(-GPO:[1])", "(-PDOc:", "(0PVD:(-GGL:[3])",
+        "(2PR4:", "(-LOCkp:[6])"}},
       // The subordinate clause after the comma, opened by its conjunction.
       {"Vem, da prideš.", "1-5", {"(-STAd", "(-LOCzv:[1])", "(-VEZodi:[2])", "(0PVD:(-GGL:[3])"}},
       // The main clause behind the relative clause.
@@ -109,10 +111,10 @@ const std::vector<sentence_case>& Sentences() {
       {"Ne bom šel.", "0-4", {"(-STA", "(*PVD:(-GNE:[0])", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])"}},
       // Imperative after a vocative.
       {"Janez, pridi!", "1-4", {"(-STA", "(0PVD:(-GGL:[2])", "(-LOCkk:[3])"}},
-      // A prepositional phrase.
-      {"Jutri gremo v mesto.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(-PDO-:(-PZV:(-PRE:[2])"}},
+      // A prepositional phrase from the chart takes the frame's adverbial role.
+      {"Jutri gremo v mesto.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(4PDO-:(-PZV:(-PRE:[2])"}},
       // A predicative.
-      {"Hiša je velika.", "0-4", {"(-STA", "(-OSB:", "(0PVD:(-GGL:[1])", "(-POD:", "(-LOCkp:[3])"}},
+      {"Hiša je velika.", "0-4", {"(-STA", "(1OSB:", "(0PVD:(-GGL:[1])", "(-POD:", "(-LOCkp:[3])"}},
       // The reflexive particle and the auxiliary after a subordinate clause.
       {"Ker je prišel domov, se je razveselila.",
        "4-9",

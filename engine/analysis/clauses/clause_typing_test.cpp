@@ -3,9 +3,11 @@
 // whose frame wants a subject and an object.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/core/analysis.hpp"
@@ -450,6 +452,133 @@ class SupportOperations : public ClauseTyping {
   }
 };
 
+// Frames written by hand: items as {role, kind, code, item flags}.
+class FrameNodes : public SupportOperations {
+ protected:
+  PrFrame own;
+  void Frame(std::initializer_list<std::array<std::uint32_t, 4>> items) {
+    own = PrFrame{};
+    std::size_t k = 0;
+    for (const auto& i : items) {
+      own.slotNumber[k] = static_cast<std::uint8_t>(i[0]);
+      own.slotCategory[k] = static_cast<std::uint8_t>(i[1]);
+      own.slotLexeme[k] = i[2];
+      own.slotFlags[k] = i[3];
+      ++k;
+    }
+    own.slotCount = static_cast<std::int32_t>(k);
+    c = ClauseCandidate{};
+    c.governorIndex = 1;
+    c.governorFrame = &own;
+  }
+};
+
+struct frame_node_case {
+  const char* name;
+  std::initializer_list<std::array<std::uint32_t, 4>> items;
+  std::string text;
+  int answer;
+  std::vector<std::string> nodes;  // in the filed string
+};
+
+TEST_F(FrameNodes, ArgumentNodesTakeTheirItems) {
+  Item(1, "(-SFR:(-DSF:(-JED:(-SAMe:[0]))))");
+  Item(2, "(-SFR:(-DSF:(-JED:(-SAMet:1a<5:[2]))))");
+  const std::string pr4 = "(-PR4:(-SFR:(-DSF:(-JED:(-STSzet:[3]{<b;0})))))";
+  const std::string finite = "(0PVD:(-GGL:[1]))";
+  const frame_node_case cases[] = {
+      {"chart subject and object take their roles; the implicit subject shares the subject's",
+       {{1, 1, 0, 0}, {2, 5, 0, 0}},
+       "(-OSB:(-#1))," + finite + ",(-PR4:(-#2))",
+       2,
+       {"(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[0]", "(2PR4:(-SFR:(-DSF:(-JED:(-SAMet:1a",
+        ",(1OSB:(-SFR:(-DSF:(-JED:(-NOZ"}},
+      {"a chart object the frame names by its word is a fixed part",
+       {{1, 1, 0, 0}, {2, 5, 0x1a, 1}},
+       "(-OSB:(-#1))," + finite + ",(-PR4:(-#2))",
+       2,
+       {"(1OSB:(-SFR:", "(*PR4:(-SFR:"}},
+      {"a chart object of another word takes its role",
+       {{1, 1, 0, 0}, {2, 5, 0x1b, 1}},
+       "(-OSB:(-#1))," + finite + ",(-PR4:(-#2))",
+       2,
+       {"(2PR4:(-SFR:"}},
+      {"a bare chart reference takes no role",
+       {{1, 1, 0, 0}, {2, 5, 0, 1}},
+       "(-OSB:(-#1))," + finite + ",(-#2)",
+       2,
+       {"(0PVD:(-GGL:[1])),(-SFR:(-DSF:(-JED:(-SAMet:1a"}},
+      {"two explicit subjects still want two items",
+       {{1, 1, 0, 0}},
+       subject + "," + subject + "," + verb,
+       0,
+       {}},
+      {"a preposition node takes the item of its code and gives the role to what follows",
+       {{1, 1, 0, 0}, {2, 38, 5, 0}},
+       subject + ",(-PPD:(-PRE:{5;0}[2]))," + pr4 + "," + verb,
+       2,
+       {"(+PPD:(*PRE:{5;0}[2]))", ",(2PR4:"}},
+      {"a preposition node the frame does not name rejects",
+       {{1, 1, 0, 0}, {2, 38, 6, 0}},
+       subject + ",(-PPD:(-PRE:{5;0}[2]))," + pr4 + "," + verb,
+       0,
+       {}},
+      {"a particle before the preposition is passed over",
+       {{1, 1, 0, 0}, {2, 38, 5, 0}},
+       subject + ",(-PPD:(-CLE:[4]),(-PRE:{5;0}[2]))," + pr4 + "," + verb,
+       2,
+       {"(+PPD:(-CLE:[4]),(*PRE:"}},
+      {"a preposition the frame names is a fixed part",
+       {{1, 1, 0, 0}, {4, 11, 7, 0}},
+       subject + ",(-PDOo:(-PRF:(-PRSo:{7;0}[2])))," + verb,
+       2,
+       {"(*PDOo:"}},
+      {"a preposition the frame does not name stays an adverbial",
+       {{1, 1, 0, 0}},
+       subject + ",(-PDOo:(-PRF:(-PRSo:{7;0}[2])))," + verb,
+       2,
+       {"(-PDOo:"}},
+      {"a word the frame names inside an adverbial takes its item",
+       {{1, 1, 0, 0}, {5, 13, 9, 0}},
+       subject + ",(-PDOx:(-IGR:(-LOCr:9)))," + verb,
+       2,
+       {"(5PDOx:"}},
+      {"that word directly before a closing speech mark rejects",
+       {{1, 1, 0, 0}, {5, 13, 9, 0}},
+       subject + ",(-PDOx:(-IGR:(-LOCr:9))),(*LOCvv:[4])," + verb,
+       0,
+       {}},
+      {"an item's constraints read the phrase under the function label: gender allowed",
+       {{1, 1, 0, 0}, {2, 5, 0, 1u << 13}},
+       subject + ",(-PR4:(-SFR:(-DSF:(-JED:(-SAZkes:[2])))))," + verb,
+       2,
+       {"(2PR4:"}},
+      {"an item's constraints read the phrase under the function label: gender refused",
+       {{1, 1, 0, 0}, {2, 5, 0, 1u << 13}},
+       subject + ",(-PR4:(-SFR:(-DSF:(-JED:(-SAZkez:[2])))))," + verb,
+       0,
+       {}},
+      {"a verb group with its own word takes the item of that word",
+       {{1, 1, 0, 0}, {6, 12, 0xa, 0}},
+       subject + ",(-PVD:(-GPT:{a;0}[4]))," + verb,
+       2,
+       {"(6PVD:(-GPT:"}},
+      {"a verb group whose word the frame lacks rejects",
+       {{1, 1, 0, 0}, {6, 12, 0xb, 1}},
+       subject + ",(-PVD:(-GPT:{a;0}[4]))," + verb,
+       0,
+       {}},
+  };
+  for (const frame_node_case& t : cases) {
+    SCOPED_TRACE(t.name);
+    Frame(t.items);
+    Text(t.text);
+    ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), t.answer) << Filed();
+    for (const std::string& n : t.nodes)
+      EXPECT_NE(Filed().find(n), std::string::npos) << n << " in " << Filed();
+  }
+}
+
 TEST_F(SupportOperations, HasListedEntry) {
   const struct {
     const char* s;
@@ -508,6 +637,24 @@ TEST_F(SupportOperations, ConjunctionNodesAndChartFeatures) {
   analysis.ChartNodeFeatures("(-#0)", features, collection.operator->(), 0);
   analysis.ChartNodeFeatures("(-#a)", features, collection.operator->(), 0);
   EXPECT_EQ(features[0], 'x');
+}
+
+// A predicative agrees with what the verb agreed on: number and gender.
+TEST_F(FrameNodes, PredicativeAgreesWithTheVerb) {
+  const struct {
+    char number;
+    char gender_set;
+    int answer;
+  } cases[] = {{'e', 2, 2}, {'m', 2, 0}, {'e', 1, 0}, {'e', 3, 2}, {0, 0, 2}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(std::string(1, t.number ? t.number : '0') + std::to_string(t.gender_set));
+    Frame({{1, 1, 0, 0}, {4, 21, 0, 0}});
+    c.agreement[0] = t.gender_set;
+    c.agreement[1] = t.number;
+    c.presenceBits = 1u << 1;  // a clause with a predicative
+    Text(subject + ",(-PDL:(-SFR:(-DSF:(-JED:(-SAZkez:[2]))))),(0PVD:(-GGL:[1]))");
+    EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), t.answer) << Filed();
+  }
 }
 
 }  // namespace

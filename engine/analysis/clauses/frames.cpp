@@ -78,12 +78,39 @@ node_kind KindOf(std::string_view node) {
   }
 }
 
-// "(-#4)", "(-#4#7)" or a function node around one, "(-OSB:(-#4))".
-bool RefersToChartItem(std::string_view node) {
-  if (node.size() > 3 && node[2] == '#') return true;
+// A bare chart reference, "(-#4)" or "(-#4#7)".
+bool BareChartReference(std::string_view node) { return node.size() > 3 && node[2] == '#'; }
+
+// A function node around one chart reference, "(-OSB:(-#4))", read with the chart item's node
+// in place of the reference; empty for any other node.
+std::string ResolvedChartNode(const PrAnaliza1& a, std::string_view node) {
   const std::size_t colon = node.find(':');
-  return colon != std::string_view::npos && colon <= 6 && node.size() > colon + 4 &&
-         node.compare(colon + 1, 3, "(-#") == 0 && node.find(',', colon) == std::string_view::npos;
+  if (colon == std::string_view::npos || colon > 6 || node.compare(colon + 1, 3, "(-#") != 0)
+    return {};
+  std::size_t at = colon + 4;
+  int n = 0;
+  for (; at < node.size() && node[at] >= '0' && node[at] <= '9' && n < 100'000'000; ++at)
+    n = n * 10 + (node[at] - '0');
+  if (node.substr(at) != "))") return {};
+  const char* referenced = a.ChartNode(n);
+  if (*referenced == '\0') return {};
+  std::string resolved(node.substr(0, colon + 1));
+  resolved += referenced;
+  resolved += ')';
+  return resolved;
+}
+
+// The hexadecimal code that starts at `at` (after an opening "{" when there is one).
+std::uint32_t HexAt(std::string_view s, std::size_t at) {
+  if (at < s.size() && s[at] == '{') ++at;
+  std::uint32_t code = 0;
+  for (; at < s.size(); ++at) {
+    const char ch = s[at];
+    const int d = ch >= '0' && ch <= '9' ? ch - '0' : ch >= 'a' && ch <= 'f' ? ch - 'a' + 10 : -1;
+    if (d < 0) break;
+    code = code * 16 + static_cast<std::uint32_t>(d);
+  }
+  return code;
 }
 
 bool OneOf(int k, std::initializer_list<int> set) {
@@ -164,7 +191,73 @@ struct walk_state {
   std::array<int, 10> digits{};
   int split_digit = 0;
   bool unmatched = false;
+  int subject_digit = -1;    // the role the subject item gave in this pass
+  std::size_t given_at = 0;  // a node whose role a preposition node gave it (0: none)
 };
+
+// The first free item whose kind is one of `kinds` and whose code is `code`; -1 when none.
+int FreeItemWithCode(const PrFrame& f, const walk_state& state, std::initializer_list<int> kinds,
+                     std::uint32_t code, std::uint32_t last_code = 0) {
+  const int items = std::min<int>(f.slotCount, static_cast<int>(PrFrame::kSlots));
+  for (int k = 0; k < items; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (state.used[i] != 0 || !OneOf(f.slotCategory[i], kinds) || f.slotLexeme[i] != code)
+      continue;
+    if (f.slotMsd[i] != 0 && f.slotMsd[i] != last_code) continue;
+    return k;
+  }
+  return -1;
+}
+
+// "(-PPD:" with its preposition child, an inner "(-CLE:" group passed over: the position of the
+// "(-PRE:" child, or npos.
+std::size_t PrepositionChild(std::string_view node) {
+  std::size_t at = 6;
+  if (node.compare(at, 6, "(-CLE:") == 0) {
+    const int length = TagGroupLength(node.data() + at, 0);
+    if (length <= 0) return std::string_view::npos;
+    at += static_cast<std::size_t>(length) + 1;
+  }
+  return node.compare(at, 6, "(-PRE:") == 0 ? at : std::string_view::npos;
+}
+
+// A predicative ("PDL") agrees with the clause's verb in number, gender and case letters; a
+// verb case letter the predicative leaves open costs the clause instead. false rejects.
+bool PredicativeAgrees(evaluation& e, std::string_view node) {
+  std::size_t pvd = e.work.find("(0PVD:");
+  if (pvd == std::string::npos) {
+    pvd = e.work.find("PVD:(");
+    if (pvd == std::string::npos || pvd < 2) return true;
+    pvd -= 2;
+  }
+  const int length = TagGroupLength(e.work.c_str() + pvd, 0);
+  if (length <= 0) return true;
+  std::array<char, 20> own{}, verb{};
+  own.fill('-');
+  verb.fill('-');
+  // Features are read from the phrase under the function label.
+  const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
+  const std::string predicate =
+      e.work.substr(pvd + 6, static_cast<std::size_t>(std::max(length - 6, 0)));
+  e.analysis.GetNodeFeatures(copy.c_str(), own.data(), e.analysis.collection, 0, 0, 0);
+  e.analysis.GetNodeFeatures(predicate.c_str(), verb.data(), e.analysis.collection, 0, 0, 0);
+  const auto set = [](char l) { return l != '-' && l != 0; };
+  // A verb node that names no number or gender has the ones the candidate agreed on.
+  const ClauseCandidate& c = e.candidate;
+  if (!set(verb[1]) && c.NumberLetter() != 0) verb[1] = c.NumberLetter();
+  if (!set(verb[2])) {
+    constexpr std::string_view single = "-mz-s";  // gender sets of one gender
+    const auto g = static_cast<std::size_t>(static_cast<unsigned char>(c.GenderSet()));
+    if (g < single.size()) verb[2] = single[g];
+  }
+  for (const int l : {1, 2, 6})
+    if (set(own[l]) && set(verb[l]) && own[l] != verb[l]) return false;
+  if (set(verb[7]) && own[7] != verb[7]) {
+    if (own[7] != '-') return false;
+    e.adjustment -= 2'000'000'000;
+  }
+  return true;
+}
 
 // The kind a non-finite predicate "(-PVD:(-GN" + D, L or P asks for; 0 for other nodes.
 int PredicateKind(std::string_view node) {
@@ -259,22 +352,105 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
   std::string& s_work = e.work;
   bool ok = true;
   ForEachTopNode(s_work, [&](std::size_t p, std::size_t end) {
-    std::string_view node(s_work.c_str() + p, end - p);
-    if (node[1] == '*') return true;
-    // Chart references, bare or as a function node's only child, are tested against every
-    // item; they take no role of their own.
-    if (RefersToChartItem(node)) {
-      for (int k = 0; k < items; ++k) {
-        if (a.MatchFrameElement(s_work.c_str() + p, f, k) == 1) {
+    const std::string_view written(s_work.c_str() + p, end - p);
+    if (written[1] == '*') return true;
+    if (p == state.given_at && p != 0) return true;  // its role came from the preposition node
+    // Chart references are first tested as fixed parts of the frame. A bare reference takes
+    // no role; a function node around one, "(-OSB:(-#4))", is read with the chart item's node
+    // and takes the role of its function like any other argument.
+    const bool bare = BareChartReference(written);
+    const std::string resolved = bare ? std::string() : ResolvedChartNode(a, written);
+    if (bare || !resolved.empty()) {
+      const std::string probe = bare ? std::string(written) : resolved;
+      bool fixed = false;
+      // Only an item that names its word can be a fixed part; one without a code would take
+      // every noun whose node carries no code.
+      for (int k = 0; k < items && !fixed; ++k) {
+        if (f.slotLexeme[static_cast<std::size_t>(k)] == 0) continue;
+        if (a.MatchFrameElement(probe.c_str(), f, k) == 1) {
           s_work[p + 1] = '*';
-          a.MarkReferencedReadings(std::string(node).c_str());
-          break;
+          a.MarkReferencedReadings(probe.c_str());
+          fixed = true;
         }
       }
       e.adjustment += 61'000;
+      if (fixed || bare) return true;
+    }
+    const std::string_view node = resolved.empty() ? written : std::string_view(resolved);
+    // Item k taken: its role digit becomes the node's marker.
+    const auto take = [&](int k) {
+      const auto i = static_cast<std::size_t>(k);
+      ++state.used[i];
+      const int A = f.slotNumber[i] % 10;
+      s_work[p + 1] = static_cast<char>('0' + A);
+      ++state.digits[static_cast<std::size_t>(A)];
+      return A;
+    };
+    if (pass > 0 && node[1] != '-' && node[1] != '0') return true;  // taken by the first predicate
+    // A preposition node takes the item of its preposition's code; the argument after it gets
+    // the item's role.
+    if (Label(node, "PPD")) {
+      const std::size_t child = PrepositionChild(node);
+      if (child == std::string_view::npos) return ok = false;
+      const int k = FreeItemWithCode(f, state, {38}, HexAt(node, child + 6));
+      if (k < 0) return ok = false;
+      const int A = take(k);
+      s_work[p + 1] = '+';
+      if (resolved.empty()) s_work[p + child + 1] = '*';
+      a.MarkReferencedReadings(std::string(node).c_str());
+      if (end + 1 < s_work.size() && s_work[end] == ',' && s_work[end + 1] == '(') {
+        s_work[end + 2] = static_cast<char>('0' + A);
+        state.given_at = end + 1;
+      }
       return true;
     }
-    if (pass > 0 && node[1] != '-' && node[1] != '0') return true;  // taken by the first predicate
+    if (Label(node, "PDO") && node.size() > 7) {
+      // A preposition the frame names: a fixed part of it.
+      if (node.compare(5, 12, ":(-PRF:(-PRS") == 0 || node.compare(6, 12, ":(-PRF:(-PRS") == 0) {
+        const std::size_t colon = node.find(':', 13);
+        const std::uint32_t code =
+            colon == std::string_view::npos ? 0 : HexAt(node, colon + 1);
+        const int k = code == 0 ? -1
+                                : FreeItemWithCode(f, state, {11, 18, 22, 25, 27, 40, 12}, code,
+                                                   LastCode(node));
+        if (k >= 0) {
+          ++state.used[static_cast<std::size_t>(k)];
+          s_work[p + 1] = '*';
+          a.MarkReferencedReadings(std::string(node).c_str());
+          return true;
+        }
+      } else if (node.size() > 11 && node.compare(9, 3, "ODV") != 0) {
+        // A word the frame names at position 20, after an inner particle group.
+        std::size_t shift = 0;
+        if (node.compare(7, 6, "(-CLE:") == 0) {
+          const int length = TagGroupLength(node.data() + 7, 0);
+          if (length > 0) shift = static_cast<std::size_t>(length) + 1;
+        }
+        const std::uint32_t code = HexAt(node, 20 + shift);
+        if (code != 0) {
+          const int inner = TagGroupLength(node.data() + 7, 0);
+          if (inner > 0 && node.substr(7 + static_cast<std::size_t>(inner)) == ")" &&
+              s_work.compare(end, 8, ",(*LOCvv") == 0)
+            return ok = false;
+          if (const int k = FreeItemWithCode(f, state, {13}, code); k >= 0) {
+            take(k);
+            return true;
+          }
+        }
+      }
+    }
+    // A verb group with a word of its own takes the item of that word.
+    if (node.compare(0, 12, "(-PVD:(-GPT:") == 0 || node.compare(0, 12, "(0PVD:(-GPT:") == 0) {
+      const int k = FreeItemWithCode(f, state, {10, 12}, HexAt(node, 13));
+      if (k < 0) {
+        if (!may_wait) return ok = false;
+        state.unmatched = true;
+        s_work[p + 1] = '-';
+        return true;
+      }
+      take(k);
+      return true;
+    }
     // A non-finite predicate takes an item of its kind: with a code when the node's word is
     // that code, without one as the head of a second predicate.
     if (const int pk = PredicateKind(node); pk != 0) {
@@ -294,7 +470,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
           s_work[p + 1] = '-';
           state.split_digit = f.slotNumber[i] % 10;
         }
-        if (f.slotCategory[i] == ' ' && (c.entryMode & 4) != 0 && node.size() > 12) {
+        if (f.slotCategory[i] == ' ' && (c.entryMode & 4) != 0 && written.size() > 12) {
           e.adjustment -= 1000;
           s_work[p + 12] = ';';
         }
@@ -326,10 +502,12 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       }
     }
     if (Label(node, "VPRpt") && Bit(w, 16)) return ok = false;
+    if (K == 21 && !PredicativeAgrees(e, node)) return ok = false;
     std::array<char, 20> x{};
     x.fill('-');
     if (!Label(node, "VPR")) {
-      const std::string copy(node);
+      // The features are those of the phrase under the function label.
+      const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
       a.GetNodeFeatures(copy.c_str(), x.data(), a.collection, 0, 0, -1);
     }
     int taken = -1;
@@ -340,6 +518,12 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       taken = k;
     }
     if (taken < 0) {
+      // The implicit subject stands for the subject the clause already has.
+      if (K == subject_kind && state.subject_digit >= 0 &&
+          node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-NOZ") == 0) {
+        s_work[p + 1] = static_cast<char>('0' + state.subject_digit);
+        return true;
+      }
       if (!nk.wide) {
         if (!may_wait) return ok = false;
         state.unmatched = true;
@@ -348,10 +532,8 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
       return true;
     }
     const auto i = static_cast<std::size_t>(taken);
-    ++state.used[i];
-    const int A = f.slotNumber[i] % 10;
-    s_work[p + 1] = static_cast<char>('0' + A);
-    ++state.digits[static_cast<std::size_t>(A)];
+    const int A = take(taken);
+    if (K == subject_kind) state.subject_digit = A;
     // Item-specific scores.
     const int k = f.slotCategory[i];
     if (!DependentClauseScore(e, node, k, K, end)) return ok = false;
