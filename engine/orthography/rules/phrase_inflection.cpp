@@ -79,9 +79,8 @@ struct PhraseInflection::Phrase {
   static Phrase of(std::span<const int> tokens) {
     Phrase p;
     p.tokens.assign(tokens.begin(), tokens.end());
-    std::ranges::sort(p.tokens);
-    const auto [first, last] = std::ranges::unique(p.tokens);
-    p.tokens.erase(first, last);
+    std::sort(p.tokens.begin(), p.tokens.end());
+    p.tokens.erase(std::unique(p.tokens.begin(), p.tokens.end()), p.tokens.end());
     if (p.tokens.size() > PrPravopisnik1::reference_capacity)
       p.tokens.resize(PrPravopisnik1::reference_capacity);
     return p;
