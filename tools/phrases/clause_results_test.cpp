@@ -160,6 +160,31 @@ TEST_P(ClauseResults, NegatedVerbGivesBothClauses) {
       << ::testing::PrintToString(found);
 }
 
+// A weather verb takes no subject: its clause is filed, and where its frame says so (the full
+// data) the implicit subject keeps no role. The core data lacks "deževati" in the present.
+TEST_P(ClauseResults, SubjectlessVerbsHeadTheirClause) {
+  struct subjectless_case {
+    const char* sentence;
+    const char* span;
+    std::vector<std::string> nodes;
+    bool full_only;
+  };
+  const std::vector<subjectless_case> cases = {
+      {"Dežuje.", "0-2", {"(-STA", "(0PVD:(-GGL:[0])", "(-LOCkp:[1])", "(-OSB:(-SFR"}, true},
+      {"Včeraj je deževalo.",
+       "0-4",
+       {"(-STA", "(-PDOc:", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])", "(-LOCkp:[3])"},
+       false},
+      {"Včeraj je deževalo.", "0-4", {"(0PVD:(-GGL:[2])", "(-OSB:(-SFR"}, true},
+  };
+  for (const subjectless_case& c : cases) {
+    if (c.full_only && GetParam() != data::full) continue;
+    const auto found = Clauses(GetParam(), c.sentence);
+    EXPECT_TRUE(HasClause(found, c.span, c.nodes))
+        << c.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
+  }
+}
+
 TEST_P(ClauseResults, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
   for (const std::string& k : Clauses(GetParam(), "Vem vem"))
     EXPECT_FALSE(k.starts_with("0-2")) << k;

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/analysis/clauses/evaluation.hpp"
+#include "engine/analysis/clauses/phrase_attachment.hpp"
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -27,6 +28,16 @@ struct node_kind {
 bool Label(std::string_view node, const char* label) {
   const std::size_t n = std::strlen(label);
   return node.size() >= 2 + n && node.compare(2, n, label) == 0;
+}
+
+// Whether the frame takes a subject; a verb without one ("Dežuje.") heads a subjectless clause.
+bool HasSubjectItem(const PrFrame& f, std::uint32_t presence) {
+  const int items = std::min<int>(f.slotCount, static_cast<int>(PrFrame::kSlots));
+  if (items > 0 && (f.slotCategory[0] == 24 || (f.slotCategory[0] == 5 && Bit(presence, 12))))
+    return true;
+  for (int k = 0; k < items; ++k)
+    if (f.slotCategory[static_cast<std::size_t>(k)] == subject_kind) return true;
+  return false;
 }
 
 node_kind KindOf(std::string_view node) {
@@ -519,10 +530,14 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     }
     if (taken < 0) {
       // The implicit subject stands for the subject the clause already has.
-      if (K == subject_kind && state.subject_digit >= 0 &&
-          node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-NOZ") == 0) {
-        s_work[p + 1] = static_cast<char>('0' + state.subject_digit);
-        return true;
+      if (K == subject_kind && node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-NOZ") == 0) {
+        if (state.subject_digit >= 0) {
+          s_work[p + 1] = static_cast<char>('0' + state.subject_digit);
+          return true;
+        }
+        // The evaluation adds an implicit subject to every finite clause; a subjectless
+        // verb leaves it without a role instead of refusing the clause.
+        if (!HasSubjectItem(f, w)) return true;
       }
       if (!nk.wide) {
         if (!may_wait) return ok = false;
@@ -758,15 +773,8 @@ int MatchVerbFrame(evaluation& e) {
     e.result[7] = 'g';
   }
   const int items = std::min<int>(f.slotCount, static_cast<int>(PrFrame::kSlots));
-  bool has_subject = items > 0 && (f.slotCategory[0] == 1 || f.slotCategory[0] == 24 ||
-                                   (f.slotCategory[0] == 5 && Bit(w, 12)));
-  for (int k = 0; k < items; ++k)
-    has_subject = has_subject || f.slotCategory[static_cast<std::size_t>(k)] == 1;
-  if (!has_subject && c.conjunctionType != 'd') {
-    const char g = c.GenderSet(), n = c.NumberLetter(), p = c.PersonLetter();
-    if (!((g & 4) != 0 || (Bit(w, 13) && (g & 1) != 0))) return 0;
-    if (!(n == 0 || n == '-' || n == 'e') || !(p == 0 || p == '-' || p == 't')) return 0;
-  }
+  // A present tense leaves the gender open: that agrees as well as the neuter.
+  if (!HasSubjectItem(f, w) && c.conjunctionType != 'd' && !SubjectlessAgrees(c, true)) return 0;
   if (Bit(w, 9) && c.NumberLetter() == 'm' && c.PersonLetter() == 'd') e.adjustment -= 10;
   if (first)
     for (int k = 0; k < items; ++k)
