@@ -135,7 +135,7 @@ int compile(const options& o, std::ostream& log) {
   for (const auto& p : marked.unresolved)
     log << "  warning: marked_words.tsv:" << p.line << ": resolves to nothing: " << p.reason << "\n";
   log << "marked words: " << marked.links << " replacement links, " << marked.meanings
-      << " flagged meanings; rows per kind:";
+      << " flagged meanings, " << marked.framed.size() << " framed replacements; rows per kind:";
   for (const auto& [kind, n] : marked_kinds(built.marked)) log << " " << kind << " " << n;
   log << "\n";
   auto image = collection_writer::build(description);

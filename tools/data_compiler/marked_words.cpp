@@ -226,6 +226,41 @@ std::string marked_meaning_name(const marked_row& row) {
   return to_entity(row.lemma) + " (" + row.pos() + "){" + hex(row.mark.flags) + "}";
 }
 
+namespace {
+
+// A replacement lemma with a frame of its own is listed as a framed lemma record that uses the
+// lemma's forms: the checker reads the frame the replacement brings into the clause from it.
+// Items name their words by lemma (a framed lemma compares its items with the word's that way).
+cw::code replacement_code(std::size_t k, const lexicon& lex, cw::collection& c,
+                          marked_links& r) {
+  const auto& e = c.entries.at(k);
+  // Verbs only: a framed record gives its base lemma's forms for verb patterns alone.
+  if (lex.lemmas()[k].pos != 'G') return cw::code::lemma(k);
+  // A frame part naming another entry is a marked lemma's link, not a frame.
+  const bool own = e.frame_part && e.frame_part->second.of == cw::code::kind::entry &&
+                   e.frame_part->second.value == k;
+  if (!own) return cw::code::lemma(k);
+  if (const auto done = r.framed.find(k); done != r.framed.end()) return cw::code::lemma(done->second);
+  cw::frame f;
+  f.first = e.frame_part->first;
+  f.second = cw::code::lemma(k);
+  for (const auto& item : e.frame_part->items) {
+    cw::frame_item i = item;
+    if (i.b.of == cw::code::kind::entry) i.b = cw::code::lemma(i.b.value);
+    f.items.push_back(std::move(i));
+  }
+  cw::lemma framed;
+  framed.kind = 3;
+  framed.text = to_entity(lex.lemmas()[k].lemma);
+  framed.frame_part = std::move(f);
+  const std::size_t at = c.lemmas.size();
+  c.lemmas.push_back(std::move(framed));
+  r.framed.emplace(k, at);
+  return cw::code::lemma(at);
+}
+
+}  // namespace
+
 marked_links attach_marked_words(const std::vector<marked_row>& rows, const lexicon& lex,
                                  cw::collection& c) {
   marked_links r;
@@ -269,7 +304,7 @@ marked_links attach_marked_words(const std::vector<marked_row>& rows, const lexi
     cw::lexeme meaning;
     meaning.type = static_cast<std::uint8_t>(row.pos());
     meaning.name = marked_meaning_name(row);
-    for (std::size_t k : replacements) meaning.lemmas.push_back(cw::code::lemma(k));
+    for (std::size_t k : replacements) meaning.lemmas.push_back(replacement_code(k, lex, c, r));
     c.lexemes.push_back(std::move(meaning));
     ++r.meanings;
     for (auto& w : c.words) {
@@ -345,6 +380,12 @@ check_report verify_marked_words(PrZbirka0& c, const std::vector<marked_row>& ro
     const int k = c.LexemeCodes(code, lemmas.data(), static_cast<int>(lemmas.size()));
     const char* text = k > 0 ? c.LemmaForm(static_cast<std::int32_t>(lemmas[0]), nullptr, nullptr, 0) : nullptr;
     if (text == nullptr || to_entity(first) != text) fail(name + " is not replaced by " + first);
+    PrFrame frame;
+    if (text != nullptr && c.LemmaFrames(static_cast<std::int32_t>(lemmas[0]), &frame) == 0) {
+      const char* base = c.LemmaForm(static_cast<std::int32_t>(frame.lemmaCode), nullptr, nullptr, 0);
+      if (base == nullptr || std::string_view(base) != text)
+        fail(name + ": the frame of " + first + " uses the forms of another lemma");
+    }
   }
   return r;
 }

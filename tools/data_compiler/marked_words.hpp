@@ -78,6 +78,7 @@ marked_letters mark_readings(const std::vector<marked_row>& rows, lexicon& lex);
 struct marked_links {
   std::size_t links = 0;     // entries whose frame part names the replacement
   std::size_t meanings = 0;  // flagged meaning lexemes
+  std::map<std::size_t, std::size_t> framed;  // replacement lemma -> its framed lemma record
   std::vector<marked_problem> unresolved;
 };
 

@@ -2,6 +2,7 @@
 // build names one, the full data users run.
 #include <gtest/gtest.h>
 
+#include <array>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -61,6 +62,51 @@ TEST_P(MarkedWordsData, EveryRowIsPlaced) {
   ASSERT_GE(rows.size(), 60u);
   const auto report = verify_marked_words(collection(), rows);
   EXPECT_EQ(report.errors, std::vector<std::string>{});
+}
+
+// A replacement verb with a frame of its own is listed with that frame (the checker rebuilds
+// the clause around it) and still gives its own forms; one without a frame is the plain lemma.
+TEST_P(MarkedWordsData, FramedReplacementsCarryTheirFrame) {
+  struct row {
+    const char* meaning;
+    std::uint32_t reflexive;  // the frame's "se"/"si" flags
+    const char* pattern;      // a form of the replacement and what it gives
+    const char* form;
+  };
+  const row rows[] = {
+      {"nahajati (G){", 0, "G-pste--n----------", "je"},
+      {"izgledati (G){", 8, "G-pste--n----------", "zdi"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.meaning);
+    std::uint32_t code = 0;
+    for (const auto& m : table()) {
+      const std::string name = marked_meaning_name(m);
+      if (m.whole_lemma() && name.starts_with(r.meaning)) code = collection().FindMeaning(name.c_str());
+    }
+    ASSERT_NE(code, 0u);
+    std::array<std::uint32_t, 30> lemmas{};
+    ASSERT_GE(collection().LexemeCodes(code, lemmas.data(), 30), 1);
+    const auto candidate = static_cast<std::int32_t>(lemmas[0]);
+    PrFrame frame;
+    ASSERT_EQ(collection().LemmaFrames(candidate, &frame), 0);
+    EXPECT_EQ(frame.flags & 24u, r.reflexive);
+    EXPECT_GE(frame.slotCount, 1);
+    EXPECT_EQ(frame.slotCategory[0], 1);  // the subject
+    const char* form = collection().LemmaForm(candidate, r.pattern, nullptr, 0);
+    ASSERT_NE(form, nullptr);
+    EXPECT_STREQ(form[0] == '=' ? form + 1 : form, r.form);
+  }
+  // "fajn" -> "lepo": an adverb has no frame.
+  std::uint32_t fajn = 0;
+  for (const auto& m : table()) {
+    if (m.whole_lemma() && m.lemma == "fajn") fajn = collection().FindMeaning(marked_meaning_name(m).c_str());
+  }
+  ASSERT_NE(fajn, 0u);
+  std::array<std::uint32_t, 30> lemmas{};
+  ASSERT_GE(collection().LexemeCodes(fajn, lemmas.data(), 30), 1);
+  PrFrame frame;
+  EXPECT_NE(collection().LemmaFrames(static_cast<std::int32_t>(lemmas[0]), &frame), 0);
 }
 
 // The catalogue's examples of the kinds the table serves: the word as written in the example,

@@ -34,14 +34,17 @@ def kinds(text):
     return out
 
 
-# Reported from a sentence's full parse.
+# Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
+# whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    4 49-51 62 73 74 76 82-86 89 91-94 96 98 99 101 102 105-107 111-113 115-117 120 122-125
-    129 131-133 137-139 141-144 146 150 159 160 170 175 179 180""")
+    4 49-51 62 67 69-73 74 76 82-86 89 91-94 96 98 99 101 102 105-107 111-113 115-117 120
+    122-125 129 131-133 137-139 141-144 146 150 159 160 170 175 179 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("""
-    3 22 24 25 31 36 67-72 109 136 153 162""")
+    3 22 24 25 31 36 109 136 153 162""")
+# No rule reports it.
+NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend.
 NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79-81 95 110 114 119 171 172")
 # Corrected examples that still draw a finding: faults still to mend.
@@ -128,7 +131,7 @@ def main():
     data = args.data or os.path.join(args.build, 'data', 'full')
     rows = [r for r in catalogue(ROOT) if r[0] not in IGNORED]
     off_by_default = off_by_default_kinds(ROOT)
-    waiting = (WAITING_FOR_A_PARSE | WAITING_FOR_MARKED_WORDS | NOT_DETECTED_YET
+    waiting = (WAITING_FOR_A_PARSE | WAITING_FOR_MARKED_WORDS | NOT_DETECTED_YET | NEVER_REPORTED
                | NOT_DETECTED_YET_ON[args.profile])
     paragraphs = []
     for _, _, wrong, right in rows:

@@ -11,6 +11,7 @@
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/commas.hpp"
+#include "engine/orthography/rules/frame_rebuild.hpp"
 #include "engine/orthography/rules/phrase_inflection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 #include "vantil/strings.hpp"
@@ -22,6 +23,21 @@ using Kind = ErrorKind;
 constexpr int candidate_capacity = 30;
 constexpr std::uint32_t reflexive_or_object_flag = 4, polarity_flag = 2, passive_bit = 1u << 25;
 constexpr std::uint32_t frame_se = 8, frame_si = 16;  // the verb needs "se" / "si"
+constexpr std::uint32_t frame_active_only = 4096;     // rebuilt only in a passive clause
+
+// The kind of a replacement that leaves the word and changes the sentence around it.
+Kind usage_kind(Kind k) {
+  switch (k) {
+    case Kind::nadomestljiva_morda_odsvetovana_uporaba_besede:
+      return Kind::nadomestljiva_morda_odsvetovana_uporaba_v_stavku;
+    case Kind::nadomestljiva_morda_pogovorna_beseda: return Kind::nadomestljiva_morda_pogovorna_uporaba_v_stavku;
+    case Kind::nadomestljiva_morda_starinska_beseda: return Kind::nadomestljiva_morda_starinska_uporaba_v_stavku;
+    case Kind::nadomestljiva_morda_tujkasta_beseda: return Kind::nadomestljiva_morda_tujkasta_uporaba_v_stavku;
+    case Kind::nadomestljiva_morda_ne_najboljsa_beseda:
+      return Kind::nadomestljiva_morda_ne_najboljsa_uporaba_v_stavku;
+    default: return k;
+  }
+}
 
 // How much lower than a discouraged word the other kinds are reported.
 int level_offset(Kind k) {
@@ -85,6 +101,14 @@ int choose(PrZbirka0& lex, std::span<const std::uint32_t> candidates, bool word_
   return -1;
 }
 
+// The lemma whose forms a candidate takes: a framed candidate names its base lemma (whose
+// forms are generated directly, so that a missing form is missing, not the lemma).
+std::int32_t base_lemma(PrZbirka0& lex, std::uint32_t candidate) {
+  PrFrame f;
+  const auto code = static_cast<std::int32_t>(candidate);
+  return lex.LemmaFrames(code, &f) == 0 ? static_cast<std::int32_t>(f.lemmaCode) : code;
+}
+
 bool voiceless_start(std::string_view next) {
   return !next.empty() && IsVoiceless(std::string(next).c_str()) != 0;
 }
@@ -114,7 +138,7 @@ class Simple {
     m[18] = '-';
     std::string f;
     for (std::size_t i = from; i < candidates.size() && f.empty(); ++i) {
-      const auto lemma = static_cast<std::int32_t>(candidates[i]);
+      const std::int32_t lemma = base_lemma(lex_, candidates[i]);
       f = form(lemma, m);
       if (f.empty() && pos == 'P') {
         std::string retry = m;
@@ -262,6 +286,32 @@ void drop_reflexive(const PassScope& pass, const SegmentWords& w, std::uint32_t 
 
 }  // namespace
 
+void RecordRebuiltClause(const PassScope& pass, ErrorKind pending, RebuiltClause rebuilt,
+                         const std::string& msd) {
+  PrPravopisnik1& c = pass.checker;
+  const Kind k = rebuilt.wordChanged ? pending : usage_kind(pending);
+  const int level = 8 + (rebuilt.wordChanged ? level_offset(pending) : -1);
+  if (rebuilt.text.empty()) {
+    c.Record(pass.block, {k, level, rebuilt.first, rebuilt.count, ErrorChangeType::remove, nullptr});
+    return;
+  }
+  if (rebuilt.count == 0) {
+    c.Record(pass.block, {k, level, rebuilt.first, 1, ErrorChangeType::prepend, rebuilt.text.c_str()});
+    return;
+  }
+  if (msd.size() > 18 && msd[18] == 'M') {
+    const SegmentWords w(c, pass.block);
+    rebuilt.text = std::string(w.text(rebuilt.first)) + "-" + rebuilt.text;
+  }
+  // Nothing to say when the clause already reads so.
+  if (rebuilt.text.size() >= PhraseInflection::room ||
+      c.WordIs(rebuilt.first - c.firstToken, rebuilt.text, pass.block.text,
+               *pass.block.analysed, rebuilt.count))
+    return;
+  c.Record(pass.block, {k, level, rebuilt.first, rebuilt.count, ErrorChangeType::replace,
+                        rebuilt.text.c_str()});
+}
+
 int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
   PrPravopisnik1& c = pass.checker;
   if (c.collection == nullptr) return 0;
@@ -296,10 +346,29 @@ int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   const char* parse = w.full_parse(pass.segment);
   PrFrame wf;
   const bool word_has_frame = lex.FormFrames(reading.entry, &wf) == 0;
-  const int chosen = choose(lex, candidates, word_has_frame, wf, ClauseLetters(parse), parse);
-  if (chosen < 0 || static_cast<std::int32_t>(candidates[static_cast<std::size_t>(chosen)]) ==
-                        lex.LemmaCode(reading.entry))
-    return unreplaced();
+  const ClauseLetters letters(parse);
+  const int chosen = choose(lex, candidates, word_has_frame, wf, letters, parse);
+  if (chosen < 0) return unreplaced();
+  // A framed candidate uses the forms of its base lemma.
+  const auto candidate = static_cast<std::int32_t>(candidates[static_cast<std::size_t>(chosen)]);
+  PrFrame cf;
+  const bool candidate_has_frame = lex.LemmaFrames(candidate, &cf) == 0;
+  const std::int32_t candidate_lemma = base_lemma(lex, candidates[static_cast<std::size_t>(chosen)]);
+  const std::int32_t own_lemma = lex.LemmaCode(reading.entry);
+
+  if (parse != nullptr && word_has_frame && candidate_has_frame &&
+      ((cf.flags & frame_active_only) == 0 || letters.voice == 't')) {
+    RebuiltClause rebuilt;
+    const auto outcome = FrameRebuild(pass, w, parse, {t, span, msd, own_lemma})
+                             .Build(wf, cf, candidate_lemma, rebuilt);
+    if (outcome == FrameRebuild::Outcome::unchanged) return 0;
+    if (outcome == FrameRebuild::Outcome::none) return unreplaced();
+    if (outcome == FrameRebuild::Outcome::rebuilt) {
+      RecordRebuiltClause(pass, kind, rebuilt, msd);
+      return 0;
+    }
+  }
+  if (candidate_lemma == own_lemma) return unreplaced();
 
   const char* name = lex.MeaningName(meaning);
   const bool extension = name != nullptr && std::strncmp(name, "##", 2) == 0 && name[2] == 'p';
@@ -308,9 +377,20 @@ int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   if (r.text.empty()) return unreplaced();
   if (msd[0] == 'G' && word_has_frame && reflexive(wf.flags) != 0 && r.first == t &&
       r.count == span) {
-    const auto lemma = static_cast<std::int32_t>(candidates[static_cast<std::size_t>(chosen)]);
-    if (reflexive_of(lex, lemma, r.text) != reflexive(wf.flags))
+    const std::uint32_t theirs =
+        candidate_has_frame ? reflexive(cf.flags) : reflexive_of(lex, candidate_lemma, r.text);
+    if (theirs != reflexive(wf.flags))
       drop_reflexive(pass, w, reflexive(wf.flags), r);
+  }
+  if (msd[0] == 'G' && candidate_has_frame && reflexive(cf.flags) != 0 && r.first == t &&
+      r.count == span && (!word_has_frame || reflexive(wf.flags) == 0)) {
+    // A verb replaced by a reflexive one brings its "se"/"si": after a verb that opens the
+    // clause, else before it ("Izgleda, da ..." -> "Zdi se, da ...", "On se zdi ...").
+    const char* own_word = reflexive(cf.flags) == frame_se ? "se" : "si";
+    const bool there = (w.exists(t + span) && w.text(t + span) == own_word) || (t > c.firstToken && w.text(t - 1) == own_word);
+    if (!there) {
+      r.text = t == c.firstToken ? r.text + " " + own_word : std::string(own_word) + " " + r.text;
+    }
   }
   if (r.conjunction && kind == Kind::nadomestljiva_morda_odsvetovana_uporaba_besede) {
     // A conjunction unit takes no comma inside; a comma finding there says it all.

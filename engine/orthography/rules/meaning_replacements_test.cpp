@@ -88,6 +88,19 @@ TEST_F(MeaningReplacement, TheMeaningsFirstWordReplacesTheWordInItsOwnForm) {
   }
 }
 
+TEST_F(MeaningReplacement, AReplacementThatNeedsSeBringsIt) {
+  // "izgledati" -> "zdeti se", from the marked meanings of the data, without a parse: "se"
+  // after a verb that opens the clause, before one that does not.
+  const checker_test::Expected rows[] = {
+      {"Izgleda, da bo deževalo.", 60, "Izgleda", 1, 4, 1, "Zdi se"},
+      {"Vse izgleda lepo.", 60, "izgleda", 1, 4, 1, "se zdi"},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.text);
+    checker_test::expect_finding(r, findings(r.text));
+  }
+}
+
 TEST_F(MeaningReplacement, AForeignWordWithoutReplacementIsNotReported) {
   const auto found = check("Kupil je velik avto.", {"velik", "(no such meaning)", 30});
   EXPECT_FALSE(checker_test::has_kind(found, 30)) << checker_test::describe(found);
