@@ -32,6 +32,14 @@ std::string noun(char marker, const char* label, int k) {
   return std::string("(") + marker + label + ":(-SFR:(-DSF:(-JED:(-SAMz:" + leaf(k) + ")))))";
 }
 
+// The core data and, when the build names them, the full data users run.
+#ifdef VESKAL_DATA_FULL_DIR
+constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
+using DataProfiles = testing::Types<checker_test::CoreDataChecker, checker_test::DataChecker<&full_dir>>;
+#else
+using DataProfiles = testing::Types<checker_test::CoreDataChecker>;
+#endif
+
 // The subject a verb's ending gives (third person, masculine singular).
 const std::string implicit_subject = "(1OSB:(-SFR:(-DSF:(-JED:(-NOZoemt%0))))),";
 
@@ -74,11 +82,14 @@ TEST(ExchangeRebuildParts, PutsPronounsAndAuxiliariesBeforeTreba_Uspe_Uspelo) {
 // End to end: the word's meaning in the data lists a replacement with a frame of its own.
 // "se nahaja" -> "je": "biti" takes no "se"; the prepositional phrase stays as it is.
 template <class Data>
-void expect_se_dropped() {
+class RebuildFromData : public Data {};
+TYPED_TEST_SUITE(RebuildFromData, DataProfiles);
+
+TYPED_TEST(RebuildFromData, AReflexiveVerbReplacedByOneThatIsNotLosesItsSe) {
   const std::string parse =
       root(noun('1', "OSB", 0) + ",(*PVD:(-GSE:[1])),(0PVD:(-GGL:" + leaf(2) +
            ")),(5PDO:(+PRE:" + leaf(3) + ")," + "(-SFR:(-DSF:(-JED:(-SAMz:" + leaf(4) + ")))))");
-  const auto found = Data::findings("Knjiga se nahaja na polici.", parse_test::parsed({{0, parse}}));
+  const auto found = TestFixture::findings("Knjiga se nahaja na polici.", parse_test::parsed({{0, parse}}));
   const Found* f = kind_in(found, 2);
   ASSERT_NE(f, nullptr) << describe(found);
   EXPECT_EQ(f->replacement, "je") << describe(found);
@@ -87,22 +98,10 @@ void expect_se_dropped() {
 
   const std::string right = root(noun('1', "OSB", 0) + ",(0PVD:(-GGL:" + leaf(1) + ")),(2PDO:(+PRE:" +
                                  leaf(2) + ")," + "(-SFR:(-DSF:(-JED:(-SAMz:" + leaf(3) + ")))))");
-  const auto clean = Data::findings("Knjiga je na polici.", parse_test::parsed({{0, right}}));
+  const auto clean = TestFixture::findings("Knjiga je na polici.", parse_test::parsed({{0, right}}));
   EXPECT_EQ(kind_in(clean, 2), nullptr) << describe(clean);
 }
 
-class RebuildFromData : public checker_test::CoreDataChecker {};
-TEST_F(RebuildFromData, AReflexiveVerbReplacedByOneThatIsNotLosesItsSe) {
-  expect_se_dropped<RebuildFromData>();
-}
-
-#ifdef VESKAL_DATA_FULL_DIR
-constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
-class RebuildFromFullData : public checker_test::DataChecker<&full_dir> {};
-TEST_F(RebuildFromFullData, AReflexiveVerbReplacedByOneThatIsNotLosesItsSe) {
-  expect_se_dropped<RebuildFromFullData>();
-}
-#endif
 
 // With hand-made frames: the word at `word` is replaced by `lemma` ("" its own lemma) with
 // frame `candidate`; `own` edits the word's frame from the data, `edit` makes the candidate's
@@ -175,41 +174,49 @@ int item_of(const PrFrame& f, int slot, int type) {
   return -1;
 }
 
-class RebuildWithHandFrames : public checker_test::CoreDataChecker {
+template <class Data>
+class RebuildWithHandFrames : public Data {
  protected:
   static std::vector<Found> check(const char* text, const std::string& parse, HandFrames h) {
-    return findings(text, [parse, h](PrZbirka0* c) {
+    return Data::findings(text, [parse, h](PrZbirka0* c) {
       return std::make_unique<HandFramesChecker>(c, std::vector<parse_test::SegmentParse>{{0, parse}}, h);
     });
   }
 };
+TYPED_TEST_SUITE(RebuildWithHandFrames, DataProfiles);
 
-TEST_F(RebuildWithHandFrames, TheSameVerbWithAnotherObjectIsAUsageInTheSentence) {
+TYPED_TEST(RebuildWithHandFrames, TheSameVerbWithAnotherObjectIsAUsageInTheSentence) {
   // "spomniti se na kaj" read as "spomniti se česa": the verb stays, the prepositional object
-  // becomes a genitive; a colloquial use (28) is reported as a colloquial usage (69), one lower.
+  // becomes a genitive; each kind is reported as its variant for a usage in the sentence, at
+  // level 7.
   const std::string parse =
       root(implicit_subject + "(0PVD:(-GGL:" + leaf(0) + ")),(*PVD:(-GSE:[1])),(*PVD:(-GPO:" + leaf(2) +
            ")),(4PDO:(+PRE:" + leaf(3) + "),(-SFR:(-DSF:(-JED:(-SAMm:" + leaf(4) + ")))))");
   HandFrames h;
-  h.kind = 28;
   h.edit = [](PrFrame& f) {
     const int k = item_of(f, 4, 13);
     ASSERT_GE(k, 0);
     set_item(f, k, 4, 3);  // a genitive in the place of "na" + accusative
   };
-  const auto found = check("Spomnil se je na izlet.", parse, h);
-  const Found* f = kind_in(found, 69);
-  ASSERT_NE(f, nullptr) << describe(found);
-  EXPECT_EQ(f->span, "na izlet");
-  EXPECT_EQ(f->replacement, "izleta");
-  EXPECT_EQ(f->level, 7);
-  EXPECT_EQ(kind_in(found, 28), nullptr) << describe(found);
+  const std::pair<int, int> kinds[] = {{2, 67}, {28, 69}, {29, 70}, {30, 71}, {60, 72}};
+  for (const auto& [kind, usage] : kinds) {
+    SCOPED_TRACE(kind);
+    h.kind = kind;
+    const auto found = TestFixture::check("Spomnil se je na izlet.", parse, h);
+    const Found* f = kind_in(found, usage);
+    ASSERT_NE(f, nullptr) << describe(found);
+    EXPECT_EQ(f->span, "na izlet");
+    EXPECT_EQ(f->replacement, "izleta");
+    EXPECT_EQ(f->level, 7);
+    EXPECT_EQ(kind_in(found, kind), nullptr) << describe(found);
+  }
 
   // Already in the genitive (the object of the word's own frame): nothing to say.
   const std::string right =
       root(implicit_subject + "(0PVD:(-GGL:" + leaf(0) + ")),(*PVD:(-GSE:[1])),(*PVD:(-GPO:" +
            leaf(2) + ")),(2PR2:(-SFR:(-DSF:(-JED:(-SAMm:" + leaf(3) + ")))))");
-  const auto clean = check("Spomnil se je izleta.", right, h);
+  h.kind = 28;
+  const auto clean = TestFixture::check("Spomnil se je izleta.", right, h);
   EXPECT_EQ(kind_in(clean, 69), nullptr) << describe(clean);
   EXPECT_EQ(kind_in(clean, 28), nullptr) << describe(clean);
 }
@@ -221,7 +228,7 @@ void subject_and_object(PrFrame& f) {
   set_item(f, 1, 2, 5);
 }
 
-TEST_F(RebuildWithHandFrames, AnotherVerbIsPutIntoTheClause) {
+TYPED_TEST(RebuildWithHandFrames, AnotherVerbIsPutIntoTheClause) {
   struct Row {
     const char* text;
     std::string parse;
@@ -248,7 +255,7 @@ TEST_F(RebuildWithHandFrames, AnotherVerbIsPutIntoTheClause) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.text);
-    const auto found = check(r.text, r.parse, r.frames);
+    const auto found = TestFixture::check(r.text, r.parse, r.frames);
     const Found* f = kind_in(found, r.kind);
     ASSERT_NE(f, nullptr) << describe(found);
     EXPECT_EQ(f->span, r.span);
