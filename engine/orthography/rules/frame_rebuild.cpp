@@ -197,6 +197,8 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
   const char letter17 = main.size() > 17 ? main[17] : 0;
   const int t = word_.token;
   const auto node_at = [&](std::size_t p) { return parse_ + p; };
+  // A node's first child ("" when the analysis ends before it).
+  const auto child = [&](std::size_t p) { return p + 6 <= all.size() ? parse_ + p + 6 : ""; };
   const auto node_end = [&](std::size_t p) {
     return p + static_cast<std::size_t>(std::max(TagGroupLength(node_at(p), 0), 1));
   };
@@ -287,7 +289,7 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
       if (p == std::string_view::npos || labelled(node_at(p), "PDO") || labelled(node_at(p), "DST")) {
         third_singular();
       } else {
-        positional(labelled(node_at(p), "SFR") ? node_at(p) : node_at(p) + 6);
+        positional(labelled(node_at(p), "SFR") ? node_at(p) : child(p));
       }
     }
     if (!found) third_singular();
@@ -296,7 +298,7 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
     if (p == std::string_view::npos || p < 2) {
       third_singular();
     } else {
-      positional(node_at(p - 2) + 6);
+      positional(child(p - 2));
       if (subject[2] == '-' && main.compare(p, 26, "OSB:(-SFR:(-DSF:(-JED:(-NOZ") == 0 &&
           (items(cand) == 0 || item(cand, 0).type != 1))
         subject.replace(1, 2, "es");
@@ -417,7 +419,9 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
   const char* cand_word = (cand.flags & frame_se) != 0 ? "se" : (cand.flags & frame_si) != 0 ? "si" : "";
   if ((own_reflexive & ~cand_reflexive) != 0) {
     std::size_t p = cl.find("(*PVD:(-GSE");
-    for (int skipped = 0; p != std::string_view::npos && skipped < 2 && main[p + 11] == 'z'; ++skipped) {
+    for (int skipped = 0; p != std::string_view::npos && skipped < 2 && p + 11 < main.size() &&
+                          main[p + 11] == 'z';
+         ++skipped) {
       const std::size_t next = main.find("(*PVD:(-GSE", p + 1);
       p = next < cl.end ? next : std::string_view::npos;
     }
@@ -429,7 +433,7 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
     int before = t;
     if (const std::size_t p = cl.find("(*PVD:(-GPO"); p != std::string_view::npos) {
       const auto refs = tokens_of(p + 6);
-      if (!refs.empty()) {
+      if (!refs.empty() && w_.has_readings(refs.back())) {
         const std::string last = WorkMsdOf(w_.msd(refs.back(), 0));
         const bool first = last[3] == 'p' || (last[2] == 'p' && last[4] == 't' && last[5] == 'e');
         before = first ? refs.front() : refs.back() + 1;
@@ -543,7 +547,8 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
     if (node == std::string_view::npos || wi_found == nullptr) continue;
     if (parts.size() >= max_parts) return Outcome::none;
     const char* n = node_at(node);
-    if (std::strncmp(n + 6, "(-ZBR", 5) == 0 || std::strncmp(n + 6, "(-ODV", 5) == 0) continue;
+    if (std::strncmp(child(node), "(-ZBR", 5) == 0 || std::strncmp(child(node), "(-ODV", 5) == 0)
+      continue;
     char from = 0, to = 0;
     std::string head;  // the new preposition and a blank
     CaseFlags flags;
@@ -598,7 +603,7 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
     }
     if (from == 0 || to == 0) continue;
     if (difference != 0 && ci.type == 1 &&
-        std::strncmp(n + 6, "(-SFR:(-DSF:(-JED:(-OSZ", 23) == 0) {
+        std::strncmp(child(node), "(-SFR:(-DSF:(-JED:(-OSZ", 23) == 0) {
       const auto [first, count] = run_of(tokens_of(node));
       if (first >= 0) parts.push_back({first, count, ""});
       continue;
@@ -622,6 +627,11 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
     parts.push_back({first, count, head + inflected});
   }
   if (parts.empty()) return Outcome::unchanged;
+  // A part can only stand on the segment's own tokens (the analysis names them).
+  const auto inside = [&](const RebuildPart& p) {
+    return p.first >= c.firstToken && p.first + std::max(p.count, 1) <= c.firstToken + c.tokenCount;
+  };
+  if (!std::all_of(parts.begin(), parts.end(), inside)) return Outcome::none;
   if (parts.size() > max_parts) return Outcome::none;
 
   // 9. Order; "ne" and "se" come along with "uspe(lo)"; clitics put in place.
@@ -640,7 +650,7 @@ FrameRebuild::Outcome FrameRebuild::Build(const PrFrame& own, const PrFrame& can
     if (!taken && token_is(earliest + 1, "se")) parts.push_back({earliest + 1, 1, "se"});
   }
   std::stable_sort(parts.begin(), parts.end(), [](const RebuildPart& a, const RebuildPart& b) { return a.first < b.first; });
-  if (parts.size() > max_parts) return Outcome::none;
+  if (parts.size() > max_parts || !std::all_of(parts.begin(), parts.end(), inside)) return Outcome::none;
   const int segment_first = c.firstToken;
   const auto verb_first = [&](int k) {
     return k == segment_first && w_.has_readings(k) && w_.msd(k, 0)[0] == 'G';

@@ -219,6 +219,13 @@ TYPED_TEST(RebuildWithHandFrames, TheSameVerbWithAnotherObjectIsAUsageInTheSente
   const auto clean = TestFixture::check("Spomnil se je izleta.", right, h);
   EXPECT_EQ(kind_in(clean, 69), nullptr) << describe(clean);
   EXPECT_EQ(kind_in(clean, 28), nullptr) << describe(clean);
+
+  // An analysis naming tokens of another sentence gives nothing.
+  const std::string stray =
+      root(implicit_subject + "(0PVD:(-GGL:" + leaf(0) + ")),(4PDO:(+PRE:" + leaf(8) +
+           "),(-SFR:(-DSF:(-JED:(-SAMm:" + leaf(9) + ")))))");
+  const auto none = TestFixture::check("Spomnil se je izleta. Šel je na izlet.", stray, h);
+  EXPECT_EQ(kind_in(none, 69), nullptr) << describe(none);
 }
 
 // The word's frame: a subject and an accusative object.
