@@ -384,15 +384,16 @@ void PrAnalizaOcenjevalnik::entry_walk::item_end(const char*& p) {
 void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* start) {
   const analysis_string::node n(p);
   const std::string_view label = n.label();
-  const std::size_t length = std::max<std::size_t>(n.length(), 1);
+  // Measured only where the walk jumps the node: measuring every node made the walk quadratic.
+  const auto length = [&n] { return std::max<std::size_t>(n.length(), 1); };
   if (mode_ == 1 && depth_ + 1 == 2 && FindTagInGroup(p, "ORI;", nullptr, nullptr, nullptr) == 0) {
-    p += length;
+    p += length();
     return;
   }
   if (label == "IGP") {
     const int ipp = FindTagInGroup(p, "IPP", nullptr, nullptr, nullptr);
     if (ipp >= 2) modifier(register_list(p + ipp - 2), p, false);
-    p += length;
+    p += length();
     return;
   }
   const analysis_string::node child(at(p, 6) == '(' ? p + 6 : "");
