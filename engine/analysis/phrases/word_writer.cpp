@@ -3,8 +3,8 @@
 // expansion of chart references in a node string; and the reading selection of a chart item.
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -36,8 +36,8 @@ class appender {
   bool number(unsigned long long value, bool hex) {
     if (p_ >= capacity_ - 10) return fail();
     char digits[24];
-    std::snprintf(digits, sizeof digits, hex ? "%llx" : "%llu", value);
-    return text(digits);
+    const auto written = std::to_chars(digits, digits + sizeof digits, value, hex ? 16 : 10);
+    return text(std::string_view(digits, static_cast<std::size_t>(written.ptr - digits)));
   }
   int position() const { return p_; }
   bool failed() const { return failed_; }
