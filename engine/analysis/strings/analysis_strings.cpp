@@ -24,13 +24,17 @@ char Letter(const char* s, std::size_t k) {
   return c == '\0' ? kUnset : c;
 }
 
+// A byte loop: the searches call this at every position, mostly failing on the first byte.
+// The end of s differs from every prefix byte, so the loop never reads past it.
 bool StartsWith(const char* s, const char* prefix) {
-  return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
+  for (; *prefix != '\0'; ++s, ++prefix)
+    if (*s != *prefix) return false;
+  return true;
 }
 
 // Whether the group at g opens with "(", a marker and the label (compared over its length).
 bool Label(const char* g, const char* label) {
-  return g[0] == '(' && g[1] != '\0' && std::strncmp(g + 2, label, std::strlen(label)) == 0;
+  return g[0] == '(' && g[1] != '\0' && StartsWith(g + 2, label);
 }
 
 bool IsSkipped(const char* g, const char* skip1, const char* skip2, const char* skip3) {
