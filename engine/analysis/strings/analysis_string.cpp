@@ -32,21 +32,6 @@ constexpr std::string_view pov = "(-POV:";
 
 }  // namespace
 
-char at(const char* s, std::size_t offset) {
-  if (s == nullptr) return '\0';
-  for (std::size_t i = 0; i < offset; ++i)
-    if (s[i] == '\0') return '\0';
-  return s[offset];
-}
-
-bool has_at(const char* s, std::size_t offset, std::string_view prefix) {
-  if (s == nullptr) return false;
-  for (std::size_t i = 0; i < offset; ++i)
-    if (s[i] == '\0') return false;
-  // strncmp stops at the string's NUL, which differs from every prefix character.
-  return std::strncmp(s + offset, prefix.data(), prefix.size()) == 0;
-}
-
 bool node::valid() const {
   return at(s_, 0) == '(' && at(s_, 1) != '\0' && is_label_char(at(s_, 2)) &&
          is_label_char(at(s_, 3)) && is_label_char(at(s_, 4));

@@ -33,9 +33,26 @@ inline constexpr std::size_t label_offset = 2;
 inline constexpr std::size_t letters_offset = 5;
 
 // The byte at `offset` of a NUL-terminated string, or 0 when the string ends before it.
-char at(const char* s, std::size_t offset);
-// Whether `s` holds `prefix` at `offset`, the string's end checked on the way.
-bool has_at(const char* s, std::size_t offset, std::string_view prefix);
+// (Inline: the scorer's walks ask several of these at every node.)
+inline char at(const char* s, std::size_t offset) {
+  if (s == nullptr) return '\0';
+  for (std::size_t i = 0; i < offset; ++i)
+    if (s[i] == '\0') return '\0';
+  return s[offset];
+}
+// Whether `s` holds `prefix` at `offset`, the string's end checked on the way. The string's
+// NUL differs from every prefix byte, so the comparison stops there.
+inline bool has_at(const char* s, std::size_t offset, std::string_view prefix) {
+  if (s == nullptr) return false;
+  for (std::size_t i = 0; i < offset; ++i)
+    if (s[i] == '\0') return false;
+  s += offset;
+  for (std::size_t i = 0; i < prefix.size(); ++i) {
+    if (s[i] != prefix[i]) return false;
+    if (s[i] == '\0') return true;  // as strncmp: equal up to both ends
+  }
+  return true;
+}
 
 // A view of the node that begins at a "(".
 class node {
