@@ -71,6 +71,17 @@ bool marks_dropped(std::u32string& w) {
 
 }  // namespace
 
+std::unordered_set<std::string> function_word_forms(const lexicon& lex) {
+  std::unordered_set<std::string> words;
+  for (const auto& l : lex.lemmas()) {
+    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
+    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
+    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
+    for (const auto& f : l.forms) words.insert(lowercase(f.form));
+  }
+  return words;
+}
+
 listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const lexicon& lex) {
   auto know = [&](const std::string& form) {
     if (!known_.insert(form).second) return;
@@ -80,12 +91,6 @@ listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const l
   for (const auto& f : known.forms) know(f);
   for (const auto& l : lex.lemmas()) {
     for (const auto& f : l.forms) know(f.form);
-    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
-    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
-    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
-    for (const auto& f : l.forms) {
-      function_words_.insert(lowercase(f.form));
-    }
   }
 }
 

@@ -126,6 +126,31 @@ std::vector<std::string> forms_of(const lexicon& lex, std::size_t l) {
   return forms;
 }
 
+// A dictionary word whose paradigm would make a function word one of its forms keeps its
+// other forms only: "ribi" (a pronoun here) stays the pronoun alone, "rib" an inflected noun's.
+TEST(Induction, FunctionWordsAreNoFormOfAnInducedLemma) {
+  auto lex = small_lexicon();
+  const auto pronoun = lex.lemma_of("ribi", 'Z', "ribi", "prn");
+  lex.add(pronoun, "ribi", pad("Zp---r--dos"));
+  const auto biti = lex.lemma_of("biti", 'G', "biti", "vbser");
+  lex.add(biti, "vrbo", pad("Gvpste--n"));
+  const auto words = function_word_forms(lex);
+  EXPECT_TRUE(words.count("ribi"));
+  EXPECT_TRUE(words.count("vrbo"));
+  EXPECT_FALSE(words.count("riba"));  // a noun's form
+
+  const auto d = dictionary({"vrba"}, {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "ribi"});
+  induction_settings settings;
+  settings.reserved = &words;
+  ASSERT_EQ(induce_lemmas(d, lex, settings).lemmas, 1u);
+  const auto vrba = lex.find_lemma("vrba", 'S');
+  ASSERT_NE(vrba, lexicon::npos);
+  const auto forms = forms_of(lex, vrba);
+  EXPECT_EQ(std::count_if(forms.begin(), forms.end(), [](const std::string& f) { return f.rfind("vrbo", 0) == 0; }), 0);
+  EXPECT_EQ(forms.size(), 4u);
+}
+
+
 // A list word a paradigm places only with the forms of other lemmas ("tist" beside "tisti"'s
 // "tista", "tisto") brings nothing but itself: with two new forms asked, it is left out.
 TEST(Induction, AListWordMustBringFormsOfItsOwn) {
