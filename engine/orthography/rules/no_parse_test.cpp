@@ -61,6 +61,8 @@ const Expected wrong[] = {
     // ... or only that one may be missing.
     {"Lep dan pride.", 6, "pride", 1, 5, 0, nullptr, {{"pride", 6}}},
     {"Ko sem prišel domov sem zaspal.", 6, "sem", 2, 5, 0, nullptr},
+    // A capitalised word names something, but the verb after it is no imperative.
+    {"Ko je Janez prišel domov sem zaspal.", 6, "sem", 1, 5, 0, nullptr},
     // Verb forms of one stretch between conjunctions: a second finite verb, an adjective
     // between a noun and "od", a participle that does not fit the auxiliary.
     {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr},
@@ -87,6 +89,11 @@ const Absent right[] = {
     {"Razveljavi dejanje zadnjega ukaza Razveljavi.", 6},
     {"V oknu Najdi in zamenjaj kliknite Zamenjaj vse.", 6},
     {"Izberite Uredi in kliknite Najdi.", 110},
+    // An imperative right after a capitalised word is the verb of a command's name; a verb
+    // in such a name leaves "je" the pronoun in the analysis, no sign of a second clause.
+    {"Če uveljavite ukaz Samodejno oriši, se tabela združi.", 6},
+    {"Pogovorno okno Uporabi stolpce je drugo okno.", 6},
+    {"Podatkov ne razvrstite, če je omogočena možnost Beleži spremembe.", 6},
     {"Grem k hiši.", 12},
     {"Grem k mizi.", 12},
     {"Bil sem v hiši.", 12},
