@@ -44,11 +44,14 @@ std::unordered_set<std::string> function_word_forms(const lexicon& lex);
 // Judges the words of outside lists, which are made from running text on the web and hold
 // names written small and words typed without their marks. A word the dictionary or the
 // lexicon knows is known; an unknown one is admitted unless it is a known name written small
-// ("ljubljani") or a known word with its č, š, ž, ć or đ dropped ("hisa").
+// ("ljubljani"), a known word with its č, š, ž, ć or đ dropped ("hisa"), or a word in small
+// letters one edit (a letter added, dropped, changed or two swapped) from a function word,
+// the most frequent words of all: a misreading or an old spelling of it ("kteri", "eli",
+// "dla").
 class listed_word_filter {
  public:
-  enum class verdict { known, admitted, small_name, marks_dropped };
-  static constexpr std::size_t verdict_count = 4;
+  enum class verdict { known, admitted, small_name, marks_dropped, near_function_word };
+  static constexpr std::size_t verdict_count = 5;
 
   listed_word_filter(const hunspell_dictionary& known, const lexicon& lex);
   verdict judge(const std::string& word) const;
@@ -56,6 +59,10 @@ class listed_word_filter {
  private:
   std::unordered_set<std::string> known_;
   std::unordered_set<std::u32string> unmarked_;  // known forms with marks, small and unmarked
+  bool near_function_word(const std::u32string& word) const;
+
+  // Function words, and their forms with one letter dropped and with one letter changed to '*'.
+  std::unordered_set<std::u32string> function_words_, function_dropped_, function_changed_;
 };
 
 struct listed_word_counts {

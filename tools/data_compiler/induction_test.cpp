@@ -126,6 +126,35 @@ std::vector<std::string> forms_of(const lexicon& lex, std::size_t l) {
   return forms;
 }
 
+// The outside lists' words: known, names written small, words without their marks, and
+// words one edit from a function word are kept out; the rest is admitted.
+TEST(Induction, ListedWordFilter) {
+  auto lex = small_lexicon();
+  const auto pronoun = lex.lemma_of("kateri", 'Z', "kateri", "prn");
+  lex.add(pronoun, "kateri", pad("Zv-mei"));
+  const auto conjunction = lex.lemma_of("ali", 'V', "ali", "cnjcoo");
+  lex.add(conjunction, "ali", pad("Vp"));
+  const auto city = lex.lemma_of("Ljubljana", 'S', "Ljubljana", "np");
+  lex.add(city, "Ljubljani", pad("Snzem---e"));
+  const auto zaba = lex.lemma_of("žaba", 'S', "žaba", "n");
+  lex.add(zaba, "žaba", pad("Sozei---e"));
+  const listed_word_filter filter(dictionary({}, {"vrba"}), lex);
+  using verdict = listed_word_filter::verdict;
+  const std::pair<const char*, verdict> cases[] = {
+      {"vrba", verdict::known},          {"riba", verdict::known},
+      {"ljubljani", verdict::small_name}, {"zaba", verdict::marks_dropped},
+      {"kteri", verdict::near_function_word},   // a letter dropped
+      {"katteri", verdict::near_function_word}, // one added
+      {"eli", verdict::near_function_word},     // one changed
+      {"lai", verdict::near_function_word},     // two swapped
+      {"koteri", verdict::near_function_word},  // one changed
+      {"kteir", verdict::admitted},             // two edits
+      {"Eli", verdict::admitted},               // a name
+      {"vrbica", verdict::admitted},
+  };
+  for (const auto& [word, expected] : cases) EXPECT_EQ(filter.judge(word), expected) << word;
+}
+
 // A dictionary word whose paradigm would make a function word one of its forms keeps its
 // other forms only: "ribi" (a pronoun here) stays the pronoun alone, "rib" an inflected noun's.
 TEST(Induction, FunctionWordsAreNoFormOfAnInducedLemma) {

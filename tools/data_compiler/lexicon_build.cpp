@@ -120,7 +120,8 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
       log << "word list " << path.filename().string() << ": " << listed.entries.size() << " words ("
           << n(verdict::known) << " known, " << n(verdict::admitted) << " admitted; left out "
           << n(verdict::small_name) << " names written small, " << n(verdict::marks_dropped)
-          << " without their marks), " << placed.lemmas << " placed as lemmas with "
+          << " without their marks, " << n(verdict::near_function_word)
+          << " one edit from a function word), " << placed.lemmas << " placed as lemmas with "
           << placed.readings << " readings\n";
     }
   }
