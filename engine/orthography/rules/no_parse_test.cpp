@@ -23,6 +23,7 @@ const Expected wrong[] = {
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
     {"Grem k mizo.", 12, "mizo", 1, 5, 1, "mizi"},
     {"Bil sem v hiša.", 12, "hiša", 1, 5, 1, "hišo"},
+    {"Grem v Ljubljana.", 12, "Ljubljana", 1, 5, 1, "Ljubljano"},
     // A marked noun after a word that governs no case: no replacement.
     {"Vidim lepo hišo.", 12, "hišo", 1, 5, 0, nullptr, {{"hi&scaron;o", 12}}},
     {"Stanujem pri prijatelj.", 12, "prijatelj", 1, 5, 1, "prijatelju"},
@@ -85,6 +86,10 @@ const Absent right[] = {
     // A capitalised verb form right after a word names a button or command: no verb after
     // a preposition, no second finite verb.
     {"Kliknite na Zavrni in nato na Vstavi.", 12},
+    // A capitalised common noun or pronoun in its base form after a preposition names a
+    // window or folder; a proper noun is still declined.
+    {"Funkcijo izberete v Čarovnik za funkcije.", 12},
+    {"Iz Moji makri izberite makro.", 12},
     {"Odprite pogovorno okno Izberi pot za izbiro mape.", 6},
     {"Razveljavi dejanje zadnjega ukaza Razveljavi.", 6},
     {"V oknu Najdi in zamenjaj kliknite Zamenjaj vse.", 6},
