@@ -126,18 +126,19 @@ std::vector<std::string> forms_of(const lexicon& lex, std::size_t l) {
   return forms;
 }
 
+// A lemma of one form.
+void add_lemma(lexicon& lex, const char* lemma, char pos, const char* form, const char* msd) {
+  lex.add(lex.lemma_of(lemma, pos, lemma, "hand"), form, pad(msd));
+}
+
 // The outside lists' words: known, names written small, words without their marks, and
 // words one edit from a function word are kept out; the rest is admitted.
 TEST(Induction, ListedWordFilter) {
   auto lex = small_lexicon();
-  const auto pronoun = lex.lemma_of("kateri", 'Z', "kateri", "prn");
-  lex.add(pronoun, "kateri", pad("Zv-mei"));
-  const auto conjunction = lex.lemma_of("ali", 'V', "ali", "cnjcoo");
-  lex.add(conjunction, "ali", pad("Vp"));
-  const auto city = lex.lemma_of("Ljubljana", 'S', "Ljubljana", "np");
-  lex.add(city, "Ljubljani", pad("Snzem---e"));
-  const auto zaba = lex.lemma_of("žaba", 'S', "žaba", "n");
-  lex.add(zaba, "žaba", pad("Sozei---e"));
+  add_lemma(lex, "kateri", 'Z', "kateri", "Zv-mei");
+  add_lemma(lex, "ali", 'V', "ali", "Vp");
+  add_lemma(lex, "Ljubljana", 'S', "Ljubljani", "Snzem---e");
+  add_lemma(lex, "žaba", 'S', "žaba", "Sozei---e");
   const listed_word_filter filter(dictionary({}, {"vrba"}), lex);
   using verdict = listed_word_filter::verdict;
   const std::pair<const char*, verdict> cases[] = {
@@ -155,14 +156,12 @@ TEST(Induction, ListedWordFilter) {
   for (const auto& [word, expected] : cases) EXPECT_EQ(filter.judge(word), expected) << word;
 }
 
-// A dictionary word whose paradigm would make a function word one of its forms keeps its
-// other forms only: "ribi" (a pronoun here) stays the pronoun alone, "rib" an inflected noun's.
+// A dictionary word whose paradigm would give a function word's form keeps its other forms
+// only: "vrbo" (here a form of "biti") is no form of the induced "vrba".
 TEST(Induction, FunctionWordsAreNoFormOfAnInducedLemma) {
   auto lex = small_lexicon();
-  const auto pronoun = lex.lemma_of("ribi", 'Z', "ribi", "prn");
-  lex.add(pronoun, "ribi", pad("Zp---r--dos"));
-  const auto biti = lex.lemma_of("biti", 'G', "biti", "vbser");
-  lex.add(biti, "vrbo", pad("Gvpste--n"));
+  add_lemma(lex, "ribi", 'Z', "ribi", "Zp---r--dos");
+  add_lemma(lex, "biti", 'G', "vrbo", "Gvpste--n");
   const auto words = function_word_forms(lex);
   EXPECT_TRUE(words.count("ribi"));
   EXPECT_TRUE(words.count("vrbo"));
@@ -174,11 +173,9 @@ TEST(Induction, FunctionWordsAreNoFormOfAnInducedLemma) {
   ASSERT_EQ(induce_lemmas(d, lex, settings).lemmas, 1u);
   const auto vrba = lex.find_lemma("vrba", 'S');
   ASSERT_NE(vrba, lexicon::npos);
-  const auto forms = forms_of(lex, vrba);
-  EXPECT_EQ(std::count_if(forms.begin(), forms.end(), [](const std::string& f) { return f.rfind("vrbo", 0) == 0; }), 0);
-  EXPECT_EQ(forms.size(), 4u);
+  EXPECT_EQ(forms_of(lex, vrba),
+            (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbah Sozmm"}));
 }
-
 
 // A list word a paradigm places only with the forms of other lemmas ("tist" beside "tisti"'s
 // "tista", "tisto") brings nothing but itself: with two new forms asked, it is left out.
