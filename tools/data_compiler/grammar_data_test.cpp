@@ -155,7 +155,7 @@ TEST_F(GrammarCoreData, EachFrameKindBindsItsSlots) {
   const row cases[] = {
       {"spati", 0, "1:1?"},                                  // intransitive
       {"brati", 0, "1:1? 2:5? 3:4?"},                        // transitive with a dative
-      {"pomagati", 0, "1:1? 3:4?"},                          // dative object
+      {"slediti", 0, "1:1? 3:4?"},                           // dative object
       {"bati", kFrameSe, "1:1? 2:3? 2:30?"},                 // "se" with a genitive
       {"čakati", 0, "1:1? 2:5? 3:4? 4:13?@"},                // prepositional object
       {"ujemati", kFrameSe, "1:1? 4:13?@"},                  // instrumental through "z"

@@ -71,6 +71,17 @@ bool marks_dropped(std::u32string& w) {
 
 }  // namespace
 
+std::unordered_set<std::string> function_word_forms(const lexicon& lex) {
+  std::unordered_set<std::string> words;
+  for (const auto& l : lex.lemmas()) {
+    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
+    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
+    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
+    for (const auto& f : l.forms) words.insert(lowercase(f.form));
+  }
+  return words;
+}
+
 listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const lexicon& lex) {
   auto know = [&](const std::string& form) {
     if (!known_.insert(form).second) return;
@@ -80,13 +91,33 @@ listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const l
   for (const auto& f : known.forms) know(f);
   for (const auto& l : lex.lemmas()) {
     for (const auto& f : l.forms) know(f.form);
-    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
-    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
-    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
-    for (const auto& f : l.forms) {
-      function_words_.insert(lowercase(f.form));
+  }
+  for (const auto& form : function_word_forms(lex)) {
+    const std::u32string f = to_u32(form);
+    function_words_.insert(f);
+    for (std::size_t i = 0; i < f.size(); ++i) {
+      function_dropped_.insert(f.substr(0, i) + f.substr(i + 1));
+      std::u32string changed = f;
+      changed[i] = U'*';
+      function_changed_.insert(changed);
     }
   }
+}
+
+bool listed_word_filter::near_function_word(const std::u32string& w) const {
+  if (function_dropped_.count(w)) return true;  // a letter added to a function word
+  for (std::size_t i = 0; i < w.size(); ++i) {
+    if (function_words_.count(w.substr(0, i) + w.substr(i + 1))) return true;  // one dropped
+    std::u32string changed = w;
+    changed[i] = U'*';
+    if (function_changed_.count(changed)) return true;
+    if (i + 1 < w.size()) {
+      std::u32string swapped = w;
+      std::swap(swapped[i], swapped[i + 1]);
+      if (function_words_.count(swapped)) return true;
+    }
+  }
+  return false;
 }
 
 listed_word_filter::verdict listed_word_filter::judge(const std::string& word) const {
@@ -95,6 +126,7 @@ listed_word_filter::verdict listed_word_filter::judge(const std::string& word) c
   if (!w.empty() && is_lower(w[0]) && known_.count(capitalised(word))) return verdict::small_name;
   std::u32string plain = w;
   if (!marks_dropped(plain) && unmarked_.count(plain)) return verdict::marks_dropped;
+  if (!w.empty() && is_lower(w[0]) && near_function_word(w)) return verdict::near_function_word;
   return verdict::admitted;
 }
 

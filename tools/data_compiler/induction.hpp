@@ -35,27 +35,34 @@ struct induction_settings {
 induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& lex,
                                const induction_settings& settings = {});
 
+// The forms of the analyser's function words, in small letters: its prepositions,
+// conjunctions, pronouns and particles and the forms of "biti". No induced lemma takes one
+// ("sejati" would make "se" a verb, "pro" would make "pri" a noun): a look-alike reading
+// shadows the function word in every rule.
+std::unordered_set<std::string> function_word_forms(const lexicon& lex);
+
 // Judges the words of outside lists, which are made from running text on the web and hold
 // names written small and words typed without their marks. A word the dictionary or the
 // lexicon knows is known; an unknown one is admitted unless it is a known name written small
-// ("ljubljani") or a known word with its č, š, ž, ć or đ dropped ("hisa").
-// The lemmas placed from such lists never take a function word's form: a preposition,
-// conjunction, pronoun or particle, or a form of "biti", so a look-alike ("pro", whose
-// paradigm would make "pri" a noun) cannot shadow it in every rule.
+// ("ljubljani"), a known word with its č, š, ž, ć or đ dropped ("hisa"), or a word in small
+// letters one edit (a letter added, dropped, changed or two swapped) from a function word,
+// the most frequent words of all: a misreading or an old spelling of it ("kteri", "eli",
+// "dla").
 class listed_word_filter {
  public:
-  enum class verdict { known, admitted, small_name, marks_dropped };
-  static constexpr std::size_t verdict_count = 4;
+  enum class verdict { known, admitted, small_name, marks_dropped, near_function_word };
+  static constexpr std::size_t verdict_count = 5;
 
   listed_word_filter(const hunspell_dictionary& known, const lexicon& lex);
   verdict judge(const std::string& word) const;
-  // The analyser's function words, in small letters.
-  const std::unordered_set<std::string>& function_words() const { return function_words_; }
 
  private:
   std::unordered_set<std::string> known_;
   std::unordered_set<std::u32string> unmarked_;  // known forms with marks, small and unmarked
-  std::unordered_set<std::string> function_words_;
+  bool near_function_word(const std::u32string& word) const;
+
+  // Function words, and their forms with one letter dropped and with one letter changed to '*'.
+  std::unordered_set<std::u32string> function_words_, function_dropped_, function_changed_;
 };
 
 struct listed_word_counts {

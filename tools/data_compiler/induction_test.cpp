@@ -126,6 +126,57 @@ std::vector<std::string> forms_of(const lexicon& lex, std::size_t l) {
   return forms;
 }
 
+// A lemma of one form.
+void add_lemma(lexicon& lex, const char* lemma, char pos, const char* form, const char* msd) {
+  lex.add(lex.lemma_of(lemma, pos, lemma, "hand"), form, pad(msd));
+}
+
+// The outside lists' words: known, names written small, words without their marks, and
+// words one edit from a function word are kept out; the rest is admitted.
+TEST(Induction, ListedWordFilter) {
+  auto lex = small_lexicon();
+  add_lemma(lex, "kateri", 'Z', "kateri", "Zv-mei");
+  add_lemma(lex, "ali", 'V', "ali", "Vp");
+  add_lemma(lex, "Ljubljana", 'S', "Ljubljani", "Snzem---e");
+  add_lemma(lex, "žaba", 'S', "žaba", "Sozei---e");
+  const listed_word_filter filter(dictionary({}, {"vrba"}), lex);
+  using verdict = listed_word_filter::verdict;
+  const std::pair<const char*, verdict> cases[] = {
+      {"vrba", verdict::known},          {"riba", verdict::known},
+      {"ljubljani", verdict::small_name}, {"zaba", verdict::marks_dropped},
+      {"kteri", verdict::near_function_word},   // a letter dropped
+      {"katteri", verdict::near_function_word}, // one added
+      {"eli", verdict::near_function_word},     // one changed
+      {"lai", verdict::near_function_word},     // two swapped
+      {"koteri", verdict::near_function_word},  // one changed
+      {"kteir", verdict::admitted},             // two edits
+      {"Eli", verdict::admitted},               // a name
+      {"vrbica", verdict::admitted},
+  };
+  for (const auto& [word, expected] : cases) EXPECT_EQ(filter.judge(word), expected) << word;
+}
+
+// A dictionary word whose paradigm would give a function word's form keeps its other forms
+// only: "vrbo" (here a form of "biti") is no form of the induced "vrba".
+TEST(Induction, FunctionWordsAreNoFormOfAnInducedLemma) {
+  auto lex = small_lexicon();
+  add_lemma(lex, "ribi", 'Z', "ribi", "Zp---r--dos");
+  add_lemma(lex, "biti", 'G', "vrbo", "Gvpste--n");
+  const auto words = function_word_forms(lex);
+  EXPECT_TRUE(words.count("ribi"));
+  EXPECT_TRUE(words.count("vrbo"));
+  EXPECT_FALSE(words.count("riba"));  // a noun's form
+
+  const auto d = dictionary({"vrba"}, {"vrba", "vrbe", "vrbi", "vrbo", "vrbah", "ribi"});
+  induction_settings settings;
+  settings.reserved = &words;
+  ASSERT_EQ(induce_lemmas(d, lex, settings).lemmas, 1u);
+  const auto vrba = lex.find_lemma("vrba", 'S');
+  ASSERT_NE(vrba, lexicon::npos);
+  EXPECT_EQ(forms_of(lex, vrba),
+            (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbah Sozmm"}));
+}
+
 // A list word a paradigm places only with the forms of other lemmas ("tist" beside "tisti"'s
 // "tista", "tisto") brings nothing but itself: with two new forms asked, it is left out.
 TEST(Induction, AListWordMustBringFormsOfItsOwn) {

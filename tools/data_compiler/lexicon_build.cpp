@@ -94,7 +94,10 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
         << " forms\n";
     // Before the induction, which would take the participles' forms for nouns'.
     const std::size_t participles = derive_present_participles(lex, dictionary.forms);
-    const auto induced = induce_lemmas(dictionary, lex);
+    const auto function_words = function_word_forms(lex);
+    induction_settings dictionary_settings;
+    dictionary_settings.reserved = &function_words;
+    const auto induced = induce_lemmas(dictionary, lex, dictionary_settings);
     const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
     log << "present participles of verbs: " << participles << "\n";
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
@@ -107,7 +110,7 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
       listed_word_counts counts;
       const auto listed = read_word_list(path, dictionary, &filter, &counts);
       induction_settings settings;
-      settings.reserved = &filter.function_words();
+      settings.reserved = &function_words;
       settings.min_shapes = 2;
       settings.min_new_forms = 2;
       const auto placed = induce_lemmas(listed, lex, settings);
@@ -117,7 +120,8 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
       log << "word list " << path.filename().string() << ": " << listed.entries.size() << " words ("
           << n(verdict::known) << " known, " << n(verdict::admitted) << " admitted; left out "
           << n(verdict::small_name) << " names written small, " << n(verdict::marks_dropped)
-          << " without their marks), " << placed.lemmas << " placed as lemmas with "
+          << " without their marks, " << n(verdict::near_function_word)
+          << " one edit from a function word), " << placed.lemmas << " placed as lemmas with "
           << placed.readings << " readings\n";
     }
   }

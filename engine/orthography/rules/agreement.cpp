@@ -147,6 +147,14 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
     if (w.active(t1, i) && m.is(Pos::preposition)) governed += preposition_case(m);
   }
   if (governed.empty()) return;
+  // A capitalised word in its base form right after the preposition names a window, folder
+  // or product ("v Čarovnik za funkcije", "z Excel 2010", "iz Moji makri"), quoted as
+  // written. A proper noun still takes the case ("v Ljubljana").
+  if (w.names_something(t2) &&
+      w.any_active(t2, [](MsdView m) { return m.grammatical_case() == Case::nominative; }) &&
+      !w.any_active(t2, [](MsdView m) { return m.is(Pos::noun) && m.type() != 'o'; })) {
+    return;
+  }
   if (w.all_active(t1, [](MsdView m) { return m.is(Pos::preposition); })) {
     bool last_marked = false;
     for (int i = 0; i < w.reading_count(t2); ++i) {

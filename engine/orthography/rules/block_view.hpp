@@ -40,11 +40,25 @@ class BlockView {
   }
   // Whether word t names something (a button, menu, command or heading) rather than says it:
   // a capitalised word right after another word, as technical prose writes such names
-  // ("kliknite ikono Uveljavi"). Its verb readings make no clause. A sentence's first word and
-  // a word after punctuation are not taken for names.
+  // ("kliknite ikono Uveljavi"), and an imperative right after a capitalised word that is no
+  // verb, the command's verb ("ukaz Samodejno oriši"). Its verb readings make no clause. A
+  // sentence's first word and a word after punctuation are not taken for names.
   bool names_something(int t) const {
-    return exists(t) && t > 0 && !symbol(t) && !symbol(t - 1) &&
-           IsCapitalised(text_at(t), length(t)) > 0;
+    if (!exists(t) || t == 0 || symbol(t) || symbol(t - 1)) return false;
+    if (IsCapitalised(text_at(t), length(t)) > 0) return true;
+    return capitalised_name(t - 1) && any_reading(t, [](const char* m) {
+             return m[0] == 'G' && m[2] == 'v';
+           }) && !any_reading(t - 1, [](const char* m) { return m[0] == 'G'; });
+  }
+
+  // Whether some reading of token t has an MSD string that passes `test`.
+  template <class Test>
+  bool any_reading(int t, Test test) const {
+    const int first = first_reading(t), n = reading_count(t);
+    for (int i = first; i < first + n; ++i) {
+      if (test(msd(i))) return true;
+    }
+    return false;
   }
 
   // Readings of token t: [first, first + count) of the block's reading array, clipped to it.
@@ -75,6 +89,11 @@ class BlockView {
   bool state_known(int index) const { return index >= 0 && at(index) < c_.readingStates.size(); }
 
  private:
+  bool capitalised_name(int t) const {
+    return exists(t) && t > 0 && !symbol(t) && !symbol(t - 1) &&
+           IsCapitalised(text_at(t), length(t)) > 0;
+  }
+
   PrPravopisnik1& c_;
   const CheckBlock& b_;
   const D& a_;

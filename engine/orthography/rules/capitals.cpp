@@ -74,8 +74,11 @@ int Capitals::MarkCapitals(const PassScope& pass) {
     const std::string_view word = v.text(t);
     const int first = v.first_reading(t);
     const int n = v.reading_count(t);
+    // A single small letter stands for itself ("8 x 8", the option value "i"): no name or
+    // Roman numeral written small.
+    const bool letter_alone = word.size() == 1;
 
-    if (CountIfCapitalsOrDigits(word.data(), static_cast<int>(word.size())) == 0 &&
+    if (!letter_alone && CountIfCapitalsOrDigits(word.data(), static_cast<int>(word.size())) == 0 &&
         !capital_stem(word)) {
       for (int k = first; k < first + n; ++k) {
         if (v.state(k) == 0 && (lex.EntryClass(v.reading(k).entry) & case_capitals) != 0)
@@ -89,7 +92,7 @@ int Capitals::MarkCapitals(const PassScope& pass) {
         const char letter = MsdView(v.msd(k)).class_letter();
         if (v.state(k) != 0 || letter == 'n' || letter == 'T' || letter == 'N') continue;
         const int flags = lex.EntryClass(v.reading(k).entry);
-        if ((flags & (case_capital_initial | case_capitals)) != 0) {
+        if ((flags & (case_capital_initial | case_capitals)) != 0 && !letter_alone) {
           v.set_state(k, ErrorKind::najbrz_manjka_velika_zacetnica);
           continue;
         }

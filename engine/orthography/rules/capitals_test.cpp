@@ -20,12 +20,16 @@ const Expected wrong_capitals[] = {
     // Sentence and block starts.
     {"danes je lep dan.", 104, "danes", 1, 5, 7, nullptr},
     {"Danes je lep dan. zato grem ven.", 103, "zato", 1, 7, 7, nullptr},
+    {"Danes je lep dan. v petek grem ven.", 103, "v", 1, 7, 7, nullptr},
 };
 
 const Absent right_capitals[] = {
     {"Danes je ponedeljek.", 10},
     {"Prišel je marca.", 10},
     {"Živim v Ljubljani.", 9},
+    // A single small letter stands for itself.
+    {"Narišite mrežo 8 x 8.", 9},
+    {"Opcija se prične (»i«) ali preneha (»o«).", 9},
     {"To je Slovenska matica.", 10},
     {"To je Slovenska stara matica.", 10},
     {"To je slovenska hiša.", 10},

@@ -35,6 +35,8 @@ const Expected findings[] = {
     // Pending kinds of earlier passes.
     {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi", {{"nebi", 95}}},
     {"Jaz nebi šel.", 95, "nebi", 1, 1, 1, "ne bi"},  // the same, found by the engine
+    // After a word the noun "nebo" would have to agree with.
+    {"Tega nebi naredil.", 95, "nebi", 1, 1, 1, "ne bi"},
     {"Dne 12.5.2024 smo se zbrali.",
      54,
      "12.5.2024",

@@ -23,6 +23,7 @@ const Expected wrong[] = {
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
     {"Grem k mizo.", 12, "mizo", 1, 5, 1, "mizi"},
     {"Bil sem v hiša.", 12, "hiša", 1, 5, 1, "hišo"},
+    {"Grem v Ljubljana.", 12, "Ljubljana", 1, 5, 1, "Ljubljano"},
     // A marked noun after a word that governs no case: no replacement.
     {"Vidim lepo hišo.", 12, "hišo", 1, 5, 0, nullptr, {{"hi&scaron;o", 12}}},
     {"Stanujem pri prijatelj.", 12, "prijatelj", 1, 5, 1, "prijatelju"},
@@ -61,6 +62,8 @@ const Expected wrong[] = {
     // ... or only that one may be missing.
     {"Lep dan pride.", 6, "pride", 1, 5, 0, nullptr, {{"pride", 6}}},
     {"Ko sem prišel domov sem zaspal.", 6, "sem", 2, 5, 0, nullptr},
+    // A capitalised word names something, but the verb after it is no imperative.
+    {"Ko je Janez prišel domov sem zaspal.", 6, "sem", 1, 5, 0, nullptr},
     // Verb forms of one stretch between conjunctions: a second finite verb, an adjective
     // between a noun and "od", a participle that does not fit the auxiliary.
     {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr},
@@ -83,10 +86,19 @@ const Absent right[] = {
     // A capitalised verb form right after a word names a button or command: no verb after
     // a preposition, no second finite verb.
     {"Kliknite na Zavrni in nato na Vstavi.", 12},
+    // A capitalised common noun or pronoun in its base form after a preposition names a
+    // window or folder; a proper noun is still declined.
+    {"Funkcijo izberete v Čarovnik za funkcije.", 12},
+    {"Iz Moji makri izberite makro.", 12},
     {"Odprite pogovorno okno Izberi pot za izbiro mape.", 6},
     {"Razveljavi dejanje zadnjega ukaza Razveljavi.", 6},
     {"V oknu Najdi in zamenjaj kliknite Zamenjaj vse.", 6},
     {"Izberite Uredi in kliknite Najdi.", 110},
+    // An imperative right after a capitalised word is the verb of a command's name; a verb
+    // in such a name leaves "je" the pronoun in the analysis, no sign of a second clause.
+    {"Če uveljavite ukaz Samodejno oriši, se tabela združi.", 6},
+    {"Pogovorno okno Uporabi stolpce je drugo okno.", 6},
+    {"Podatkov ne razvrstite, če je omogočena možnost Beleži spremembe.", 6},
     {"Grem k hiši.", 12},
     {"Grem k mizi.", 12},
     {"Bil sem v hiši.", 12},

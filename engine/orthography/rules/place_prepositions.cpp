@@ -184,8 +184,14 @@ int PlacePrepositions::MarkPendingErrors(const PassScope& pass) {
     for (int r = begin; r < end; ++r) {
       const PrReading& reading = v.reading(r);
       const char* m = v.msd(r);
-      if ((v.state(r) == 0 || v.has_state(r, ErrorKind::samostojen_mestnik_ali_orodnik)) &&
-          entry_is(reading.entry, {c.entryNebo}) && c.WordIs(i, "nebi", block.text, a)) {
+      // The marks the pair pass leaves on a noun ("Tega nebi": no agreement, no preposition)
+      // only say that "nebi" is no form of "nebo" here.
+      const bool noun_mark =
+          v.state(r) == 0 || v.has_state(r, ErrorKind::samostojen_mestnik_ali_orodnik) ||
+          v.has_state(r, ErrorKind::neujemanje_s_pridevnikom) ||
+          v.has_state(r, ErrorKind::neujemanje_s_predlogom);
+      if (noun_mark && entry_is(reading.entry, {c.entryNebo}) &&
+          c.WordIs(i, "nebi", block.text, a)) {
         v.set_state(r, ErrorKind::morda_napacen_nebi);
         continue;
       }

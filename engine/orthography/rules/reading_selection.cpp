@@ -166,7 +166,9 @@ void mark_conjunction_halves(const SegmentWords& w, int words) {
 }
 
 // Pending kind 6 on "je" as a pronoun in a segment without "ne" or a negated verb ("ki je
-// nisem videla") and without a conjunction that would join a clause.
+// nisem videla") and without a conjunction that would join a clause. Nor where a command's
+// name holds a verb ("okno Kopiraj tabelo je"): the analysis took that verb for the
+// clause's and left "je" the pronoun.
 void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale) {
   const auto two_bytes = [&](int t, const char* s) {
     return w.length(t) == 2 && StrNICmpLocale(w.block_text() + w.start(t), s, 2, locale) == 0;
@@ -176,6 +178,7 @@ void mark_pronoun_je(const SegmentWords& w, int words, const std::locale& locale
     if (two_bytes(t, "ne") || w.any_active(t, [](MsdView m) { return m.negation() == 'd'; })) {
       return;
     }
+    if (w.names_something(t) && w.any_active(t, [](MsdView m) { return m.is(Pos::verb); })) return;
   }
   for (int k = 0; k < words; ++k) {
     const int t = w.token(k);
