@@ -71,7 +71,19 @@ bool marks_dropped(std::u32string& w) {
 
 }  // namespace
 
-listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const lexicon& lex) {
+std::unordered_set<std::string> function_words(const lexicon& lex) {
+  std::unordered_set<std::string> out;
+  for (const auto& l : lex.lemmas()) {
+    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
+    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
+    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
+    for (const auto& f : l.forms) out.insert(lowercase(f.form));
+  }
+  return out;
+}
+
+listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const lexicon& lex)
+    : function_words_(data_compiler::function_words(lex)) {
   auto know = [&](const std::string& form) {
     if (!known_.insert(form).second) return;
     std::u32string plain = to_u32(form);
@@ -80,12 +92,6 @@ listed_word_filter::listed_word_filter(const hunspell_dictionary& known, const l
   for (const auto& f : known.forms) know(f);
   for (const auto& l : lex.lemmas()) {
     for (const auto& f : l.forms) know(f.form);
-    // Closed classes and the auxiliary: the words a look-alike would shadow in every rule.
-    const bool closed = l.pos == 'D' || l.pos == 'V' || l.pos == 'Z' || l.pos == 'L';
-    if (l.induced || !(closed || (l.pos == 'G' && l.lemma == "biti"))) continue;
-    for (const auto& f : l.forms) {
-      function_words_.insert(lowercase(f.form));
-    }
   }
 }
 

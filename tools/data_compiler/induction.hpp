@@ -35,6 +35,10 @@ struct induction_settings {
 induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& lex,
                                const induction_settings& settings = {});
 
+// The analyser's function words (prepositions, conjunctions, pronouns, particles and the
+// forms of "biti"), in small letters: forms no induced lemma may take.
+std::unordered_set<std::string> function_words(const lexicon& lex);
+
 // Judges the words of outside lists, which are made from running text on the web and hold
 // names written small and words typed without their marks. A word the dictionary or the
 // lexicon knows is known; an unknown one is admitted unless it is a known name written small

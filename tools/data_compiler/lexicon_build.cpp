@@ -94,7 +94,12 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
         << " forms\n";
     // Before the induction, which would take the participles' forms for nouns'.
     const std::size_t participles = derive_present_participles(lex, dictionary.forms);
-    const auto induced = induce_lemmas(dictionary, lex);
+    // A dictionary lemma never takes a function word's form either ("se" as a form of
+    // "sejati" would make a finite verb of every reflexive clitic).
+    induction_settings from_dictionary;
+    const auto analyser_words = function_words(lex);
+    from_dictionary.reserved = &analyser_words;
+    const auto induced = induce_lemmas(dictionary, lex, from_dictionary);
     const std::size_t adverbs = derive_adverbs(lex, &dictionary.forms);
     log << "present participles of verbs: " << participles << "\n";
     log << "induced: " << induced.lemmas << " lemmas with " << induced.readings << " readings, "
