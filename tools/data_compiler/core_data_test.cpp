@@ -58,6 +58,14 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"delam", "delati Gppspe--n-----n"},  // verb
       {"naredil", "narediti Gpdr-emt------d"},
       {"nimam", "imeti Gppspe--d-----n"},  // negated present
+      // Verbs the analyser lacks or reads only as other words: from the hand lemmas.
+      {"zanima", "zanimati Gppste--n-----n"},
+      {"zbudil", "zbuditi Gpdr-emt------d"},
+      {"dežuje", "de&zcaron;evati Gppste--n-----n"},
+      {"odvržejo", "odvre&ccaron;i Gppstm--n-----d"},
+      {"odvrgel", "odvre&ccaron;i Gpdr-emt------d"},
+      {"posnamem", "posneti Gppspe--n-----d"},
+      {"povede", "povesti Gppste--n-----d"},
       {"ni", "biti Gvpste--d"},            // auxiliary
       {"bo", "biti Gpppte--n"},            // full verb "biti"
       {"ga", "on Zotmet--d-s------e"},     // clitic

@@ -1,5 +1,5 @@
-// The marked-word table in the compiled data: the core data of this build and, when the
-// build names one, the full data users run.
+// The marked-word table and the words the parser leans on in the compiled data: the core data
+// of this build and, when the build names one, the full data users run.
 #include <gtest/gtest.h>
 
 #include <array>
@@ -215,6 +215,22 @@ TEST_P(MarkedWordsData, CorrectFormsStayUnmarkedWhenTagged) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Profiles, MarkedWordsData, ::testing::Values("core", "full"),
+                         [](const auto& info) { return info.param; });
+
+class ParserWords : public MarkedWordsData {};
+
+// Function words keep their own readings only: a dictionary lemma placed by its endings once
+// made "se" a present form of "sejati", a finite verb in every reflexive clause.
+TEST_P(ParserWords, FunctionWordsHaveNoVerbReadings) {
+  for (const char* word : {"se", "ga", "jo", "na", "pri", "in", "ki", "ne", "kot", "to"}) {
+    const auto tokens = tag_tool::TagText(collection(), word);
+    ASSERT_FALSE(tokens.empty()) << word;
+    for (const auto& r : tokens.front().readings)
+      EXPECT_NE(r.msd.front(), 'G') << word << " read as " << r.entry << " " << r.msd;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Profiles, ParserWords, ::testing::Values("core", "full"),
                          [](const auto& info) { return info.param; });
 
 }  // namespace

@@ -6,9 +6,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <memory>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "tools/phrases/phrase_listing.hpp"
@@ -160,25 +164,17 @@ TEST_P(ClauseResults, NegatedVerbGivesBothClauses) {
       << ::testing::PrintToString(found);
 }
 
-// A weather verb takes no subject: its clause is filed, and where its frame says so (the full
-// data) the implicit subject keeps no role. The core data lacks "deževati" in the present.
+// A weather verb takes no subject: its clause is filed, and its frame leaves the implicit
+// subject without a role.
 TEST_P(ClauseResults, SubjectlessVerbsHeadTheirClause) {
-  struct subjectless_case {
-    const char* sentence;
-    const char* span;
-    std::vector<std::string> nodes;
-    bool full_only;
-  };
-  const std::vector<subjectless_case> cases = {
-      {"Dežuje.", "0-2", {"(-STA", "(0PVD:(-GGL:[0])", "(-LOCkp:[1])", "(-OSB:(-SFR"}, true},
+  const std::vector<sentence_case> cases = {
+      {"Dežuje.", "0-2", {"(-STA", "(0PVD:(-GGL:[0])", "(-LOCkp:[1])", "(-OSB:(-SFR"}},
       {"Včeraj je deževalo.",
        "0-4",
-       {"(-STA", "(-PDOc:", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])", "(-LOCkp:[3])"},
-       false},
-      {"Včeraj je deževalo.", "0-4", {"(0PVD:(-GGL:[2])", "(-OSB:(-SFR"}, true},
+       {"(-STA", "(-PDOc:", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])", "(-LOCkp:[3])",
+        "(-OSB:(-SFR"}},
   };
-  for (const subjectless_case& c : cases) {
-    if (c.full_only && GetParam() != data::full) continue;
+  for (const sentence_case& c : cases) {
     const auto found = Clauses(GetParam(), c.sentence);
     EXPECT_TRUE(HasClause(found, c.span, c.nodes))
         << c.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
@@ -188,6 +184,59 @@ TEST_P(ClauseResults, SubjectlessVerbsHeadTheirClause) {
 TEST_P(ClauseResults, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
   for (const std::string& k : Clauses(GetParam(), "Vem vem"))
     EXPECT_FALSE(k.starts_with("0-2")) << k;
+}
+
+// Segments of a text that one typed clause spans whole, and all segments.
+std::pair<int, int> ParsedSegments(data d, const std::string& utf8) {
+  int parsed = 0, all = 0;
+  for (const sentence& s : Analyse(*Grammar(d), utf8)) {
+    for (const auto& [start, end] : s.segments) {
+      ++all;
+      parsed += std::any_of(s.clauses.begin(), s.clauses.end(), [&](const clause& c) {
+        return c.start == start && c.end == end && c.text.starts_with("(-STA");
+      });
+    }
+  }
+  return {parsed, all};
+}
+
+// A fixed sample of prose: no sentence may lose a parsed segment when groups, frames or words
+// are added. Each data profile has its column ("parsed/segments"); the table is rewritten only
+// on purpose (VESKAL_REWRITE_PARSE_TABLE set), never to make a failure pass.
+TEST_P(ClauseResults, TheParseTableDoesNotGetWorse) {
+  const auto path =
+      std::filesystem::path(VESKAL_SOURCE_DIR) / "tools/phrases/testdata/parse_table.tsv";
+  std::ifstream in(path);
+  ASSERT_TRUE(in) << path;
+  const bool rewrite = std::getenv("VESKAL_REWRITE_PARSE_TABLE") != nullptr;
+  const std::size_t column = GetParam() == data::core ? 0 : 1;
+  std::ostringstream table;
+  std::string line;
+  int rows = 0, parsed_rows = 0;
+  while (std::getline(in, line)) {
+    if (line.empty() || line[0] == '#') {
+      table << line << "\n";
+      continue;
+    }
+    std::vector<std::string> fields;
+    std::istringstream split(line);
+    for (std::string f; std::getline(split, f, '\t');) fields.push_back(f);
+    ASSERT_EQ(fields.size(), 3u) << "core, full and the sentence: " << line;
+    const auto [parsed, all] = ParsedSegments(GetParam(), fields[2]);
+    ++rows;
+    parsed_rows += parsed > 0;
+    const std::string now = std::to_string(parsed) + "/" + std::to_string(all);
+    if (!rewrite && fields[column] != "-") {
+      const int before = std::stoi(fields[column]);
+      EXPECT_GE(parsed, before) << "parsed segments " << now << ", were " << fields[column]
+                                << ": " << fields[2];
+    }
+    fields[column] = now;
+    table << fields[0] << "\t" << fields[1] << "\t" << fields[2] << "\n";
+  }
+  EXPECT_GE(rows, 40);
+  EXPECT_GT(parsed_rows, 0);
+  if (rewrite) std::ofstream(path) << table.str();
 }
 
 INSTANTIATE_TEST_SUITE_P(Data, ClauseResults, ::testing::Values(data::core, data::full),
