@@ -43,7 +43,7 @@ WAITING_FOR_A_PARSE = kinds("""
 WAITING_FOR_MARKED_WORDS = kinds("""
     3 22 24 25 31 36 67-72 109 136 153 162""")
 # Kinds whose rule needs no parse but misses its example: faults still to mend.
-NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79-81 95 110 114 119 171 172")
+NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79 81 95 110 114 119 171 172")
 # Corrected examples that still draw a finding: faults still to mend.
 NOT_CLEAN_YET = set()
 # On the core data only: its smaller lexicon reads "je" as a second verb.
