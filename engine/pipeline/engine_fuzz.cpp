@@ -29,9 +29,8 @@ lxt::check_result check(lxt::gram_checker& checker, const std::u16string& text,
                         vantil::progress<unsigned long>* progress) {
   lxt::request_settings request;
   request.chunk_mode = 1;
-  request.kind_switch.fill(lxt::kind_on);
   request.consistency = true;
-  checker.start_request(request);
+  engine_fuzz::start_all_kinds(checker, request);
   return check_tool::check_document(checker, text, progress);
 }
 
@@ -76,11 +75,7 @@ void check_findings(const lxt::check_result& r, std::size_t text_size) {
 
 }  // namespace
 
-// Start-up before the first input, outside the time limit of a run.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine_fuzz::core_data_checker();
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return engine_fuzz::initialize_on_core_data(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   lxt::gram_checker* checker = engine_fuzz::core_data_checker();

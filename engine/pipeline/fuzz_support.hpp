@@ -64,6 +64,20 @@ inline lxt::gram_checker* core_data_checker() {
   return checker.get();
 }
 
+// Starts a request on the checker with every kind switched on, its other settings as `request`
+// gives them.
+inline void start_all_kinds(lxt::gram_checker& checker, lxt::request_settings request = {}) {
+  request.kind_switch.fill(lxt::kind_on);
+  checker.start_request(request);
+}
+
+// Start-up before the first input, outside the time limit of a run: the checker on the core
+// data.
+inline int initialize_on_core_data() {
+  core_data_checker();
+  return 0;
+}
+
 // The text as the server reads it: invalid sequences become U+FFFD; a sequence cut short at
 // the end is refused (null).
 inline std::unique_ptr<std::u16string> read_text(const std::uint8_t* bytes, std::size_t size) {

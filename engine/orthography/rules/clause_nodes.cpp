@@ -1,5 +1,6 @@
 #include "engine/orthography/rules/clause_nodes.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -45,6 +46,7 @@ void take_predicate_features(ParsePass& pass, const ParseNode& node) {
   if ((pass.clausePerson == 'p' || pass.clausePerson == 'd') && pass.clauseGender == 0)
     pass.clauseGender = 'm';
   pass.clauseMode = code[6] == 'd' ? 2 : 1;
+  std::copy_n(code.begin(), pass.clauseCode.size(), pass.clauseCode.begin());
 }
 
 bool sentence_segment_holds(const ParsePass& pass, std::string_view what) {

@@ -119,18 +119,17 @@ bool report_dual_phrase(const PassScope& pass, const SegmentWords& w, int t) {
 }  // namespace
 
 int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
+  std::optional<ReportedWord> pending = ReadReportedWord(pass, word);
+  if (!pending) return 0;
   PrPravopisnik1& c = pass.checker;
-  if (c.collection == nullptr) return 0;
-  PrZbirka0& lex = *c.collection;
-  const SegmentWords w(c, pass.block);
-  const int t = w.token(word.index);
-  int span = 1;
-  const PrReading* pending = w.pending(word.index, word.reading, span);
-  if (pending == nullptr) return 0;
-  const PrReading& r = *pending;
-  const Kind kind = word.error_kind();
+  const SegmentWords& w = pending->w;
+  PrZbirka0& lex = pending->lexicon;
+  const int t = pending->token, span = pending->span;
+  const PrReading& r = pending->reading;
+  const Kind kind = pending->kind;
+  std::string& m = pending->msd;
+  m[18] = '-';
   const int moved = span >= 2 ? span : 0;
-  std::string m = work_msd(w.msd(t, word.reading));
 
   if (kind == Kind::mogoce_zatipkana_oseba && name_in_context(w, t, span)) return moved;
   if (kind == Kind::najbrz_odvecen_vezaj && span == 1) {

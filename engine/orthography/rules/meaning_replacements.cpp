@@ -313,18 +313,16 @@ void RecordRebuiltClause(const PassScope& pass, ErrorKind pending, RebuiltClause
 }
 
 int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
+  const std::optional<ReportedWord> pending = ReadReportedWord(pass, word);
+  if (!pending) return 0;
   PrPravopisnik1& c = pass.checker;
-  if (c.collection == nullptr) return 0;
-  PrZbirka0& lex = *c.collection;
-  const SegmentWords w(c, pass.block);
-  const int t = w.token(word.index);
-  int span = 1;
-  const PrReading* pending = w.pending(word.index, word.reading, span);
-  if (pending == nullptr) return 0;
-  const PrReading& reading = *pending;
-  const Kind kind = word.error_kind();
+  const SegmentWords& w = pending->w;
+  PrZbirka0& lex = pending->lexicon;
+  const int t = pending->token, span = pending->span;
+  const PrReading& reading = pending->reading;
+  const Kind kind = pending->kind;
+  const std::string& msd = pending->msd;
   const int offset = level_offset(kind);
-  const std::string msd = WorkMsdOf(w.msd(t, word.reading));
   const auto unreplaced = [&] {
     if (kind != Kind::nadomestljiva_morda_tujkasta_beseda)
       c.Record(pass.block, {kind, 5 + offset, t, span, ErrorChangeType::none, nullptr});

@@ -203,7 +203,17 @@ const Row wrong[] = {
      "*(-POV:(-STAg---n:(-PR3:(-SFR:(-DSF:(-JED:(-OSZnemp;[1])))),(-GGLx;[0],[2]),(-PR4:(-SFR:(-DSF:(-PFR:(-DPF:"
      "(-SVPo:(-SFR:(-DSF:(-JED:(-OSZnemp;[3]))))),(-JED:(-SAMxx;[4])))))),(-LOCkp;[5]))",
      96, "moj", 1, 2, nullptr},
-    // Polite address: at the verb group when the segment has one, else at the subject.
+    // Polite address: at the verb group when the segment has one, else at the subject. The
+    // participle of the verb group goes into the plural; a verb node without its group gives
+    // no replacement.
+    {"Gospa, ali ste bila včeraj doma?",
+     "*(-POV:(-STAv---n:(-ZVA:[0]),(-LOCkv;[1]),(-VEZ;[2]),(*PVD:(-GPO:[3])),(0PVD:(-GGL:[4])),"
+     "(-PDOc:(-PRV;[5])),(-PDOk:(-PRV;[6])),(-LOCkk;[7]),(1OSB:(-SFR:(-DSF:(-JED:(-NOZnmsd:[4])))))))",
+     49, "bila", 4, 1, "bili"},
+    {"Ali ste bila včeraj doma, gospa?",
+     "*(-POV:(-STAv---n:(-VEZ;[0]),(*PVD:(-GPO:[1])),(0PVD:(-GGL:[2])),(-PDOc:(-PRV;[3])),"
+     "(-PDOk:(-PRV;[4])),(-LOCkv;[5]),(-ZVA:[6]),(-LOCkk;[7]),(1OSB:(-SFR:(-DSF:(-JED:(-NOZnmsd:[2])))))))",
+     49, "bila", 4, 1, "bili"},
     {"Vi ste bila doma.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-OSZnmsd;[0])))),(0PVD:[1],[2]),(-PDOk:(-PRV;[3])),(-LOCkp;[4]))",
      49, "ste bila", 3, 0, nullptr},
@@ -313,6 +323,25 @@ const Row wrong[] = {
     {"Knjiga, katero sem prebral, je dobra.",
      "*(-POV:(-STAr1:(1PR4:(-SFR:(-DSF:(-JED:(-PRZez;[2]))))),(-GPO;[3]),(-GGLx;[4]))", 105,
      "katero sem", 4, 1, "ki sem jo"},
+    // Passives that keep their object: the object goes into the nominative, or the verb
+    // group agrees with it. The clause node with ';' gives the clause the object's features.
+    {"Na tržnici se prodaja zelenjavo.",
+     "*(-POV:(-STAg---n:(-STAg---n-----------;),(-PR5:(-PRE;[0]),(-SAMxx;[1])),(*PVD:(-GSEe:[2])),"
+     "(0PVD:(-GGL:[3])),(-PR4:(-SFR:(-DSF:(-JED:(-SAMz:{@4}[4]<@4>))))),(-LOCkp;[5]))",
+     62, "zelenjavo", 7, 1, "zelenjava"},
+    {"Zelenjavo se prodaja na tržnici.",
+     "*(-POV:(-STAg---n:(-STAg---n-----------;),(-PR4:(-SFR:(-DSF:(-JED:(-SAMz:{@0}[0]<@0>))))),"
+     "(*PVD:(-GSEe:[1])),(0PVD:(-GGL:[2])),(-PR5:(-PRE;[3]),(-SAMxx;[4])),(-LOCkp;[5]))",
+     62, "Zelenjavo", 7, 1, "Zelenjava"},
+    {"Na tržnici se prodaja jabolka.",
+     "*(-POV:(-STAg---n:(-STAg---n-----------;),(-PR5:(-PRE;[0]),(-SAMxx;[1])),(*PVD:(-GSEe:[2])),"
+     "(0PVD:(-GGL:[3])),(-PR4:(-SFR:(-DSF:(-JED:(-SAMs:{@4}[4]<@4>))))),(-LOCkp;[5]))",
+     62, "prodaja", 7, 1, "prodajajo", {{"jabolka", "Sosmt---m"}}},
+    // A person (the parse reads first names as animate) gives kind 91.
+    {"Išče se Marijo.",
+     "*(-POV:(-STAg---n:(-STAg---n-----------;),(0PVD:(-GGL:[0])),(*PVD:(-GSEe:[1])),"
+     "(-PR4:(-SFR:(-DSF:(-JED:(-SAMz:{@2}[2]<@2>))))),(-LOCkp;[3]))",
+     91, "Marijo", 7, 1, "Marija", {{"Marijo", "Sizet---e"}}},
     // Verb phrases, participles and clause links.
     {"Janez pridi sem.",  // a vocative that opens its clause: the comma after it
      "*(-POV:(-STAg---v:(-PVP;[0]),(-GGLx;[1]),(-PDOm:(-PRV;[2])),(-LOCkp;[3]))", 80, "Janez", 7,
@@ -329,6 +358,16 @@ const Row wrong[] = {
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0])),(-LOCiv-;[1]),"
      "(-IGPxxxa;[2],[3],[4],[5])))),(-GGLx;[6],[7]),(-PR6:(-PRE;[8]),(-SAMxx;[9])),(-LOCkp;[10]))",
      117, "je", 2, 5, nullptr},
+    // A verb group right after the infinitive phrase: the comma before the verb.
+    {"Fant, oblečen v modro jakno je stal pred vrati.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0])),(-LOCiv-;[1]),"
+     "(-IGPxxxa;[2],[3],[4],[5])))),(-PVD:(-GGL;[6],[7])),(-PR6:(-PRE;[8]),(-SAMxx;[9])),(-LOCkp;[10]))",
+     6, "je", 2, 5, nullptr},
+    // A relative clause listed after its noun: the comma after it.
+    {"Knjiga, ki jo je napisal je dobra.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0])),(-LOCkv;[1]),"
+     "(-PLO:(-STAr---n:[2],[3],[4],[5]))))),(-GGLx;[6]),(-PDOo:(-PRV;[7])),(-LOCkp;[8]))",
+     117, "je", 2, 5, nullptr, {}, false, 2},
     {"Kupil sem jabolka, in hruške.",
      "*(-POV:(-STAg---n:(-GGLx;[0],[1]),(-PR4:(-SAMxx;[2]),(-KVExyz;[3],[4]),(-SAMxx;[5])),"
      "(-LOCkp;[6]))",
@@ -349,6 +388,15 @@ const Row wrong[] = {
      "*(-POV:(-STAg---n:(-GGLx;[0]),(-LOCkv;[1]),(-ODVd-(@0.1):[2],[3],[4]),(-LOCkp;[8]))"
      "&*(-POV:(-STAg---n-----------:(-VEZod;[5]),[6],[7]))",
      5, "ko", 4, 5, nullptr},
+    // "kot" opening a clause without its verb: the comma before it goes.
+    {"Brat je višji, kot oče.",
+     "*(-POV:(-STAg--b:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
+     "(-LOCkv;[3]),(-VEZodn;[4]),(0PVD:[]),(-OSB:(-SAMxx;[5])),(-LOCkp;[6]))",
+     82, ",", 4, 2, nullptr, {{"kot", "Vdedno"}}},
+    {"Sestra je pametnejša, kot brat.",
+     "*(-POV:(-STAg--b:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
+     "(-LOCkv;[3]),(-VEZodn;[4]),(0PVD:[]),(-OSB:(-SAMxx;[5])),(-LOCkp;[6]))",
+     82, ",", 4, 2, nullptr, {{"kot", "Vdedno"}}},
     // The core data keeps no aspect pair of "napisati": the finding has no replacement.
     {"Začel je napisati pismo.",
      "*(-POV:(-STAg---n:(-GGLx;[0],[1]),(-GNDx;[2]),(-PR4:(-SAMxx;[3])),(-LOCkp;[4]))", 98,
@@ -402,6 +450,38 @@ const CleanRow clean[] = {
     {"Ljubljana maja 2024",
      "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:(-SAMee;[0]))))),(-PDOc:(-XLEa:{a,---,--,y,2024}[1],[2]))))", 5,
      {{"Ljubljana", "Sezei---e----------"}}},
+    // The passive's subject in the nominative.
+    {"Na tržnici se prodaja zelenjava.",
+     "*(-POV:(-STAg---n:(-STAg---n-----------;),(-PR5:(-PRE;[0]),(-SAMxx;[1])),(*PVD:(-GSEe:[2])),"
+     "(0PVD:(-GGL:[3])),(1OSB:(-SFR:(-DSF:(-JED:(-SAMz:{@4}[4]<@4>))))),(-LOCkp;[5]))",
+     62},
+    {"Na tržnici se prodajajo jabolka.",
+     "*(-POV:(-STAg---n:(-STAg---n-----------;),(-PR5:(-PRE;[0]),(-SAMxx;[1])),(*PVD:(-GSEe:[2])),"
+     "(0PVD:(-GGL:[3])),(-PR4:(-SFR:(-DSF:(-JED:(-SAMs:{@4}[4]<@4>))))),(-LOCkp;[5]))",
+     62, {{"jabolka", "Sosmt---m"}}},
+    // "kot na primer" introduces an example; a "kot" read as a preposition is no conjunction.
+    {"Brat je višji, kot na primer oče.",
+     "*(-POV:(-STAg--b:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
+     "(-LOCkv;[3]),(-VEZodn;[4]),(-PRV;[5],[6]),(0PVD:[]),(-OSB:(-SAMxx;[7])),(-LOCkp;[8]))",
+     82, {{"kot", "Vdedno"}}},
+    {"Brat je višji, kot oče.",
+     "*(-POV:(-STAg--b:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
+     "(-LOCkv;[3]),(-VEZodn;[4]),(0PVD:[]),(-OSB:(-SAMxx;[5])),(-LOCkp;[6]))",
+     82, {{"kot", "Dpei"}}},
+    // The infinitive phrase and the relative clause closed by their commas.
+    {"Fant, oblečen v modro jakno, je stal pred vrati.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0])),(-LOCiv-;[1]),"
+     "(-IGPxxxa;[2],[3],[4],[5]),(-LOCkv;[6])))),(-PVD:(-GGL;[7],[8])),(-PR6:(-PRE;[9]),(-SAMxx;[10])),(-LOCkp;[11]))",
+     6},
+    {"Knjiga, ki jo je napisal, je dobra.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0])),(-LOCkv;[1]),"
+     "(-PLO:(-STAr---n:[2],[3],[4],[5])),(-LOCkv;[6])))),(-GGLx;[7]),(-PDOo:(-PRV;[8])),(-LOCkp;[9]))",
+     117},
+    // The plural participle of polite address: the subject the parse gives is masculine.
+    {"Gospa, ali ste bili včeraj doma?",
+     "*(-POV:(-STAv---n:(-ZVA:[0]),(-LOCkv;[1]),(-VEZ;[2]),(*PVD:(-GPO:[3])),(0PVD:(-GGL:[4])),"
+     "(-PDOc:(-PRV;[5])),(-PDOk:(-PRV;[6])),(-LOCkk;[7]),(1OSB:(-SFR:(-DSF:(-JED:(-NOZnmmd:[4])))))))",
+     49},
     // A possessive in the nominative belongs to the subject.
     {"Njegov avto je nov.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-PFR:(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZnemp;[0]))))),"

@@ -8,6 +8,7 @@
 // Adding a node-rule family: derive from NodeRules in a file of its own, and point the rows of
 // the dispatch table that name it at its object. Every read of the analysis string goes
 // through ParseText and ParseNode, which answer '\0' past the string's end.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <span>
@@ -99,6 +100,8 @@ class ParsePass {
   // Clause state: set by clause nodes, read by later phrase rules.
   int clauseMode = 0;
   char clausePerson = 0, clauseNumber = 0, clauseGender = 0;
+  // The positional code of the last clause predicate (letter k at clauseCode[k - 1]).
+  std::array<char, 11> clauseCode{};
   // The list countdown of the walk as the node found it, and what it becomes after the node
   // (a family may set that to 0).
   int countdown = 0;

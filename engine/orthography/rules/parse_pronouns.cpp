@@ -3,6 +3,7 @@
 #include <string>
 
 #include "engine/lexicon/collection/collection.hpp"
+#include "engine/orthography/rules/phrase_inflection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
@@ -143,14 +144,22 @@ NodeOutcome CheckPoliteAddress(const ParsePass& pass, const ParseNode& node) {
   }
   References refs = pass.RefsOf(node);
   if (refs.empty()) return NodeOutcome::handled;
-  // The verb is what is wrong when the segment has one. Its third person plural, the
-  // suggestion, comes with the inflection of verb phrases; till then the finding has none.
+  // The verb is what is wrong when the segment has one: its group in the third person plural
+  // ("ste bili" for "ste bila").
+  std::string plural;
   if (const std::size_t verb = pass.analysis.find("(0PVD", 1); verb != ParseText::npos) {
-    refs = pass.RefsOf(ParseNode(pass.analysis, verb));
+    const ParseNode group(pass.analysis, verb);
+    refs = pass.RefsOf(group);
+    PhraseInflection(pass.checker, pass.block).InflectVerbPhrase(plural, group.c_str(), 't', 'm', 'm');
   }
   if (!refs.empty()) {
-    pass.Record(ErrorKind::morda_nepravilno_vikanje, 3, refs.first(), refs.n(),
-                ErrorChangeType::none);
+    if (plural.empty()) {
+      pass.Record(ErrorKind::morda_nepravilno_vikanje, 3, refs.first(), refs.n(),
+                  ErrorChangeType::none);
+    } else {
+      pass.Record(ErrorKind::morda_nepravilno_vikanje, 4, refs.first(), refs.n(),
+                  ErrorChangeType::replace, plural);
+    }
   }
   return NodeOutcome::handled;
 }

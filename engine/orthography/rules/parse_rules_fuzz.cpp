@@ -51,9 +51,7 @@ class FuzzChecker final : public PrPravopisnikSL {
 };
 
 lxt::check_result check(lxt::gram_checker& checker, const std::string& analysis) {
-  lxt::request_settings request;
-  request.kind_switch.fill(lxt::kind_on);
-  checker.start_request(request);
+  engine_fuzz::start_all_kinds(checker);
   auto own = std::make_unique<FuzzChecker>(checker.collection(0), analysis);
   own->status = stage_ready;
   own->SetUpSlovenian(checker.settings);
@@ -63,11 +61,7 @@ lxt::check_result check(lxt::gram_checker& checker, const std::string& analysis)
 
 }  // namespace
 
-// Start-up before the first input, outside the time limit of a run.
-extern "C" int LLVMFuzzerInitialize(int*, char***) {
-  engine_fuzz::core_data_checker();
-  return 0;
-}
+extern "C" int LLVMFuzzerInitialize(int*, char***) { return engine_fuzz::initialize_on_core_data(); }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* bytes, std::size_t size) {
   lxt::gram_checker* checker = engine_fuzz::core_data_checker();

@@ -78,10 +78,10 @@ std::string collective(const char* value, int numeral, int noun) {
 
 // The noun at token `noun` (of gender letter `gender`) with a relative clause analysed as
 // segment 1.
-std::string with_relative(int noun, char gender = 'z') {
+std::string with_relative(int noun, char gender = 'z', const std::string& link = "1.0") {
   const std::string k = std::to_string(noun);
   return "(-SFR:(-DSF:(-JED:(-SAM" + std::string(1, gender) + ":{@" + k + "}[" + k + "]<@" + k +
-         ">)),(-PFR:(-DPF:(-PLO;(-ODVp:(@1.0)))))))";
+         ">)),(-PFR:(-DPF:(-PLO;(-ODVp:(@" + link + ")))))))";
 }
 
 // "Dolgo smo čakali, in ko je končno prišel, smo odšli." with its parse.
@@ -115,19 +115,34 @@ std::vector<Row> rows() {
        150, "ne si", 1, 6, 1, "nisi",
        {"Ti nisi bil doma.", {0}, {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1]),(-GGL:[2])),(-PR5:[3]),(-LOCk:[4])")}}}},
 
-      // Negation with an accusative object (the genitive phrase comes with phrase inflection).
+      // Negation with an accusative object: the object in the genitive.
       {{"Ne vidim hišo.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}},
-       4, "hišo", 1, 7, 0, nullptr,
+       4, "hišo", 1, 7, 1, "hiše",
        {"Ne vidim hiše.", {0}, {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}}},
       {{"Nisem videl hišo.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GPO:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}},
-       4, "hišo", 1, 7, 0, nullptr,
+       4, "hišo", 1, 7, 1, "hiše",
        {"Nisem videl hiše.", {0}, {{0, root(g.c_str(), "(*PVD:(-GPO:[0]),(-GGL:[1])),(-PR4;{@2}[2]<@2>),(-LOCk:[3])")}}}},
       {{"Knjigo ne bom bral.", {0},
         {{0, root(g.c_str(), "(-PR4;{@0}[0]<@0>),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-LOCk:[4])")}}},
-       4, "Knjigo", 1, 7, 0, nullptr,
+       4, "Knjigo", 1, 7, 1, "Knjige",
        {"Knjige ne bom bral.", {0}, {{0, root(g.c_str(), "(-PR4;{@0}[0]<@0>),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-LOCk:[4])")}}}},
+
+      // A phrase of several words goes into the genitive whole; a masculine object the parse
+      // read as the accusative.
+      {{"Ne vidim tvojo novo hišo.", {0},
+        {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;[2],[3],[4]),(-LOCk:[5])")}},
+        {{2, "Zs..et"}, {3, "P...et"}, {4, "S...t"}}},
+       4, "tvojo novo hišo", 1, 7, 1, "tvoje nove hiše",
+       {"Ne vidim tvoje nove hiše.", {0}, {{0, root(g.c_str(), "(*PVD:(-GNE:[0]),(-GGL:[1])),(-PR4;[2],[3],[4]),(-LOCk:[5])")}},
+        {{2, "Zs..er"}, {3, "P...er"}, {4, "S...r"}}}},
+      {{"Jutri ne bom kupil kruh.", {0},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-PR4;[4]),(-LOCk:[5])")}},
+        {{4, "Somet"}}},
+       4, "kruh", 1, 7, 1, "kruha",
+       {"Jutri ne bom kupil kruha.", {0}, {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GNE:[1]),(-GPO:[2]),(-GGL:[3])),(-PR4;[4]),(-LOCk:[5])")}},
+        {{4, "Somer"}}}},
 
       // Missing negation with a negative pronoun or adverb.
       {{"Nihče je prišel.", {0},
@@ -336,17 +351,25 @@ std::vector<Row> rows() {
        {"Lani mi je podarila knjigo.", {0},
         {{0, root(g.c_str(), "(-PR5:[0]),(-PR3:[1]),(*PVD:(-GPO:[2]),(-GGL:[3])),(-PR4:[4]),(-LOCk:[5])")}}}},
 
-      // The case after a decimal number (the inflected phrase comes with phrase inflection).
+      // The case after a decimal number: the phrase after it in the genitive singular.
       {{"Dolg je 2,5 metrov.", {0},
         {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMm:{@3}[3]<@3>))))),(-LOCk:[4])")}}},
-       142, "metrov", 1, 7, 0, nullptr,
+       142, "metrov", 1, 7, 1, "metra",
        {"Dolg je 2,5 metra.", {0},
         {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}}}},
       {{"Dolg je 3,5 kilometrov.", {0},
         {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-3:[2]),(-JED:(-SAMm:{@3}[3]<@3>))))),(-LOCk:[4])")}}},
-       142, "kilometrov", 1, 7, 0, nullptr,
+       142, "kilometrov", 1, 7, 1, "kilometra",
        {"Dolg je 3,5 kilometra.", {0},
         {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-3:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}}}},
+      // A singular head noun in another case than the genitive.
+      {{"Dolg je 2,5 meter.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}},
+        {{3, "Somei"}}},
+       142, "2,5 meter", 1, 7, 1, "2,5 metra",
+       {"Dolg je 2,5 metra.", {0},
+        {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-SFR:(-DSF:(-STVdb;-2:[2]),(-JED:(-SAMe:{@3}[3]<@3>))))),(-LOCk:[4])")}},
+        {{3, "Somer"}}}},
       {{"Stalo je 1,5 milijonov.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:(-STVdb;-b:[2,3])),(-LOCk:[4])")}}},
        142, "milijonov", 1, 7, 1, "milijona",
@@ -413,6 +436,18 @@ std::vector<Row> rows() {
         {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'm') + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
          {1, root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])")}},
         {{4, "Zotmet"}}}},
+      // The relative clause as the second alternative of its segment, written after the '&'
+      // without a '*' as the assembly writes alternatives.
+      {{"Hiša, ki sem ga kupil, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'z', "1.1") + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, sentence("(-LOCk:[1]),(-OSB:[2,3,4,5]),(-LOCk:[6])") + "&" +
+                 root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])").substr(1)}},
+        {{4, "Zotmet"}}},
+       125, "ga", 1, 5, 1, "jo",
+       {"Hiša, ki sem jo kupil, je dobra.", {0, 1, 6},
+        {{0, root(g.c_str(), "(-OSB:" + with_relative(0, 'z', "1.1") + "),(*PVD:(-GPO:[7])),(-PRD:[8]),(-LOCk:[9])")},
+         {1, sentence("(-LOCk:[1]),(-OSB:[2,3,4,5]),(-LOCk:[6])") + "&" +
+                 root("r4nbpp-tt-------", "(-LOCk:[1]),(-PRZ:[2]),(*PVD:(-GPO:[3]),(-GGL:[5])),(4PR4:[4]),(-LOCk:[6])").substr(1)}}}},
       // A participle of the relative clause, and its auxiliary.
       {{"Hiša, ki je prišel, je dobra.", {0, 1, 5},
         {{0, root(g.c_str(), "(-OSB:" + with_relative(0) + "),(*PVD:(-GPO:[6])),(-PRD:[7]),(-LOCk:[8])")},

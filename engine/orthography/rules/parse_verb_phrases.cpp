@@ -6,9 +6,11 @@
 
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/index.hpp"
+#include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/parse_segment.hpp"
+#include "engine/orthography/rules/phrase_inflection.hpp"
 #include "engine/orthography/rules/segment_words.hpp"
 
 namespace {
@@ -30,6 +32,59 @@ bool ClosedAhead(const ParseNode& node) {
 
 void MissingComma(const ParsePass& pass, ErrorKind kind, int level, int t) {
   pass.Record(kind, level, t, 1, ErrorChangeType::comma_before);
+}
+
+// A passive clause whose object stands as after an active verb, "Na tržnici se prodaja
+// zelenjavo" (kinds 62, 91; 91 when the object is a person). `rebuilt` is the node's phrase as
+// the passive wants it; the words as written give no finding. The object's readings get the
+// pending kind, so that the word pass records nothing else for them (`reflexive`: not those
+// of class letter 'k').
+void ReportPassive(const ParsePass& pass, const ParseNode& node, const std::string& rebuilt,
+                   bool reflexive) {
+  std::string written;
+  PhraseInflection(pass.checker, pass.block).CopyPhraseText(written, node.c_str());
+  if (StrICmpLocale(rebuilt.c_str(), written.c_str(), pass.checker.Settings().locale) == 0) return;
+  const References refs = pass.RefsOf(node);
+  if (refs.empty()) return;
+  const ErrorKind kind = pass.clauseMode == 2
+                             ? ErrorKind::trpnik_s_predmetom_namesto_osebka_pri_osebi
+                             : ErrorKind::trpnik_s_predmetom_namesto_osebka;
+  const BlockView& v = pass.view;
+  for (int t = refs.first(); t < refs.first() + refs.n() && v.exists(t); ++t) {
+    for (int i = 0; i < v.reading_count(t); ++i) {
+      const int index = v.first_reading(t) + i;
+      if (!v.state_known(index) || v.state(index) != 0) continue;
+      if (reflexive && pass.Msd(t, i)[18] == 'k') continue;
+      v.set_state(index, kind);
+    }
+  }
+  // After a reflexive passive whose predicate reads 'o' at letter 6 the object goes.
+  if (reflexive && !rebuilt.empty() && pass.clauseCode[5] == 'o') {
+    pass.Record(kind, 7, refs.first(), refs.n(), ErrorChangeType::remove);
+    return;
+  }
+  pass.Record(kind, 7, refs.first(), refs.n(), ErrorChangeType::replace, rebuilt);
+}
+
+// "PVD" in a clause: the verb group takes the person, number and gender of the clause's object.
+void PassiveVerb(ParsePass& pass, const ParseNode& node) {
+  pass.countdownNext = 0;
+  std::string rebuilt;
+  if (PhraseInflection(pass.checker, pass.block)
+          .InflectVerbPhrase(rebuilt, node.c_str(), pass.clausePerson, pass.clauseNumber,
+                             pass.clauseGender) < 1)
+    return;
+  ReportPassive(pass, node, rebuilt, false);
+}
+
+// "PR2" or "PR4" in a clause: the object of a reflexive passive goes into the nominative.
+void ReflexivePassive(ParsePass& pass, const ParseNode& node) {
+  pass.countdownNext = 0;
+  std::string rebuilt;
+  const char from = node.label_is("PR2") ? 'r' : 't';
+  if (PhraseInflection(pass.checker, pass.block).InflectPhraseCase(rebuilt, node.c_str(), from, 'i') < 1)
+    return;
+  ReportPassive(pass, node, rebuilt, true);
 }
 
 // "PVP" and "ZVA": the comma around a vocative (kind 80).
@@ -278,7 +333,13 @@ void LinkedClause(const ParsePass& pass, const ParseNode& node) {
 
 NodeOutcome VerbPhrases::CheckNode(ParsePass& pass, const ParseNode& node) const {
   const ParseText& s = pass.analysis;
-  if (node.label_is("PVP") || node.label_is("ZVA")) {
+  // The dispatch table hands this family "PVD", "PR2" and "PR4" only inside a clause's
+  // passive.
+  if (node.label_is("PVD")) {
+    PassiveVerb(pass, node);
+  } else if (node.label_is("PR2") || node.label_is("PR4")) {
+    ReflexivePassive(pass, node);
+  } else if (node.label_is("PVP") || node.label_is("ZVA")) {
     Vocative(pass, node);
   } else if (node.label_is("GND")) {
     if (node[6] != ';') return NodeOutcome::passed;
@@ -298,7 +359,7 @@ NodeOutcome VerbPhrases::CheckNode(ParsePass& pass, const ParseNode& node) const
   } else if (node.label_is("ODV")) {
     LinkedClause(pass, node);
   } else {
-    return NodeOutcome::passed;  // the passives wait for the inflection of verb phrases
+    return NodeOutcome::passed;
   }
   return NodeOutcome::handled;
 }

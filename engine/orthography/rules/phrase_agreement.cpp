@@ -1,5 +1,6 @@
 #include "engine/orthography/rules/phrase_agreement.hpp"
 
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -8,6 +9,7 @@
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
+#include "engine/orthography/rules/phrase_inflection.hpp"
 
 namespace {
 
@@ -32,76 +34,30 @@ int negated_auxiliary(ParsePass& pass, const ParseNode& node) {
   return 0;
 }
 
-// Where a declinable word keeps its case letter.
-std::size_t case_position(const std::string& msd) {
-  switch (msd.empty() ? '\0' : msd[0]) {
-    case 'S':
-    case 'K':
-      return 4;
-    case 'P':
-    case 'Z':
-      return 5;
-    default:
-      return 0;
-  }
-}
-
-// The MSD a word of the node stands in: the code the parse wrote after the word's token list
-// ("[t]<code>"), else the first reading of the token with the case letter `case_letter`.
-std::string msd_in_node(const ParsePass& pass, const ParseNode& node, int t, char case_letter,
-                        int* reading) {
-  const std::string leaf = "[" + std::to_string(t) + "]<";
-  const std::size_t end = node.pos() + node.group_length();
-  *reading = 0;
-  if (const std::size_t p = node.text().find(leaf, node.pos()); p < end) {
-    const char* msd = pass.checker.collection != nullptr
-                          ? pass.checker.collection->MsdString(
-                                ParseNode(node.text(), p + leaf.size() - 1).hex_at(1))
-                          : nullptr;
-    std::string m = msd != nullptr ? msd : "";
-    m.resize(19, '-');
-    return m;
-  }
-  for (int i = 0; i < pass.view.reading_count(t); ++i) {
-    std::string m = pass.Msd(t, i);
-    const std::size_t at = case_position(m);
-    if (at != 0 && m[at] == case_letter) {
-      *reading = i;
-      return m;
-    }
-  }
-  return {};
-}
-
-// Whether a word of the object changes when the object is put into the genitive.
-bool genitive_differs(const ParsePass& pass, const ParseNode& node, const References& r) {
-  for (const int t : r.tokens) {
-    int reading = 0;
-    std::string msd = msd_in_node(pass, node, t, 't', &reading);
-    const std::size_t at = case_position(msd);
-    if (at == 0 || msd[at] != 't') continue;
-    msd[at] = 'r';
-    const std::string form = pass.Form(pass.RelatedLemma(t, reading), msd);
-    if (!form.empty() && !pass.WordIs(t, form.c_str())) return true;
-  }
-  return false;
-}
-
-// "Ne vidim hišo": an accusative object of a negated verb (kind 4). The words get the pending
-// kind 4 so that the word pass records nothing else for them.
+// "Ne vidim hišo": an accusative object of a negated verb (kind 4), with the object in the
+// genitive as its replacement. The words get the pending kind 4 so that the word pass records
+// nothing else for them.
 int accusative_after_negation(ParsePass& pass, const ParseNode& node) {
+  std::string genitive;
+  const int w =
+      PhraseInflection(pass.checker, pass.block).InflectPhraseCase(genitive, node.c_str(), 't', 'r');
+  if (w < 1) return 0;
   const References r = pass.RefsOf(node);
   if (r.empty()) return 1;
-  if (!genitive_differs(pass, node, r)) return 0;
-  for (const int t : r.tokens) {
-    for (int i = 0; i < pass.view.reading_count(t); ++i) {
-      const int index = pass.view.first_reading(t) + i;
-      if (pass.view.state_known(index) && pass.view.state(index) == 0)
-        pass.view.set_state(index, ErrorKind::zanikanje_s_tozilnikom);
+  const int first = r.first(), k = std::min(w, r.n());
+  const BlockView& v = pass.view;
+  if (!v.exists(first) || !v.exists(first + k - 1)) return 0;
+  const int begin = v.start(first), end = v.start(first + k - 1) + v.length(first + k - 1);
+  if (end >= begin && std::string_view(pass.block.text + begin, static_cast<std::size_t>(end - begin)) == genitive)
+    return 0;
+  for (int t = first; t < first + k; ++t) {
+    for (int i = 0; i < v.reading_count(t); ++i) {
+      const int index = v.first_reading(t) + i;
+      if (v.state_known(index) && v.state(index) == 0)
+        v.set_state(index, ErrorKind::zanikanje_s_tozilnikom);
     }
   }
-  // The genitive phrase is built by the phrase inflection; until then no replacement.
-  pass.Record(ErrorKind::zanikanje_s_tozilnikom, 7, r.first(), r.n(), ErrorChangeType::none);
+  pass.Record(ErrorKind::zanikanje_s_tozilnikom, 7, first, k, ErrorChangeType::replace, genitive);
   return 0;
 }
 
@@ -212,13 +168,15 @@ int collective_numeral(ParsePass& pass, const ParseNode& node) {
   return 0;
 }
 
-// The case of a noun after a decimal number (kind 142).
+// The case of a noun after a decimal number (kind 142): "2,5 metrov" for "2,5 metra". The
+// phrase after the number goes into the genitive singular.
 int after_decimal_number(ParsePass& pass, const ParseNode& node) {
   const References r = pass.RefsOf(node);
   if (r.empty()) return 1;
   constexpr ErrorKind kind = ErrorKind::najbrz_napacna_vezava_na_decimalno_stevilo;
   const char c = node[9];
   if (!digit(c) && c != '+' && c != '-') {
+    // "1,5 milijonov": the large-number word the node's letter names.
     const char* word = c == 'b' ? "milijona" : c == 'c' ? "milijarde" : c == 'd' ? "bilijona" : nullptr;
     if (word != nullptr) pass.Record(kind, 7, r.last(), 1, ErrorChangeType::replace, word);
     return 0;
@@ -230,39 +188,43 @@ int after_decimal_number(ParsePass& pass, const ParseNode& node) {
     return 0;
   }
   const ParseNode dsf(s, static_cast<std::size_t>(dsf_at - s.c_str()));
+  const PhraseInflection inflection(pass.checker, pass.block);
+  std::string phrase_text;
+  int w = 0, g = 0;
   const References phrase = pass.RefsOf(dsf);
-  if (phrase.empty()) return 0;
   const int j = FindTagInGroup(dsf.c_str(), "JED", "SFR", nullptr, nullptr);
   const ParseNode head(s, dsf.pos() + static_cast<std::size_t>(j));
-  bool wrong = false;
   if (j > 0 && (head.has(0, "JED:(-SAMe") || (head.has(0, "JED:(-SAZ") && head[10] == 'e'))) {
-    // The head noun's own MSD, after the next '<'.
+    // A singular head noun: wrong unless it stands in the genitive.
     const std::size_t lt = s.find("<", head.pos());
     if (lt == ParseText::npos) return 0;
     const char* msd = pass.checker.collection != nullptr
                           ? pass.checker.collection->MsdString(ParseNode(s, lt).hex_at(1))
                           : nullptr;
-    wrong = msd != nullptr && msd[0] == 'S' && std::strlen(msd) > 4 && msd[4] != 'r';
+    if (msd != nullptr && msd[0] == 'S' && std::strlen(msd) > 4 && msd[4] != 'r') {
+      CaseFlags flags;
+      flags.boundPronoun = r.last() != 0;
+      w = inflection.InflectPhraseCase(phrase_text, dsf.c_str(), msd[4], 'r', flags);
+    }
   } else {
-    // Nouns of the phrase after the number that are not in the singular.
-    for (const int t : phrase.tokens) {
-      const std::string msd = pass.Msd(t);
-      if (t > r.last() && msd.starts_with("S") && (msd[3] == 'm' || msd[3] == 'd')) wrong = true;
+    // The words after the number put into the singular.
+    w = inflection.InflectPhraseNumber(phrase_text, dsf.c_str(), 'm', 'e', r.last());
+    if (w < 1) return 0;
+    g = w;
+    for (int i = 0; i < phrase.n(); ++i) {
+      if (phrase.tokens[static_cast<std::size_t>(i)] > r.last()) {
+        g = i;
+        break;
+      }
     }
   }
-  if (!wrong) return 0;
-  // The phrase after the number; the inflected phrase comes with the phrase inflection, until
-  // then no replacement.
-  int first = 0, count = 0;
-  for (const int t : phrase.tokens) {
-    if (t <= r.last()) continue;
-    if (count++ == 0) first = t;
+  if (w < 1 || phrase.empty()) return 0;
+  if (!phrase_text.empty() && w - g > 0 && g < phrase.n()) {
+    pass.Record(kind, 7, phrase.tokens[static_cast<std::size_t>(g)], w - g,
+                ErrorChangeType::replace, phrase_text);
+  } else {
+    pass.Record(kind, 7, phrase.first(), w, ErrorChangeType::none);
   }
-  if (count == 0) {
-    first = phrase.first();
-    count = phrase.n();
-  }
-  pass.Record(kind, 7, first, count, ErrorChangeType::none);
   return 0;
 }
 

@@ -73,15 +73,16 @@ void CheckRelativeAgreement(ParsePass& pass, const ParseNode& phrase, std::strin
   if (!parse_reference(reference, &n, &m)) return;
   const char* segment_analysis = pass.SegmentAnalysis(n);
   if (segment_analysis == nullptr) return;
-  // The m-th alternative after the first.
+  // The m-th alternative after the first. The assembly writes the alternatives after a '&'
+  // without the '*' of the first; read with one, the offsets of the root are the same.
   const char* alternative = segment_analysis;
   for (int k = 0; k < m; ++k) {
     alternative = std::strchr(alternative, '&');
     if (alternative == nullptr) return;
     ++alternative;
   }
-  if (alternative[0] != '*') return;
-  const ParseText r(alternative);
+  const std::string rooted = alternative[0] == '*' ? alternative : "*" + std::string(alternative);
+  const ParseText r(rooted.c_str());
   if (r.at(11) == 'C') return;
 
   std::size_t p = ParseText::npos;

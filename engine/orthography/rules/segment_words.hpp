@@ -5,12 +5,14 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstring>
+#include <optional>
 #include <span>
 #include <string>
 
 #include "engine/frame/index.hpp"
 #include "engine/lexicon/collection/msd.hpp"
 #include "engine/lexicon/collection/msd_view.hpp"
+#include "engine/orthography/checker/rule_family.hpp"
 #include "engine/orthography/rules/block_view.hpp"
 
 // Whether the MSD letter c is one of `letters` (a missing letter, 0, never is).
@@ -107,6 +109,30 @@ class SegmentWords : public BlockView {
  private:
   const D* tagged_;
 };
+
+// The word a pending finding stands on, as the family that reports the finding reads it.
+struct ReportedWord {
+  SegmentWords w;
+  PrZbirka0& lexicon;
+  int token;  // block-wide
+  int span;   // tokens the pending reading covers, clipped to the segment
+  const PrReading& reading;
+  ErrorKind kind;
+  std::string msd;  // the pending reading's MSD, 19 letters
+};
+
+// The pending word of `word`; none when the checker has no lexicon or the reading is gone.
+inline std::optional<ReportedWord> ReadReportedWord(const PassScope& pass, const PendingWord& word) {
+  PrPravopisnik1& c = pass.checker;
+  if (c.collection == nullptr) return std::nullopt;
+  SegmentWords w(c, pass.block);
+  int span = 1;
+  const PrReading* pending = w.pending(word.index, word.reading, span);
+  if (pending == nullptr) return std::nullopt;
+  const int t = w.token(word.index);
+  std::string msd = WorkMsdOf(w.msd(t, word.reading));
+  return ReportedWord{w, *c.collection, t, span, *pending, word.error_kind(), std::move(msd)};
+}
 
 // Whether word k ends a compound conjunction that takes its comma before its first word
 // ("medtem ko", "razen če"), or is a relative pronoun made indefinite by "koli" before a word
