@@ -27,6 +27,8 @@ constexpr std::int64_t link_only_score = -109800000;
 constexpr std::int64_t same_predicate_bonus = 10010000;
 // The first child node of a clause string, after "(-STA", sixteen letters and ":".
 constexpr std::size_t first_child = 22;
+// The pass's marks in the candidate's pending alternatives: continue the record's clause, try
+// an elided subject after a comma, offer the record's link to the VEZ and LOC attachments.
 constexpr std::uint8_t pending_context = 1, pending_comma_subject = 4, pending_link = 16;
 constexpr int carried_subject_bit = 16;
 
