@@ -1,7 +1,8 @@
 // The segment analysis of a whole sentence: phrase records at every position, the phrase
-// search and clause combination from every start position backwards, the fallback
-// candidates at segment starts, and partial analyses from the chart for the segments left
-// without an assembled analysis.
+// search and clause combination from every start position backwards, the clauses of each
+// segment as candidates (with fallbacks and coordinations), the ranking of the candidates into
+// the best chain, its assembly into the segments' analysis strings, and partial analyses from
+// the chart for the segments left without one.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -122,18 +123,41 @@ void PrAnaliza1::AnalyseSegment() {
     if (const int k = segment_desc.segment_starts[at(p)] - 1; k >= 0) {
       RemoveLongPhraseInsides();
       const int c0 = candidate_count;
-      segment_desc.start = clause_start = segments[at(k)].start;
-      segment_desc.clause_flag = segments[at(k)].clause_flag;
-      // The segment's own clauses: those that need an introducing piece, then the others.
-      for (const int entry : {1, 2}) {
-        clause_result_count = stored_result_count = stored_clause_count = 0;
-        overflow = 0;
-        CombineClausesFrom(segment_desc.start, 0, entry);
+      // The segment's own clauses, in two passes: those that need an introducing piece, then
+      // the others; each pass's new candidates are coordinated.
+      for (const int pass : {1, 2}) {
+        const int first = candidate_count;
+        segment_desc.start = clause_start = segments[at(k)].start;
+        segment_desc.clause_flag = segments[at(k)].clause_flag;
+        // TODO: the sub-clause pass with the grouping of its clauses and their reruns on
+        // the following segments belongs here.
+        if (segments[at(k)].content == analysis::content_words) {
+          clause_result_count = stored_result_count = stored_clause_count = 0;
+          overflow = 0;
+          CombineClausesFrom(segment_desc.start, 0, pass);
+          if (clause_result_count != 0) CollectClauseCandidates(0);
+          clause_result_count = 0;
+        }
+        if (CancelTest()) return;
+        CoordinateCandidates(first, candidate_count);
         if (CancelTest()) return;
       }
-      if (candidate_count == c0) AddFallbackCandidate(p);
+      if (candidate_count == c0) {
+        AddFallbackCandidate(p);
+        CoordinateCandidates(c0, candidate_count);
+        if (CancelTest()) return;
+      }
       segment_desc.start = sentence_first;
     }
+  }
+
+  // The best chain of candidates over the sentence, written out segment by segment: first
+  // counting which segments get a string, then writing them.
+  analysis::candidate_chain chain;
+  RankCandidates(chain);
+  if (AssembleSentence(analysis::assembly_pass::counting, chain) != 0 ||
+      AssembleSentence(analysis::assembly_pass::writing, chain) != 0) {
+    return;
   }
 
   // Segment clean-up: a segment that continues into an analysed one stays apart, the
