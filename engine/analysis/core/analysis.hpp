@@ -213,6 +213,18 @@ class PrAnaliza1 : public PrAnaliza {
   // Moves the clause results into the candidate area, best score first, with this origin
   // value; the caller sets the clause-result count back to 0.
   void CollectClauseCandidates(int origin);
+  // Clause combination once more over the segment that starts at the descriptor's start,
+  // its clause results collected as candidates with `origin`. `pass` (1 or 2) is the entry
+  // mode; `segment` negative for none; `kind` 0 plain, 1 continuing the clause `record`
+  // describes, 2 taking only its link; `selector` above 1 marks a segment that opens the
+  // sentence after one with flag bit 4; `flag` asks for a "g" conjunction kind.
+  void AnalyseSubClauses(int pass, int segment, int kind, int selector, bool flag,
+                         const ClauseContext* record, int origin);
+  // Groups the new clause candidates first..end-1 by how they end and link, reruns the pass
+  // on the segment after each group with the group's conjunction record, and goes on with
+  // the candidates the reruns add. `flag` 1 after a first pass, 0 after a second.
+  void GroupSubClauses(int first, int end, int flag);
+  int grouping_counter = 0;  // groups made in the sentence; a group's marker is its count
   // Sorts the candidates (CompareCandidates), chooses the best chain of them over the
   // sentence, lists up to nine alternatives of a one-candidate chain and writes the chain
   // string "(i,j)" as the output sentence's analysis string. Without a chain `chain.best`
