@@ -46,7 +46,7 @@ bool PrAnaliza1::CancelTest() {
 void PrAnaliza1::AnalyseSegment() {
   combine_calls = 0;
   phrase_score_count = clause_score_count = 0;
-  candidate_cells_used = candidate_pool_used = candidate_count = 0;
+  candidate_cells_used = candidate_pool_used = candidate_count = grouping_counter = 0;
   overflow = phrase_overflow = 0;
   if (word_group_count <= 0 || word_groups == nullptr || segment_count <= 0 || scorer == nullptr ||
       input == nullptr || collection == nullptr) {
@@ -123,21 +123,20 @@ void PrAnaliza1::AnalyseSegment() {
     if (const int k = segment_desc.segment_starts[at(p)] - 1; k >= 0) {
       RemoveLongPhraseInsides();
       const int c0 = candidate_count;
-      // The segment's own clauses, in two passes: those that need an introducing piece, then
-      // the others; each pass's new candidates are coordinated.
+      // A segment that opens the sentence after one with flag bit 4 passes that on.
+      const bool after_flagged =
+          segments[at(k)].start == sentence_first && input_sentence > 0 &&
+          input_sentence - 1 < input->paragraph_count &&
+          (input->paragraph_flags()[at(input_sentence - 1)] & 4) != 0;
+      const int selector = after_flagged ? 2 : 0;
+      // The segment's own clauses in two passes, each grouped (with reruns on the segments
+      // that follow) and coordinated.
       for (const int pass : {1, 2}) {
         const int first = candidate_count;
         segment_desc.start = clause_start = segments[at(k)].start;
         segment_desc.clause_flag = segments[at(k)].clause_flag;
-        // TODO: the sub-clause pass with the grouping of its clauses and their reruns on
-        // the following segments belongs here.
-        if (segments[at(k)].content == analysis::content_words) {
-          clause_result_count = stored_result_count = stored_clause_count = 0;
-          overflow = 0;
-          CombineClausesFrom(segment_desc.start, 0, pass);
-          if (clause_result_count != 0) CollectClauseCandidates(0);
-          clause_result_count = 0;
-        }
+        AnalyseSubClauses(pass, k, 0, selector, false, nullptr, 0);
+        GroupSubClauses(first, candidate_count, pass == 1 ? 1 : 0);
         if (CancelTest()) return;
         CoordinateCandidates(first, candidate_count);
         if (CancelTest()) return;
