@@ -104,11 +104,13 @@ struct Scope {
   bool ordinal(int position) const {
     return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::numeral, 'v');
   }
-  // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts.
+  // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts,
+  // and so does the bare digit reading alone (a parse may keep only that one).
   bool cardinal(int position) const {
     const int t = token(position);
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      if (MsdView(v.msd(r)).is(Pos::numeral, 'g')) return true;
+      const MsdView m(v.msd(r));
+      if (m.is(Pos::numeral, 'g') || m.is(Pos::numeral, '-')) return true;
     }
     return false;
   }
