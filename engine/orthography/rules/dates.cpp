@@ -104,11 +104,13 @@ struct Scope {
   bool ordinal(int position) const {
     return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::numeral, 'v');
   }
-  // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts.
+  // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts,
+  // and so does the bare digits reading alone, which is all a parse keeps of a year.
   bool cardinal(int position) const {
     const int t = token(position);
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
-      if (MsdView(v.msd(r)).is(Pos::numeral, 'g')) return true;
+      const MsdView m(v.msd(r));
+      if (m.is(Pos::numeral, 'g') || (m.is(Pos::numeral, '-') && m.letter(6) == 'a')) return true;
     }
     return false;
   }
