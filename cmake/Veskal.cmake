@@ -88,8 +88,9 @@ function(veskal_fuzz_targets library)
 endfunction()
 
 # veskal_use_core_data(tests): the test program `tests` reads the compiled Slovenian core data,
-# built first, from VESKAL_DATA_CORE_DIR. The data compiler's folder is read after most others,
-# hence the call deferred to the end of the configuration.
+# built first, from VESKAL_DATA_CORE_DIR, and, when the build names a compiled full data folder
+# (VESKAL_FULL_DATA_DIR), that one from VESKAL_DATA_FULL_DIR. The data compiler's folder is read
+# after most others, hence the call deferred to the end of the configuration.
 function(veskal_use_core_data tests)
   # Arguments of a deferred call are expanded when it runs: put the name in now.
   cmake_language(EVAL CODE "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL veskal_link_core_data [[${tests}]])")
@@ -98,5 +99,8 @@ function(veskal_link_core_data tests)
   if(TARGET veskal_data_core AND TARGET ${tests})
     add_dependencies(${tests} veskal_data_core)
     target_compile_definitions(${tests} PRIVATE VESKAL_DATA_CORE_DIR="${CMAKE_BINARY_DIR}/data/core")
+  endif()
+  if(VESKAL_FULL_DATA_DIR AND TARGET ${tests})
+    target_compile_definitions(${tests} PRIVATE VESKAL_DATA_FULL_DIR="${VESKAL_FULL_DATA_DIR}")
   endif()
 endfunction()

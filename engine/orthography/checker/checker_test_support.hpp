@@ -44,6 +44,12 @@ inline constexpr const char* core_dir = VESKAL_DATA_CORE_DIR "/";
 #else
 inline constexpr const char* core_dir = nullptr;
 #endif
+// The full data users run, when the build names it (VESKAL_FULL_DATA_DIR).
+#ifdef VESKAL_DATA_FULL_DIR
+inline constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
+#else
+inline constexpr const char* full_dir = nullptr;
+#endif
 
 // One finding as a user sees it: the text it covers and where (UTF-16 offset), kind, level,
 // change type and replacement (UTF-8).
@@ -84,7 +90,10 @@ class DataChecker : public testing::Test {
   static void SetUpTestSuite() { engine = engine_test::start_on_core_data(*Folder); }
   static void TearDownTestSuite() { engine.reset(); }
   void SetUp() override {
-    if (!engine) GTEST_SKIP() << "no compiled data";
+    if (!engine) {
+      GTEST_SKIP() << (*Folder == nullptr ? "the build names no such data folder"
+                                          : "no compiled data");
+    }
   }
   void TearDown() override { lxt::slot_count = saved_slots; }
 
@@ -142,6 +151,8 @@ class DataChecker : public testing::Test {
 
 // A suite over the core data.
 class CoreDataChecker : public DataChecker<&core_dir> {};
+// A suite over the full data (skipped when the build names none).
+class FullDataChecker : public DataChecker<&full_dir> {};
 
 // A checker that, before the word pass of every segment, puts marks on the readings of the
 // words it is told: a pending state, or a whole MSD (class letter included) in place of each

@@ -105,12 +105,12 @@ struct Scope {
     return v.has_readings(token(position)) && MsdView(msd(position)).is(Pos::numeral, 'v');
   }
   // A year: digit words read first as bare digits ("K----a"), so any cardinal reading counts,
-  // and so does the bare digit reading alone (a parse may keep only that one).
+  // and so does the bare digits reading alone, which is all a parse keeps of a year.
   bool cardinal(int position) const {
     const int t = token(position);
     for (int r = v.first_reading(t); r < v.first_reading(t) + v.reading_count(t); ++r) {
       const MsdView m(v.msd(r));
-      if (m.is(Pos::numeral, 'g') || m.is(Pos::numeral, '-')) return true;
+      if (m.is(Pos::numeral, 'g') || (m.is(Pos::numeral, '-') && m.letter(6) == 'a')) return true;
     }
     return false;
   }

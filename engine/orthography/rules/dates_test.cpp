@@ -171,6 +171,20 @@ TEST_F(DateCommas, AreMarkedWhereMissing) {
       {"Jutri 17.3.2010 gremo.", "gremo", 1, true},
       {"Jutri, 17.3.2010, gremo.", "gremo", 1, false},
   };
+  // A year of which a parse kept only the bare digits reading: the comma goes after the year,
+  // not before it.
+  const std::vector<checker_test::MarkingChecker::Mark> digits = {{"2010", 0, "K----a"}};
+  const row parsed[] = {
+      {"Po torku 16. marca 2010 smo šli.", "2010", 1, false},
+      {"Po torku 16. marca 2010 smo šli.", "smo", 1, true},
+      {"Po torku, 16. marca 2010, smo šli.", "2010", 1, false},
+  };
+  for (const row& r : parsed) {
+    const auto words = marks_test::marks_of(r.text, digits);
+    EXPECT_EQ(marks_test::marked(words, r.word, 61, r.occurrence), r.marked)
+        << r.text << " / " << r.word << " (digits reading)\n"
+        << marks_test::dump(words);
+  }
   for (const row& r : rows) {
     const auto words = marks_test::marks_of(r.text);
     EXPECT_EQ(marks_test::marked(words, r.word, 61, r.occurrence), r.marked)

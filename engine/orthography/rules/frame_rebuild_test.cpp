@@ -33,12 +33,7 @@ std::string noun(char marker, const char* label, int k) {
 }
 
 // The core data and, when the build names them, the full data users run.
-#ifdef VESKAL_DATA_FULL_DIR
-constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
-using DataProfiles = testing::Types<checker_test::CoreDataChecker, checker_test::DataChecker<&full_dir>>;
-#else
-using DataProfiles = testing::Types<checker_test::CoreDataChecker>;
-#endif
+using DataProfiles = testing::Types<checker_test::CoreDataChecker, checker_test::FullDataChecker>;
 
 // The subject a verb's ending gives (third person, masculine singular).
 const std::string implicit_subject = "(1OSB:(-SFR:(-DSF:(-JED:(-NOZoemt%0))))),";

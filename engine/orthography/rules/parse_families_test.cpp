@@ -60,8 +60,9 @@ std::vector<parse_test::SegmentParse> SentenceParses(const std::string& analyses
 // sentences a mark string when asked, and words the MSD of the row on their first reading.
 class ParsedAs : public parse_test::ParsedChecker {
  public:
-  ParsedAs(PrZbirka0* c, const std::string& analyses, bool marked, std::vector<Reading> readings)
-      : ParsedChecker(c, SentenceParses(analyses), {}, {}),
+  ParsedAs(PrZbirka0* c, const std::string& analyses, bool marked, std::vector<Reading> readings,
+           std::vector<parse_test::Choice> chosen = {})
+      : ParsedChecker(c, SentenceParses(analyses), {}, std::move(chosen)),
         marked_(marked),
         readings_(std::move(readings)) {}
   PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
@@ -98,12 +99,13 @@ struct Row {
   std::vector<Reading> readings = {};
   bool marked = false;  // the sentence has a mark string
   int occurrence = 1;   // of the span in the text
+  std::vector<parse_test::Choice> chosen = {};  // the readings the parse chose
 };
 std::ostream& operator<<(std::ostream& out, const Row& r) { return out << r.text; }
 
 std::vector<checker_test::Found> findings_of(const Row& r) {
   return CoreDataChecker::findings(r.text, [&](PrZbirka0* c) {
-    return std::make_unique<ParsedAs>(c, r.analysis, r.marked, r.readings);
+    return std::make_unique<ParsedAs>(c, r.analysis, r.marked, r.readings, r.chosen);
   });
 }
 
@@ -225,6 +227,10 @@ const Row wrong[] = {
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(-LOCy;[2]),(-GGLx;[3],[4]),"
      "(-PDOk:(-PRV;[5])),(-LOCkp;[6]))",
      89, ",", 3, 2, nullptr},
+    {"Moja sestra, bo prišla jutri.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(*LOCyv:[2]),(-GGLx;[3],[4]),"
+     "(-PDOc:(-PRV;[5])),(-LOCkp;[6]))",
+     89, ",", 3, 2, nullptr},
     {"Sosedova hiša, je nova.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(-LOCy;[2]),(-GGLx;[3]),"
      "(-PDOo:(-PRV;[4])),(-LOCkp;[5]))",
@@ -309,6 +315,16 @@ const Row wrong[] = {
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]),(-VEZ;[1]),(-JED:(-SAMxx;[2]))))),"
      "(-GPO;[3]),(-GGL;[4]),(-LOCkp;[5]))",
      120, "prišli", 4, 1, "prišla"},
+    // An adjective predicate of a compound subject goes into the masculine. The rule reads the
+    // reading the parse chose (the feminine dual), which the parse puts first.
+    {"Janez in Ana sta veseli.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]),(-VEZ;[1]),(-JED:(-SAMxx;[2]))))),"
+     "(-GPO;[3]),(-POD;[4]),(-LOCkp;[5]))",
+     120, "veseli", 4, 1, "vesela", {}, false, 1, {{4, "P..zdi"}}},
+    {"Oče in mati sta bila lepi.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]),(-VEZ;[1]),(-JED:(-SAMxx;[2]))))),"
+     "(-GPO;[3]),(-GGLx;[4]),(-POD;[5]),(-LOCkp;[6]))",
+     120, "lepi", 4, 1, "lepa", {}, false, 1, {{5, "P..zdi"}}},
     {"Ta hiša je bolj lepša.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(-GGLx;[2]),"
      "(-PDOo:(-PRVqa;[3],[4])),(-LOCkp;[5]))",
@@ -502,6 +518,26 @@ const CleanRow clean[] = {
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
      "(-LOCt;[3]),(-PDOk:(-VEZ;[4]),[5],[6],(-OSZ;[7])),(-LOCkp;[8]))",
      82},
+    // The comma after the subject or the opening adverbial opens an inserted phrase: a
+    // participle or adjective phrase, or a relative clause.
+    {"Fant, oblečen v modro jakno, je stal pred vrati.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(*LOCyv:[1]),"
+     "(-IGPxxxa;[2],[3],[4],[5]),(-LOCkv;[6]),(-GGLx;[7],[8]),(-PR6:(-PRE;[9]),(-SAMxx;[10])),"
+     "(-LOCkp;[11]))",
+     89},
+    {"Fant, oblečen v modro jakno, je stal pred vrati.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(*LOCyv:[1]),"
+     "(-PDOo:[2],[3],[4],[5]),(-LOCkv;[6]),(-GGLx;[7],[8]),(-PR6:(-PRE;[9]),(-SAMxx;[10])),"
+     "(-LOCkp;[11]))",
+     89, {{"oblečen", "Pdnmein"}}},
+    {"Moj brat, ki je odšel, je bil utrujen.",
+     "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(*LOCyv:[2]),"
+     "(-PDOo:(-ODVr:[3],[4],[5])),(-LOCkv;[6]),(-GGLx;[7],[8]),(-PDOo:(-PRV;[9])),(-LOCkp;[10]))",
+     89},
+    {"Včeraj, utrujen od dela, sem zgodaj zaspal.",
+     "*(-POV:(-STAg---n:(-PDOc:(-PRV;[0])),(*LOCyv:[1]),(-PDOo:(-PRVx:[2],[3],[4])),"
+     "(-LOCkv;[5]),(-GGLx;[6],[8]),(-PDOc:(-PRV;[7])),(-LOCkp;[9]))",
+     74},
     {"Po drugi strani, je bil utrujen.",
      "*(-POV:(-STAg---n:(-PDOc:(-PRV;[0],[1],[2])),(-LOCzv;[3]),(-GGLx;[4],[5]),(-PDOo:(-PRV;[6])),"
      "(-LOCkp;[7]))",
@@ -559,13 +595,7 @@ TEST_P(ParseFamiliesClean, GiveNoFindingOfTheKind) { ExpectClean(GetParam()); }
 INSTANTIATE_TEST_SUITE_P(Rows, ParseFamiliesClean, testing::ValuesIn(clean));
 
 // The same tables on the data users run, when the build names it (VESKAL_FULL_DATA_DIR).
-#ifdef VESKAL_DATA_FULL_DIR
-constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
-#else
-constexpr const char* full_dir = nullptr;
-#endif
-
-using FullDataChecker = checker_test::DataChecker<&full_dir>;
+using checker_test::FullDataChecker;
 
 class ParseFamiliesOnFullData : public FullDataChecker, public testing::WithParamInterface<Row> {};
 TEST_P(ParseFamiliesOnFullData, GiveTheFinding) { ExpectFinding(GetParam()); }

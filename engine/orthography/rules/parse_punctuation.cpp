@@ -241,6 +241,30 @@ bool CommaMayStand(const ParsePass& pass, int f) {
   return w.run(f - 3, {"z", "drugimi", "besedami"}) || w.run(f - 3, {"z", "eno", "besedo"});
 }
 
+// Whether the comma f opens an inserted phrase rather than leading to the predicate: an
+// adjective or participle phrase, or a relative clause, right after it ("Fant, oblečen v
+// modro jakno, ...", "Moj brat, ki je odšel, ...").
+bool OpensInsertedPhrase(const ParsePass& pass, const ParseNode& node, int f) {
+  const ParseText& s = pass.analysis;
+  std::size_t next = NextSibling(s, node.pos());
+  // An adverbial or predicate slot is told by the phrase it holds.
+  if (next != ParseText::npos && ParseNode(s, next).label_is("PDO")) {
+    std::size_t k = next + 5;
+    while (k < s.size() && s.at(k) != ':' && s.at(k) != ';' && s.at(k) != '(') ++k;
+    next = s.at(k) == ':' && s.at(k + 1) == '(' ? k + 1 : ParseText::npos;
+  }
+  if (next != ParseText::npos) {
+    const ParseNode phrase(s, next);
+    for (const char* label : {"IGP", "IGR", "PRV", "PFR"}) {
+      if (phrase.label_is(label)) return true;
+    }
+  }
+  const SegmentTokens w(pass);
+  const int t = f + 1;
+  if (!w.inside(t) || pass.view.symbol(t) || pass.view.reading_count(t) < 1) return false;
+  return w.is(t, "ki") || pass.Msd(t).starts_with('P');
+}
+
 // Whether the subject group at `subject` ("OSB") holds a lexicon reference to the MSD of a
 // verbal noun's reading "Vnea-d".
 bool SubjectHasVerbalReading(const ParsePass& pass, std::size_t subject) {
@@ -304,7 +328,7 @@ void OpeningComma(const ParsePass& pass, const ParseNode& node) {
     const ParseText o(opening);
     position = o.has_at(0, "*(-POV:(-STC:(-OSB") && o.find("LOCkd") != ParseText::npos;
   }
-  if (!position || CommaMayStand(pass, f)) return;
+  if (!position || CommaMayStand(pass, f) || OpensInsertedPhrase(pass, node, f)) return;
 
   const std::size_t osb = s.find("OSB", 1);
   const std::size_t pdo = s.find("PDO", 1);

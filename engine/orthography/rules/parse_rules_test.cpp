@@ -638,6 +638,17 @@ std::vector<Absent> absent() {
        {"Dolg je 2,5 metrov.", {0},
         {{0, root(g.c_str(), "(-OSB:[0]),(*PVD:(-GPO:[1])),(-PRD:(-STVdb;-2:[])),(-LOCk:[4])")}}},
        142},
+      // A segment after a coordinating conjunction takes no comma before it.
+      {"segment_after_ali",
+       {"Ostal bo doma ali bo šel v kino.", {0, 4},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2]),(-VEZpv-:[3])")},
+         {1, root(g.c_str(), "(*PVD:(-GPO:[4]),(-GGL:[5])),(-PR5:[6,7]),(-LOCk:[8])"), 0}}},
+       85},
+      {"segment_after_in",
+       {"Ostal bo doma in bo bral knjigo.", {0, 4},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2]),(-VEZpv-:[3])")},
+         {1, root(g.c_str(), "(*PVD:(-GPO:[4]),(-GGL:[5])),(-PR4:[6]),(-LOCk:[7])"), 0}}},
+       85},
       {"relative_reference_past_the_alternatives", book("1.3", relative_clause), 125},
       {"relative_reference_to_a_segment_without_parse", book("1.0", "?"), 125},
       {"relative_reference_past_the_segments", book("7.0", relative_clause), 125},
@@ -671,23 +682,8 @@ TEST_F(ParseRules, AParsedDateIsReportedOnce) {
 }
 
 // The same rows on the full data users run, when the build names it.
-#ifdef VESKAL_DATA_FULL_DIR
-inline constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
-#else
-inline constexpr const char* full_dir = nullptr;
-#endif
-
-class ParseRulesOnFullData : public testing::TestWithParam<Row> {
- public:
-  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(full_dir); }
-  static void TearDownTestSuite() { engine.reset(); }
-  void SetUp() override {
-    if (!engine) GTEST_SKIP() << "no compiled full data";
-  }
-
- private:
-  static inline std::unique_ptr<engine_test::started_engine> engine;
-};
+class ParseRulesOnFullData : public checker_test::FullDataChecker,
+                             public testing::WithParamInterface<Row> {};
 
 TEST_P(ParseRulesOnFullData, WrongSentenceGivesItsFindingAndTheCorrectedOneNone) {
   check_row(GetParam());

@@ -5,6 +5,7 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/frame/text_data.hpp"
@@ -20,9 +21,12 @@ struct WordMarks {
   std::vector<int> states;
 };
 
-class ProbeChecker : public PrPravopisnikSL {
+// `marks` are put on the words first, as the passes or a parse would.
+class ProbeChecker : public checker_test::MarkingChecker {
  public:
-  ProbeChecker(PrZbirka0* c, std::vector<WordMarks>* out) : PrPravopisnikSL(c), probe_(out) {
+  ProbeChecker(PrZbirka0* c, std::vector<WordMarks>* out,
+               std::vector<checker_test::MarkingChecker::Mark> marks = {})
+      : MarkingChecker(c, std::move(marks)), probe_(out) {
     list_ = checker_test::families_with<WordPass>(families, &probe_);
     families = list_;
   }
@@ -55,10 +59,12 @@ class ProbeChecker : public PrPravopisnikSL {
 };
 
 // The words of `utf8` with their readings' states before the word pass.
-inline std::vector<WordMarks> marks_of(const std::string& utf8) {
+inline std::vector<WordMarks> marks_of(
+    const std::string& utf8, const std::vector<checker_test::MarkingChecker::Mark>& marks = {}) {
   auto words = std::make_shared<std::vector<WordMarks>>();
-  checker_test::CoreDataChecker::findings(
-      utf8, [words](PrZbirka0* c) { return std::make_unique<ProbeChecker>(c, words.get()); });
+  checker_test::CoreDataChecker::findings(utf8, [words, marks](PrZbirka0* c) {
+    return std::make_unique<ProbeChecker>(c, words.get(), marks);
+  });
   return *words;
 }
 

@@ -197,7 +197,9 @@ class SegmentJoin {
         std::strncmp(s_.msd(s_.reading(before, 0)), "Os", 2) == 0)
       return;
     if (s_.token(target) == 0) return;
-    static constexpr std::array<const char*, 6> joining = {"in", "kajti", "ampak", "a", "saj", "zato"};
+    // No comma after a coordinating conjunction; "ali" joins as "in" does.
+    static constexpr std::array<const char*, 7> joining = {"in",  "kajti", "ampak", "a",
+                                                           "saj", "zato",  "ali"};
     if (s_.word_in(target - 1, joining) || (link == 0 && s_.word_is(target - 1, "da"))) return;
     if (s_.in_block(s_.token(target)) && s_.in_block(before) && CapitalInitial(s_.token(target))) {
       const std::string_view previous(s_.text(before), at(s_.length(before)));
