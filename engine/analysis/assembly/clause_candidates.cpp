@@ -23,17 +23,11 @@ std::uint8_t loc_kind(std::string_view s, char kind) {
   return (kind == 'v' || kind == 'g') && s.find("(-VEZpv-") != std::string_view::npos ? 2 : 1;
 }
 
-// Whether the conjunction record carries codes of its own (a pass with a full record) rather
-// than its link text alone.
-bool record_has_codes(const ClauseCandidate::ConjunctionRecord& r) {
-  return r.kind != 0 || r.openingCode != 0 || r.flags != 0;
-}
-
 std::int16_t vpr_kind(const ClauseCandidate& c) {
-  const ClauseCandidate::ConjunctionRecord* r = c.conjunctionRecord;
+  const ClauseContext* r = c.context;
   if (r == nullptr) return 0;
-  const bool vpr = r->text != nullptr && std::strstr(r->text, "(-VPR") != nullptr;
-  if (!record_has_codes(*r)) return vpr ? 2 : 0;
+  const bool vpr = r->conjunction != nullptr && std::strstr(r->conjunction, "(-VPR") != nullptr;
+  if (!r->HasCodes()) return vpr ? 2 : 0;
   return vpr ? 3 : 1;
 }
 

@@ -14,7 +14,7 @@ struct result_spec {
   int start = 0;
   int end = 3;
   std::uint8_t vprMark = 0;
-  const ClauseCandidate::ConjunctionRecord* record = nullptr;
+  const ClauseContext* record = nullptr;
 };
 
 struct ClauseCandidates : testing::Test, candidate_test::candidate_sentence {
@@ -33,7 +33,7 @@ struct ClauseCandidates : testing::Test, candidate_test::candidate_sentence {
       c.start = r.start;
       c.end = r.end;
       c.candidate.vprMark = r.vprMark;
-      c.candidate.conjunctionRecord = r.record;
+      c.candidate.context = r.record;
       for (int p = 0; p < analysis::clause_map_size; ++p)
         c.phrasePath[static_cast<std::size_t>(p)] = static_cast<std::int16_t>(100 + p);
     }
@@ -76,13 +76,13 @@ TEST_F(ClauseCandidates, OrderAndFields) {
 }
 
 TEST_F(ClauseCandidates, LocAndVprKinds) {
-  const ClauseCandidate::ConjunctionRecord with_codes{1, 3, 0, "VEZod:(-VPRpd)"};
-  const ClauseCandidate::ConjunctionRecord codes_only{1, 0, 0, "VEZod:"};
-  const ClauseCandidate::ConjunctionRecord text_only{0, 0, 0, "PDO:(-VPRpd)"};
-  const ClauseCandidate::ConjunctionRecord empty{0, 0, 0, nullptr};
+  const ClauseContext with_codes{1, 0, 0, 3, "VEZod:(-VPRpd)"};
+  const ClauseContext codes_only{1, 0, 0, 0, "VEZod:"};
+  const ClauseContext text_only{0, 0, 0, 0, "PDO:(-VPRpd)"};
+  const ClauseContext empty{};
   struct row {
     const char* text;
-    const ClauseCandidate::ConjunctionRecord* record;
+    const ClauseContext* record;
     int loc;
     int vpr;
   } rows[] = {

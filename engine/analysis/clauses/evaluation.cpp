@@ -69,7 +69,7 @@ bool EntryGates(clauses::evaluation& e) {
     e.adjustment -= 30'000'000;
   if (Bit(f, 12) && (c.conjunctionFlags == 0 || (c.conjunctionFlags & 0x10) != 0)) return false;
   if (person == 'D' || person == 'P') return false;
-  if (c.conjunctionRecord != nullptr && c.conjunctionRecord->flags != 0 &&
+  if (c.context != nullptr && c.context->gveMark != 0 &&
       c.groupLetterWanted != 0 && c.groupLetter == 0)
     return false;
 

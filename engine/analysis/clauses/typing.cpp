@@ -148,8 +148,8 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
   const std::uint8_t order = c->clauseOrder;
   const bool slot0 = (c->stateBits & 1) != 0;
   const bool comparison_missing = Bit(flags, 3) && c->groupLetter == 0;
-  const auto* record = c->conjunctionRecord;
-  const bool record_is_31 = record != nullptr && record->kind == 1 && record->openingCode == 3;
+  const ClauseContext* record = c->context;
+  const bool record_is_31 = record != nullptr && record->gpoKind == 1 && record->predicateKind == 3;
   const auto evaluate = [&](type_node& node) {
     clauses::SetSpeechLetter(node, *c);
     clauses::SetNegationLetter(node, *c);
@@ -186,9 +186,9 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
   if (sentence != -1) return sentence;
 
   if (order != 0 && c->conjunctionRecordKind == 0 && c->conjunctionPresent != 0 &&
-      record != nullptr && record->text != nullptr && record->kind != 0) {
-    c->conjunctionRecordKind = record->kind;
-    c->openingCode = record->openingCode;
+      record != nullptr && record->conjunction != nullptr && record->gpoKind != 0) {
+    c->conjunctionRecordKind = record->gpoKind;
+    c->openingCode = record->predicateKind;
   }
   const std::uint8_t code = c->openingCode;
   const bool coordinated = c->coordination != 0;
@@ -266,7 +266,8 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
   if (order == 0 && c->conjunctionRecordKind == 0 && code == 0) {
     if (c->stateBits == 0 && Bit(flags, 16) && !Bit(flags, 6) && c->conjunctionType == '-' &&
         c->partCount == 1 && Contains(text, "VEZpl") && Contains(text, "VPRv") &&
-        record != nullptr && record->text != nullptr && std::strncmp(record->text, "VPR", 3) == 0) {
+        record != nullptr && record->conjunction != nullptr &&
+        std::strncmp(record->conjunction, "VPR", 3) == 0) {
       const char* vpr = std::strstr(text, "VPRv");
       std::array<int, 10> words{};
       if (ParseTagNumbers(vpr - 2, words.data(), 10, 0, nullptr) > 0) return 0;

@@ -213,6 +213,18 @@ class PrAnaliza1 : public PrAnaliza {
   // Moves the clause results into the candidate area, best score first, with this origin
   // value; the caller sets the clause-result count back to 0.
   void CollectClauseCandidates(int origin);
+  // Clause combination once more over the segment that starts at the descriptor's start,
+  // its clause results collected as candidates with `origin`. `pass` (1 or 2) is the entry
+  // mode; `segment` negative for none; `kind` 0 plain, 1 continuing the clause `record`
+  // describes, 2 taking only its link; `selector` above 1 marks a segment that opens the
+  // sentence after one with flag bit 4; `flag` asks for a "g" conjunction kind.
+  void AnalyseSubClauses(int pass, int segment, int kind, int selector, bool flag,
+                         const ClauseContext* record, int origin);
+  // Groups the new clause candidates first..end-1 by how they end and link, reruns the pass
+  // on the segment after each group with the group's conjunction record, and goes on with
+  // the candidates the reruns add. `flag` 1 after a first pass, 0 after a second.
+  void GroupSubClauses(int first, int end, int flag);
+  int grouping_counter = 0;  // groups made in the sentence; a group's marker is its count
   // Sorts the candidates (CompareCandidates), chooses the best chain of them over the
   // sentence, lists up to nine alternatives of a one-candidate chain and writes the chain
   // string "(i,j)" as the output sentence's analysis string. Without a chain `chain.best`
@@ -232,6 +244,17 @@ class PrAnaliza1 : public PrAnaliza {
   // that start where the last one ends, and completes every coordination found.
   void CompleteCoordination(int count, int kind, char letter, analysis::Constituent& c,
                             std::array<int, 5>& list, int n, int joint_mode, int joint_value);
+  // Turns the ranked chain into the analysis strings of the segments: numbers the chain's
+  // candidates and those they refer to, writes per group of segments its alternatives as
+  // "*(-POV:" ... "&(-POV:" ..., chooses readings and lexicon codes and lets the recent-lemma
+  // memories learn and fill. The whole string stays within `capacity` bytes. 0 done; -1 on
+  // cancel, a refused string, or a lexicon-code group naming a token outside the sentence.
+  int AssembleSentence(analysis::assembly_pass pass, const analysis::candidate_chain& chain,
+                       std::size_t capacity = analysis::assembly_buffer_size);
+  // Gives candidate `r` (sorted index) the group number `counter` (which grows) and the
+  // assembly letters, and numbers the candidates its "@" lists refer to; a reference back
+  // to a candidate being numbered is not followed.
+  void NumberCandidate(int r, int& counter, char letter1, char letter2);
   // Appends a cell to the candidate cell pool, growing it by 100,000 up to 2,000,000 cells;
   // false when it has no room.
   bool AddCandidateCell(std::int16_t cell);
@@ -379,6 +402,8 @@ class PrAnaliza1 : public PrAnaliza {
   void MergeComparisonSegments();
   void RemoveLongPhraseInsides();
   void AddFallbackCandidate(int p);
+  void NumberCandidateWalk(int r, int& counter, char letter1, char letter2,
+                           analysis::numbering_walk& walk);
   // The "/(-STC:" part of chart item b; false when an expansion or the word writer fails.
   bool PartialAnalysisPart(int b, std::string& part);
   int ContainsImpxAt(const char* text, int depth) const;

@@ -7,22 +7,29 @@
 
 #include "engine/lexicon/collection/collection.hpp"
 
-// What an earlier clause hands to a clause that continues it (a coordinated clause).
+// The conjunction record: what an earlier clause hands to a clause that continues it (a
+// coordinated clause, or one that goes on past a segment boundary). The sub-clause grouping
+// builds it from a member clause; combination, typing and candidate collection read it.
 struct ClauseContext {
-  std::uint8_t gpoKind = 0;
-  std::uint8_t gdbMark = 0;
-  std::uint8_t gseBits = 0;
-  std::uint8_t predicateKind = 0;
-  const char* conjunction = nullptr;  // the conjunction node's text
+  std::uint8_t gpoKind = 0;        // the member's conjunction-record kind
+  std::uint8_t gdbMark = 0;        // its coordination byte
+  std::uint8_t gseBits = 0;        // its slot-state byte
+  std::uint8_t predicateKind = 0;  // its clause-opening code
+  const char* conjunction = nullptr;  // the link node's text (from its label), or null
   const char* subjectText = nullptr;  // the earlier clause's subject node, or null
-  std::uint8_t groupLetterWanted = 0;
-  std::uint8_t predicateMark = 0;
-  std::uint8_t igKind = 0;
-  std::uint8_t gveMark = 0;
-  std::uint8_t subjectMark = 0;
-  std::uint8_t markFlag = 0;
-  std::uint16_t governorIndex = 0;      // 1 + phrase record index, 0 none
-  const char* predicateText = nullptr;  // repeated after the subject
+  std::uint8_t groupLetterWanted = 0;  // the second comparison letter
+  std::uint8_t predicateMark = 0;      // the elided-complement byte
+  std::uint8_t igKind = 0;             // the clause-order byte
+  std::uint8_t gveMark = 0;            // the conjunction-flag byte
+  std::uint8_t subjectMark = 0;        // 1: the member's flag word has bit 16
+  std::uint8_t markFlag = 0;           // 1: the member's status byte 1 has bit 7
+  std::uint16_t governorIndex = 0;      // the first frame count: 1 + phrase record index, 0 none
+  const char* predicateText = nullptr;  // the first elided node "(0", repeated after the subject
+
+  // Whether it carries codes of its own rather than only its link text.
+  bool HasCodes() const {
+    return gpoKind != 0 || gdbMark != 0 || gseBits != 0 || predicateKind != 0;
+  }
 };
 
 struct ClauseCandidate {
@@ -65,7 +72,7 @@ struct ClauseCandidate {
   std::uint16_t governorIndex3 = 0;
   std::uint8_t clauseState = 0;  // the force byte
   std::uint8_t stateBits = 0;
-  const ClauseContext* context = nullptr;
+  const ClauseContext* context = nullptr;  // the conjunction record, or null
   std::uint8_t coordinationMark = 0;
   std::uint8_t entryMode = 0;
   std::uint8_t verbVoice = 0;
@@ -102,14 +109,6 @@ struct ClauseCandidate {
   char modeLetter = 0;
   char listMarker = 0;
   std::uint8_t vprMark = 0;  // 1 asks candidate collection to clear it; "o" after a "-VPR" clause
-  // The conjunction record that opens the clause, as combination hands it over; may be null.
-  struct ConjunctionRecord {
-    std::uint8_t kind = 0;
-    std::uint8_t openingCode = 0;
-    std::uint8_t flags = 0;
-    const char* text = nullptr;
-  };
-  const ConjunctionRecord* conjunctionRecord = nullptr;
 
   // Clause typing and evaluation read the combination's counters under their own names: the
   // bytes stand in the same order in both descriptions of the candidate (the piece count, the

@@ -147,6 +147,19 @@ struct candidate_chain {
   bool Found() const { return best != no_chain; }
 };
 
+// The two passes of the sentence assembly: the counting pass settles which segments get an
+// analysis (so references to later segments can be numbered), the writing pass writes them.
+enum class assembly_pass { counting, writing };
+
+// The candidates a numbering walk is inside of, and its steps so far.
+struct numbering_walk {
+  std::vector<int> active;
+  int steps = 0;
+};
+
+// The sentence assembly's work buffer and the room an alternative must leave in it.
+inline constexpr std::size_t assembly_buffer_size = 120000;
+
 // The segment descriptor: the positions and tables of the sentence under segment analysis.
 struct segment_descriptor {
   static constexpr int positions = 300;

@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -83,6 +84,8 @@ struct parsed_sentence {
   std::unique_ptr<analysis_test::block> b;
   std::unique_ptr<PrAnalizaSL> a;
   PrPodatkiBesedila out;
+  // Makes the analysis object (a test's own subclass); a plain one when not set.
+  std::function<std::unique_ptr<PrAnalizaSL>(PrZbirka0*)> make_analysis;
 
   // `before`: sentences of the block before the analysed one.
   bool Load(const std::string& groups, const std::vector<analysis_test::token_spec>& tokens,
@@ -91,7 +94,7 @@ struct parsed_sentence {
     std::vector<std::vector<analysis_test::token_spec>> sentences = before;
     sentences.push_back(tokens);
     b = std::make_unique<analysis_test::block>(collection, sentences);
-    a = std::make_unique<PrAnalizaSL>(&collection);
+    a = make_analysis ? make_analysis(&collection) : std::make_unique<PrAnalizaSL>(&collection);
     int first = 0;
     for (const auto& s : before) first += static_cast<int>(s.size());
     a->SetSentence(b->text.c_str(), &b->data, first, static_cast<int>(tokens.size()));
