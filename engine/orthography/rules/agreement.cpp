@@ -4,9 +4,12 @@
 #include "engine/orthography/rules/agreement.hpp"
 
 #include <algorithm>
+#include <array>
+#include <utility>
 #include <cstring>
 #include <span>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/lexicon/collection/collection.hpp"
@@ -344,15 +347,15 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
 }
 
 // An adjective in the nominative right after a form of "biti" is predicative ("Sredstva so
-// namenjena varovanju"): it agrees with the subject, and a noun after it that has no
-// nominative is a case the adjective governs, not a word it modifies.
+// namenjena varovanju", "je enak dosegu"): it agrees with the subject, and a noun after it
+// that has no nominative is a case the adjective governs, not a word it modifies. Its other
+// readings (the accusative of the same form) do not make it attributive.
 bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
   if (t1 == 0 || !w.exists(t1 - 1) ||
       !w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); }))
     return false;
-  if (!w.all_active(t1, [](MsdView m) {
-        return m.is(Pos::adjective) && m.grammatical_case() == Case::nominative;
-      }))
+  if (!w.all_active(t1, [](MsdView m) { return m.is(Pos::adjective); }) ||
+      !w.any_active(t1, [](MsdView m) { return m.grammatical_case() == Case::nominative; }))
     return false;
   const auto nominative = [](MsdView m) {
     return m.is(Pos::noun) && m.grammatical_case() == Case::nominative;
@@ -362,6 +365,176 @@ bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
     if (nominative(w.checker().MsdOf(r))) return false;
   }
   return true;
+}
+
+// Whether t1 closes a prepositional phrase that t2 is not part of: t1 stands right after a
+// preposition in a case it governs, and t2 has no reading in any case the preposition
+// governs ("pri tem vrednost", "med drugim bližnjico", "kljub temu knjigo"). Then t1 is the
+// phrase's own word and modifies nothing after it.
+bool closes_prepositional_phrase(const SegmentWords& w, int t1, int t2) {
+  if (t1 == 0 || !w.exists(t1 - 1) || w.symbol(t1 - 1)) return false;
+  std::string governed;
+  for (int i = 0; i < w.reading_count(t1 - 1); ++i) {
+    const MsdView m = w.msd(t1 - 1, i);
+    if (!w.switched_off(t1 - 1, i) && ordinary_preposition(m)) governed += preposition_case(m);
+  }
+  for (const PrReading& r : w.tagged_readings(t1 - 1)) {
+    const MsdView m = w.checker().MsdOf(r);
+    if (ordinary_preposition(m)) governed += preposition_case(m);
+  }
+  if (governed.empty()) return false;
+  const auto in_governed = [&](MsdView m) {
+    const char c = nominal_case(m);
+    return c != 0 && in(governed, c);
+  };
+  // Only a pronoun stands for the whole phrase; a numeral or adjective wants its noun
+  // ("pri dveh prijateljih").
+  if (!w.any_active(t1, [&](MsdView m) { return m.is(Pos::pronoun) && in_governed(m); }))
+    return false;
+  for (int i = 0; i < w.reading_count(t2); ++i) {
+    if (!w.switched_off(t2, i) && in_governed(w.msd(t2, i))) return false;
+  }
+  for (const PrReading& r : w.tagged_readings(t2)) {
+    if (in_governed(w.checker().MsdOf(r))) return false;
+  }
+  return true;
+}
+
+// The frame item kinds that ask for a dative or a genitive, as the agreement of governing
+// adjectives reads them.
+char governed_case_of_item(int kind) {
+  switch (kind) {
+    case 3:
+      return 'r';
+    case 4:
+      return 'd';
+    default:
+      return 0;
+  }
+}
+
+// Whether participle reading A (entry) governs case c of the noun after it: the instrumental
+// of the means or agent ("prikazane puščicami"), or a dative or genitive its verb's frame
+// takes ("namenjene vstavljanju", "predsedujočega sestanku"), as the verb would.
+bool participle_governs(PrZbirka0* collection, MsdView a, std::int32_t entry, Case c) {
+  if (!a.is(Pos::adjective, 'd') || collection == nullptr || entry <= 0) return false;
+  if (c == Case::instrumental) return true;
+  std::array<char, 256> text{};
+  if (collection->EntryText(entry, text.data(), static_cast<int>(text.size()), nullptr, 0) < 0)
+    return false;
+  const std::string_view name(text.data());
+  const auto from = name.find("/5");
+  if (from == std::string_view::npos) return false;
+  std::string verb(name.substr(from + 2));
+  verb = verb.substr(0, verb.find_first_of("/+"));
+  if (verb.empty()) return false;
+  std::int32_t verb_entry = 0, msd = 0;
+  if (collection->FindEntry((verb + "+G*").c_str(), &verb_entry, &msd) < 0 || verb_entry == 0)
+    return false;
+  PrFrame frame;
+  if (collection->FormFrames(verb_entry, &frame) < 0) return false;
+  const int n = std::min<int>(frame.slotCount, PrFrame::kSlots);
+  for (int i = 0; i < n; ++i) {
+    const char k = governed_case_of_item(frame.slotCategory[static_cast<std::size_t>(i)]);
+    if (k != 0 && k == static_cast<char>(c)) return true;
+  }
+  return false;
+}
+
+// Whether a participle reading of t1 (of the analysis or the tagger) governs a noun reading
+// of t2. An instrumental is one only when the participle has no instrumental of its own
+// ("z izbranim datoteko" stays a disagreement).
+bool governed_by_participle(const SegmentWords& w, int t1, int t2) {
+  const PrPravopisnik1& c = w.checker();
+  std::vector<std::pair<std::string, std::int32_t>> participles;
+  bool own_instrumental = false;
+  const auto take = [&](MsdView m, std::int32_t entry) {
+    if (!m.is(Pos::adjective)) return;
+    own_instrumental = own_instrumental || m.grammatical_case() == Case::instrumental;
+    if (m.is(Pos::adjective, 'd')) participles.emplace_back(WorkMsdOf(m.data()), entry);
+  };
+  for (int j = 0; j < w.reading_count(t1); ++j) {
+    if (w.active(t1, j)) take(w.msd(t1, j), w.reading(t1, j).entry);
+  }
+  for (const PrReading& r : w.tagged_readings(t1)) take(c.MsdOf(r), r.entry);
+  // The analysis may have kept only another case of the noun: the tagger's readings count.
+  std::vector<Case> cases;
+  for (int i = 0; i < w.reading_count(t2); ++i) {
+    const MsdView m = w.msd(t2, i);
+    if (w.active(t2, i) && m.is(Pos::noun)) cases.push_back(m.grammatical_case());
+  }
+  if (cases.empty()) return false;
+  for (const PrReading& r : w.tagged_readings(t2)) {
+    const MsdView m = c.MsdOf(r);
+    if (m.is(Pos::noun)) cases.push_back(m.grammatical_case());
+  }
+  for (const Case kase : cases) {
+    if (kase == Case::instrumental && own_instrumental) continue;
+    for (const auto& [msd, entry] : participles) {
+      if (participle_governs(c.collection, msd.c_str(), entry, kase)) return true;
+    }
+  }
+  return false;
+}
+
+// Whether t1 ends a multi-word unit that is no noun phrase ("med drugim", "kljub temu"):
+// its last word modifies nothing after it.
+bool ends_adverbial_unit(const SegmentWords& w, int t1) {
+  const PrPravopisnik1& c = w.checker();
+  for (int back = 1; back <= 3 && t1 - back >= 0; ++back) {
+    if (!w.exists(t1 - back) || w.symbol(t1 - back)) return false;
+    for (const PrReading& r : w.tagged_readings(t1 - back)) {
+      const MsdView m = c.MsdOf(r);
+      if (r.span == back + 1 && (m.is(Pos::adverb) || m.is(Pos::particle) ||
+                                 m.is(Pos::conjunction)))
+        return true;
+    }
+  }
+  return false;
+}
+
+// Whether an adjective governs the noun after it rather than agreeing with it: no case of
+// the adjective's readings is one of the noun's, and the noun can be in the dative,
+// genitive or instrumental an adjective governs ("enak dosegu", "ekvivalentna funkciji",
+// "prilagojena strani"). A noun that shares a case with it is a disagreement in gender or
+// number ("najljubša knjige", "nov hišo").
+bool governed_by_adjective(const SegmentWords& w, int t1, int t2) {
+  const PrPravopisnik1& c = w.checker();
+  if (!w.all_active(t1, [](MsdView m) { return m.is(Pos::adjective) && m.type() != 'g'; }))
+    return false;
+  // After a preposition the adjective belongs to its phrase ("v lep hiši").
+  if (t1 > 0 && w.exists(t1 - 1) && !w.symbol(t1 - 1)) {
+    for (const PrReading& r : w.tagged_readings(t1 - 1)) {
+      if (MsdView(c.MsdOf(r)).is(Pos::preposition)) return false;
+    }
+    if (w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::preposition); })) return false;
+  }
+  std::string own;
+  for (int j = 0; j < w.reading_count(t1); ++j) {
+    if (w.active(t1, j)) own += static_cast<char>(MsdView(w.msd(t1, j)).grammatical_case());
+  }
+  for (const PrReading& r : w.tagged_readings(t1)) {
+    const MsdView m = c.MsdOf(r);
+    if (m.is(Pos::adjective)) own += static_cast<char>(m.grammatical_case());
+  }
+  if (own.find_first_of("it") == std::string::npos) return false;
+  bool governable = false;
+  // A dual the noun shares with the adjective ("ekvivalentna funkciji") is too rare to read
+  // it as the phrase.
+  const auto look = [&](MsdView m) {
+    const char k = nominal_case(m);
+    if (k == 0) return true;
+    if (in(own, k)) return m.number() == Number::dual;
+    governable = governable || one_of(k, "rdo");
+    return true;
+  };
+  for (int i = 0; i < w.reading_count(t2); ++i) {
+    if (!w.switched_off(t2, i) && !look(w.msd(t2, i))) return false;
+  }
+  for (const PrReading& r : w.tagged_readings(t2)) {
+    if (!look(c.MsdOf(r))) return false;
+  }
+  return governable;
 }
 
 // Whether the word before the numerals that end at t licenses the case: the parts of a
@@ -444,7 +617,12 @@ int MarkPairAgreement(const PassScope& pass, int k) {
   PrZbirka0* lexicon = c.collection;
   mark_preposition_case_unless_tagged(w, t1, t2);
 
-  const bool can_agree = tagged_pair_agrees(w, t1, t2) || governed_after_predicative(w, t1, t2);
+  // A noun an adjective or participle governs is in a case of its own: neither a
+  // disagreement nor a bare locative or instrumental.
+  const bool governed = governed_by_participle(w, t1, t2) || governed_by_adjective(w, t1, t2);
+  const bool can_agree = governed || tagged_pair_agrees(w, t1, t2) ||
+                         governed_after_predicative(w, t1, t2) ||
+                         closes_prepositional_phrase(w, t1, t2) || ends_adverbial_unit(w, t1);
   if (!can_agree &&
       w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
@@ -471,7 +649,7 @@ int MarkPairAgreement(const PassScope& pass, int k) {
     }
   }
 
-  mark_bare_case(w, t1, t2);
+  if (!governed) mark_bare_case(w, t1, t2);
   mark_names(w, t1, t2);
   return 0;
 }

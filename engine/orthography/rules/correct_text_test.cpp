@@ -21,6 +21,11 @@ const Expected wrong[] = {
     {"Pokliči me kadar koli želiš.", 5, "kadar", 1, 7, 5, nullptr},
     // A compound numeral after a preposition of another case.
     {"Grem k sto enem metru.", 79, "enem", 1, 5, 0, nullptr},
+    // Beside the nouns that an adjective or participle governs, a disagreement in gender
+    // or number of the same case, also after a preposition's pronoun.
+    {"To je moja najljubša knjige.", 15, "moja najljubša knjige", 1, 5, 0, nullptr},
+    {"Pridem z izbranim knjigo.", 15, "izbranim knjigo", 1, 5, 1, "izbrano knjigo"},
+    {"Stanujem v tem hiši.", 15, "tem hiši", 1, 5, 1, "tej hiši"},
 };
 
 const Absent right[] = {
@@ -58,6 +63,20 @@ const Absent right[] = {
     {"Otrok je podoben očetu.", 15},
     // The parts of a compound numeral after their preposition.
     {"Pristal je pri sto enem metru.", 79},
+    // Help-page prose: an adjective or participle and the dative, genitive or instrumental
+    // it governs, whether predicative or not.
+    {"Ta funkcija je ekvivalentna funkciji ROUNDDOWN.", 15},
+    {"Določa, da je doseg modula enak dosegu knjižnice.", 15},
+    {"Določa, da je doseg modula enak dosegu knjižnice.", 79},
+    {"Prosojnica bo po velikosti prilagojena strani tiskanja.", 15},
+    {"Sledi so na listu prikazane puščicami.", 15},
+    {"Ta meni vsebuje ukaze, namenjene vstavljanju novih elementov.", 15},
+    {"Izpiše se vrstica z imenom predsedujočega sestanku.", 15},
+    // A pronoun that closes a preposition's phrase, or the last word of an adverbial unit,
+    // modifies nothing after it.
+    {"Funkcija vrne vrednost in uporabi pri tem vrednost indeksa.", 15},
+    {"Tukaj lahko med drugim bližnjico zamenjate.", 15},
+    {"Kljub temu knjigo berem.", 15},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,
@@ -74,5 +93,26 @@ TEST_P(CorrectTextRight, GivesNoFindingOfTheKind) {
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, CorrectTextRight, testing::ValuesIn(right));
+
+// The same rows on the data users run, when the build names it (VESKAL_FULL_DATA_DIR).
+#ifdef VESKAL_DATA_FULL_DIR
+constexpr const char* full_data = VESKAL_DATA_FULL_DIR "/";
+#else
+constexpr const char* full_data = nullptr;
+#endif
+using FullData = checker_test::DataChecker<&full_data>;
+
+class CorrectTextWrongOnFullData : public FullData, public testing::WithParamInterface<Expected> {};
+TEST_P(CorrectTextWrongOnFullData, GivesTheFinding) {
+  checker_test::expect_finding(GetParam(), FullData::findings(GetParam().text));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectTextWrongOnFullData, testing::ValuesIn(wrong));
+
+class CorrectTextRightOnFullData : public FullData, public testing::WithParamInterface<Absent> {};
+TEST_P(CorrectTextRightOnFullData, GivesNoFindingOfTheKind) {
+  const auto found = FullData::findings(GetParam().text);
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, CorrectTextRightOnFullData, testing::ValuesIn(right));
 
 }  // namespace
