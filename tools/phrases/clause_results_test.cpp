@@ -181,6 +181,26 @@ TEST_P(ClauseResults, SubjectlessVerbsHeadTheirClause) {
   }
 }
 
+// "se" in the clause: a verb flagged for it needs it, and a verb whose frame serves both its
+// uses (no flag) keeps it as well.
+TEST_P(ClauseResults, ReflexiveWordMeetsTheFrame) {
+  const std::vector<sentence_case> cases = {
+      {"Janez se smeji.", "0-4", {"(-STA", "(1OSB:", "(*PVD:(-GSEe:[1])", "(0PVD:(-GGL:[2])"}},
+      {"Smejal se je.", "0-4", {"(-STA", "(*PVD:(-GSEe:[1])", "(*PVD:(-GPO:[2])"}},
+      {"Zdi se mi.", "0-4", {"(-STA", "(*PVD:(-GSEe:[1])", "(3PR3:"}},
+      {"Bojim se psa.", "0-4", {"(-STA", "(*PVD:(-GSEe:[1])", "(2PR2:"}},
+      // A verb without the flag, used with "se".
+      {"Cene so se zviÅ¡""ale.", "0-5", {"(-STA", "(*PVD:(-GSEe:[2])"}},
+  };
+  for (const sentence_case& c : cases) {
+    const auto found = Clauses(GetParam(), c.sentence);
+    EXPECT_TRUE(HasClause(found, c.span, c.nodes))
+        << c.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
+  }
+  // The flagged verb without its word makes no whole clause.
+  for (const std::string& k : Clauses(GetParam(), "Smejal je.")) EXPECT_FALSE(k.starts_with("0-3")) << k;
+}
+
 TEST_P(ClauseResults, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
   for (const std::string& k : Clauses(GetParam(), "Vem vem"))
     EXPECT_FALSE(k.starts_with("0-2")) << k;

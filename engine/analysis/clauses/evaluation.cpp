@@ -76,7 +76,7 @@ bool EntryGates(clauses::evaluation& e) {
   // Slot tests.
   const std::uint8_t P = c.subjectRestriction, O = c.objectRestriction[0],
                      X = c.objectRestriction[1];
-  const std::uint8_t R = c.slotRequirement, S = c.stateBits;
+  const std::uint8_t R = c.slotRequirement, S = c.slotState;
   const bool first = c.groupLetter != 0;
   bool g = false;
   if (P != 0 && c.coordinationMode != 1) return false;
@@ -123,8 +123,8 @@ bool ChooseSecondFrame(clauses::evaluation& e) {
   if (c.governorIndex == 0 || c.frame2 == nullptr || node[12] != 't') return true;
   if (c.groupLetter != 'r' || c.groupLetterWanted != 'r' || !e.generic_flag) return true;
   node[12] = 'T';
-  e.adjustment -= (c.stateBits & 4) != 0 ? 20 : 1000;
-  if ((c.stateBits & 1) != 0) c.stateBits = static_cast<std::uint8_t>((c.stateBits & ~1u) | 4u);
+  e.adjustment -= (c.slotState & 4) != 0 ? 20 : 1000;
+  if ((c.slotState & 1) != 0) c.slotState = static_cast<std::uint8_t>((c.slotState & ~1u) | 4u);
   if ((c.status[2] & 8) != 0) return false;
   if (node[5] == 'l' && (node[6] == 'd' || node[6] == 'r')) return false;
   return true;
@@ -444,7 +444,7 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
 
   const bool has_frame = c.governorIndex != 0 && c.governorFrame != nullptr;
   const std::uint32_t f = c.presenceBits;
-  const std::uint8_t s = c.stateBits;
+  const std::uint8_t s = c.slotState;
   if (!has_frame) {
     if (Bit(f, 0) || Bit(f, 5) || (Bit(f, 1) && Bit(f, 3)) || c.status[0] != 0 ||
         (Bit(f, 3) && (s & 1) != 0) || (Bit(f, 2) && (s & 2) != 0) || (s & 3) == 3 ||

@@ -695,9 +695,9 @@ bool Split(evaluation& e, int pass, int digit) {
   const PrFrame* next = pass == 1 ? c.frame3 : c.frame2;
   if (next != nullptr) {
     if (Bit(next->flags, 10) && e.result[6] != 'c') return false;  // second flag byte, bit 2
-    if (Bit(next->flags, 3) && (c.stateBits & 5) == 0) return false;
-    if ((Bit(next->flags, 4) && (c.stateBits & 0x10) != 0) ||
-        (Bit(next->flags, 5) && (c.stateBits & 0x20) != 0))
+    if (Bit(next->flags, 3) && (c.slotState & 5) == 0) return false;
+    if ((Bit(next->flags, 4) && (c.slotState & 0x10) != 0) ||
+        (Bit(next->flags, 5) && (c.slotState & 0x20) != 0))
       return false;
     e.frame = *next;
   } else {
@@ -723,18 +723,21 @@ int MatchVerbFrame(evaluation& e) {
 
   // Frame choice and frame tests.
   if (Bit(f.flags, 1)) e.result[13] = e.result[13] == 't' ? 'n' : 't';
-  std::uint8_t& s = c.stateBits;
+  std::uint8_t& s = c.slotState;
   const bool first = c.groupLetter != 0;
+  // A frame flagged "se"/"si" needs the word in the clause. A frame without the flag is the
+  // verb's union frame (the lexicon's lemmas carry no "se"), so it keeps the word unless a
+  // second predicate is waiting for it.
   if (Bit(f.flags, 3)) {
     if ((s & 1) == 0 && !e.ls_clause) return 0;
-  } else if ((s & 1) != 0) {
-    if ((s & 4) != 0 || !first) return 0;
+  } else if ((s & 1) != 0 && first) {
+    if ((s & 4) != 0) return 0;
     s = static_cast<std::uint8_t>((s & ~1u) | 4u);
   }
   if (Bit(f.flags, 4)) {
     if ((s & 2) == 0 && !e.ls_clause) return 0;
-  } else if ((s & 2) != 0) {
-    if ((s & 8) != 0 || !first) return 0;
+  } else if ((s & 2) != 0 && first) {
+    if ((s & 8) != 0) return 0;
     s = static_cast<std::uint8_t>((s & ~2u) | 8u);
   }
   if ((s & 0xc) != 0 && !first) return 0;

@@ -146,7 +146,7 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
   const std::uint8_t opening = c->openingCode;
   const std::uint8_t link = c->coordinationMode;
   const std::uint8_t order = c->clauseOrder;
-  const bool slot0 = (c->stateBits & 1) != 0;
+  const bool slot0 = (c->slotState & 1) != 0;
   const bool comparison_missing = Bit(flags, 3) && c->groupLetter == 0;
   const ClauseContext* record = c->context;
   const bool record_is_31 = record != nullptr && record->gpoKind == 1 && record->predicateKind == 3;
@@ -172,7 +172,7 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
     c->score += 600'000;
   }
 
-  if ((c->stateBits & 0x80) != 0) {
+  if ((c->slotState & 0x80) != 0) {
     if (c->elidedComplement != 0 && c->coordination == 0 && c->conjunctionFlags == 0 &&
         (opening == 1 || opening == 3) && order == 0)
       return evaluate_template(opening == 3 ? "(-STAg-n-zr-vt-------:" : "(-STAg-n-zs-vt-------:");
@@ -264,7 +264,7 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
     }
   }
   if (order == 0 && c->conjunctionRecordKind == 0 && code == 0) {
-    if (c->stateBits == 0 && Bit(flags, 16) && !Bit(flags, 6) && c->conjunctionType == '-' &&
+    if (c->slotState == 0 && Bit(flags, 16) && !Bit(flags, 6) && c->conjunctionType == '-' &&
         c->partCount == 1 && Contains(text, "VEZpl") && Contains(text, "VPRv") &&
         record != nullptr && record->conjunction != nullptr &&
         std::strncmp(record->conjunction, "VPR", 3) == 0) {
@@ -274,7 +274,7 @@ int PrAnalizaSL::TypeClause(ClauseCandidate* c) {
       c->score -= 100'000;
       return evaluate_template("(-STAg-n-ps-vt-------:");
     }
-    if (c->stateBits == 1 && c->conjunctionType == 'd' && one_part && Contains(text, "VEZodg")) {
+    if (c->slotState == 1 && c->conjunctionType == 'd' && one_part && Contains(text, "VEZodg")) {
       if (!OpensWithCe(*this, text)) return 0;
       c->score -= 1'425'000'000;
       return evaluate_template("(-STAg-npps-vt-------:");

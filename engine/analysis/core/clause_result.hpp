@@ -101,6 +101,7 @@ struct ClauseCandidate {
   std::uint8_t clauseOrder = 0;
   std::uint8_t coordination = 0;
   std::uint8_t conjunctionFlags = 0;
+  std::uint8_t slotState = 0;  // the reflexive words: bit 0 "se", bit 1 "si", 2/3 passed on
   std::uint8_t slotRequirement = 0;
   std::uint8_t subjectRestriction = 0;
   std::array<std::uint8_t, 2> objectRestriction{};
@@ -123,6 +124,7 @@ struct ClauseCandidate {
     coordination = gdbMark;
     conjunctionFlags = gveMark;
     complementCount = nominalCount;
+    slotState = gseBits;
     slotRequirement = auxBits;
     subjectRestriction = auxMark;
     objectRestriction = {auxMark2, auxMark3};
