@@ -119,14 +119,15 @@ TEST_F(CoreGroups, EachFamilyGivesItsRecords) {
 }
 
 // Openers and levels come with the records: "ki" and "da" open a clause, the comma of a
-// list is phrase-level, the clause-opening comma is not.
+// list is phrase-level, the clause-opening comma is not. Only bit 0 is the level: the
+// segment analysis marks records it has used in the higher bits.
 TEST_F(CoreGroups, OpenersAndLevels) {
   const sentence s = One("Vem, da je Janez, Peter in Marija.");
   bool da_opens = false, list_comma = false, clause_comma = false;
   for (const record& r : s.records) {
     da_opens |= r.label == "VEZ" && r.descriptor == "zodi----" && r.opener == 1;
-    list_comma |= r.label == "VEZ" && r.descriptor == "v-----v-" && r.flags == 1 && r.start == 5;
-    clause_comma |= r.label == "LOC" && r.descriptor == "zv-----v" && r.flags == 0 && r.start == 1;
+    list_comma |= r.label == "VEZ" && r.descriptor == "v-----v-" && (r.flags & 1) == 1 && r.start == 5;
+    clause_comma |= r.label == "LOC" && r.descriptor == "zv-----v" && (r.flags & 1) == 0 && r.start == 1;
   }
   EXPECT_TRUE(da_opens);
   EXPECT_TRUE(list_comma);
