@@ -1,5 +1,6 @@
 #include "tools/check/check_tool.hpp"
 
+#include "engine/frame/block_data.hpp"
 #include "engine/frame/error_catalogue.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 #include "vantil/charset.hpp"
@@ -103,6 +104,69 @@ lxt::check_result check_document(lxt::gram_checker& checker, const std::u16strin
   lxt::check_result merged = lxt::check_result::merge_all(parts, checker.slots() - 1);
   merged.export_text();
   return merged;
+}
+
+std::vector<segment_analysis> analyse_document(lxt::gram_checker& checker,
+                                               const std::u16string& text) {
+  checker.chunk_mode = 1;
+  checker.create_slot(0);
+  std::vector<segment_analysis> segments;
+  for (const auto& job : split_document(text, checker.settings)) {
+    const lxt::chunk_text source{job->text, job->start, job->end, nullptr, 0, false};
+    for (std::uint64_t b = job->start; b < job->end;) {
+      std::uint64_t e = lxt::find_chunk_end(source, b, checker.chunk_mode, checker.settings.locale);
+      if (e <= b || e > job->end) e = job->end;
+      lxt::check_block(checker, *job, b, e, -1, 0);
+      const lxt::block_data& block = *checker.blocks[0];
+      lxt::check_result r;
+      r.append_block(b, block, checker.collection(0));
+      const auto analysis = block.analysed.sentence(PrPodatkiBesedila::sentence_analysis);
+      std::vector<bool> opens(r.sentences.size(), false);
+      for (const auto& p : r.paragraphs)
+        if (p.first_sentence < opens.size()) opens[p.first_sentence] = true;
+      for (std::size_t s = 0; s < r.sentences.size(); ++s) {
+        const auto& sentence = r.sentences[s];
+        segment_analysis a;
+        a.opens_sentence = opens[s];
+        if (sentence.first_token < sentence.end_token && sentence.end_token <= r.tokens.size()) {
+          const std::uint64_t from = r.tokens[sentence.first_token].start;
+          const std::uint64_t to = r.tokens[sentence.end_token - 1].end;
+          if (from <= to && to <= text.size())
+            a.text = to_utf8(std::u16string_view(text).substr(from, to - from));
+        }
+        if (analysis[s] != 0) a.analysis = block.analysed.String(analysis[s]);
+        segments.push_back(std::move(a));
+      }
+      b = e;
+    }
+  }
+  return segments;
+}
+
+std::string analysis_listing(const std::vector<segment_analysis>& segments) {
+  std::string out;
+  std::size_t full = 0, sentences = 0, full_sentences = 0;
+  bool sentence_full = false;
+  for (std::size_t k = 0; k < segments.size(); ++k) {
+    const segment_analysis& s = segments[k];
+    if (s.opens_sentence || k == 0) {
+      if (k > 0) out += '\n';
+      full_sentences += sentences > 0 && sentence_full ? 1 : 0;
+      ++sentences;
+      sentence_full = true;
+    }
+    out += s.text;
+    out += '\t';
+    out += s.analysis;
+    out += '\n';
+    full += s.full() ? 1 : 0;
+    sentence_full = sentence_full && s.full();
+  }
+  full_sentences += sentences > 0 && sentence_full ? 1 : 0;
+  out += "# " + std::to_string(full) + " of " + std::to_string(segments.size()) +
+         " segments fully parsed; " + std::to_string(full_sentences) + " of " +
+         std::to_string(sentences) + " sentences\n";
+  return out;
 }
 
 std::string result_json(const lxt::check_result& r, const std::u16string& text,

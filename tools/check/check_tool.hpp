@@ -34,6 +34,25 @@ std::string result_json(const lxt::check_result& result, const std::u16string& t
 // as it is while the findings stay.
 std::string findings_json(const lxt::check_result& result, const std::u16string& text);
 
+// One segment of a checked document with the analysis string the sentence analysis left for
+// it ("*(-POV:..." for a full parse, "/(-STC:..." for a partial one, "(GP..." for a verb-form
+// descriptor, "" for none).
+struct segment_analysis {
+  std::string text;  // UTF-8
+  std::string analysis;
+  bool opens_sentence = false;  // the first segment of an output sentence
+  bool full() const { return analysis.starts_with('*'); }
+};
+
+// Checks the document block by block on one worker and lists its segments in order.
+std::vector<segment_analysis> analyse_document(lxt::gram_checker& checker,
+                                               const std::u16string& text);
+
+// One line per segment: its text, a tab and its analysis string, an empty line between
+// sentences; then a line with the counts of segments that have a full parse and of sentences
+// whose every segment has one.
+std::string analysis_listing(const std::vector<segment_analysis>& segments);
+
 std::u16string from_utf8(const std::string& text);
 std::string to_utf8(std::u16string_view text);
 

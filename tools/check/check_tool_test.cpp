@@ -62,4 +62,21 @@ TEST_F(CheckToolTest, PrintsTheResultAsJson) {
   EXPECT_EQ(json["suppressed"].size(), 7u);
 }
 
+// The analysis listing: a line per segment, sentences apart, and the parsed shares.
+TEST(AnalysisListing, SegmentsSentencesAndShares) {
+  const std::vector<check_tool::segment_analysis> segments = {
+      {"Ker je prišel,", "*(-POV:(-STAv-x:)", true},
+      {"se je razveselila.", "/(-STC:(-PVD:x))", false},
+      {"Hiša je velika.", "*(-POV:(-STAg-x:)", true},
+  };
+  EXPECT_EQ(check_tool::analysis_listing(segments),
+            "Ker je prišel,\t*(-POV:(-STAv-x:)\n"
+            "se je razveselila.\t/(-STC:(-PVD:x))\n"
+            "\n"
+            "Hiša je velika.\t*(-POV:(-STAg-x:)\n"
+            "# 2 of 3 segments fully parsed; 1 of 2 sentences\n");
+  EXPECT_EQ(check_tool::analysis_listing({}),
+            "# 0 of 0 segments fully parsed; 0 of 0 sentences\n");
+}
+
 }  // namespace

@@ -9,6 +9,7 @@
 #include <iterator>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "engine/pipeline/engine_test_support.hpp"
 #include "tools/check/check_tool.hpp"
@@ -19,6 +20,11 @@ namespace {
 constexpr const char* core_dir = VESKAL_DATA_CORE_DIR "/";
 #else
 constexpr const char* core_dir = nullptr;
+#endif
+#ifdef VESKAL_DATA_FULL_DIR
+constexpr const char* full_dir = VESKAL_DATA_FULL_DIR "/";
+#else
+constexpr const char* full_dir = nullptr;
 #endif
 
 const char* const slovenian =
@@ -135,5 +141,73 @@ TEST_F(CoreDataTest, AFailingWorkerReachesTheCaller) {
     EXPECT_STREQ(e.what(), "unsupported language pair");
   }
 }
+
+// Ordinary sentences get full parses: per sentence, the parts its full analysis strings
+// ("*(-POV:...") must hold, and whether every one of its segments has one. A foreign sentence
+// gets none.
+struct parse_row {
+  const char* text;  // UTF-8
+  std::vector<std::string> parts;  // empty: no full analysis at all
+  bool whole;                      // every segment fully parsed
+};
+
+const std::vector<parse_row>& parse_rows() {
+  static const std::vector<parse_row> rows = {
+      {"Janez bere knjigo.", {"*(-POV:(-STAg", "(1OSB:", "(2PR4:", "(0PVD:"}, true},
+      {"Vidim hi\xc5\xa1o.", {"*(-POV:(-STAg", "(2PR4:", "(-NOZne-p:"}, true},
+      {"Hi\xc5\xa1" "a je velika.", {"*(-POV:(-STAg", "(1OSB:", "(-POD:"}, true},
+      {"Jutri gremo v mesto.", {"*(-POV:(-STAg", "(-PZV:(-PRE:"}, true},
+      // A clause before the comma and one after it.
+      {"Ker je pri\xc5\xa1" "el domov, se je razveselila.",
+       {"*(-POV:(-STA", "(0PVD:(-GGL:", "[2]", "(-GSE", "(-LOCkp:"},
+       true},
+      {"To je lepa hi\xc5\xa1" "a, ki jo je zgradil o\xc4\x8d" "e.",
+       {"*(-POV:(-STAg", "*(-POV:(-STAv", "VPR"},
+       true},
+      // One clause over both segments: the second belongs to the first one's analysis.
+      {"Ne bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr-vn", "(-GNE:"}, false},
+      {"Janez, pridi!", {"*(-POV:(-STC:(-ZVA:", "*(-POV:(-STAg", "(-LOCkk:"}, true},
+      {"This is an English sentence with many words.", {}, false},
+  };
+  return rows;
+}
+
+template <const char* const* Dir>
+struct ParsesOn : testing::Test {
+  static inline std::unique_ptr<engine_test::started_engine> engine;
+  std::size_t saved_slots = lxt::slot_count;
+
+  static void SetUpTestSuite() { engine = engine_test::start_on_core_data(*Dir); }
+  static void TearDownTestSuite() { engine.reset(); }
+  void SetUp() override {
+    if (!engine) GTEST_SKIP() << "no compiled data";
+    lxt::slot_count = 1;
+  }
+  void TearDown() override { lxt::slot_count = saved_slots; }
+
+  void ExpectParses() {
+    lxt::gram_checker checker(lxt::loaded_languages.at(0));
+    for (const parse_row& row : parse_rows()) {
+      const auto segments =
+          check_tool::analyse_document(checker, check_tool::from_utf8(row.text));
+      const std::string listing = check_tool::analysis_listing(segments);
+      std::string full;
+      bool whole = !segments.empty();
+      for (const auto& s : segments) {
+        if (s.full()) full += s.analysis;
+        whole = whole && s.full();
+      }
+      EXPECT_EQ(whole, row.whole) << listing;
+      EXPECT_EQ(full.empty(), row.parts.empty()) << listing;
+      for (const std::string& part : row.parts)
+        EXPECT_NE(full.find(part), std::string::npos) << part << "\n" << listing;
+    }
+  }
+};
+
+using ParsesOnCoreData = ParsesOn<&core_dir>;
+using ParsesOnFullData = ParsesOn<&full_dir>;
+TEST_F(ParsesOnCoreData, OrdinarySentences) { ExpectParses(); }
+TEST_F(ParsesOnFullData, OrdinarySentences) { ExpectParses(); }
 
 }  // namespace

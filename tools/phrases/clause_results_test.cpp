@@ -155,6 +155,52 @@ TEST_P(ClauseResults, SentencesGiveTypedClauses) {
   }
 }
 
+// Every segment of a sentence of two or three clauses gets a typed clause of exactly its span,
+// the segments before the last as well as the last: a clause from a segment's start ends at
+// its segment's end, not only at the sentence's.
+TEST_P(ClauseResults, EverySegmentGetsItsClause) {
+  const struct {
+    const char* sentence;
+    std::vector<sentence_case> clauses;  // one per segment, in order
+  } rows[] = {
+      {"Ker je prišel domov, se je razveselila.",
+       {{"", "0-4", {"(-STAd", "(-VEZod-:[0])", "(0PVD:(-GGL:[2])"}},
+        {"", "4-9", {"(-STA", "(-LOCzv:[4])", "(0PVD:(-GGL:[7])", "(-LOCkp:[8])"}}}},
+      {"To je lepa hiša, ki jo je zgradil oče.",
+       {{"", "0-4", {"(-STA", "(0PVD:(-GGL:[1])"}},
+        {"", "4-11", {"(-STA", "(-LOCzv:[4])", "(0PVD:(-GGL:[8])", "(-LOCkp:[10])"}}}},
+      {"Rekel je, da pride jutri.",
+       {{"", "0-2", {"(-STA", "(0PVD:(-GGL:[0])", "(*PVD:(-GPO:[1])"}},
+        {"", "2-7", {"(-STAd", "(-VEZodi:[3])", "(0PVD:(-GGL:[4])", "(-LOCkp:[6])"}}}},
+      {"Janez bere knjigo, Ana pa piše pismo.",
+       {{"", "0-3", {"(-STAg", "(1OSB:", "(0PVD:(-GGL:[1])", "(2PR4:"}},
+        {"", "3-9", {"(-STAg", "(1OSB:", "(0PVD:(-GGL:[6])", "(2PR4:", "(-LOCkp:[8])"}}}},
+      {"Ko sem prišel domov, sem videl, da mama kuha.",
+       {{"", "0-4", {"(-STAd", "(-VEZod-:[0])", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])"}},
+        {"", "4-7", {"(-STA", "(*PVD:(-GPO:[5])", "(0PVD:(-GGL:[6])"}},
+        {"", "7-12", {"(-STAd", "(-VEZodi:[8])", "(0PVD:(-GGL:[10])", "(-LOCkp:[11])"}}}},
+      {"Vem, da prideš, ker te čakam.",
+       {{"", "0-1", {"(-STA", "(0PVD:(-GGL:[0])"}},
+        {"", "1-4", {"(-STAd", "(-VEZodi:[2])", "(0PVD:(-GGL:[3])"}},
+        {"", "4-9", {"(-STAd", "(-VEZod-:[5])", "(0PVD:(-GGL:[7])", "(-LOCkp:[8])"}}}},
+  };
+  for (const auto& row : rows) {
+    const auto sentences = Analyse(*Grammar(GetParam()), row.sentence);
+    ASSERT_EQ(sentences.size(), 1u) << row.sentence;
+    const sentence& s = sentences.front();
+    ASSERT_EQ(s.segments.size(), row.clauses.size()) << row.sentence;
+    const auto found = Clauses(GetParam(), row.sentence);
+    for (std::size_t k = 0; k < row.clauses.size(); ++k) {
+      const sentence_case& c = row.clauses[k];
+      EXPECT_EQ(std::to_string(s.segments[k].first) + "-" + std::to_string(s.segments[k].second),
+                c.span)
+          << row.sentence;
+      EXPECT_TRUE(HasClause(found, c.span, c.nodes))
+          << row.sentence << " " << c.span << ": " << ::testing::PrintToString(found);
+    }
+  }
+}
+
 // Clause results from a finite verb alone: with and without the negation particle.
 TEST_P(ClauseResults, NegatedVerbGivesBothClauses) {
   const auto found = Clauses(GetParam(), "Ne vem");
@@ -208,16 +254,8 @@ TEST_P(ClauseResults, TwoFiniteVerbsWithoutAJoiningWordMakeNoClause) {
 
 // Segments of a text that one typed clause spans whole, and all segments.
 std::pair<int, int> ParsedSegments(data d, const std::string& utf8) {
-  int parsed = 0, all = 0;
-  for (const sentence& s : Analyse(*Grammar(d), utf8)) {
-    for (const auto& [start, end] : s.segments) {
-      ++all;
-      parsed += std::any_of(s.clauses.begin(), s.clauses.end(), [&](const clause& c) {
-        return c.start == start && c.end == end && c.text.starts_with("(-STA");
-      });
-    }
-  }
-  return {parsed, all};
+  const segment_share share = SegmentShare(Analyse(*Grammar(d), utf8));
+  return {static_cast<int>(share.parsed), static_cast<int>(share.segments)};
 }
 
 // A fixed sample of prose: no sentence may lose a parsed segment when groups, frames or words

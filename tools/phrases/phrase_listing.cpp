@@ -249,6 +249,50 @@ void Write(const std::vector<sentence>& sentences, std::ostream& out) {
   }
 }
 
+bool SegmentHasClause(const sentence& s, std::pair<int, int> segment) {
+  return std::any_of(s.clauses.begin(), s.clauses.end(), [&](const clause& c) {
+    return c.start == segment.first && c.end == segment.second && c.text.starts_with("(-STA");
+  });
+}
+
+segment_share SegmentShare(const std::vector<sentence>& sentences) {
+  segment_share share;
+  for (const sentence& s : sentences) {
+    for (std::size_t k = 0; k < s.segments.size(); ++k) {
+      const bool parsed = SegmentHasClause(s, s.segments[k]);
+      ++share.segments;
+      share.parsed += parsed;
+      if (k + 1 < s.segments.size()) {
+        ++share.inner;
+        share.inner_parsed += parsed;
+      }
+    }
+  }
+  return share;
+}
+
+void WriteSegments(const std::vector<sentence>& sentences, std::ostream& out) {
+  for (std::size_t k = 0; k < sentences.size(); ++k) {
+    const sentence& s = sentences[k];
+    out << "sentence " << k + 1 << ":";
+    for (const auto& segment : s.segments) {
+      out << ' ' << segment.first << '-' << segment.second << ' '
+          << (SegmentHasClause(s, segment) ? "clause" : "none");
+    }
+    out << "\n";
+  }
+  const segment_share share = SegmentShare(sentences);
+  const auto percent = [](long n, long of) {
+    return of > 0 ? 100.0 * static_cast<double>(n) / static_cast<double>(of) : 0.0;
+  };
+  const long last = share.segments - share.inner, last_parsed = share.parsed - share.inner_parsed;
+  out << share.parsed << " of " << share.segments << " segments spanned by one typed clause ("
+      << percent(share.parsed, share.segments) << " %); before a sentence's last segment "
+      << share.inner_parsed << " of " << share.inner << " ("
+      << percent(share.inner_parsed, share.inner) << " %), last segments " << last_parsed
+      << " of " << last << " (" << percent(last_parsed, last) << " %)\n";
+}
+
 void WriteClauses(const std::vector<sentence>& sentences, std::ostream& out) {
   for (std::size_t k = 0; k < sentences.size(); ++k) {
     const sentence& s = sentences[k];

@@ -95,6 +95,21 @@ struct coverage {
 };
 coverage Coverage(const std::vector<sentence>& sentences);
 
+// Whether one typed clause ("(-STA") spans exactly the segment [start, end) of `s`.
+bool SegmentHasClause(const sentence& s, std::pair<int, int> segment);
+
+// Segments that one typed clause spans whole: all of them, and apart the last segment of
+// each sentence and the segments before it (those end at a boundary inside the sentence).
+struct segment_share {
+  long segments = 0;
+  long parsed = 0;
+  long inner = 0;
+  long inner_parsed = 0;
+};
+segment_share SegmentShare(const std::vector<sentence>& sentences);
+// Writes each sentence's segments with "clause" or "none" after each, then the shares.
+void WriteSegments(const std::vector<sentence>& sentences, std::ostream& out);
+
 // Writes the sentences: tokens, records (disabled ones marked), chart items.
 void Write(const std::vector<sentence>& sentences, std::ostream& out);
 // Writes the sentences' tokens and finished clauses.

@@ -170,6 +170,28 @@ TEST(Coverage, SpanHistogram) {
   EXPECT_EQ(c.spans, (std::map<int, long>{{1, 4}, {2, 2}, {3, 2}}));
 }
 
+// A segment counts when one typed clause has exactly its span: a clause of another span, a
+// sentence analysis or an embedded constituent text does not count.
+TEST(SegmentShare, CountsSegmentsSpannedByOneTypedClause) {
+  sentence s;
+  s.segments = {{0, 4}, {4, 7}, {7, 11}};
+  s.clauses = {{0, 4, 0, "(-STAg-:(0PVD)"},   // the first segment
+               {4, 11, 0, "(-STAd-:(0PVD)"},  // two segments at once
+               {4, 7, 0, "(-STC:(-OSB)"},     // a sentence analysis
+               {7, 11, 0, "(-SFR:(-DSF)"}};   // not a clause
+  EXPECT_TRUE(SegmentHasClause(s, {0, 4}));
+  EXPECT_FALSE(SegmentHasClause(s, {4, 7}));
+  EXPECT_FALSE(SegmentHasClause(s, {7, 11}));
+  sentence last;
+  last.segments = {{0, 3}};
+  last.clauses = {{0, 3, 0, "(-STAg-:"}};
+  const segment_share share = SegmentShare({s, last});
+  EXPECT_EQ(share.segments, 4);
+  EXPECT_EQ(share.parsed, 2);
+  EXPECT_EQ(share.inner, 2);
+  EXPECT_EQ(share.inner_parsed, 1);
+}
+
 // The node of a chart item without its word parts ("{entry;codes}", "[tokens]", "<msd>");
 // values such as "{5}" or "{a,a17,be,a-2023}" stay.
 std::string Shape(const std::string& node) {

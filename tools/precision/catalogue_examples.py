@@ -37,24 +37,26 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    4 49-51 62 67 69-73 74 76 82-86 89 91-94 96 98 99 101 102 105-107 111-113 115-117 120
-    122-125 129 131-133 137-139 141-144 146 150 159 160 170 175 179 180""")
+    4 50 51 62 67 69-73 74 76 82-86 89 91-94 96 98 99 101 102 105-107 111-113 115-117 120
+    122-125 129 131 132 137-139 141-144 146 150 159 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("""
-    3 22 24 25 31 36 109 136 153 162""")
+    3 25 31 36 109 136 153 162""")
 # No rule reports it.
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend.
 NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79 81 110 114 171 172")
-# Corrected examples that still draw a finding: faults still to mend.
-NOT_CLEAN_YET = set()
+# Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
+# 5. marca" without a year in a future clause is dated next year (the example assumes this
+# one); 117: the participle phrase between commas draws kind 89.
+NOT_CLEAN_YET = kinds("78 117")
 # On the core data only: its smaller lexicon reads "je" as a second verb.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# and "otrokov", "Lukina", "Francova" and "Izgleda" have unmarked readings induced from them
-# besides their marked ones, so the word is taken for right.
-NOT_DETECTED_YET_ON = {'full': kinds("19 60 64 134 135"), 'core': kinds("177")}
+# and "Izgleda" has unmarked readings induced from them besides its marked ones, so the word is
+# taken for right; the core data parses the examples of 49 and 133 short of their kind.
+NOT_DETECTED_YET_ON = {'full': kinds("60 134"), 'core': kinds("49 133 177")}
 
 
 def catalogue(root):

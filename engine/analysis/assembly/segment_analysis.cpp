@@ -1,7 +1,8 @@
 // The segment analysis of a whole sentence: phrase records at every position, the phrase
-// search and clause combination from every start position backwards, the fallback
-// candidates at segment starts, and partial analyses from the chart for the segments left
-// without an assembled analysis.
+// search and clause combination from every start position backwards, the clauses of each
+// segment as candidates (with fallbacks and coordinations), the ranking of the candidates into
+// the best chain, its assembly into the segments' analysis strings, and partial analyses from
+// the chart for the segments left without one.
 #include <algorithm>
 #include <cstring>
 #include <memory>
@@ -45,7 +46,7 @@ bool PrAnaliza1::CancelTest() {
 void PrAnaliza1::AnalyseSegment() {
   combine_calls = 0;
   phrase_score_count = clause_score_count = 0;
-  candidate_cells_used = candidate_pool_used = candidate_count = 0;
+  candidate_cells_used = candidate_pool_used = candidate_count = grouping_counter = 0;
   overflow = phrase_overflow = 0;
   if (word_group_count <= 0 || word_groups == nullptr || segment_count <= 0 || scorer == nullptr ||
       input == nullptr || collection == nullptr) {
@@ -122,18 +123,40 @@ void PrAnaliza1::AnalyseSegment() {
     if (const int k = segment_desc.segment_starts[at(p)] - 1; k >= 0) {
       RemoveLongPhraseInsides();
       const int c0 = candidate_count;
-      segment_desc.start = clause_start = segments[at(k)].start;
-      segment_desc.clause_flag = segments[at(k)].clause_flag;
-      // The segment's own clauses: those that need an introducing piece, then the others.
-      for (const int entry : {1, 2}) {
-        clause_result_count = stored_result_count = stored_clause_count = 0;
-        overflow = 0;
-        CombineClausesFrom(segment_desc.start, 0, entry);
+      // A segment that opens the sentence after one with flag bit 4 passes that on.
+      const bool after_flagged =
+          segments[at(k)].start == sentence_first && input_sentence > 0 &&
+          input_sentence - 1 < input->paragraph_count &&
+          (input->paragraph_flags()[at(input_sentence - 1)] & 4) != 0;
+      const int selector = after_flagged ? 2 : 0;
+      // The segment's own clauses in two passes, each grouped (with reruns on the segments
+      // that follow) and coordinated.
+      for (const int pass : {1, 2}) {
+        const int first = candidate_count;
+        segment_desc.start = clause_start = segments[at(k)].start;
+        segment_desc.clause_flag = segments[at(k)].clause_flag;
+        AnalyseSubClauses(pass, k, 0, selector, false, nullptr, 0);
+        GroupSubClauses(first, candidate_count, pass == 1 ? 1 : 0);
+        if (CancelTest()) return;
+        CoordinateCandidates(first, candidate_count);
         if (CancelTest()) return;
       }
-      if (candidate_count == c0) AddFallbackCandidate(p);
+      if (candidate_count == c0) {
+        AddFallbackCandidate(p);
+        CoordinateCandidates(c0, candidate_count);
+        if (CancelTest()) return;
+      }
       segment_desc.start = sentence_first;
     }
+  }
+
+  // The best chain of candidates over the sentence, written out segment by segment: first
+  // counting which segments get a string, then writing them.
+  analysis::candidate_chain chain;
+  RankCandidates(chain);
+  if (AssembleSentence(analysis::assembly_pass::counting, chain) != 0 ||
+      AssembleSentence(analysis::assembly_pass::writing, chain) != 0) {
+    return;
   }
 
   // Segment clean-up: a segment that continues into an analysed one stays apart, the

@@ -281,8 +281,9 @@ class sentence_assembler {
       const Candidate& c = C(j);
       if (c.start == -1) continue;
       int r = -1;
-      if (k > 0 && only >= 0 && only < a_.candidate_count && c.start == C(only).start &&
-          c.end == C(only).end) {
+      // The ranking's alternatives stand for the chain's one candidate: its group only.
+      if (k > 0 && only >= 0 && only < a_.candidate_count && c.group == group &&
+          c.start == C(only).start && c.end == C(only).end) {
         if (k > analysis::alternatives_kept) return -1;
         r = chain_.alternatives[ix(k)];
         if (r < 0 || r >= a_.candidate_count) return -1;

@@ -203,10 +203,10 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
   // 7. Admission.
   if (!clauses::Admitted(*this, c, position)) return;
 
-  // 8. Finishing at the part's end or at a clause boundary: the end of a segment that the
-  // part continues past.
-  const bool boundary = position >= 0 && position < analysis::segment_descriptor::positions &&
-                        segment_desc.continuation[at(position)] != 0;
+  // 8. Finishing at the part's end or at a clause boundary: the end of any segment inside the
+  // part. A clause that ended only where the next segment may continue it would never end
+  // before a comma or a conjunction, so no segment but the last could get a clause of its own.
+  const bool boundary = clauses::ClauseBoundary(*this, position);
   if (position == part_end || (!Has(c.pending, 7) && start < position && boundary)) {
     if (clauses::MayFinish(c)) {
       if (position != part_end && Has(c.presenceBits, 14)) return;
@@ -230,7 +230,12 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
   if (position < 0 || position >= analysis::segment_descriptor::positions) return;
   const int m = segment_desc.first_record[at(position)];
   if (m < 0 || m >= phrase_record_count) return;
-  if (position + 1 < part_end && position + 1 < analysis::segment_descriptor::positions &&
+  // No record starts here; the test runs to the sentence's end, not the part's, so that the
+  // records of the next part are never tried at a part's last position.
+  const int sentence_end =
+      segment_count > 0 && at(segment_count) <= segments.size() ? segments[at(segment_count - 1)].end
+                                                               : part_end;
+  if (position + 1 < sentence_end && position + 1 < analysis::segment_descriptor::positions &&
       segment_desc.first_record[at(position + 1)] == m) {
     return;
   }

@@ -5,6 +5,7 @@
 
 #include <cstring>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/analysis/clauses/clause_search.hpp"
@@ -182,6 +183,47 @@ TEST(Combination, TwoFiniteVerbsWithoutAJoiningWordAreRefused) {
   s.a->segment_desc.end = 2;
   s.a->CombineClauses(0, 0, &s.c);
   EXPECT_TRUE(s.a->texts.empty()) << s.a->texts.front();
+}
+
+// A clause may end wherever a segment ends, at a firm end (a comma, a conjunction) as well
+// as at a boundary the next segment may continue past; it also goes on past that end.
+TEST(Combination, AClauseEndsAtEverySegmentEndAndGoesOn) {
+  for (const int continuation : {0, 1}) {
+    sentence s;
+    s.Verb(sentence::Frame({1, 5}));
+    s.Record(2, phrase_category::LOC, "............", "kp------");
+    s.a->segment_desc.end = 3;
+    s.a->segment_desc.segment_starts[2] = 2;
+    s.a->segment_desc.continuation[2] = static_cast<std::uint8_t>(continuation);
+    s.a->CombineClauses(1, 1, &s.c);
+    bool at_the_end = false, past_it = false;
+    for (const std::string& t : s.a->texts) {
+      at_the_end = at_the_end || (t.find("[1]") != std::string::npos &&
+                                  t.find("[2]") == std::string::npos);
+      past_it = past_it || t.find("[2]") != std::string::npos;
+    }
+    EXPECT_TRUE(at_the_end) << continuation << ": " << ::testing::PrintToString(s.a->texts);
+    EXPECT_TRUE(past_it) << continuation << ": " << ::testing::PrintToString(s.a->texts);
+  }
+}
+
+// A position with no record of its own ends the search there, also at the part's last
+// position: the records of the position after it are not tried in its place.
+TEST(Combination, APositionWithoutRecordsEndsTheSearch) {
+  sentence s;
+  s.Verb(sentence::Frame({1}));
+  s.Record(3, phrase_category::LOC, "............", "kp------");
+  s.a->segments.assign(3, analysis::segment_record{});
+  for (const auto [k, start, end] : {std::tuple{0, 0, 1}, {1, 1, 3}, {2, 3, 4}}) {
+    s.a->segments[static_cast<std::size_t>(k)].start = start;
+    s.a->segments[static_cast<std::size_t>(k)].end = end;
+  }
+  s.a->segment_count = 3;
+  s.a->segment_desc.start = 1;
+  s.a->segment_desc.end = 3;
+  s.a->answer = 1;
+  s.a->CombineClauses(1, 1, &s.c);
+  for (const std::string& t : s.a->texts) EXPECT_EQ(t.find("[3]"), std::string::npos) << t;
 }
 
 TEST(Combination, AStateOutsideTheTableRefusesTheStep) {
@@ -386,11 +428,11 @@ TEST(Combination, AdmissionWaitsForAFrameSlotAndStopsBeforeGdeOnlyPositions) {
          a.segments[0].gde_mark = 1;
        },
        false},
-      {"predicate at a boundary",
+      {"predicate at a segment's end",
        [](PrAnaliza1& a, ClauseCandidate& c) {
          c.predicateMark = 1;
          a.segments[0].gde_mark = 1;
-         a.segment_desc.continuation[1] = 1;
+         a.segment_desc.segment_starts[1] = 2;
        },
        true},
       {"no predicate yet", [](PrAnaliza1& a, ClauseCandidate&) { a.segments[0].gde_mark = 1; },
@@ -400,7 +442,7 @@ TEST(Combination, AdmissionWaitsForAFrameSlotAndStopsBeforeGdeOnlyPositions) {
     ClauseCandidate c = s.c;
     s.a->clause_start_facts = {};
     s.a->segments[0].gde_mark = 0;
-    s.a->segment_desc.continuation.fill(0);
+    s.a->segment_desc.segment_starts.fill(0);
     r.set(*s.a, c);
     EXPECT_EQ(clauses::Admitted(*s.a, c, 1), r.admitted) << r.name;
   }

@@ -109,8 +109,7 @@ bool FrameSlotAhead(const PrAnaliza1& a, const ClauseCandidate& c, int position)
 bool PastGdeOnlyPosition(const PrAnaliza1& a, const ClauseCandidate& c, int position) {
   if (c.clauseState != 0 || (c.predicateMark == 0 && c.gveMark == 0) ||
       position == a.segment_desc.end || position < 0 ||
-      position >= analysis::segment_descriptor::positions ||
-      a.segment_desc.continuation[static_cast<std::size_t>(position)] != 0) {
+      position >= analysis::segment_descriptor::positions || ClauseBoundary(a, position)) {
     return true;
   }
   const int k = a.segment_desc.segment_of[static_cast<std::size_t>(position)];
@@ -119,6 +118,11 @@ bool PastGdeOnlyPosition(const PrAnaliza1& a, const ClauseCandidate& c, int posi
 }
 
 }  // namespace
+
+bool ClauseBoundary(const PrAnaliza1& a, int position) {
+  return position > 0 && position < analysis::segment_descriptor::positions &&
+         a.segment_desc.segment_starts[static_cast<std::size_t>(position)] != 0;
+}
 
 bool Append(PrAnaliza1& a, ClauseCandidate& c, std::string_view literal) {
   for (const char ch : literal) {

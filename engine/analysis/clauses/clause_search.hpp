@@ -84,6 +84,9 @@ inline bool ExpectationOpen(const ClauseCandidate& c) {
 // The head reading of a record's word (null when it has none).
 const PrReading* HeadReading(const PrAnaliza1& a, const analysis::PhraseRecord& r, int word = 0);
 
+// Whether a clause may end at `position` inside the part: wherever a segment ends, at a firm
+// end (a comma, a conjunction) as well as where the next segment may continue this one.
+bool ClauseBoundary(const PrAnaliza1& a, int position);
 // The admission rules of a candidate at `position` (false: rejected there for good).
 bool Admitted(PrAnaliza1& a, const ClauseCandidate& c, int position);
 // Whether a candidate may be filed as a clause (its expectation is met).

@@ -127,11 +127,11 @@ struct SelectionRow {
 
 class PendingKinds : public CoreDataChecker, public testing::WithParamInterface<SelectionRow> {};
 
-// "je" keeps two readings in the core data (the verb and the pronoun).
+// "je" keeps two readings in the core data (two forms of the verb) through the parse.
 TEST_P(PendingKinds, AreChosenFromLettersAndStates) {
   const SelectionRow& row = GetParam();
   SelectionChecker::chosen.clear();
-  findings("Šel je na trg.",
+  findings("Tam je na trgu.",
            [&](PrZbirka0* c) { return std::make_unique<SelectionChecker>(c, row.marks); });
   const SelectionChecker::Choice* na = nullptr;
   for (const auto& c : SelectionChecker::chosen) {
@@ -270,14 +270,14 @@ TEST_F(CoreDataChecker, ErrorRangesFollowTheSegments) {
   checker.apply_supported_kinds();
   const lxt::check_result r = check_tool::check_document(
       checker, check_tool::from_utf8("Danes je lep dan. Včeraj je xqzvrt prišel."));
+  // The first sentence is parsed and has the chain of its analysis: neither kind 20 nor 140.
   ASSERT_EQ(r.sentences.size(), 2u);
-  ASSERT_EQ(r.errors.size(), 2u);
+  ASSERT_EQ(r.errors.size(), 1u);
   EXPECT_EQ(r.sentences[0].first_error, 0u);
-  EXPECT_EQ(r.sentences[0].end_error, 1u);
-  EXPECT_EQ(r.errors[0].kind, 20);
-  EXPECT_EQ(r.sentences[1].first_error, 1u);
-  EXPECT_EQ(r.sentences[1].end_error, 2u);
-  EXPECT_EQ(r.errors[1].kind, 21);
+  EXPECT_EQ(r.sentences[0].end_error, 0u);
+  EXPECT_EQ(r.sentences[1].first_error, 0u);
+  EXPECT_EQ(r.sentences[1].end_error, 1u);
+  EXPECT_EQ(r.errors[0].kind, 21);
 }
 
 // Notes whether each segment's sentence was judged foreign, in place of the segment marks.

@@ -198,8 +198,9 @@ const Row rows[] = {
     {"Pridi jutri.", {2, 3, 4, 5, 6}, {{5, "Pridi", ""}, {3, "Pridi", "pridite"}}},
     {"Vidim ga.", {2, 3, 4, 5, 6}, {{4, "Vidim", ""}}},
     {"Pride jutri.", {2, 3, 4, 5, 6}, {{6, "Pride", ""}}},
-    // The dual has neither a polite nor a familiar counterpart.
-    {"Kolegi sta prišla.", {2, 3, 4, 5, 6}, {{5, "sta", ""}}},
+    // The dual has neither a polite nor a familiar counterpart; the parse takes the third
+    // person.
+    {"Kolegi sta prišla.", {2, 3, 4, 5, 6}, {{6, "sta", ""}}},
     // Names: a first name with a surname is one record, two first names alone one each.
     {"Janez Novak pride.", {1}, {{1, "Janez Novak", "Janez Novak"}}},
     {"Ana Novak pride.", {1}, {{1, "Ana Novak", "Ana Novak"}}},

@@ -5,6 +5,9 @@
 //   -m    read the whole collection into memory
 //   -c    collect consistency data
 //   -f    print only the findings and the consistency lines, without the lexicon's codes
+//   -a, --analysis
+//         print each segment's text and analysis string instead, one line each (on one worker)
+#include <getopt.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -20,7 +23,8 @@
 namespace {
 
 int usage() {
-  std::cerr << "usage: veskal-check [-w workers] [-m] [-c] [-f] <data folder> <text file>\n";
+  std::cerr << "usage: veskal-check [-w workers] [-m] [-c] [-f] [-a|--analysis] <data folder> "
+               "<text file>\n";
   return 2;
 }
 
@@ -31,8 +35,14 @@ int main(int argc, char** argv) {
   bool in_memory = false;
   bool consistency = false;
   bool findings_only = false;
-  for (int c; (c = ::getopt(argc, argv, "w:mcf")) != -1;) {
+  bool analysis = false;
+  static const option long_options[] = {{"analysis", no_argument, nullptr, 'a'},
+                                        {nullptr, 0, nullptr, 0}};
+  for (int c; (c = ::getopt_long(argc, argv, "w:mcfa", long_options, nullptr)) != -1;) {
     switch (c) {
+      case 'a':
+        analysis = true;
+        break;
       case 'w':
         workers = std::strtol(optarg, nullptr, 10);
         if (workers < 1 || workers > 1024) return usage();
@@ -80,9 +90,14 @@ int main(int argc, char** argv) {
       const std::u16string text = check_tool::from_utf8(bytes);
       lxt::gram_checker checker(lxt::loaded_languages[static_cast<std::size_t>(language)]);
       checker.consistency_requested = consistency;
-      const lxt::check_result result = check_tool::check_document(checker, text);
-      std::cout << (findings_only ? check_tool::findings_json(result, text)
-                                  : check_tool::result_json(result, text, *checker.collection(0)));
+      if (analysis) {
+        std::cout << check_tool::analysis_listing(check_tool::analyse_document(checker, text));
+      } else {
+        const lxt::check_result result = check_tool::check_document(checker, text);
+        std::cout << (findings_only
+                          ? check_tool::findings_json(result, text)
+                          : check_tool::result_json(result, text, *checker.collection(0)));
+      }
     }
   } catch (const std::exception& e) {
     std::cerr << "veskal-check: " << e.what() << "\n";

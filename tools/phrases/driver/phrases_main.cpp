@@ -1,4 +1,4 @@
-// veskal-phrases [--collection FILE] [--coverage | --clauses] FILE
+// veskal-phrases [--collection FILE] [--coverage | --clauses | --segments] FILE
 // Analyses a UTF-8 text file ("-" reads standard input) up to the phrase search and prints,
 // per sentence, its tokens, its phrase records (label, first token + span, agreement and
 // descriptor letters, level flag, opener, words) and its chart items with their nodes. With
@@ -6,7 +6,8 @@
 // lie inside a chart item of two or more tokens, and how many chart items span each number of
 // tokens and stand under each head label and category code. With --clauses it prints each
 // sentence's segments and the clause results clause typing filed, with their spans, scores and
-// analysis texts.
+// analysis texts. With --segments it prints each sentence's segments, each marked "clause" when
+// one typed clause spans it exactly, and the shares of such segments.
 #include <iostream>
 #include <string>
 
@@ -17,14 +18,15 @@ namespace {
 
 int usage() {
   std::cerr
-      << "usage: veskal-phrases [--collection FILE] [--coverage | --clauses] FILE\n"
+      << "usage: veskal-phrases [--collection FILE] [--coverage | --clauses | --segments] FILE\n"
          "  Prints the phrase records and chart items of every sentence of a UTF-8 text\n"
          "  (- reads standard input). The collection, with its compiled word groups,\n"
          "  defaults to PRSLSL.MPZ in the default collection folder. --coverage prints\n"
          "  only the share of word tokens that a phrase record covers, the share inside a\n"
          "  chart item of two or more tokens, and the chart items by span, head and category.\n"
          "  --clauses prints the segments and the filed clause results: span, score,\n"
-         "  analysis.\n";
+         "  analysis. --segments marks each segment that one typed clause spans exactly\n"
+         "  and prints the share of such segments.\n";
   return 2;
 }
 
@@ -35,6 +37,7 @@ int main(int argc, char** argv) {
   std::string file;
   bool coverage = false;
   bool clauses = false;
+  bool segments = false;
   for (int i = 1; i < argc; ++i) {
     const std::string arg = argv[i];
     if (arg == "--collection" && i + 1 < argc) {
@@ -43,6 +46,8 @@ int main(int argc, char** argv) {
       coverage = true;
     } else if (arg == "--clauses") {
       clauses = true;
+    } else if (arg == "--segments") {
+      segments = true;
     } else if (file.empty() && (arg == "-" || !arg.starts_with("-"))) {
       file = arg;
     } else {
@@ -71,6 +76,8 @@ int main(int argc, char** argv) {
       std::cout << c.items << " chart items by span (tokens: items):";
       for (const auto& [span, count] : c.spans) std::cout << ' ' << span << ':' << count;
       std::cout << '\n';
+    } else if (segments) {
+      phrase_tool::WriteSegments(sentences, std::cout);
     } else if (clauses) {
       phrase_tool::WriteClauses(sentences, std::cout);
     } else {
