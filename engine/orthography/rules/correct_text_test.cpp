@@ -26,6 +26,8 @@ const Expected wrong[] = {
     {"To je moja najljubša knjige.", 15, "moja najljubša knjige", 1, 5, 0, nullptr},
     {"Pridem z izbranim knjigo.", 15, "izbranim knjigo", 1, 5, 1, "izbrano knjigo"},
     {"Stanujem v tem hiši.", 15, "tem hiši", 1, 5, 1, "tej hiši"},
+    // An accusative object of a negated verb, on its own parse.
+    {"Knjigo ne bom bral.", 4, "Knjigo", 1, 7, 1, "Knjige"},
 };
 
 const Absent right[] = {
@@ -77,6 +79,13 @@ const Absent right[] = {
     {"Funkcija vrne vrednost in uporabi pri tem vrednost indeksa.", 15},
     {"Tukaj lahko med drugim bližnjico zamenjate.", 15},
     {"Kljub temu knjigo berem.", 15},
+    // The object of a negated verb in the genitive, where the word is also an accusative
+    // plural or dual.
+    {"Ne vidim hiše.", 4},
+    {"Nisem videl hiše.", 4},
+    {"Knjige ne bom bral.", 4},
+    {"Ne vidim tvoje nove hiše.", 4},
+    {"Jutri ne bom kupil kruha.", 4},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,
