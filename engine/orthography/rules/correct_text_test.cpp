@@ -16,7 +16,8 @@ const Expected wrong[] = {
     {"Živim hišah.", 79, "hišah", 1, 5, 0, nullptr},
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
     {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
-    {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
+    // Parsed as two clauses: the comma at their boundary.
+    {"Vem kar vem.", 85, "kar", 1, 4, 5, nullptr},
     // "kadar koli" opening a clause still wants its comma.
     {"Pokliči me kadar koli želiš.", 5, "kadar", 1, 7, 5, nullptr},
     // A compound numeral after a preposition of another case.
