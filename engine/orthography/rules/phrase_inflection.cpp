@@ -528,13 +528,12 @@ int PhraseInflection::Verbs(std::string& out, const Phrase& p, char person, char
     bool ok = true;
     int consumed = 1;
     bool rebuilt = false;
-    const bool asked =
-        differs(own[4], person) || differs(own[5], number) || differs(own[6], gender);
-    // A class-marked reading may carry the letters the word ought to have rather than those
-    // it has ("gremo" read as a dual after "midva"): its form is rebuilt too, and counts only
-    // when it is not the word as written.
-    const bool marked = !asked && own[18] != '-';
-    if (walk.has_entry(t) && own[0] == 'G' && (asked || marked)) {
+    // A reading marked 'g' is the dual that a plural form stands for ("gremo" after
+    // "midva"): the word as written has the plural.
+    const char written_number = own[18] == 'g' && own[5] == 'd' ? 'm' : own[5];
+    if (walk.has_entry(t) && own[0] == 'G' &&
+        (differs(own[4], person) || differs(written_number, number) ||
+         differs(own[6], gender))) {
       WorkMsd m = own;
       if (person != 0 && m[4] != '-') m[4] = person;
       if (number != 0 && m[5] != '-') m[5] = number;
@@ -547,9 +546,7 @@ int PhraseInflection::Verbs(std::string& out, const Phrase& p, char person, char
         m[14] = '-';
         f = walk.form(lemma, m);
       }
-      if (!f.empty() && !(marked && w_.checker().WordIs(t - w_.checker().firstToken, f,
-                                                         w_.block_text(), w_.data(),
-                                                         walk.span(t)))) {
+      if (!f.empty()) {
         ok = walk.append(f);
         changed = changed || ok;
         consumed = walk.span(t);

@@ -191,6 +191,8 @@ TEST_F(PhraseInflectionTest, VerbsTakeThePersonAndNumberAsked) {
   EXPECT_EQ(built("Midva gremo v kino.", "gremo", run_of(1), dual), "greva");
   // A verb already in the dual: nothing to rebuild.
   EXPECT_EQ(built("Midva greva v kino.", "greva", run_of(1), dual), "");
+  // "gremo" after "midva" is read as the dual it stands for, but it is written in the plural.
+  EXPECT_EQ(built("Midva gremo v kino.", "gremo", run_of(1), to_verbs(0, 'm', 0)), "");
 }
 
 // Parsed sentences on the data users run: the walks read the readings the parse chose, and a
@@ -206,6 +208,7 @@ TEST_F(PhraseInflectionOnFullData, ParsedSentencesGiveTheFormsAsked) {
   const row rows[] = {
       {"Midva gremo v kino.", "gremo", 1, to_verbs(0, 'd', 0), "greva"},
       {"Midva greva v kino.", "greva", 1, to_verbs(0, 'd', 0), ""},
+      {"Midva gremo v kino.", "gremo", 1, to_verbs(0, 'm', 0), ""},
       {"Tam je pet hiš.", "pet", 2, to_case('i', 'd'), "petim hišam"},
       {"Tam sta dve hiši.", "dve", 2, to_case('i', 'd'), "dvema hišama"},
   };
