@@ -307,10 +307,16 @@ const Row wrong[] = {
     {"Novak Janez je prišel.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(-GGLx;[2],[3]),(-LOCkp;[4]))",
      16, "Novak Janez", 3, 0, nullptr},
+    // A surname left in the nominative takes the first name's case; a first name left in the
+    // nominative takes the surname's.
     {"Pogovarjal sem se z Janezom Novak.",
      "*(-POV:(-STAg---n:(-GGLx;[0],[1],[2]),(-PR6:(-PRE;[3]),(-SFR:(-DSF:(-JED:(-SAMx;[4]))))),"
      "(-LOCkp;[6]))",
-     17, "Janezom", 3, 1, "Janez"},
+     17, "Novak", 3, 1, "Novakom"},
+    {"Pogovarjal sem se z Janez Novakom.",
+     "*(-POV:(-STAg---n:(-GGLx;[0],[1],[2]),(-PR6:(-PRE;[3]),(-SFR:(-DSF:(-JED:(-SAMx;[4]))))),"
+     "(-LOCkp;[6]))",
+     17, "Janez", 3, 1, "Janezom"},
     {"Janez in Ana sta prišli.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]),(-VEZ;[1]),(-JED:(-SAMxx;[2]))))),"
      "(-GPO;[3]),(-GGL;[4]),(-LOCkp;[5]))",
