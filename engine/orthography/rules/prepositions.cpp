@@ -177,6 +177,9 @@ void preposition_forms(const Segment& s) {
 // The comma at the opening of a segment that continues its sentence (kinds 110, 6, 85).
 // `link` is the segment's link code: how the analysis joined it to the segment before.
 class SegmentJoin {
+  // The link of a segment that the analysis opened at a finite verb right after another.
+  static constexpr int two_verbs = 6;
+
  public:
   SegmentJoin(const Segment& s, const PassScope& pass) : s_(s), pass_(pass) {}
 
@@ -208,6 +211,9 @@ class SegmentJoin {
     static constexpr std::array<const char*, 7> joining = {"in",  "kajti", "ampak", "a",
                                                            "saj", "zato",  "ali"};
     if (s_.word_in(target - 1, joining) || (link == 0 && s_.word_is(target - 1, "da"))) return;
+    // "ali pa" joins as "ali" does; the search passed over both as particles.
+    if (s_.word_is(target - 1, "pa") && s_.word_is(target - 2, "ali")) return;
+    if (AtCommandName(link, target)) return;
     if (s_.in_block(s_.token(target)) && s_.in_block(before) && CapitalInitial(s_.token(target))) {
       const std::string_view previous(s_.text(before), at(s_.length(before)));
       if (previous.ends_with('.')) return;
@@ -261,6 +267,23 @@ class SegmentJoin {
     }
     if (offset == 2 && s_.word_is(0, "pa") && s_.word_is(1, "kar")) return 0;
     return offset;
+  }
+
+  // A verb that names something inside a sentence is a button's or command's name when it is
+  // an imperative ("ukaz Samodejno oriši") or comes right after another verb ("kliknite
+  // Odpri", where the analysis may have kept "Posodobi" as "it updates"). The analysis opens
+  // a clause at such a verb, and at a verb right after it (two verbs in a row), but neither
+  // is a clause of its own: no comma goes before them.
+  bool AtCommandName(int link, int target) const {
+    const BlockView words(s_.checker, s_.block);
+    const auto name = [&](int t, bool after_verb) {
+      return words.names_something(t) && words.any_reading(t, [&](const char* m) {
+               const MsdView v(m);
+               return v.verb_form() == 'v' || (after_verb && v.verb_form() == 'p');
+             });
+    };
+    return name(s_.token(target), link == two_verbs) ||
+           (link == two_verbs && name(s_.token(-1), true));
   }
 
   bool CapitalInitial(int t) const {
