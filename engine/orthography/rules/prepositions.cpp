@@ -14,6 +14,7 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
+#include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/prepositions.hpp"
 
 namespace {
@@ -204,6 +205,14 @@ class SegmentJoin {
     if (s_.in_block(s_.token(target)) && s_.in_block(before) && CapitalInitial(s_.token(target))) {
       const std::string_view previous(s_.text(before), at(s_.length(before)));
       if (previous.ends_with('.')) return;
+    }
+    // A segment the analysis opened at the verb of a command's name ("okno Shrani kot",
+    // "ukaz Samodejno oriši") starts no clause of the writer's.
+    const BlockView view(s_.checker, s_.block);
+    const int first = s_.token(target);
+    if (view.names_something(first) &&
+        view.any_reading(first, [](const char* m) { return m[0] == 'G'; })) {
+      return;
     }
     Report(analysis, link, target);
   }
