@@ -528,8 +528,12 @@ int PhraseInflection::Verbs(std::string& out, const Phrase& p, char person, char
     bool ok = true;
     int consumed = 1;
     bool rebuilt = false;
+    // A reading marked 'g' is the dual that a plural form stands for ("gremo" after
+    // "midva"): the word as written has the plural.
+    const char written_number = own[18] == 'g' && own[5] == 'd' ? 'm' : own[5];
     if (walk.has_entry(t) && own[0] == 'G' &&
-        (differs(own[4], person) || differs(own[5], number) || differs(own[6], gender))) {
+        (differs(own[4], person) || differs(written_number, number) ||
+         differs(own[6], gender))) {
       WorkMsd m = own;
       if (person != 0 && m[4] != '-') m[4] = person;
       if (number != 0 && m[5] != '-') m[5] = number;

@@ -71,12 +71,14 @@ std::vector<int> run_of(int n) {
   return v;
 }
 
-class PhraseInflectionTest : public checker_test::CoreDataChecker {
+// The operations on the words of a checked block of the data `Data` names.
+template <class Data>
+class Inflecting : public Data {
  protected:
   // The text and span the operation builds over `offsets` from `first`; "" when it answers 0.
   static std::string built(const std::string& text, const std::string& first,
                            std::vector<int> offsets, Operation op, std::string* span = nullptr) {
-    const auto found = findings(text, [&](PrZbirka0* c) {
+    const auto found = Data::findings(text, [&](PrZbirka0* c) {
       return std::make_unique<InflectingChecker>(c, first, offsets, op);
     });
     for (const auto& f : found) {
@@ -97,7 +99,15 @@ class PhraseInflectionTest : public checker_test::CoreDataChecker {
       return p.InflectPhraseNumber(out, t, from, to);
     };
   }
+  static Operation to_verbs(char person, char number, char gender) {
+    return [=](const PhraseInflection& p, std::string& out, std::span<const int> t) {
+      return p.InflectVerbPhrase(out, t, person, number, gender);
+    };
+  }
 };
+
+class PhraseInflectionTest : public Inflecting<checker_test::CoreDataChecker> {};
+class PhraseInflectionOnFullData : public Inflecting<checker_test::FullDataChecker> {};
 
 TEST_F(PhraseInflectionTest, AnAdjectiveAndNounGoIntoEveryCase) {
   struct row {
@@ -149,9 +159,11 @@ TEST_F(PhraseInflectionTest, TheWalkFollowsPrepositionsConjunctionsAndQuantities
       // Coordinated nouns both change, with the adjective.
       {"Tam je lepa hiša in vrt.", "lepa", run_of(4), 'i', 'r', "lepe hiše in vrta",
        "lepa hiša in vrt"},
-      // The words after a quantity word stand in the genitive; in the dative they change.
-      // (The first reading of "hiš" is the genitive dual, the same form as the plural.)
-      {"Tam je pet hiš.", "pet", run_of(2), 'i', 'd', "petim hišama", "pet hiš"},
+      // The words after a quantity word stand in the genitive; in the dative they change,
+      // keeping the number the parse read ("hiš" after "pet" is plural, not dual).
+      {"Tam je pet hiš.", "pet", run_of(2), 'i', 'd', "petim hišam", "pet hiš"},
+      // A numeral that governs no genitive changes with its noun, in the dual.
+      {"Tam sta dve hiši.", "dve", run_of(2), 'i', 'd', "dvema hišama", "dve hiši"},
       {"Tam je pet hiš.", "pet", run_of(2), 'i', 't', "pet hiš", "pet hiš"},
       // Into the accusative a masculine phrase follows its noun's animacy.
       {"Tam je lep fant.", "lep", run_of(2), 'i', 't', "lepega fanta", "lep fant"},
@@ -179,6 +191,31 @@ TEST_F(PhraseInflectionTest, VerbsTakeThePersonAndNumberAsked) {
   EXPECT_EQ(built("Midva gremo v kino.", "gremo", run_of(1), dual), "greva");
   // A verb already in the dual: nothing to rebuild.
   EXPECT_EQ(built("Midva greva v kino.", "greva", run_of(1), dual), "");
+  // "gremo" after "midva" is read as the dual it stands for, but it is written in the plural.
+  EXPECT_EQ(built("Midva gremo v kino.", "gremo", run_of(1), to_verbs(0, 'm', 0)), "");
+}
+
+// Parsed sentences on the data users run: the walks read the readings the parse chose, and a
+// reading the lexicon marks as a wrong form ("gremo" as a dual) does not pass for the form.
+TEST_F(PhraseInflectionOnFullData, ParsedSentencesGiveTheFormsAsked) {
+  struct row {
+    const char* text;
+    const char* first;
+    int count;
+    Operation op;
+    const char* expected;
+  };
+  const row rows[] = {
+      {"Midva gremo v kino.", "gremo", 1, to_verbs(0, 'd', 0), "greva"},
+      {"Midva greva v kino.", "greva", 1, to_verbs(0, 'd', 0), ""},
+      {"Midva gremo v kino.", "gremo", 1, to_verbs(0, 'm', 0), ""},
+      {"Tam je pet hiš.", "pet", 2, to_case('i', 'd'), "petim hišam"},
+      {"Tam sta dve hiši.", "dve", 2, to_case('i', 'd'), "dvema hišama"},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text);
+    EXPECT_EQ(built(r.text, r.first, run_of(r.count), r.op), r.expected);
+  }
 }
 
 TEST_F(PhraseInflectionTest, CopyStopsAtTheFirstGap) {

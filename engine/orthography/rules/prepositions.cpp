@@ -193,6 +193,12 @@ class SegmentJoin {
       return;
     int target = 0;
     if (!Target(&target)) return;
+    // A capitalised verb form right after a word names a command ("kliknite Najdi"): the
+    // analysis read a clause into it, but none opens there.
+    if (const BlockView v(s_.checker, s_.block);
+        v.names_something(s_.token(target)) &&
+        v.any_reading(s_.token(target), [](const char* m) { return m[0] == 'G'; }))
+      return;
     const int before = s_.token(target - 1);
     if (s_.in_block(before) && s_.reading_count(before) > 0 &&
         std::strncmp(s_.msd(s_.reading(before, 0)), "Os", 2) == 0)

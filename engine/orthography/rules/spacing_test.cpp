@@ -1,6 +1,9 @@
 // Spacing around marks, brackets and units, end to end on the core data.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/orthography/checker/checker_test_support.hpp"
 
 namespace {
@@ -27,7 +30,10 @@ const Expected findings[] = {
     {"Bil je tam,.", 90, ",", 1, 5, 2, nullptr},
     {"Bil je tam,)", 90, ",", 1, 5, 2, nullptr},
     {"Bil je tam,, in odšel.", 121, ",", 2, 5, 2, nullptr},
-    {"Bil je tam, ... in odšel.", 100, ",", 1, 5, 2, nullptr},
+    // A comma before an ellipsis: the parse places it when the sentence parses, the
+    // spacing rule when it does not.
+    {"Bil je tam, ... in odšel.", 100, ",", 1, 4, 2, nullptr},
+    {"Blabla, ... blabla.", 100, ",", 1, 5, 2, nullptr},
     {"Bil je tam..", 88, "..", 1, 6, 1, "."},
     {"Bil je tam....", 130, "....", 1, 6, 1, "..."},
     // An abbreviation run into the next word.
@@ -77,12 +83,38 @@ TEST_P(SpacingCorrect, GivesNoFindingOfTheKind) {
 }
 INSTANTIATE_TEST_SUITE_P(Rows, SpacingCorrect, testing::ValuesIn(clean));
 
-// A comma before an ellipsis is reported once per block.
-TEST_F(SpacingCorrect, CommaBeforeEllipsisOncePerBlock) {
-  const auto found = findings("Bil je tam, ... in spet, ... odšel.");
-  int count = 0;
-  for (const auto& f : found) count += f.kind == 100 ? 1 : 0;
-  EXPECT_EQ(count, 1) << checker_test::describe(found);
+// A comma before an ellipsis is reported once: the parse reports each one it finds, and the
+// spacing rule, for the sentences without a parse, reports the first of the block and none
+// once the block has one.
+struct ellipsis_row {
+  const char* text;
+  int count;
+};
+const ellipsis_row ellipsis_rows[] = {
+    {"Blabla, ... blabla, ... blabla.", 1},        // no parse: once per block
+    {"Bil je tam, ... in spet, ... odšel.", 2},    // parsed: each comma
+    {"Blabla, ... bil je tam, ... in odšel.", 2},  // the spacing rule's, then the parse's
+};
+
+template <class Fixture>
+void ExpectEachCommaOnce(const Fixture&) {
+  for (const ellipsis_row& r : ellipsis_rows) {
+    const auto found = Fixture::findings(r.text);
+    std::vector<std::size_t> at;
+    for (const auto& f : found) {
+      if (f.kind == 100) at.push_back(f.at);
+    }
+    std::sort(at.begin(), at.end());
+    EXPECT_EQ(std::adjacent_find(at.begin(), at.end()), at.end())
+        << r.text << "\n" << checker_test::describe(found);
+    EXPECT_EQ(static_cast<int>(at.size()), r.count)
+        << r.text << "\n" << checker_test::describe(found);
+  }
 }
+
+TEST_F(SpacingCorrect, CommaBeforeEllipsisOnceEach) { ExpectEachCommaOnce(*this); }
+
+class SpacingOnFullData : public checker_test::FullDataChecker {};
+TEST_F(SpacingOnFullData, CommaBeforeEllipsisOnceEach) { ExpectEachCommaOnce(*this); }
 
 }  // namespace
