@@ -218,6 +218,14 @@ class SegmentJoin {
       const std::string_view previous(s_.text(before), at(s_.length(before)));
       if (previous.ends_with('.')) return;
     }
+    // A segment the analysis opened at the verb of a command's name ("okno Shrani kot",
+    // "ukaz Samodejno oriši") starts no clause of the writer's.
+    const BlockView view(s_.checker, s_.block);
+    const int first = s_.token(target);
+    if (view.names_something(first) &&
+        view.any_reading(first, [](const char* m) { return m[0] == 'G'; })) {
+      return;
+    }
     Report(analysis, link, target);
   }
 
