@@ -218,14 +218,6 @@ class SegmentJoin {
       const std::string_view previous(s_.text(before), at(s_.length(before)));
       if (previous.ends_with('.')) return;
     }
-    // A segment the analysis opened at the verb of a command's name ("okno Shrani kot",
-    // "ukaz Samodejno oriši") starts no clause of the writer's.
-    const BlockView view(s_.checker, s_.block);
-    const int first = s_.token(target);
-    if (view.names_something(first) &&
-        view.any_reading(first, [](const char* m) { return m[0] == 'G'; })) {
-      return;
-    }
     Report(analysis, link, target);
   }
 
@@ -277,21 +269,22 @@ class SegmentJoin {
     return offset;
   }
 
-  // A verb that names something inside a sentence is a button's or command's name when it is
-  // an imperative ("ukaz Samodejno oriši") or comes right after another verb ("kliknite
-  // Odpri", where the analysis may have kept "Posodobi" as "it updates"). The analysis opens
-  // a clause at such a verb, and at a verb right after it (two verbs in a row), but neither
-  // is a clause of its own: no comma goes before them.
+  // A verb that names something inside a sentence is a button's or command's name ("kliknite
+  // Odpri", "ukaz Samodejno oriši", "okno Shrani kot"; the analysis may have kept "Posodobi"
+  // as "it updates"). The analysis opens a clause at such a verb, and at a verb right after
+  // it (two verbs in a row), but neither is a clause of its own: no comma goes before them.
   bool AtCommandName(int link, int target) const {
     const BlockView words(s_.checker, s_.block);
-    const auto name = [&](int t, bool after_verb) {
-      return words.names_something(t) && words.any_reading(t, [&](const char* m) {
-               const MsdView v(m);
-               return v.verb_form() == 'v' || (after_verb && v.verb_form() == 'p');
-             });
-    };
-    return name(s_.token(target), link == two_verbs) ||
-           (link == two_verbs && name(s_.token(-1), true));
+    const int first = s_.token(target);
+    if (words.names_something(first) &&
+        words.any_reading(first, [](const char* m) { return m[0] == 'G'; }))
+      return true;
+    const int before = s_.token(-1);
+    return link == two_verbs && words.names_something(before) &&
+           words.any_reading(before, [](const char* m) {
+             const MsdView v(m);
+             return v.verb_form() == 'v' || v.verb_form() == 'p';
+           });
   }
 
   bool CapitalInitial(int t) const {
