@@ -265,13 +265,13 @@ class SegmentJoin {
 
   // A verb that names something inside a sentence is a button's or command's name when it is
   // an imperative ("ukaz Samodejno oriši") or comes right after another verb ("kliknite
-  // Odpri", where the analysis may have kept "Posodobi" as "it updates"). The analysis opens
+  // Odpri"). The analysis opens
   // a clause at such a verb, and at a verb right after it (two verbs in a row), but neither
   // is a clause of its own: no comma goes before them.
   bool AtCommandName(int link, int target) const {
     const BlockView words(s_.checker, s_.block);
     const auto name = [&](int t, bool after_verb) {
-      return words.names_something(t) && words.any_reading(t, [&](const char* m) {
+      return words.names_something(t) && words.any_form(t, [&](const char* m) {
                const MsdView v(m);
                return v.verb_form() == 'v' || (after_verb && v.verb_form() == 'p');
              });
