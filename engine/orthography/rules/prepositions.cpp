@@ -196,12 +196,6 @@ class SegmentJoin {
       return;
     int target = 0;
     if (!Target(&target)) return;
-    // A capitalised verb form right after a word names a command ("kliknite Najdi"): the
-    // analysis read a clause into it, but none opens there.
-    if (const BlockView v(s_.checker, s_.block);
-        v.names_something(s_.token(target)) &&
-        v.any_reading(s_.token(target), [](const char* m) { return m[0] == 'G'; }))
-      return;
     const int before = s_.token(target - 1);
     if (s_.in_block(before) && s_.reading_count(before) > 0 &&
         std::strncmp(s_.msd(s_.reading(before, 0)), "Os", 2) == 0)
@@ -277,11 +271,11 @@ class SegmentJoin {
     const BlockView words(s_.checker, s_.block);
     const int first = s_.token(target);
     if (words.names_something(first) &&
-        words.any_reading(first, [](const char* m) { return m[0] == 'G'; }))
+        words.any_form(first, [](const char* m) { return m[0] == 'G'; }))
       return true;
     const int before = s_.token(-1);
     return link == two_verbs && words.names_something(before) &&
-           words.any_reading(before, [](const char* m) {
+           words.any_form(before, [](const char* m) {
              const MsdView v(m);
              return v.verb_form() == 'v' || v.verb_form() == 'p';
            });
