@@ -1,6 +1,6 @@
 // Sentences of correct prose that once drew no-parse findings (tools/check/eval holds the long
-// text they come from), each beside a wrong sentence that must still give its finding. On the
-// core data.
+// text they come from), each beside a wrong sentence that must still give its finding, on the
+// core data and on the data users run.
 #include <gtest/gtest.h>
 
 #include "engine/orthography/checker/checker_test_support.hpp"
@@ -29,6 +29,13 @@ const Expected wrong[] = {
     {"Stanujem v tem hiši.", 15, "tem hiši", 1, 5, 1, "tej hiši"},
     // An accusative object of a negated verb, on its own parse.
     {"Knjigo ne bom bral.", 4, "Knjigo", 1, 7, 1, "Knjige"},
+    // A numeral is no head of its own right before a noun of its number and case, nor an
+    // adjective of the wrong gender a manner adverb before a noun: the sentence stays unparsed.
+    {"Imam dva hiši.", 15, "hiši", 1, 5, 0, nullptr},
+    {"Hodim z dobro prijateljem.", 15, "dobro prijateljem", 1, 5, 1, "dobrim prijateljem"},
+    // A surname left in the nominative after a declined first name: one name phrase of the
+    // parse, the surname in the first name's case.
+    {"Pogovarjal sem se z Janezom Novak.", 17, "Novak", 1, 3, 1, "Novakom"},
 };
 
 const Absent right[] = {
@@ -87,6 +94,17 @@ const Absent right[] = {
     {"Knjige ne bom bral.", 4},
     {"Ne vidim tvoje nove hiše.", 4},
     {"Jutri ne bom kupil kruha.", 4},
+    // Agreeing numerals, demonstratives and names; a woman's surname stays in the nominative;
+    // a quantity adverb before a noun.
+    {"Imam dve hiši.", 15},
+    {"Imam dva avtomobila.", 15},
+    {"V tem hotelu je lepo.", 15},
+    {"Stanujem v tej hiši.", 15},
+    {"Hodim z dobrim prijateljem.", 15},
+    {"Govoril je z veliko ljudmi.", 15},
+    {"Pogovarjal sem se z Janezom Novakom.", 17},
+    {"Pogovarjal sem se z Marijo Novak.", 17},
+    {"Janez Novak je prišel.", 17},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,
