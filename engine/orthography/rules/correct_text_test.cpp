@@ -86,6 +86,9 @@ const Absent right[] = {
     {"Knjige ne bom bral.", 4},
     {"Ne vidim tvoje nove hiše.", 4},
     {"Jutri ne bom kupil kruha.", 4},
+    // A focusing particle is no negative word: the verb beside it needs no negation.
+    {"Tudi Janez je prišel.", 73},
+    {"Kupil sem kruh, ki je bil še topel, mleko in sir.", 73},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,
