@@ -105,6 +105,9 @@ const Absent right[] = {
     {"Pogovarjal sem se z Janezom Novakom.", 17},
     {"Pogovarjal sem se z Marijo Novak.", 17},
     {"Janez Novak je prišel.", 17},
+    // A focusing particle is no negative word: the verb beside it needs no negation.
+    {"Tudi Janez je prišel.", 73},
+    {"Kupil sem kruh, ki je bil še topel, mleko in sir.", 73},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,
