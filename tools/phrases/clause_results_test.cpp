@@ -236,7 +236,10 @@ TEST_P(ClauseResults, ReflexiveWordMeetsTheFrame) {
       {"Zdi se mi.", "0-4", {"(-STA", "(*PVD:(-GSEe:[1])", "(3PR3:"}},
       {"Bojim se psa.", "0-4", {"(-STA", "(*PVD:(-GSEe:[1])", "(2PR2:"}},
       // A verb without the flag, used with "se".
-      {"Cene so se zviÅ¡""ale.", "0-5", {"(-STA", "(*PVD:(-GSEe:[2])"}},
+      {"Cene so se zvišale.", "0-5", {"(-STA", "(*PVD:(-GSEe:[2])"}},
+      // Flagged verbs with an object: a genitive, a phrase with "s".
+      {"Veselim se počitnic.", "0-4", {"(-STA", "(*PVD:(-GSEe:[1])", "(2PR2:"}},
+      {"Ukvarjam se s športom.", "0-5", {"(-STA", "(*PVD:(-GSEe:[1])", "PDO"}},
   };
   for (const sentence_case& c : cases) {
     const auto found = Clauses(GetParam(), c.sentence);

@@ -271,7 +271,7 @@ INSTANTIATE_TEST_SUITE_P(
     AdverbsAndParticles, CoreNodes,
     ::testing::Values(
         node_case{"Včeraj sem šel v mesto.", 0, 1, "(-PRF:(-PRS-:)"},
-        node_case{"Prišel je že Janez.", 2, 4, "(-SFR:(-DSF:(-CLNi:),(-JED:(-SAMe:))"},
+        node_case{"Prišel je že Janez.", 2, 4, "(-SFR:(-DSF:(-CLNa:),(-JED:(-SAMe:))"},
         node_case{"Ne Janez, ampak Peter.", 0, 2, "(-SFR:(-DSF:(-CLNn:),(-JED:(-SAMe:))"},
         node_case{"Niti Janez niti Peter ni prišel.", 2, 4, "(-SFR:(-DSF:(-CLNn:),(-JED:(-SAMe:))"},
         // A particle alone is no item.
@@ -303,7 +303,7 @@ TEST_F(CoreGroups, EveryLabelGivesItsRecord) {
       {"Berem knjigo.", "JED 1+1", "--------"},
       {"Prišel je gospod Janez Novak.", "DPR 3+2", "im------"},
       {"V skladu z zakonom je to prav.", "PRE 0+3", "--------"},
-      {"Celo Janez je prišel.", "CLN 0+1", "i-------"},
+      {"Celo Janez je prišel.", "CLN 0+1", "a-------"},
       {"Okoli pet ljudi je prišlo.", "CLE 0+1", "g-------"},
       {"Janez in Marija se smejita.", "VEZ 1+1", "v-i-----"},
       {"Kdo je prišel?", "LOC 3+1", "k------v"},

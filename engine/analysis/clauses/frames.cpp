@@ -524,7 +524,9 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     int taken = -1;
     for (int k = 0; k < items && taken < 0; ++k) {
       const auto i = static_cast<std::size_t>(k);
-      if (state.used[i] != 0 || !Compatible(f, k, K)) continue;
+      // A negated verb takes its direct object in the genitive: "Ne vidim hiše."
+      const bool negated_object = K == 3 && Bit(w, 16) && f.slotCategory[i] == 5;
+      if (state.used[i] != 0 || !(Compatible(f, k, K) || negated_object)) continue;
       if (!MeetsConstraints(e, node, x, f.slotFlags[i], K)) continue;
       taken = k;
     }

@@ -31,6 +31,49 @@ bool agreeing_noun_at(node_context& x, int position) {
   return false;
 }
 
+// Whether some reading of the token at `position` is a noun of the phrase's number and case
+// in another gender: a numeral or demonstrative right before it is its disagreeing modifier,
+// not a head of its own.
+bool disagreeing_noun_at(node_context& x, int position) {
+  for (const PrReading& r : x.a.ReadingsAt(position)) {
+    if (r.switched_off()) continue;
+    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
+    if (m.size() < 5 || m[0] != 'S' || m[3] != x.f(2) || (CaseBits(m[4]) & bits(x.f(3))) == 0)
+      continue;
+    if (x.f(1) != 0 && (GenderBits(m[2]) & bits(x.f(1))) == 0) return true;
+  }
+  return false;
+}
+
+// Whether the constituent is a lone manner adverb whose word is also an adjective in the
+// phrase's case: "z dobro prijateljem" is an adjective that does not agree, and a manner
+// adverb modifies no noun.
+bool adjective_read_as_adverb(node_context& x) {
+  const std::string_view node = x.node();
+  if (!node.starts_with("(-PRF:(-PRS") || node.find("(-SFR") != std::string_view::npos ||
+      x.c.features[12] != 'n')
+    return false;
+  for (const PrReading& r : x.a.ReadingsAt(x.p.start - 1)) {
+    if (r.switched_off()) continue;
+    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
+    if (m.size() >= 6 && m[0] == 'P' && (CaseBits(m[5]) & bits(x.f(3))) != 0) return true;
+  }
+  return false;
+}
+
+// Whether the first word also reads as a woman's given name in the phrase's case: a woman's
+// surname stays in the nominative, so the name is written right.
+bool feminine_name_in_case(node_context& x) {
+  for (const PrReading& r : x.a.ReadingsAt(x.p.start)) {
+    if (r.switched_off()) continue;
+    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
+    if (m.size() >= 5 && m[0] == 'S' && m[1] == 'i' && m[2] == 'z' &&
+        (CaseBits(m[4]) & bits(x.f(3))) != 0)
+      return true;
+  }
+  return false;
+}
+
 // The number text of a numeral head: the lemma's value, or the token's digits.
 bool numeral_text(node_context& x, bool coded, std::string& number) {
   if (coded) {
@@ -59,9 +102,11 @@ bool write_head(node_context& x) {
     case 'e':
     case 'k':
     case 'z':
+      if (d1 == 'k' && disagreeing_noun_at(x, x.after())) return false;
       return x.append(std::string("(-JED:(-SAZ") + d1 + f6 + gender + ":") && x.words(1);
     case 'g':
     case 'G': {
+      if (d1 == 'g' && disagreeing_noun_at(x, x.after())) return false;
       const PrReading* r = x.reading(x.last_reading);
       const bool coded = r != nullptr && r->entry != 0;
       std::string number;
@@ -270,6 +315,7 @@ int BuildNounHead(node_context& x) {
   if (!in(d2, "-vs")) return 0;
   if ((c.flag2 & 4) != 0 && d1 == 's' && in(d4, "im") && x.holds("(-SVP")) c.score -= 10000;
   c.features[16] = d4;
+  if (adjective_read_as_adverb(x)) return 0;
 
   if (!open_frame(x)) return 0;
   if (d1 == 'v') c.score -= 675000 + (x.f(6) == 'd' ? 10000000 : 0);
@@ -319,7 +365,7 @@ int BuildNounHead(node_context& x) {
 
   if (d6 != '-' && d6 != '\0') {
     if (d6 == 'm' && d4 == 'i') {
-      if (bits(c.features[2]) == 1) return 0;
+      if (bits(c.features[2]) == 1 || feminine_name_in_case(x)) return 0;
       c.score -= 100000;
     }
     if (x.holds("(-DOLn")) c.score -= 1;

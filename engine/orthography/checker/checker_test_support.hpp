@@ -3,6 +3,7 @@
 // compiled Slovenian core data (skipped when the data was not built).
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -212,6 +213,30 @@ class MarkingChecker : public PrPravopisnikSL {
 
 inline checker_factory marking(std::vector<MarkingChecker::Mark> marks) {
   return [marks](PrZbirka0* c) { return std::make_unique<MarkingChecker>(c, marks); };
+}
+
+// A checker that sees none of the block's segments fully parsed, as when the analysis finds
+// no parse: the road of unparsed segments is tested whatever the parser covers. The readings
+// stay as the analysis left them.
+template <class Checker>
+class WithoutParses : public Checker {
+ public:
+  using Checker::Checker;
+  PrStageResult Check(const char* text, PrPodatkiBesedila* analysed, PrNapakeBesedila* errors,
+                      PrPodatkiBesedila* tagged, const char* ai_text, PrRezalnik* tokenizer,
+                      PrOznacevalnik* tagger) override {
+    using D = PrPodatkiBesedila;
+    for (int g = 0; analysed != nullptr && g < analysed->sentence_count; ++g) {
+      std::int32_t& offset = analysed->sentence(D::sentence_analysis)[static_cast<std::size_t>(g)];
+      if (offset != 0 && analysed->String(offset)[0] == '*') offset = 0;
+    }
+    return Checker::Check(text, analysed, errors, tagged, ai_text, tokenizer, tagger);
+  }
+};
+
+// The findings of `marks` (none: the plain checker) on segments left without a full parse.
+inline checker_factory unparsed(std::vector<MarkingChecker::Mark> marks = {}) {
+  return [marks](PrZbirka0* c) { return std::make_unique<WithoutParses<MarkingChecker>>(c, marks); };
 }
 
 // A row of an end-to-end table: checking `text` gives a finding of `kind` on occurrence

@@ -1,7 +1,9 @@
 #pragma once
 // Bounds-checked reading of the analysed block for the marking passes: tokens by block-wide
 // number, their text, readings, MSD strings and the checker's per-reading states.
+#include <algorithm>
 #include <cstdint>
+#include <span>
 #include <string_view>
 
 #include "engine/frame/index.hpp"
@@ -46,9 +48,35 @@ class BlockView {
   bool names_something(int t) const {
     if (!exists(t) || t == 0 || symbol(t) || symbol(t - 1)) return false;
     if (IsCapitalised(text_at(t), length(t)) > 0) return true;
-    return capitalised_name(t - 1) && any_reading(t, [](const char* m) {
+    return capitalised_name(t - 1) && any_form(t, [](const char* m) {
              return m[0] == 'G' && m[2] == 'v';
            }) && !any_reading(t - 1, [](const char* m) { return m[0] == 'G'; });
+  }
+
+  // Whether some reading of token t passes `test`, among the analysis's readings or the
+  // tagger's: a parse keeps only the form it chose ("posodobi" as "it updates").
+  template <class Test>
+  bool any_form(int t, Test test) const {
+    if (any_reading(t, test)) return true;
+    for (const PrReading& r : tagged_readings(t)) {
+      if (test(c_.MsdOf(r))) return true;
+    }
+    return false;
+  }
+
+  // The tagger's readings of token t, all of them: without a full parse the analysis keeps
+  // only the readings of its best partial chart. Empty when the block has no tagged copy
+  // with the same tokens.
+  std::span<const PrReading> tagged_readings(int t) const {
+    const D* d = b_.tagged;
+    if (d == nullptr || d->token_count != tokens() || !exists(t) ||
+        d->token(D::token_start)[at(t)] != start(t)) {
+      return {};
+    }
+    const int first = d->token(D::token_first_reading)[at(t)];
+    const int n = d->token(D::token_reading_count)[at(t)];
+    if (first < 0 || n <= 0 || first >= d->reading_count) return {};
+    return d->readings().subspan(at(first), at(std::min(n, d->reading_count - first)));
   }
 
   // Whether some reading of token t has an MSD string that passes `test`.

@@ -16,7 +16,8 @@ const Expected wrong[] = {
     {"Živim hišah.", 79, "hišah", 1, 5, 0, nullptr},
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
     {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
-    {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
+    // Parsed as two clauses: the comma at their boundary.
+    {"Vem kar vem.", 85, "kar", 1, 4, 5, nullptr},
     // "kadar koli" opening a clause still wants its comma.
     {"Pokliči me kadar koli želiš.", 5, "kadar", 1, 7, 5, nullptr},
     // A compound numeral after a preposition of another case.
@@ -26,6 +27,8 @@ const Expected wrong[] = {
     {"To je moja najljubša knjige.", 15, "moja najljubša knjige", 1, 5, 0, nullptr},
     {"Pridem z izbranim knjigo.", 15, "izbranim knjigo", 1, 5, 1, "izbrano knjigo"},
     {"Stanujem v tem hiši.", 15, "tem hiši", 1, 5, 1, "tej hiši"},
+    // An accusative object of a negated verb, on its own parse.
+    {"Knjigo ne bom bral.", 4, "Knjigo", 1, 7, 1, "Knjige"},
 };
 
 const Absent right[] = {
@@ -77,6 +80,13 @@ const Absent right[] = {
     {"Funkcija vrne vrednost in uporabi pri tem vrednost indeksa.", 15},
     {"Tukaj lahko med drugim bližnjico zamenjate.", 15},
     {"Kljub temu knjigo berem.", 15},
+    // The object of a negated verb in the genitive, where the word is also an accusative
+    // plural or dual.
+    {"Ne vidim hiše.", 4},
+    {"Nisem videl hiše.", 4},
+    {"Knjige ne bom bral.", 4},
+    {"Ne vidim tvoje nove hiše.", 4},
+    {"Jutri ne bom kupil kruha.", 4},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,

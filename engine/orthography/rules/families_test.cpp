@@ -84,10 +84,11 @@ const Absent clean[] = {
     {"Danes je lep dan.", 21},
     // No fused form of the two words: nothing.
     {"Hiša je lepa.", 97, {{"je", 97}}},
-    // A word one of whose readings is unmarked is not reported.
-    {"Hiša je lepa.", 26, {{"lepa", 0, "Ppnzei------------m", 0}}},
+    // A word one of whose readings is unmarked is not reported. A full parse keeps only the
+    // reading it chose, so these words stand in a segment that does not parse.
+    {"Hiša, lepa, velika.", 26, {{"lepa", 0, "Ppnzei------------m", 0}}},
     // State 4 takes over from a lexicon mark and records nothing.
-    {"Hiša je lepa.", 37, {{"lepa", 0, "Ppnzei------------q", 0}, {"lepa", 4, "", 1}}},
+    {"Hiša, lepa, velika.", 37, {{"lepa", 0, "Ppnzei------------q", 0}, {"lepa", 4, "", 1}}},
 };
 
 class Families : public checker_test::CoreDataChecker,

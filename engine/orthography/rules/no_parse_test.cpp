@@ -48,7 +48,8 @@ const Expected wrong[] = {
     // keeps only the particle reading of such a "da").
     {"Vem da prideš.", 5, "da", 1, 7, 5, nullptr},
     {"Mislim da je lepo.", 5, "da", 1, 7, 5, nullptr},
-    {"To je človek ki ga poznam.", 5, "ki", 1, 7, 5, nullptr},
+    // Parsed as two clauses: the missing comma at their boundary.
+    {"To je človek ki ga poznam.", 85, "ki", 1, 4, 5, nullptr},
     {"Pridem jutri ko bo čas.", 5, "ko", 1, 7, 5, nullptr},
     // "koli" before a finite verb leaves a relative pronoun.
     {"Izberi datoteko katero koli hočeš.", 5, "katero", 1, 7, 5, nullptr},
@@ -56,9 +57,8 @@ const Expected wrong[] = {
     {"Janez Novaka je prišel.", 17, "Novaka", 1, 5, 0, nullptr},
     {"Novak Janez je prišel.", 16, "Novak", 1, 5, 0, nullptr},
     // A lexicon comma letter 'k' on a word that takes a comma before it.
-    {"Ne vem kako je prišel.", 5, "kako", 1, 7, 5, nullptr, {{"kako", 0, "Rsn---------------k"}}},
-    // A comma missing near a word: with no conjunction near, between two finite verbs ...
-    {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr, {{"pride", 6}}},
+    // Parsed: the boundary of the clauses takes the comma.
+    {"Ne vem kako je prišel.", 85, "kako", 1, 4, 5, nullptr, {{"kako", 0, "Rsn---------------k"}}},
     // ... or only that one may be missing.
     {"Lep dan pride.", 6, "pride", 1, 5, 0, nullptr, {{"pride", 6}}},
     {"Ko sem prišel domov sem zaspal.", 6, "sem", 2, 5, 0, nullptr},
@@ -66,7 +66,8 @@ const Expected wrong[] = {
     {"Ko je Janez prišel domov sem zaspal.", 6, "sem", 1, 5, 0, nullptr},
     // Verb forms of one stretch between conjunctions: a second finite verb, an adjective
     // between a noun and "od", a participle that does not fit the auxiliary.
-    {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr},
+    // Parsed as two clauses side by side.
+    {"Vidim pride.", 110, "pride", 1, 3, 5, nullptr},
     {"Imam avto hitrejši od tvojega.", 6, "hitrejši", 1, 5, 0, nullptr},
     {"Včeraj smo prišel domov.", 18, "prišel", 1, 3, 0, nullptr},
     {"Včeraj sta prišel domov.", 18, "prišel", 1, 3, 0, nullptr},
@@ -151,6 +152,17 @@ const Absent right[] = {
     {"Rekel je, naj pride takoj.", 5, {{"naj", 0, "Vdednd------------k"}, {"pride", 6}}},
 };
 
+// The same road on segments the analysis leaves without a full parse, whatever the parser
+// covers.
+const Expected unparsed_wrong[] = {
+    {"To je človek ki ga poznam.", 5, "ki", 1, 7, 5, nullptr},
+    {"Vem kar vem.", 5, "kar", 1, 7, 5, nullptr},
+    // A lexicon comma letter 'k' on a word that takes a comma before it.
+    {"Ne vem kako je prišel.", 5, "kako", 1, 7, 5, nullptr, {{"kako", 0, "Rsn---------------k"}}},
+    // A comma missing near a word: with no conjunction near, between two finite verbs ...
+    {"Vidim pride.", 110, "pride", 1, 5, 5, nullptr, {{"pride", 6}}},
+};
+
 class NoParseWrong : public checker_test::CoreDataChecker,
                      public testing::WithParamInterface<Expected> {};
 TEST_P(NoParseWrong, GivesTheFinding) {
@@ -165,6 +177,14 @@ TEST_P(NoParseRight, GivesNoFindingOfTheKind) {
   EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
 }
 INSTANTIATE_TEST_SUITE_P(Rows, NoParseRight, testing::ValuesIn(right));
+
+class UnparsedWrong : public checker_test::CoreDataChecker,
+                      public testing::WithParamInterface<Expected> {};
+TEST_P(UnparsedWrong, GivesTheFinding) {
+  checker_test::expect_finding(GetParam(),
+                               findings(GetParam().text, checker_test::unparsed(GetParam().marks)));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, UnparsedWrong, testing::ValuesIn(unparsed_wrong));
 
 // Stands in for a lexicon that marks two-part conjunctions: before the reading selection the
 // readings of the words named get the MSD given.
@@ -206,11 +226,12 @@ class ConjunctionHalves : public PrPravopisnikSL {
   std::vector<const RuleFamily*> list_;
 };
 
+// Kind 35 is a finding of segments without a full parse.
 class TwoPartConjunction : public checker_test::CoreDataChecker {
  protected:
   static std::vector<checker_test::Found> check(const char* text) {
     return findings(text, [](PrZbirka0* c) {
-      return std::make_unique<ConjunctionHalves>(
+      return std::make_unique<checker_test::WithoutParses<ConjunctionHalves>>(
           c, std::vector<std::pair<std::string, std::string>>{{"Bodisi", "Vpvlnn-------------"},
                                                               {"bodisi", "Vpdlnn-------------"}});
     });

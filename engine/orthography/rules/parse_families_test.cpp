@@ -307,10 +307,16 @@ const Row wrong[] = {
     {"Novak Janez je prišel.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0],[1]))))),(-GGLx;[2],[3]),(-LOCkp;[4]))",
      16, "Novak Janez", 3, 0, nullptr},
+    // A surname left in the nominative takes the first name's case; a first name left in the
+    // nominative takes the surname's.
     {"Pogovarjal sem se z Janezom Novak.",
      "*(-POV:(-STAg---n:(-GGLx;[0],[1],[2]),(-PR6:(-PRE;[3]),(-SFR:(-DSF:(-JED:(-SAMx;[4]))))),"
      "(-LOCkp;[6]))",
-     17, "Janezom", 3, 1, "Janez"},
+     17, "Novak", 3, 1, "Novakom"},
+    {"Pogovarjal sem se z Janez Novakom.",
+     "*(-POV:(-STAg---n:(-GGLx;[0],[1],[2]),(-PR6:(-PRE;[3]),(-SFR:(-DSF:(-JED:(-SAMx;[4]))))),"
+     "(-LOCkp;[6]))",
+     17, "Janez", 3, 1, "Janezom"},
     {"Janez in Ana sta prišli.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]),(-VEZ;[1]),(-JED:(-SAMxx;[2]))))),"
      "(-GPO;[3]),(-GGL;[4]),(-LOCkp;[5]))",
@@ -370,6 +376,11 @@ const Row wrong[] = {
     {"Stopivši iz avta zagledal je prijatelja.",
      "*(-POV:(-STAg---n:(-IGRaaaaaaar;[0],[1],[2]),(-GGLx;[3],[4]),(-PR4:(-SAMxx;[5])),(-LOCkp;[6]))",
      6, "zagledal", 2, 5, nullptr, {}, true},
+    // The clause of a participle phrase stands on the participle.
+    {"Sedeč na stolu je bral knjigo.",
+     "*(-POV:(-STAg---n:(-PDOn:(-IGR:(-STAlrnbp--vt-------:(BOSB:(-ZBR:())),(APVD:(-IGG:[0]<@0>)),"
+     "(-PDO-:(-PZV:(-PRE:[1]),(-SAMxx;[2]))))),(-GGLx;[3],[4]),(-PR4:(-SAMxx;[5])),(-LOCkp;[6]))",
+     146, "je", 2, 5, nullptr, {{"Sedeč", "Rw"}}, true},
     {"Fant, oblečen v modro jakno je stal pred vrati.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0])),(-LOCiv-;[1]),"
      "(-IGPxxxa;[2],[3],[4],[5])))),(-GGLx;[6],[7]),(-PR6:(-PRE;[8]),(-SAMxx;[9])),(-LOCkp;[10]))",
@@ -438,6 +449,7 @@ struct CleanRow {
   const char* analysis;
   int kind;
   std::vector<Reading> readings = {};
+  bool marked = false;  // the sentence has a mark string
 };
 std::ostream& operator<<(std::ostream& out, const CleanRow& r) { return out << r.text; }
 
@@ -565,6 +577,20 @@ const CleanRow clean[] = {
      "*(-POV:(-STAg---n:(-GGLx;[0],[1]),(-PR4:(-SAMxx;[2]),(-KVExyz;[3],[4],[5]),(-SAMxx;[6])),"
      "(-LOCkp;[7]))",
      83},
+    // An infinitive clause (after a predicative or as the subject) takes no comma before it nor
+    // after it; the verb's reading is the parse's, or else the word's first.
+    {"Ni mogoče brisati ali preimenovati datotek.",
+     "*(-POV:(-STAg---n:(0PVD:(-GGL:[0])),(-PDOn:(-IGR:(-STAlrnbp--vt-------:(-PDOn:(-PRF:(-PRS-:[1]))),"
+     "(BOSB:(-ZBR:())),(APVD:(-IGG:[2]<@2>)))),(-VEZ;[3]),(-GND:[4]),(-PR2:(-SAMxx;[5])),(-LOCkp;[6]))",
+     146, {{"brisati", "Gpn-----------n"}}, true},
+    {"Ni mogoče brisati ali preimenovati datotek.",
+     "*(-POV:(-STAg---n:(0PVD:(-GGL:[0])),(-PDOn:(-IGR:(-STAlrnbp--vt-------:(-PDOn:(-PRF:(-PRS-:[1]))),"
+     "(BOSB:(-ZBR:())),(APVD:(-IGG:[2]<@2>)))),(-VEZ;[3]),(-GND:[4]),(-PR2:(-SAMxx;[5])),(-LOCkp;[6]))",
+     6, {{"brisati", "Gpn-----------n"}}, true},
+    {"Brati knjige je lepo.",
+     "*(-POV:(-STAg---n:(1OSB:(-IGR:(-STAlrnbp--vt-------:(BOSB:(-ZBR:())),(APVD:(-IGG:[0])),"
+     "(CPR4:(-SAMxx;[1])))),(-GGLx;[2]),(-PDOo:(-PRV;[3])),(-LOCkp;[4]))",
+     146, {{"Brati", "Gpn-----------n"}}, true},
     // A participle phrase closed by a dependent clause of its own.
     {"Stopivši iz avta, ki je stal, je zagledal prijatelja.",
      "*(-POV:(-STAg---n:(-IGRaaaaaaar:[0],[1],[2],(-ODVp:[4],[5],[6])),(-GGLx;[8],[9]),"
@@ -581,7 +607,8 @@ void ExpectFinding(const Row& r) {
       {r.text, r.kind, r.span, r.occurrence, r.level, r.change, r.replacement}, findings_of(r));
 }
 void ExpectClean(const CleanRow& r) {
-  const auto found = findings_of({r.text, r.analysis, r.kind, "", 0, 0, nullptr, r.readings});
+  const auto found =
+      findings_of({r.text, r.analysis, r.kind, "", 0, 0, nullptr, r.readings, r.marked});
   EXPECT_FALSE(checker_test::has_kind(found, r.kind)) << checker_test::describe(found);
 }
 

@@ -197,6 +197,16 @@ void FirstNameAgreement(const ParsePass& pass, const ParseNode& node) {
     const int surname = node[6] == '%' ? t + 2 : t + 1;
     std::string msd = pass.Msd(surname);
     if (msd.starts_with("Sm")) {
+      const std::string name = pass.Msd(t);
+      // A surname left in the nominative after a declined first name is the word to
+      // change: it takes the first name's case ("z Janezom Novak" -> "Novakom").
+      if (node[6] == ';' && msd[4] == 'i' && name.starts_with("Si") && name[4] != 'i') {
+        msd[4] = name[4];
+        msd[18] = '-';
+        pass.Record(ErrorKind::neujemanje_imena_in_priimka, 3, surname, 1,
+                    ErrorChangeType::replace, pass.Form(pass.RelatedLemma(surname), msd));
+        return;
+      }
       if (node[6] == ';') msd[1] = 'i';
       msd[18] = '-';
       form = pass.Form(pass.RelatedLemma(t), msd);

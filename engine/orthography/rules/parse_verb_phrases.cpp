@@ -168,9 +168,48 @@ void InfinitivePhrase(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
+// The MSD of the reading the parse took for a node's first word: the "<code>" after its
+// reference, else the word's first reading.
+std::string ParsedMsd(const ParsePass& pass, const ParseNode& node, int token) {
+  const std::size_t end = node.pos() + node.group_length();
+  const std::size_t code = node.find("<");
+  PrZbirka0* c = pass.checker.collection;
+  if (code != ParseText::npos && code < end && c != nullptr) {
+    if (const std::uint32_t msd = node.hex_at(code - node.pos() + 1); msd != 0) {
+      if (const char* text = c->MsdString(msd); text != nullptr && *text != '\0') {
+        std::string m = text;
+        m.resize(19, '-');
+        return m;
+      }
+    }
+  }
+  return pass.Msd(token);
+}
+
+// Whether the clause of an "IGR" node stands on an infinitive or a supine ("ni mogoče
+// uporabljati", "Brati je lepo."): such a clause is no participle phrase and takes no commas.
+bool InfinitiveClause(const ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  const ParseNode clause(s, node.pos() + 6);
+  if (node[5] != ':' || !clause.label_is("STA") || clause[21] != ':') return false;
+  for (std::size_t p = clause.pos() + 22; s.at(p) == '(';) {
+    const ParseNode part(s, p);
+    if (part.label_is("PVD")) {
+      const References refs = pass.RefsOf(part);
+      if (refs.empty()) return false;
+      const std::string msd = ParsedMsd(pass, part, refs.first());
+      return msd.size() > 2 && msd[0] == 'G' && (msd[2] == 'n' || msd[2] == 'm');
+    }
+    p += part.group_length();
+    if (s.at(p) != ',') break;
+    ++p;
+  }
+  return false;
+}
+
 // "IGR" with 'r' at node[12]: commas around a participle phrase (kinds 146, 6).
 void ParticiplePhrase(const ParsePass& pass, const ParseNode& node) {
-  if (!SentenceMarked(pass)) return;
+  if (!SentenceMarked(pass) || InfinitiveClause(pass, node)) return;
   const References refs = pass.RefsOf(node);
   if (refs.empty()) return;
   constexpr ErrorKind participle = ErrorKind::najbrz_manjka_vejica_pri_negolem_delezju;

@@ -14,6 +14,7 @@
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/checker.hpp"
+#include "engine/orthography/rules/block_view.hpp"
 #include "engine/orthography/rules/prepositions.hpp"
 
 namespace {
@@ -176,6 +177,9 @@ void preposition_forms(const Segment& s) {
 // The comma at the opening of a segment that continues its sentence (kinds 110, 6, 85).
 // `link` is the segment's link code: how the analysis joined it to the segment before.
 class SegmentJoin {
+  // The link of a segment that the analysis opened at a finite verb right after another.
+  static constexpr int two_verbs = 6;
+
  public:
   SegmentJoin(const Segment& s, const PassScope& pass) : s_(s), pass_(pass) {}
 
@@ -201,6 +205,9 @@ class SegmentJoin {
     static constexpr std::array<const char*, 7> joining = {"in",  "kajti", "ampak", "a",
                                                            "saj", "zato",  "ali"};
     if (s_.word_in(target - 1, joining) || (link == 0 && s_.word_is(target - 1, "da"))) return;
+    // "ali pa" joins as "ali" does; the search passed over both as particles.
+    if (s_.word_is(target - 1, "pa") && s_.word_is(target - 2, "ali")) return;
+    if (AtCommandName(link, target)) return;
     if (s_.in_block(s_.token(target)) && s_.in_block(before) && CapitalInitial(s_.token(target))) {
       const std::string_view previous(s_.text(before), at(s_.length(before)));
       if (previous.ends_with('.')) return;
@@ -254,6 +261,24 @@ class SegmentJoin {
     }
     if (offset == 2 && s_.word_is(0, "pa") && s_.word_is(1, "kar")) return 0;
     return offset;
+  }
+
+  // A verb that names something inside a sentence is a button's or command's name ("kliknite
+  // Odpri", "ukaz Samodejno oriši", "okno Shrani kot"; the analysis may have kept "Posodobi"
+  // as "it updates"). The analysis opens a clause at such a verb, and at a verb right after
+  // it (two verbs in a row), but neither is a clause of its own: no comma goes before them.
+  bool AtCommandName(int link, int target) const {
+    const BlockView words(s_.checker, s_.block);
+    const int first = s_.token(target);
+    if (words.names_something(first) &&
+        words.any_form(first, [](const char* m) { return m[0] == 'G'; }))
+      return true;
+    const int before = s_.token(-1);
+    return link == two_verbs && words.names_something(before) &&
+           words.any_form(before, [](const char* m) {
+             const MsdView v(m);
+             return v.verb_form() == 'v' || v.verb_form() == 'p';
+           });
   }
 
   bool CapitalInitial(int t) const {

@@ -30,7 +30,7 @@ inline std::string WorkMsdOf(const char* msd) {
 class SegmentWords : public BlockView {
  public:
   SegmentWords(PrPravopisnik1& checker, const CheckBlock& block)
-      : BlockView(checker, block), tagged_(block.tagged) {}
+      : BlockView(checker, block) {}
 
   int token(int k) const { return checker().firstToken + k; }
   int index(int t, int i) const { return first_reading(t) + i; }
@@ -91,23 +91,6 @@ class SegmentWords : public BlockView {
     });
   }
 
-  // The tagger's readings of token t, all of them: without a full parse the analysis keeps
-  // only the readings of its best partial chart. Empty when the block has no tagged copy
-  // with the same tokens.
-  std::span<const PrReading> tagged_readings(int t) const {
-    const D* d = tagged_;
-    if (d == nullptr || d->token_count != tokens() || !exists(t) ||
-        d->token(D::token_start)[at(t)] != start(t)) {
-      return {};
-    }
-    const int first = d->token(D::token_first_reading)[at(t)];
-    const int n = d->token(D::token_reading_count)[at(t)];
-    if (first < 0 || n <= 0 || first >= d->reading_count) return {};
-    return d->readings().subspan(at(first), at(std::min(n, d->reading_count - first)));
-  }
-
- private:
-  const D* tagged_;
 };
 
 // The word a pending finding stands on, as the family that reports the finding reads it.
