@@ -53,6 +53,14 @@ void set_animacy(WorkMsd& m, int mode) {
   if (mode != 0 && masculine_accusative && one_of(pos, "PK")) m[a] = mode == 1 ? 'n' : 'd';
 }
 
+// The plural letters in place of the dual ones of a noun, adjective, pronoun or numeral.
+void plural_for_dual(WorkMsd& m) {
+  const char pos = m[0];
+  const int k = pos == 'S' ? 3 : number_at(pos);
+  if (k >= 0 && m[k] == 'd') m[k] = 'm';
+  if (pos == 'S' && m[8] == 'd') m[8] = 'm';
+}
+
 // An adjective or numeral of quantity ("več", "pet"): the words after it stand in the genitive.
 bool quantity_word(const WorkMsd& m) {
   return (m[0] == 'P' && m[1] == 'o' && m[11] == 'm' && m[12] == 'r') ||
@@ -280,6 +288,7 @@ int PhraseInflection::Case(std::string& out, const Phrase& p, char fromCase, cha
       toCase == 't' && one_of(fromCase, "dimor") ? walk.animacy(p) : 0;
   int stage = 0;  // 0 before the head, 1 after a preposition, 2 after a noun changed
   bool seen = false;
+  bool quantity = false;  // the words stand in the genitive after a quantity word
   int i = 0;
   while (i < p.size()) {
     const int t = p[i];
@@ -313,6 +322,9 @@ int PhraseInflection::Case(std::string& out, const Phrase& p, char fromCase, cha
         m[18] = '-';
         set_animacy(m, animacy);
         if (flags.boundPronoun && pos == 'Z' && own[1] == 'o') m[8] = 'n';
+        // The genitive after "pet" or "več" is plural; the genitive dual, spelt the same
+        // ("pet hiš"), must not make a dual of it.
+        if (quantity) plural_for_dual(m);
         if (const std::string f = walk.form_with_retries(lemma, m, own[8]); !f.empty()) {
           ok = walk.append(f);
           consumed = walk.span(t);
@@ -334,6 +346,7 @@ int PhraseInflection::Case(std::string& out, const Phrase& p, char fromCase, cha
     if (walk.has_readings(last) && quantity_word(walk.msd(last)) && one_of(fromCase, "it") &&
         !one_of(toCase, "irt")) {
       fromCase = 'r';
+      quantity = true;
     }
     if (i >= p.size() || p[i] != p[i - 1] + 1) break;
     if (!walk.gap(p[i - 1])) break;

@@ -162,6 +162,9 @@ TEST_F(PhraseInflectionTest, TheWalkFollowsPrepositionsConjunctionsAndQuantities
       // The words after a quantity word stand in the genitive; in the dative they change,
       // keeping the number the parse read ("hiš" after "pet" is plural, not dual).
       {"Tam je pet hiš.", "pet", run_of(2), 'i', 'd', "petim hišam", "pet hiš"},
+      // Without a parse the first reading of "hiš" is the genitive dual, spelt the same as
+      // the plural: after "pet" it is the plural.
+      {"Blabla pet hiš blabla.", "pet", run_of(2), 'i', 'd', "petim hišam", "pet hiš"},
       // A numeral that governs no genitive changes with its noun, in the dual.
       {"Tam sta dve hiši.", "dve", run_of(2), 'i', 'd', "dvema hišama", "dve hiši"},
       {"Tam je pet hiš.", "pet", run_of(2), 'i', 't', "pet hiš", "pet hiš"},
@@ -210,6 +213,7 @@ TEST_F(PhraseInflectionOnFullData, ParsedSentencesGiveTheFormsAsked) {
       {"Midva greva v kino.", "greva", 1, to_verbs(0, 'd', 0), ""},
       {"Midva gremo v kino.", "gremo", 1, to_verbs(0, 'm', 0), ""},
       {"Tam je pet hiš.", "pet", 2, to_case('i', 'd'), "petim hišam"},
+      {"Blabla pet hiš blabla.", "pet", 2, to_case('i', 'd'), "petim hišam"},
       {"Tam sta dve hiši.", "dve", 2, to_case('i', 'd'), "dvema hišama"},
   };
   for (const row& r : rows) {
