@@ -280,6 +280,13 @@ TEST_F(vexstr, WithoutCertificateOnlyHttpRuns) {
   ASSERT_TRUE(log_shows("is ready: http://127.0.0.1:" + std::to_string(http) + "\n"))
       << read_text(log_file());
   const std::string log = read_text(log_file());
+  // The port was free when chosen; a process of another test may have bound it since, and
+  // the listener then fails before it looks for its certificate.
+  if (log.find("Listener https://127.0.0.1:" + std::to_string(https) +
+               " could not start: bind: Address already in use") != std::string::npos) {
+    EXPECT_EQ(stop_with(SIGTERM), 0);
+    GTEST_SKIP() << "another process took the port";
+  }
   EXPECT_NE(log.find("Listener https://127.0.0.1:" + std::to_string(https) +
                      " could not start: cannot read"),
             std::string::npos)
