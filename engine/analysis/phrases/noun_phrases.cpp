@@ -18,31 +18,36 @@ bool blocked(const Constituent& c) {
   return ((c.flagWord >> 2) & 3) == 1 || (c.flag2 & 4) != 0 || (c.flag3 & 4) != 0;
 }
 
-// Whether some reading of the token at `position` is a noun agreeing with the phrase.
-bool agreeing_noun_at(node_context& x, int position) {
+// Whether some reading of the token at `position` that is switched on has an MSD string that
+// passes `test`.
+template <class Test>
+bool any_reading_at(node_context& x, int position, Test test) {
   for (const PrReading& r : x.a.ReadingsAt(position)) {
     if (r.switched_off()) continue;
-    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
-    if (m.size() < 5 || m[0] != 'S') continue;
-    const char noun[3] = {static_cast<char>(GenderBits(m[2])), m[3],
-                          static_cast<char>(CaseBits(m[4]))};
-    if (AgreementLettersMatch(noun, x.p.features.data())) return true;
+    if (test(std::string(x.a.collection->MsdString(r.msd & lxt::msd_offset_mask)))) return true;
   }
   return false;
+}
+
+// Whether some reading of the token at `position` is a noun agreeing with the phrase.
+bool agreeing_noun_at(node_context& x, int position) {
+  return any_reading_at(x, position, [&](const std::string& m) {
+    if (m.size() < 5 || m[0] != 'S') return false;
+    const char noun[3] = {static_cast<char>(GenderBits(m[2])), m[3],
+                          static_cast<char>(CaseBits(m[4]))};
+    return AgreementLettersMatch(noun, x.p.features.data());
+  });
 }
 
 // Whether some reading of the token at `position` is a noun of the phrase's number and case
 // in another gender: a numeral or demonstrative right before it is its disagreeing modifier,
 // not a head of its own.
 bool disagreeing_noun_at(node_context& x, int position) {
-  for (const PrReading& r : x.a.ReadingsAt(position)) {
-    if (r.switched_off()) continue;
-    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
-    if (m.size() < 5 || m[0] != 'S' || m[3] != x.f(2) || (CaseBits(m[4]) & bits(x.f(3))) == 0)
-      continue;
-    if (x.f(1) != 0 && (GenderBits(m[2]) & bits(x.f(1))) == 0) return true;
-  }
-  return false;
+  return any_reading_at(x, position, [&](const std::string& m) {
+    return m.size() >= 5 && m[0] == 'S' && m[3] == x.f(2) &&
+           (CaseBits(m[4]) & bits(x.f(3))) != 0 && x.f(1) != 0 &&
+           (GenderBits(m[2]) & bits(x.f(1))) == 0;
+  });
 }
 
 // Whether the constituent is a lone manner adverb whose word is also an adjective in the
@@ -53,25 +58,18 @@ bool adjective_read_as_adverb(node_context& x) {
   if (!node.starts_with("(-PRF:(-PRS") || node.find("(-SFR") != std::string_view::npos ||
       x.c.features[12] != 'n')
     return false;
-  for (const PrReading& r : x.a.ReadingsAt(x.p.start - 1)) {
-    if (r.switched_off()) continue;
-    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
-    if (m.size() >= 6 && m[0] == 'P' && (CaseBits(m[5]) & bits(x.f(3))) != 0) return true;
-  }
-  return false;
+  return any_reading_at(x, x.p.start - 1, [&](const std::string& m) {
+    return m.size() >= 6 && m[0] == 'P' && (CaseBits(m[5]) & bits(x.f(3))) != 0;
+  });
 }
 
 // Whether the first word also reads as a woman's given name in the phrase's case: a woman's
 // surname stays in the nominative, so the name is written right.
 bool feminine_name_in_case(node_context& x) {
-  for (const PrReading& r : x.a.ReadingsAt(x.p.start)) {
-    if (r.switched_off()) continue;
-    const std::string m = x.a.collection->MsdString(r.msd & lxt::msd_offset_mask);
-    if (m.size() >= 5 && m[0] == 'S' && m[1] == 'i' && m[2] == 'z' &&
-        (CaseBits(m[4]) & bits(x.f(3))) != 0)
-      return true;
-  }
-  return false;
+  return any_reading_at(x, x.p.start, [&](const std::string& m) {
+    return m.size() >= 5 && m[0] == 'S' && m[1] == 'i' && m[2] == 'z' &&
+           (CaseBits(m[4]) & bits(x.f(3))) != 0;
+  });
 }
 
 // The number text of a numeral head: the lemma's value, or the token's digits.

@@ -6,7 +6,6 @@
 #include <cstddef>
 #include <cstring>
 #include <optional>
-#include <span>
 #include <string>
 
 #include "engine/frame/index.hpp"
@@ -29,8 +28,7 @@ inline std::string WorkMsdOf(const char* msd) {
 
 class SegmentWords : public BlockView {
  public:
-  SegmentWords(PrPravopisnik1& checker, const CheckBlock& block)
-      : BlockView(checker, block) {}
+  using BlockView::BlockView;
 
   int token(int k) const { return checker().firstToken + k; }
   int index(int t, int i) const { return first_reading(t) + i; }
