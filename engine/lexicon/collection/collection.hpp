@@ -28,6 +28,7 @@ class progress;
 }
 namespace vantil::stream {
 class basic_file;
+class page_cache;
 }
 
 class PrUporabniskiSlovar;
@@ -371,6 +372,8 @@ class PrZbirka2 : public PrZbirka0 {
                           std::uint16_t* units = nullptr);
 
   std::unique_ptr<vantil::stream::basic_file> stream_;
+  // Over the file (not an image): a lookup reads small records from several sections.
+  std::unique_ptr<vantil::stream::page_cache> pages_;
   const std::uint8_t* image_ = nullptr;
   std::array<std::uint32_t, 20> sections_{};
   std::uint64_t size_ = 0;

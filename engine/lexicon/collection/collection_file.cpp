@@ -12,6 +12,7 @@
 #include "vantil/stream/cache.hpp"
 #include "vantil/stream/file.hpp"
 #include "vantil/stream/memory_file.hpp"
+#include "vantil/stream/pages.hpp"
 
 namespace fmt = lxt::collection;
 using vantil::stream::seek_t;
@@ -86,7 +87,7 @@ PrZbirka2::PrZbirka2(const lxt::engine_settings* settings, const void* image,
     stream_ = std::make_unique<vantil::stream::memory_file>(const_cast<void*>(image), image_size);
     image_ = static_cast<const std::uint8_t*>(image);
   } else {
-    auto file = std::make_unique<vantil::stream::cached_file>(kBlockSize);
+    auto file = std::make_unique<vantil::stream::file>();
     if (file->open(CollectionName(settings, language1_, language2_, false), kReadMode) !=
         state_t::ok) {
       state_ = -2;
@@ -99,6 +100,8 @@ PrZbirka2::PrZbirka2(const lxt::engine_settings* settings, const void* image,
     stream_->close();
     stream_.reset();
     image_ = nullptr;
+  } else if (image_ == nullptr) {
+    pages_ = std::make_unique<vantil::stream::page_cache>(*stream_, size_);
   }
 }
 
@@ -165,9 +168,7 @@ std::uint64_t PrZbirka2::RecordAt(std::size_t section, std::uint64_t code) const
 }
 
 bool PrZbirka2::ReadAt(std::uint64_t offset, void* out, std::size_t length) {
-  if (!stream_) return false;
-  if (stream_->seek(offset, seek_t::beg) != offset) return false;
-  return stream_->read_array(out, 1, length) == length && stream_->state() == state_t::ok;
+  return pages_ && pages_->read_at(offset, out, length);
 }
 
 std::uint32_t PrZbirka2::CollectionDate() { return date_; }
