@@ -17,6 +17,12 @@ const Expected wrong[] = {
     {"Noben učenec je prišel.", 73, "je", 1, 5, 1, "ni"},
     {"Nihče bo prišel.", 73, "bo", 1, 5, 1, "ne bo"},
     {"Nihče pride.", 73, "pride", 1, 5, 1, "ne pride"},
+    // A comma before a comparison with no verb of its own, after an adjective or adverb in
+    // the comparative.
+    {"Brat je višji, kot oče.", 82, ",", 1, 4, 2, nullptr},
+    {"Ana je starejša, kot Janez.", 82, ",", 1, 4, 2, nullptr},
+    {"Ta hiša je večja, kot tista.", 82, ",", 1, 4, 2, nullptr},
+    {"Tekel je hitreje, kot brat.", 82, ",", 1, 4, 2, nullptr},
 };
 
 const Absent right[] = {
@@ -27,6 +33,14 @@ const Absent right[] = {
     {"Nič ne vem.", 73},
     // A focusing particle is no negative word.
     {"Tudi Janez je prišel.", 73},
+    {"Brat je višji kot oče.", 82},
+    {"Ana je starejša kot Janez.", 82},
+    {"Ta hiša je večja kot tista.", 82},
+    {"Tekel je hitreje kot brat.", 82},
+    // The comparison holds a verb (the parse reads "je" as a pronoun and stops before "bil"),
+    // or gives an example.
+    {"Brat je višji, kot je bil oče.", 82},
+    {"Brat je višji, kot na primer oče.", 82},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
