@@ -349,17 +349,31 @@ class lexeme_reader {
     class_data c{name, {}};
     if (w.size() == 3) {
       if (w[2].rfind("fixed=", 0) != 0) return refuse("unknown field " + w[2]);
-      std::istringstream in(w[2].substr(6));
-      for (std::string n; std::getline(in, n, ',');) {
-        if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit))
-          return refuse("a fixed slot is a number 0-98: " + n);
-        const std::size_t slot = std::stoul(n);
-        if (slot >= kFixedSlots) return refuse("a fixed slot is a number 0-98: " + n);
-        if (!fixed_.insert(slot).second) return refuse("the fixed slot " + n + " twice");
-        c.fixed.push_back(slot);
-      }
+      if (!read_slots(w[2].substr(6), c.fixed)) return;
     }
     out_.classes.push_back(std::move(c));
+  }
+
+  // The fixed slots of "fixed=I,...", each taken once over the whole file.
+  bool read_slots(const std::string& value, std::vector<std::size_t>& slots) {
+    std::istringstream in(value);
+    for (std::string n; std::getline(in, n, ',');) {
+      if (n.empty() || n.size() > 2 || !std::all_of(n.begin(), n.end(), ::isdigit)) {
+        refuse("a fixed slot is a number 0-98: " + n);
+        return false;
+      }
+      const std::size_t slot = std::stoul(n);
+      if (slot >= kFixedSlots) {
+        refuse("a fixed slot is a number 0-98: " + n);
+        return false;
+      }
+      if (!fixed_.insert(slot).second) {
+        refuse("the fixed slot " + n + " twice");
+        return false;
+      }
+      slots.push_back(slot);
+    }
+    return true;
   }
 
   void read_lexeme(const std::vector<std::string>& w) {
@@ -386,6 +400,8 @@ class lexeme_reader {
           else
             return refuse("unknown mark " + n);
         }
+      } else if (field == "fixed" && !value.empty()) {
+        if (!read_slots(value, m.fixed)) return;
       } else if (field == "classes" && !value.empty()) {
         std::istringstream in(value);
         for (std::string n; std::getline(in, n, ',');) {
@@ -528,6 +544,7 @@ grammar_counts attach_grammar_data(const grammar_data& data, const lexicon& lex,
     if (m.letter) x->letter = m.letter;
     if (m.marks) x->second = cw::code::number((x->second.value | m.marks));
     for (const auto k : m.classes) x->extra.push_back(cw::code::lexeme(class_lexemes[k]));
+    for (const auto slot : m.fixed) (*c.fixed_codes)[slot] = cw::code::lexeme(*codes[m.lemma]);
     ++n.marked;
   }
   for (const auto& r : data.relations) {

@@ -59,6 +59,7 @@ struct mark_data {
   char letter = 0;  // 0 keeps the lexeme's letter
   std::uint32_t marks = 0;
   std::vector<std::size_t> classes;  // indexes into classes
+  std::vector<std::size_t> fixed;    // fixed slots that name the lexeme itself
 };
 
 struct relation_data {

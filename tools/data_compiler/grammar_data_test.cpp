@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "engine/lexicon/collection/collection.hpp"
 #include "tools/data_compiler/text.hpp"
@@ -33,7 +35,8 @@ TEST(GrammarData, GoodLinesAreRead) {
       "# comment\nbrati G : 1:SUBJ?/me 2:ACC? 4:PP=na/t? 2:CL? 3:DAT?/you\r\n"
       "bati G se : 1:SUBJ? 2:GEN? 4:PP=z/o? 2:INF=t?\n"
       "niti V : 1:PAIR=niti\n",
-      "class oseba fixed=10,12\nclass neoseba fixed=11\nlexeme miza S marks=thing classes=neoseba\n"
+      "class oseba fixed=10,12\nclass neoseba fixed=11\n"
+      "lexeme miza S marks=thing classes=neoseba fixed=0,40\n"
       "need brati G 1 person weak\npair brati G 2 miza S +\n",
       lex);
   ASSERT_TRUE(d.problems.empty()) << d.problems.front().line << ": " << d.problems.front().reason;
@@ -58,6 +61,7 @@ TEST(GrammarData, GoodLinesAreRead) {
   ASSERT_EQ(d.marks.size(), 1u);
   EXPECT_EQ(d.marks[0].marks, 0x20u);
   EXPECT_EQ(d.classes[0].fixed, (std::vector<std::size_t>{10, 12}));
+  EXPECT_EQ(d.marks[0].fixed, (std::vector<std::size_t>{0, 40}));
 }
 
 TEST(GrammarData, BadLinesAreRefused) {
@@ -101,6 +105,8 @@ TEST(GrammarData, BadLinesAreRefused) {
       {"relation twice", "", "class a fixed=10\nneed brati G 1 person\nneed brati G 1 person\n"},
       {"unknown mark of a lexeme", "", "lexeme miza S marks=round\n"},
       {"lexeme of an unknown class", "", "lexeme miza S classes=oseba\n"},
+      {"lexeme in a class's fixed slot", "", "class a fixed=3\nlexeme miza S fixed=3\n"},
+      {"lexeme in a slot out of range", "", "lexeme miza S fixed=120\n"},
       {"bad grade", "", "pair brati G 2 miza S +++\n"},
   };
   for (const auto& c : cases) {
@@ -205,7 +211,7 @@ TEST_F(GrammarCoreData, FramedVerbsCarryALexemeCode) {
 }
 
 TEST_F(GrammarCoreData, FixedCodesAndValenceClasses) {
-  const auto placeholder = Collection().FixedCode(0);
+  const auto placeholder = Collection().FixedCode(12);
   EXPECT_NE(placeholder, 0);
   for (int i = 0; i < 99; ++i) EXPECT_NE(Collection().FixedCode(i), 0) << i;
   EXPECT_EQ(Collection().FixedCode(99), 0);
@@ -232,6 +238,24 @@ TEST_F(GrammarCoreData, FixedCodesAndValenceClasses) {
     }
   }
   EXPECT_TRUE(person_needed);
+}
+
+// Negative pronouns and adverbs are the lexemes the parser lists in slots 0-9: each form's
+// readings of the word carry the slot's code first.
+TEST_F(GrammarCoreData, NegativeWordsFillTheListedSlots) {
+  const std::pair<const char*, int> cases[] = {{"nihče", 0},   {"nikogar", 0}, {"nič", 1},
+                                               {"ničesar", 1}, {"nobene", 2},  {"nikoli", 3},
+                                               {"nikjer", 5}};
+  for (const auto& [form, slot] : cases) {
+    std::vector<PrReading> found(50);
+    const int n = Collection().LookupWord(to_entity(form).c_str(), found.data(), 50, 0, 0);
+    bool listed = false;
+    for (int r = 0; r < n; ++r)
+      listed |= found[static_cast<std::size_t>(r)].codes[0] ==
+                static_cast<std::uint32_t>(Collection().FixedCode(slot));
+    EXPECT_TRUE(listed) << form;
+  }
+  EXPECT_NE(Collection().FixedCode(0), Collection().FixedCode(1));
 }
 
 TEST_F(GrammarCoreData, CommonVerbsHavePresentForms) {

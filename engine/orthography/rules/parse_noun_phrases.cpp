@@ -28,21 +28,6 @@ ErrorKind DefiniteKind(Determiner d) {
   }
 }
 
-// The MSD string of the first lexicon reference ("<" hexadecimal ">") from `pos` on, before
-// `stop`; empty when there is none.
-std::string LexiconMsd(const ParsePass& pass, std::size_t pos, char stop) {
-  const ParseText& s = pass.analysis;
-  for (std::size_t k = pos; k < s.size() && s.at(k) != stop; ++k) {
-    if (s.at(k) != '<') continue;
-    const std::uint32_t code = ParseNode(s, k).hex_at(1);
-    PrZbirka0* c = pass.checker.collection;
-    if (code == 0 || c == nullptr) return {};
-    const char* msd = c->MsdString(code);
-    return msd != nullptr ? msd : "";
-  }
-  return {};
-}
-
 // An indefinite adjective at the node at `pos` whose definite form differs: recorded as `kind`.
 void DefiniteAdjective(const ParsePass& pass, std::size_t pos, ErrorKind kind) {
   const References refs = pass.RefsOf(ParseNode(pass.analysis, pos));
@@ -84,8 +69,8 @@ void NounPhrase(const ParsePass& pass, const ParseNode& node) {
     } else if (s.has_at(p, "(-DPF:(-STVv")) {
       state = Determiner::ordinal;
     } else if (s.has_at(p, "(-DPF:(-PRV")) {
-      const std::string msd = LexiconMsd(pass, p + 6, '\0');
-      if (msd.starts_with('P') && msd.size() > 1 && msd[1] == 's') state = Determiner::possessive;
+      const std::string msd = pass.LexiconMsd(p + 6);
+      if (msd.starts_with('P') && msd[1] == 's') state = Determiner::possessive;
     } else if (s.has_at(p, "(-DPF:(-DOLn") && state != Determiner::none) {
       DefiniteAdjective(pass, p, DefiniteKind(state));
     }
@@ -103,7 +88,7 @@ void NamePhrase(const ParsePass& pass, const ParseNode& node) {
     for (std::size_t p = child + 1; p < end && s.at(p) == '(';) {
       const ParseNode c(s, p);
       if (s.has_at(p, "(-IMP") ||
-          (s.has_at(p, "(-JED:(-SAM") && LexiconMsd(pass, p, ')').starts_with("Si"))) {
+          (s.has_at(p, "(-JED:(-SAM") && pass.LexiconMsd(p, s.find(")", p)).starts_with("Si"))) {
         name = true;
       }
       p += c.group_length();

@@ -79,6 +79,18 @@ std::string ParsePass::Msd(int token, int reading) const {
   return m;
 }
 
+std::string ParsePass::LexiconMsd(std::size_t from, std::size_t to) const {
+  const std::size_t lt = analysis.find("<", from);
+  PrZbirka0* c = checker.collection;
+  if (lt == ParseText::npos || lt >= to || c == nullptr) return {};
+  const std::uint32_t code = ParseNode(analysis, lt).hex_at(1);
+  const char* text = code != 0 ? c->MsdString(code) : nullptr;
+  if (text == nullptr || *text == '\0') return {};
+  std::string m = text;
+  m.resize(std::max<std::size_t>(m.size(), 19), '-');
+  return m;
+}
+
 std::int32_t ParsePass::Entry(int token) const {
   return view.has_readings(token) ? view.reading(view.first_reading(token)).entry : 0;
 }

@@ -118,6 +118,10 @@ class ParsePass {
   // The MSD string of the token's first reading, or of the one `reading` places on (19
   // letters, '-' padded); empty when the token is outside the block or has no such reading.
   std::string Msd(int token, int reading = 0) const;
+  // The MSD string of the first lexicon reference ("<" hexadecimal ">") of the analysis in
+  // [from, to) (19 letters, '-' padded): the reading the parse took. Empty when there is none
+  // or the lexicon lacks the code.
+  std::string LexiconMsd(std::size_t from, std::size_t to = ParseText::npos) const;
   // The entry code of the token's first reading; 0 without one.
   std::int32_t Entry(int token) const;
   // The lemma a rule builds another form of the token from (FindRelatedLemma), and the

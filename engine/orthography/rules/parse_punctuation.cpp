@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <initializer_list>
+#include <string>
 
 #include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
@@ -131,6 +132,16 @@ void CommaBeforeKot(const ParsePass& pass, const ParseNode& node) {
   pass.Record(ErrorKind::morda_odvecna_vejica_pri_kot, 4, f, refs.n(), ErrorChangeType::remove);
 }
 
+// Whether the words after "kot" give an example or a saying, not a comparison: `after(i, w)`
+// tells whether the i-th word after it is w.
+template <typename After>
+bool ExampleAfterKot(After after) {
+  return (after(1, "na") && after(2, "primer")) ||
+         (after(1, "&zcaron;e") && after(2, "re&ccaron;eno")) ||
+         (after(1, "tudi") && after(2, "za")) || after(1, "naprimer") || after(1, "pravi") ||
+         after(1, "trdi") || after(1, "npr.");
+}
+
 // Type 'q' with 'v': a comma before a comparison (82) or a closing adverbial (129).
 void CommaBeforeComparison(const ParsePass& pass, const ParseNode& node) {
   const ParseText& s = pass.analysis;
@@ -140,11 +151,7 @@ void CommaBeforeComparison(const ParsePass& pass, const ParseNode& node) {
   const int f = refs.first();
   if (w.any(f + 1, {"kot", "kakor"})) {
     const int k = f + 1;
-    const bool exception = w.run(k + 1, {"na", "primer"}) ||
-                           w.run(k + 1, {"&zcaron;e", "re&ccaron;eno"}) ||
-                           w.run(k + 1, {"tudi", "za"}) ||
-                           w.any(k + 1, {"naprimer", "pravi", "trdi", "npr."});
-    if (!exception) {
+    if (!ExampleAfterKot([&](int i, const char* word) { return w.is(k + i, word); })) {
       // A comparison already opened by the phrase before the comma is that phrase's.
       if (node.pos() >= 2 && s.at(node.pos() - 1) == ',' && s.at(node.pos() - 2) == ')') {
         const std::size_t open = GroupOpening(s, node.pos() - 2);
@@ -166,6 +173,58 @@ void CommaBeforeComparison(const ParsePass& pass, const ParseNode& node) {
     pass.Record(ErrorKind::najbrz_odvecna_vejica_pred_koncnim_prislovnim_dolocilom, 2, f, 1,
                 ErrorChangeType::remove);
   }
+}
+
+// Whether token t reads as a comparative adjective or adverb, in the parse's reading `parsed`
+// or in one of its own.
+bool Comparative(const ParsePass& pass, int t, const std::string& parsed) {
+  const auto comparative = [](const std::string& m) {
+    return (m.starts_with('P') || m.starts_with('R')) && m[2] == 'p';
+  };
+  if (comparative(parsed)) return true;
+  for (int r = 0; r < pass.view.reading_count(t); ++r) {
+    if (comparative(pass.Msd(t, r))) return true;
+  }
+  return false;
+}
+
+// A comma the parse keeps at the end of a comparative's phrase, right before a comparison with
+// no verb of its own ("višji, kot oče"): kind 82, with the exceptions of a 'q' comma. The
+// comparison may reach into the next segment, so its words are read from its own references.
+// Whether the node is such a comma.
+bool CommaBeforeVerblessComparison(const ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  const References refs = pass.RefsOf(node);
+  if (refs.n() != 1 || !pass.WordIs(refs.first(), "!,")) return false;
+  const int f = refs.first();
+  if (node.pos() < 2 || s.at(node.pos() - 1) != ',') return false;
+  const std::size_t open = GroupOpening(s, node.pos() - 2);
+  if (open == ParseText::npos || !Comparative(pass, f - 1, pass.LexiconMsd(open, node.pos())))
+    return false;
+  // The comparison: a "PDO" phrase after the comma's phrase, or the rest of the phrase that
+  // holds the comma.
+  std::size_t p = node.pos() + node.group_length();
+  while (s.at(p) == ')') ++p;
+  if (s.at(p) != ',') return false;
+  const ParseNode comparison(s, p + 1);
+  if (!(comparison.label_is("PDO") && comparison.has(6, ":(-PZV:(-PRE:")) &&
+      !(comparison.label_is("PZV") && comparison.has(5, ":(-PRE:")))
+    return false;
+  const References words = pass.RefsOf(comparison);
+  if (words.empty() || words.first() != f + 1) return false;
+  // No verb in it, and a mark right after it: a comparison the parse cut short before a verb
+  // ("kot je bil oče", "je" read as a pronoun) is a clause.
+  const std::size_t verb = comparison.find("PVD");
+  if (verb != ParseText::npos && verb < comparison.pos() + comparison.group_length()) return false;
+  if (pass.view.exists(words.last() + 1) && !pass.view.symbol(words.last() + 1)) return false;
+  // The i-th word of the comparison, when the words run on from the comma.
+  const auto word = [&](int i, const char* w) {
+    return i < words.n() && words.tokens[at(i)] == f + 1 + i && pass.WordIs(f + 1 + i, w);
+  };
+  if (!word(0, "kot") && !word(0, "kakor")) return false;
+  if (!ExampleAfterKot(word))
+    pass.Record(ErrorKind::morda_odvecna_vejica_pri_kot, 4, f, 1, ErrorChangeType::remove);
+  return true;
 }
 
 // Letter 't' at node[6] with ';': a comma before an ellipsis (kind 100).
@@ -360,7 +419,7 @@ NodeOutcome PunctuationCommas::CheckNode(ParsePass& pass, const ParseNode& node)
     CommaAfterConjunction(pass, node);
   } else if (type == 'y') {
     OpeningComma(pass, node);
-  } else {
+  } else if (!(type == 'v' && CommaBeforeVerblessComparison(pass, node))) {
     return NodeOutcome::passed;
   }
   return NodeOutcome::handled;

@@ -168,22 +168,10 @@ void InfinitivePhrase(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
-// The MSD of the reading the parse took for a node's first word: the "<code>" after its
-// reference, else the word's first reading.
+// The MSD of the reading the parse took for a node's first word, else the word's first reading.
 std::string ParsedMsd(const ParsePass& pass, const ParseNode& node, int token) {
-  const std::size_t end = node.pos() + node.group_length();
-  const std::size_t code = node.find("<");
-  PrZbirka0* c = pass.checker.collection;
-  if (code != ParseText::npos && code < end && c != nullptr) {
-    if (const std::uint32_t msd = node.hex_at(code - node.pos() + 1); msd != 0) {
-      if (const char* text = c->MsdString(msd); text != nullptr && *text != '\0') {
-        std::string m = text;
-        m.resize(19, '-');
-        return m;
-      }
-    }
-  }
-  return pass.Msd(token);
+  std::string msd = pass.LexiconMsd(node.pos(), node.pos() + node.group_length());
+  return msd.empty() ? pass.Msd(token) : msd;
 }
 
 // Whether the clause of an "IGR" node stands on an infinitive or a supine ("ni mogoče

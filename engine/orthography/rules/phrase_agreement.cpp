@@ -196,12 +196,8 @@ int after_decimal_number(ParsePass& pass, const ParseNode& node) {
   const ParseNode head(s, dsf.pos() + static_cast<std::size_t>(j));
   if (j > 0 && (head.has(0, "JED:(-SAMe") || (head.has(0, "JED:(-SAZ") && head[10] == 'e'))) {
     // A singular head noun: wrong unless it stands in the genitive.
-    const std::size_t lt = s.find("<", head.pos());
-    if (lt == ParseText::npos) return 0;
-    const char* msd = pass.checker.collection != nullptr
-                          ? pass.checker.collection->MsdString(ParseNode(s, lt).hex_at(1))
-                          : nullptr;
-    if (msd != nullptr && msd[0] == 'S' && std::strlen(msd) > 4 && msd[4] != 'r') {
+    const std::string msd = pass.LexiconMsd(head.pos(), head.pos() + head.group_length());
+    if (msd.starts_with('S') && msd[4] != 'r' && msd[4] != '-') {
       CaseFlags flags;
       flags.boundPronoun = r.last() != 0;
       w = inflection.InflectPhraseCase(phrase_text, dsf.c_str(), msd[4], 'r', flags);

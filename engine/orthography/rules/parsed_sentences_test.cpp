@@ -1,0 +1,77 @@
+// Sentences the analysis parses whole, through the whole check: the parse rules read the
+// analysis string as the parser writes it. Each wrong sentence gives its finding, and its
+// corrected sentence gives none of the kind, on the core data and on the data users run.
+#include <gtest/gtest.h>
+
+#include "engine/orthography/checker/checker_test_support.hpp"
+
+namespace {
+
+using checker_test::Absent;
+using checker_test::Expected;
+
+const Expected wrong[] = {
+    // A negative pronoun or determiner beside a verb that is not negated: the negated form,
+    // or "ne" before a form that has none of its own.
+    {"Nihče je prišel.", 73, "je", 1, 5, 1, "ni"},
+    {"Noben učenec je prišel.", 73, "je", 1, 5, 1, "ni"},
+    {"Nihče bo prišel.", 73, "bo", 1, 5, 1, "ne bo"},
+    {"Nihče pride.", 73, "pride", 1, 5, 1, "ne pride"},
+    // A comma before a comparison with no verb of its own, after an adjective or adverb in
+    // the comparative.
+    {"Brat je višji, kot oče.", 82, ",", 1, 4, 2, nullptr},
+    {"Ana je starejša, kot Janez.", 82, ",", 1, 4, 2, nullptr},
+    {"Ta hiša je večja, kot tista.", 82, ",", 1, 4, 2, nullptr},
+    {"Tekel je hitreje, kot brat.", 82, ",", 1, 4, 2, nullptr},
+};
+
+const Absent right[] = {
+    {"Nihče ni prišel.", 73},
+    {"Noben učenec ni prišel.", 73},
+    {"Nihče ne bo prišel.", 73},
+    {"Nihče ne pride.", 73},
+    {"Nič ne vem.", 73},
+    // A focusing particle is no negative word.
+    {"Tudi Janez je prišel.", 73},
+    {"Brat je višji kot oče.", 82},
+    {"Ana je starejša kot Janez.", 82},
+    {"Ta hiša je večja kot tista.", 82},
+    {"Tekel je hitreje kot brat.", 82},
+    // The comparison holds a verb (the parse reads "je" as a pronoun and stops before "bil"),
+    // or gives an example.
+    {"Brat je višji, kot je bil oče.", 82},
+    {"Brat je višji, kot na primer oče.", 82},
+};
+
+class ParsedSentencesWrong : public checker_test::CoreDataChecker,
+                             public testing::WithParamInterface<Expected> {};
+TEST_P(ParsedSentencesWrong, GiveTheFinding) {
+  checker_test::expect_finding(GetParam(), checker_test::findings_of(GetParam()));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, ParsedSentencesWrong, testing::ValuesIn(wrong));
+
+class ParsedSentencesRight : public checker_test::CoreDataChecker,
+                             public testing::WithParamInterface<Absent> {};
+TEST_P(ParsedSentencesRight, GiveNoFindingOfTheKind) {
+  const auto found = checker_test::findings_of(GetParam());
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, ParsedSentencesRight, testing::ValuesIn(right));
+
+// The same rows on the data users run, when the build names it (VESKAL_FULL_DATA_DIR).
+class ParsedSentencesWrongOnFullData : public checker_test::FullDataChecker,
+                                       public testing::WithParamInterface<Expected> {};
+TEST_P(ParsedSentencesWrongOnFullData, GiveTheFinding) {
+  checker_test::expect_finding(GetParam(), findings(GetParam().text));
+}
+INSTANTIATE_TEST_SUITE_P(Rows, ParsedSentencesWrongOnFullData, testing::ValuesIn(wrong));
+
+class ParsedSentencesRightOnFullData : public checker_test::FullDataChecker,
+                                       public testing::WithParamInterface<Absent> {};
+TEST_P(ParsedSentencesRightOnFullData, GiveNoFindingOfTheKind) {
+  const auto found = findings(GetParam().text);
+  EXPECT_FALSE(checker_test::has_kind(found, GetParam().kind)) << checker_test::describe(found);
+}
+INSTANTIATE_TEST_SUITE_P(Rows, ParsedSentencesRightOnFullData, testing::ValuesIn(right));
+
+}  // namespace
