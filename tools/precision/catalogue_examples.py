@@ -46,7 +46,7 @@ WAITING_FOR_MARKED_WORDS = kinds("""
 # No rule reports it.
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend.
-NOT_DETECTED_YET = kinds("5 13 14 32 55 66 79 81 110 114 171 172")
+NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114 171 172")
 # Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
 # 5. marca" without a year in a future clause is dated next year (the example assumes this
 # one); 117: the participle phrase between commas draws kind 89.

@@ -146,3 +146,58 @@ class MsdView {
   const char* msd_ = nullptr;
   int length_ = 0;
 };
+
+// The groups of class letters (the last MSD letter): which mark a reading as an error and how
+// the word pass weighs the mark.
+enum class ClassLetter {
+  none,          // no mark: a reading with this letter and no state leaves the word unreported
+  lexicon_mark,  // 'm' 'y' 'Y' 'p' 'q' 'r' 't' 'u' 'Q' 'A' 'E': weighed against the state
+  form_mark,     // 'C' 'V' 'L': taken whatever the state
+  comma,         // 'k' 'v': decided by the comma family
+  plain_mark,    // 'n' 'N' 'O' 'o' 'T' 'G' 'g' 'h' 'w' 'i' 'j' 'l' 's': only with state 0
+};
+constexpr ClassLetter ClassLetterOf(char letter) {
+  switch (letter) {
+    case 'm':
+    case 'y':
+    case 'Y':
+    case 'p':
+    case 'q':
+    case 'r':
+    case 't':
+    case 'u':
+    case 'Q':
+    case 'A':
+    case 'E':
+      return ClassLetter::lexicon_mark;
+    case 'C':
+    case 'V':
+    case 'L':
+      return ClassLetter::form_mark;
+    case 'k':
+    case 'v':
+      return ClassLetter::comma;
+    case 'n':
+    case 'N':
+    case 'O':
+    case 'o':
+    case 'T':
+    case 'G':
+    case 'g':
+    case 'h':
+    case 'w':
+    case 'i':
+    case 'j':
+    case 'l':
+    case 's':
+      return ClassLetter::plain_mark;
+    default:
+      return ClassLetter::none;
+  }
+}
+// Whether the class letter marks the reading's form or word as wrong (a comma letter marks
+// the place before the word, not the word).
+constexpr bool MarksAWrongWord(char letter) {
+  const ClassLetter c = ClassLetterOf(letter);
+  return c != ClassLetter::none && c != ClassLetter::comma;
+}

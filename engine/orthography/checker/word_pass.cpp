@@ -53,46 +53,6 @@ bool overriding_state(int s) { return one_of(s, overriding_states); }
 
 }  // namespace
 
-ClassLetter ClassLetterOf(char letter) {
-  switch (letter) {
-    case 'm':
-    case 'y':
-    case 'Y':
-    case 'p':
-    case 'q':
-    case 'r':
-    case 't':
-    case 'u':
-    case 'Q':
-    case 'A':
-    case 'E':
-      return ClassLetter::lexicon_mark;
-    case 'C':
-    case 'V':
-    case 'L':
-      return ClassLetter::form_mark;
-    case 'k':
-    case 'v':
-      return ClassLetter::comma;
-    case 'n':
-    case 'N':
-    case 'O':
-    case 'o':
-    case 'T':
-    case 'G':
-    case 'g':
-    case 'h':
-    case 'w':
-    case 'i':
-    case 'j':
-    case 'l':
-    case 's':
-      return ClassLetter::plain_mark;
-    default:
-      return ClassLetter::none;
-  }
-}
-
 ErrorKind ClassLetterKind(char letter, const char* msd, int span) {
   switch (letter) {
     case 'm':

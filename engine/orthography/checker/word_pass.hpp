@@ -1,17 +1,9 @@
 #pragma once
 // The word pass (word_pass.cpp): every word of a segment gets at most one pending kind and goes
 // to the family that reports the kind's slot.
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "engine/orthography/checker/rule_family.hpp"
 
-// The groups of class letters (the last MSD letter) the pending-kind selection tells apart.
-enum class ClassLetter {
-  none,          // no mark: a reading with this letter and no state leaves the word unreported
-  lexicon_mark,  // 'm' 'y' 'Y' 'p' 'q' 'r' 't' 'u' 'Q' 'A' 'E': weighed against the state
-  form_mark,     // 'C' 'V' 'L': taken whatever the state
-  comma,         // 'k' 'v': decided by the comma family
-  plain_mark,    // 'n' 'N' 'O' 'o' 'T' 'G' 'g' 'h' 'w' 'i' 'j' 'l' 's': only with state 0
-};
-ClassLetter ClassLetterOf(char letter);
 // The error kind a class letter names (no_kind for none and the comma letters); `msd` is the
 // reading's MSD string and `span` its token count.
 ErrorKind ClassLetterKind(char letter, const char* msd, int span);

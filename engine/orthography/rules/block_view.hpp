@@ -9,6 +9,7 @@
 #include "engine/frame/index.hpp"
 #include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "engine/lexicon/collection/reading.hpp"
 #include "engine/orthography/checker/checker.hpp"
 
@@ -43,14 +44,25 @@ class BlockView {
   // Whether word t names something (a button, menu, command or heading) rather than says it:
   // a capitalised word right after another word, as technical prose writes such names
   // ("kliknite ikono Uveljavi"), and an imperative right after a capitalised word that is no
-  // verb, the command's verb ("ukaz Samodejno oriši"). Its verb readings make no clause. A
-  // sentence's first word and a word after punctuation are not taken for names.
+  // verb, the command's verb ("ukaz Samodejno oriši"), and a lower-case verb right after a
+  // noun that names a command ("funkcijo beleži spremembe") in a clause that has its verb.
+  // Its verb readings make no clause. A sentence's first word and a word after punctuation
+  // are not taken for names.
   bool names_something(int t) const {
     if (!exists(t) || t == 0 || symbol(t) || symbol(t - 1)) return false;
     if (IsCapitalised(text_at(t), length(t)) > 0) return true;
-    return capitalised_name(t - 1) && any_form(t, [](const char* m) {
-             return m[0] == 'G' && m[2] == 'v';
-           }) && !any_reading(t - 1, [](const char* m) { return m[0] == 'G'; });
+    if (capitalised_name(t - 1) &&
+        any_form(t, [](const char* m) { return m[0] == 'G' && m[2] == 'v'; }) &&
+        !any_reading(t - 1, [](const char* m) { return m[0] == 'G'; }))
+      return true;
+    return after_command_noun(t);
+  }
+
+  // Whether word t is a lower-case word between two capitalised ones inside a sentence, a
+  // word of a foreign name ("Visual Basic for Applications"): no Slovenian use to replace.
+  bool inside_name(int t) const {
+    return exists(t) && !symbol(t) && IsAllLower(text_at(t), length(t)) > 0 &&
+           capitalised_name(t - 1) && t + 1 < tokens() && capitalised_name(t + 1);
   }
 
   // Whether some reading of token t passes `test`, among the analysis's readings or the
@@ -117,6 +129,35 @@ class BlockView {
   bool state_known(int index) const { return index >= 0 && at(index) < c_.readingStates.size(); }
 
  private:
+  // Whether t is a present-tense or imperative main verb right after a noun that names a
+  // command or function, with a verb before that noun in the same clause: the command is
+  // written in lower case ("ko je aktiven ukaz beleži spremembe"). Without that earlier verb
+  // the noun is the clause's subject ("Ukaz izbriše vrstico.").
+  bool after_command_noun(int t) const {
+    if (t < 2 || !any_form(t, [](const char* m) {
+          return m[0] == 'G' && m[1] != 'v' && (m[2] == 'p' || m[2] == 'v');
+        }))
+      return false;
+    PrZbirka0* lex = c_.collection;
+    if (lex == nullptr) return false;
+    static constexpr const char* nouns[] = {"ukaz", "funkcija", "mo&zcaron;nost", "gumb", "ikona"};
+    bool command = false;
+    const int first = first_reading(t - 1), n = reading_count(t - 1);
+    for (int i = first; i < first + n && !command; ++i) {
+      if (msd(i)[0] != 'S') continue;
+      const std::int32_t lemma = lex->LemmaCode(reading(i).entry);
+      for (const char* noun : nouns) command = command || lemma == lex->FindLemma(noun, 'S');
+    }
+    if (!command) return false;
+    for (int k = t - 2; k >= 0 && !symbol(k); --k) {
+      // The tagger's readings too: the analysis may have kept "je" as a pronoun only.
+      if (any_form(k, [](const char* m) { return m[0] == 'G'; })) return true;
+      if (has_readings(k) && !any_reading(k, [](const char* m) { return m[0] != 'V'; }))
+        return false;  // a conjunction opens the clause
+    }
+    return false;
+  }
+
   bool capitalised_name(int t) const {
     return exists(t) && t > 0 && !symbol(t) && !symbol(t - 1) &&
            IsCapitalised(text_at(t), length(t)) > 0;

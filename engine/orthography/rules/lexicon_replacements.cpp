@@ -120,7 +120,7 @@ bool report_dual_phrase(const PassScope& pass, const SegmentWords& w, int t) {
 
 int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
   std::optional<ReportedWord> pending = ReadReportedWord(pass, word);
-  if (!pending) return 0;
+  if (!pending || pending->w.inside_name(pending->token)) return 0;
   PrPravopisnik1& c = pass.checker;
   const SegmentWords& w = pending->w;
   PrZbirka0& lex = pending->lexicon;
@@ -176,6 +176,11 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
     m[3] = '-';
     suggestion = form_of(lex, lemma, m);
     numeral = true;
+  }
+  if (suggestion.empty() && one_of(m[0], "DVL")) {
+    // A word that does not inflect, replaced by a word of another part of speech ("izven" by
+    // the adverb "zunaj"): that word as it stands.
+    suggestion = form_of(lex, lemma, std::string(19, '-'));
   }
   if (suggestion.size() >= PhraseInflection::room) suggestion.clear();
 

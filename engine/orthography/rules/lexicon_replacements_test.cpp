@@ -196,12 +196,12 @@ TEST_F(MarkedReplacement, MarkedWordsOfTheData) {
       {"Prosimo za vaš feedback.", 30, "feedback", 1, 5, 1, "odziv"},
       {"Rabim nov telefon.", 28, "Rabim", 1, 7, 1, "Potrebujem"},
       {"Letos bom koristil ves dopust.", 60, "koristil", 1, 4, 1, "izrabil"},
+      {"Na izletu je bilo fajn.", 28, "fajn", 1, 7, 1, "lepo"},
   };
   for (const checker_test::Expected& row : rows) {
     SCOPED_TRACE(row.text);
     checker_test::expect_finding(row, findings(row.text));
   }
-  EXPECT_TRUE(checker_test::has_kind(findings("Na izletu je bilo fajn."), 28));
 }
 
 }  // namespace

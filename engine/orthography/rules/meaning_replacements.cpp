@@ -314,7 +314,7 @@ void RecordRebuiltClause(const PassScope& pass, ErrorKind pending, RebuiltClause
 
 int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
   const std::optional<ReportedWord> pending = ReadReportedWord(pass, word);
-  if (!pending) return 0;
+  if (!pending || pending->w.inside_name(pending->token)) return 0;
   PrPravopisnik1& c = pass.checker;
   const SegmentWords& w = pending->w;
   PrZbirka0& lex = pending->lexicon;

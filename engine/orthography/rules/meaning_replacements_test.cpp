@@ -106,4 +106,13 @@ TEST_F(MeaningReplacement, AForeignWordWithoutReplacementIsNotReported) {
   EXPECT_FALSE(checker_test::has_kind(found, 30)) << checker_test::describe(found);
 }
 
+TEST_F(MeaningReplacement, AWordOfAForeignNameIsNotReported) {
+  // A lower-case word between capitalised ones inside a sentence belongs to a name; the same
+  // word with a capitalised word on one side only is still replaced.
+  const MeaningMark mark{"velik", "rabiti (1)", 28};
+  EXPECT_FALSE(checker_test::has_kind(check("Uporabite Visual velik Applications.", mark), 28));
+  EXPECT_TRUE(checker_test::has_kind(check("Uporabite Visual velik avto.", mark), 28));
+  EXPECT_TRUE(checker_test::has_kind(check("Uporabite velik Applications.", mark), 28));
+}
+
 }  // namespace

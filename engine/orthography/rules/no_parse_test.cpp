@@ -63,6 +63,9 @@ const Expected wrong[] = {
     {"Ko sem prišel domov sem zaspal.", 6, "sem", 2, 5, 0, nullptr},
     // A capitalised word names something, but the verb after it is no imperative.
     {"Ko je Janez prišel domov sem zaspal.", 6, "sem", 1, 5, 0, nullptr},
+    // A verb after a command's noun with no verb before it in the clause: the noun is the
+    // subject, the verb the clause's.
+    {"Ko ukaz pokaže okno sem zaspal.", 6, "zaspal", 1, 5, 0, nullptr},
     // Verb forms of one stretch between conjunctions: a second finite verb, an adjective
     // between a noun and "od", a participle that does not fit the auxiliary.
     // Parsed as two clauses side by side.
@@ -99,6 +102,10 @@ const Absent right[] = {
     {"Če uveljavite ukaz Samodejno oriši, se tabela združi.", 6},
     {"Pogovorno okno Uporabi stolpce je drugo okno.", 6},
     {"Podatkov ne razvrstite, če je omogočena možnost Beleži spremembe.", 6},
+    // Written in lower case, the name follows a noun that names a command, in a clause that
+    // already has its verb.
+    {"Uporabniku prepreči, da bi izklopil funkcijo beleži spremembe.", 6},
+    {"Program sledi, ko je aktiven ukaz beleži spremembe.", 6},
     {"Grem k hiši.", 12},
     {"Grem k mizi.", 12},
     {"Bil sem v hiši.", 12},

@@ -5,8 +5,11 @@
 #include <optional>
 #include <stdexcept>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "engine/lexicon/collection/msd.hpp"
+#include "engine/lexicon/collection/msd_view.hpp"
 #include "vantil/sgml.hpp"
 
 namespace VexStr::Flexer {
@@ -546,16 +549,28 @@ paradigm read_paradigm(PrZbirka0& collection, std::int32_t code) {
                             form_capacity) < 0)
     throw std::runtime_error("lemma forms not found");
 
-  bool first = true;
-  p.part_of_speech = pattern[0];
+  // A form whose class letter marks it as wrong ("mize" as a dual, "otrokov" as a
+  // genitive plural beside "otrok") is no form of the paradigm, unless the whole lemma is
+  // marked (a discouraged word keeps its forms).
+  std::vector<std::pair<form_record, bool>> read;
+  bool any_right = false;
   for (std::size_t at = 0, i = 0; at < text.size() && text[at] && i < msds.size(); ++i) {
     const char* stored_form = text.data() + at;
     at += std::strlen(stored_form) + 1;
     form_record f;
     f.marked = stored_form[0] == '=';
     f.text = from_entities(stored_form + (f.marked ? 1 : 0));
-    f.set_msd(lxt::msd_string(&collection, msds[i]));
+    const char* letters = lxt::msd_string(&collection, msds[i]);
+    const bool wrong = MarksAWrongWord(MsdView(letters).class_letter());
+    any_right = any_right || !wrong;
+    f.set_msd(letters);
     adjust_letters(f.msd);
+    read.emplace_back(std::move(f), wrong);
+  }
+  bool first = true;
+  p.part_of_speech = pattern[0];
+  for (auto& [f, wrong] : read) {
+    if (wrong && any_right) continue;
     if (first && !f.marked) p.part_of_speech = f.at(0);
     first = false;
     p.forms.insert(std::move(f));

@@ -193,6 +193,25 @@ TEST_F(ParadigmWriter, NounFormsGroupedWithEscapes) {
           "\"lemmas\":[{\"code\":2,\"description\":\"opis \\\"leme\\\"\"}]}]");
 }
 
+TEST_F(ParadigmWriter, FormsMarkedAsWrongAreLeftOutUnlessTheWholeLemmaIs) {
+  // "mize" stored as a dual marked wrong (class letter g), "mizah" as a form of a comma letter
+  // (k: the place before it, not the form); a lemma marked in every form keeps its forms.
+  lexicon.entries[7] = {"miza+So",
+                        11,
+                        {{"miza", "Sozei"},
+                         {"mize", pad("Sozdi").substr(0, 18) + "g"},
+                         {"mizi", "Sozdi"},
+                         {"mizah", pad("Sozmm").substr(0, 18) + "k"}},
+                        {}};
+  lexicon.entries[8] = {"tekom+Dp", 12, {{"tekom", pad("Dpr").substr(0, 18) + "p"}}, {}};
+  const std::string miza = json({{7, {}}});
+  EXPECT_EQ(miza.find("\"mize\""), std::string::npos) << miza;
+  EXPECT_NE(miza.find("\"mizi\""), std::string::npos) << miza;
+  EXPECT_NE(miza.find("\"mizah\""), std::string::npos) << miza;
+  const std::string tekom = json({{8, {}}});
+  EXPECT_NE(tekom.find("\"form\":\"tekom\""), std::string::npos) << tekom;
+}
+
 TEST_F(ParadigmWriter, LettersAdjustedByPartOfSpeech) {
   struct adjust_case {
     const char* stored;
