@@ -157,9 +157,11 @@ const std::vector<parse_row>& parse_rows() {
       {"Vidim hi\xc5\xa1o.", {"*(-POV:(-STAg", "(2PR4:", "(-NOZne-p:"}, true},
       {"Hi\xc5\xa1" "a je velika.", {"*(-POV:(-STAg", "(1OSB:", "(-POD:"}, true},
       {"Jutri gremo v mesto.", {"*(-POV:(-STAg", "(-PZV:(-PRE:"}, true},
-      // A clause before the comma and one after it.
+      // A dependent clause opened by its subordinator before the comma, the main clause after
+      // it.
       {"Ker je pri\xc5\xa1" "el domov, se je razveselila.",
-       {"*(-POV:(-STA", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE", "(-LOCkp:"},
+       {"*(-POV:(-STAd", "(-VEZod-:", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE",
+        "(-LOCkp:"},
        true},
       {"To je lepa hi\xc5\xa1" "a, ki jo je zgradil o\xc4\x8d" "e.",
        {"*(-POV:(-STAg", "*(-POV:(-STAv", "VPR"},
