@@ -157,9 +157,11 @@ const std::vector<parse_row>& parse_rows() {
       {"Vidim hi\xc5\xa1o.", {"*(-POV:(-STAg", "(2PR4:", "(-NOZne-p:"}, true},
       {"Hi\xc5\xa1" "a je velika.", {"*(-POV:(-STAg", "(1OSB:", "(-POD:"}, true},
       {"Jutri gremo v mesto.", {"*(-POV:(-STAg", "(-PZV:(-PRE:"}, true},
-      // A clause before the comma and one after it.
+      // A dependent clause opened by its subordinator before the comma, the main clause after
+      // it.
       {"Ker je pri\xc5\xa1" "el domov, se je razveselila.",
-       {"*(-POV:(-STA", "(0PVD:(-GGL:", "[2]", "(-GSE", "(-LOCkp:"},
+       {"*(-POV:(-STAd", "(-VEZod-:", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE",
+        "(-LOCkp:"},
        true},
       {"To je lepa hi\xc5\xa1" "a, ki jo je zgradil o\xc4\x8d" "e.",
        {"*(-POV:(-STAg", "*(-POV:(-STAv", "VPR"},
@@ -167,6 +169,12 @@ const std::vector<parse_row>& parse_rows() {
       // One clause over both segments: the second belongs to the first one's analysis.
       {"Ne bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr-vn", "(-GNE:"}, false},
       {"Janez, pridi!", {"*(-POV:(-STC:(-ZVA:", "*(-POV:(-STAg", "(-LOCkk:"}, true},
+      // A finite verb alone, with its subject, with the future auxiliary, and negated.
+      {"De\xc5\xbe" "uje.", {"*(-POV:(-STAg", "(0PVD:(-GGL:", "(-LOCkp:[1])", "(-OSB:(-SFR:"}, true},
+      {"Janez spi.", {"*(-POV:(-STAg", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:", "(0PVD:(-GGL:", "(-LOCkp:[2])"}, true},
+      {"Bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr", "(*PVD:(-GPO:[0])", "(0PVD:(-GGL:", "(-LOCkp:[2])"}, true},
+      // "Ne" opening a sentence ends a segment of its own; one clause covers both.
+      {"Ne vem.", {"*(-POV:(-STAg-n-ps-vn", "(*PVD:(-GNE:[0])", "(0PVD:(-GGL:", "(-LOCkp:[2])"}, false},
       {"This is an English sentence with many words.", {}, false},
   };
   return rows;

@@ -96,6 +96,16 @@ const std::vector<sentence_case>& Sentences() {
        {"(-STAg-", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[0]", "(0PVD:(-GGL:[1])",
         "(2PR4:(-SFR:(-DSF:(-JED:(-SAMe:[2]", "(-LOCkp:[3])",
         "(1OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[1]"}},
+      // The subject left to the verb's person; the object from the chart.
+      {"Vidim hišo.",
+       "0-3",
+       {"(-STAg-", "(0PVD:(-GGL:[0])", "(2PR4:(-SFR:(-DSF:(-JED:(-SAMe:[1]", "(-LOCkp:[2])",
+        "(-JED:(-NOZne-p:[0]"}},
+      {"Janez spi.",
+       "0-3",
+       {"(-STAg-", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[0]", "(0PVD:(-GGL:[1])", "(-LOCkp:[2])"}},
+      // The future: the auxiliary and the participle.
+      {"Bom šel.", "0-3", {"(-STAg-nppr", "(*PVD:(-GPO:[0])", "(0PVD:(-GGL:[1])", "(-LOCkp:[2])"}},
       // An auxiliary, an adverb and a past participle.
       {"Ana je včeraj kupila nov avto.",
        "0-7",

@@ -132,7 +132,10 @@ class HandFramesChecker : public parse_test::ParsedChecker {
       PrFrame own;
       if (lex.FormFrames(r.entry, &own) != 0) own = PrFrame{};
       if (h_.own != nullptr) h_.own(own);
+      // A replacement's frame names its fixed words by lemma, the word's own frame by entry.
       PrFrame candidate = own;
+      for (std::uint32_t& code : candidate.slotLexeme)
+        if (code != 0) code = static_cast<std::uint32_t>(lex.LemmaCode(static_cast<std::int32_t>(code)));
       h_.edit(candidate);
       const std::int32_t lemma = *h_.lemma == '\0' ? lex.LemmaCode(r.entry) : lex.FindLemma(h_.lemma, 'G');
       const std::string msd = WorkMsdOf(w.msd(t, 0));
