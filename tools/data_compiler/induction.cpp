@@ -133,9 +133,12 @@ listed_word_filter::verdict listed_word_filter::judge(const std::string& word) c
 induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& lex,
                                const induction_settings& settings) {
   induction_counts n;
-  std::unordered_set<std::string> known;
+  std::unordered_set<std::string> known, analysed;
   for (const auto& l : lex.lemmas()) {
-    for (const auto& f : l.forms) known.insert(f.form);
+    for (const auto& f : l.forms) {
+      known.insert(f.form);
+      if (!l.induced) analysed.insert(f.form);
+    }
   }
   const std::unordered_set<std::string> attested(dictionary.forms.begin(), dictionary.forms.end());
 
@@ -270,6 +273,9 @@ induction_counts induce_lemmas(const hunspell_dictionary& dictionary, lexicon& l
     ++n.lemmas;
     for (const auto& r : m.rules) {
       const auto form = to_utf8(apply_rule(lemma, r));
+      // A placed verb's participle leaves the analyser's words alone: "deti" would make "del",
+      // "dela" and "delo" participles and every "To delo je ..." a past tense.
+      if (r.msd.compare(0, 4, "Gpdr") == 0 && analysed.count(form)) continue;
       if (attested.count(form) && !(settings.reserved && settings.reserved->count(form))) {
         n.readings += lex.add(l, form, r.msd);
         known.insert(form);

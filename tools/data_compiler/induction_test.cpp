@@ -18,24 +18,27 @@ std::string pad(std::string m) {
   return m;
 }
 
+using form_rows = std::vector<std::pair<const char*, const char*>>;
+
+// An analyser lemma with its forms and MSDs.
+void add_analysed(lexicon& lex, const char* lemma, char pos, const char* source,
+                  const form_rows& forms) {
+  const auto l = lex.lemma_of(lemma, pos, lemma, source);
+  for (const auto& [form, msd] : forms) lex.add(l, form, pad(msd));
+}
+
 // An analyser lexicon with one feminine noun paradigm and one adjective.
 lexicon small_lexicon() {
   lexicon lex;
-  const auto riba = lex.lemma_of("riba", 'S', "riba", "n");
-  for (const auto& [form, msd] :
-       std::vector<std::pair<const char*, const char*>>{{"riba", "Sozei---e"},
-                                                        {"ribe", "Sozer---e"},
-                                                        {"ribi", "Sozed---e"},
-                                                        {"ribo", "Sozet---e"},
-                                                        {"rib", "Sozmr---m"},
-                                                        {"ribah", "Sozmm---m"}}) {
-    lex.add(riba, form, pad(msd));
-  }
-  const auto lep = lex.lemma_of("lep", 'P', "lep", "adj");
-  for (const auto& [form, msd] : std::vector<std::pair<const char*, const char*>>{
-           {"lep", "Pkomein"}, {"lepo", "Pkosei"}, {"lepše", "Pkpsei"}, {"najlepše", "Pkssei"}}) {
-    lex.add(lep, form, pad(msd));
-  }
+  add_analysed(lex, "riba", 'S', "n",
+               {{"riba", "Sozei---e"},
+                {"ribe", "Sozer---e"},
+                {"ribi", "Sozed---e"},
+                {"ribo", "Sozet---e"},
+                {"rib", "Sozmr---m"},
+                {"ribah", "Sozmm---m"}});
+  add_analysed(lex, "lep", 'P', "adj",
+               {{"lep", "Pkomein"}, {"lepo", "Pkosei"}, {"lepše", "Pkpsei"}, {"najlepše", "Pkssei"}});
   return lex;
 }
 
@@ -175,6 +178,25 @@ TEST(Induction, FunctionWordsAreNoFormOfAnInducedLemma) {
   ASSERT_NE(vrba, lexicon::npos);
   EXPECT_EQ(forms_of(lex, vrba),
             (std::vector<std::string>{"vrba Sozei", "vrbe Sozer", "vrbi Sozed", "vrbah Sozmm"}));
+}
+
+// A placed verb's participle takes no form the analyser has: "deti" keeps "deti", "del" and
+// "de", while "dela" and "delo" stay the noun's alone; its present keeps a noun's form ("hrani"
+// of "hraniti" beside "hrana").
+TEST(Induction, APlacedVerbLeavesTheAnalysersFormsAlone) {
+  lexicon lex;
+  add_analysed(lex, "vreti", 'G', "vblex",
+               {{"vreti", "Gpn-----------n"},
+                {"vrel", "Gpdr-emt------n"},
+                {"vrela", "Gpdr-ezt------n"},
+                {"vrelo", "Gpdr-est------n"},
+                {"vre", "Gppste--n-----n"}});
+  add_analysed(lex, "delo", 'S', "n", {{"delo", "Sosei---e"}, {"dela", "Soser---e"}, {"de", "Sosem---e"}});
+  const auto d = dictionary({"deti"}, {"deti", "del", "dela", "delo", "de"});
+  ASSERT_EQ(induce_lemmas(d, lex).lemmas, 1u);
+  const auto deti = lex.find_lemma("deti", 'G');
+  ASSERT_NE(deti, lexicon::npos);
+  EXPECT_EQ(forms_of(lex, deti), (std::vector<std::string>{"deti Gpn", "del Gpdr", "de Gppste"}));
 }
 
 // A list word a paradigm places only with the forms of other lemmas ("tist" beside "tisti"'s

@@ -141,6 +141,14 @@ const std::vector<sentence_case>& Sentences() {
       {"Zbudil me je telefon.", "0-5", {"(-STA", "(2PR4:", "(*PVD:(-GPO:[2])", "(1OSB:"}},
       // A quantity adverb before a comparative adverb.
       {"Otroci vstanejo malo pozneje.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(-LOCkp:[4])"}},
+      // A time phrase in the accusative stands as an adverbial of time, beside a verb of
+      // another person than its noun's.
+      {"Vsak dan hodim v šolo.", "0-6", {"(-STA", "(-PDOc:(-PRF:(-PRS-:[0,1])", "(0PVD:(-GGL:[2])"}},
+      {"Deževalo je tri dni zapored.",
+       "0-6",
+       {"(-STA", "(0PVD:(-GGL:[0])", "(-PDOc:(-PRF:(-PRS-:[2,3])", "(-LOCkp:[5])"}},
+      // A quantity word with its genitive is the subject.
+      {"Prišlo je veliko ljudi.", "0-5", {"(-STA", "(1OSB:", "(-PRVo:[2])", "(-SAMm:[3])"}},
       // A question word as the object of a past tense.
       {"Kdo je to naredil?",
        "0-5",
