@@ -354,6 +354,10 @@ bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
   if (t1 == 0 || !w.exists(t1 - 1) ||
       !w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); }))
     return false;
+  // After a participle "biti" is its auxiliary, not a copula ("Kupil sem nov hišo").
+  if (t1 >= 2 && w.exists(t1 - 2) && !w.symbol(t1 - 2) &&
+      w.all_active(t1 - 2, [](MsdView m) { return m.is(Pos::verb) && m.verb_form() == 'd'; }))
+    return false;
   if (!w.all_active(t1, [](MsdView m) { return m.is(Pos::adjective); }) ||
       !w.any_active(t1, [](MsdView m) { return m.grammatical_case() == Case::nominative; }))
     return false;

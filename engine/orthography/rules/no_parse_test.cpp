@@ -44,6 +44,8 @@ const Expected wrong[] = {
     {"To je moj hiša.", 15, "moj hiša", 1, 5, 1, "moja hiša"},
     // A modifier agreeing with no noun after it.
     {"Vidim lepo hišo.", 14, "lepo", 1, 5, 0, nullptr, {{"lepo", 14}}},
+    // "biti" after a participle is its auxiliary: the adjective after it is no predicate.
+    {"Kupila je lep obleko.", 15, "lep obleko", 1, 5, 0, nullptr},
     // A missing comma before a subordinating conjunction or a relative pronoun (the analysis
     // keeps only the particle reading of such a "da").
     {"Vem da prideš.", 5, "da", 1, 7, 5, nullptr},
@@ -122,6 +124,10 @@ const Absent right[] = {
     {"To je moja hiša.", 15},
     {"Stanujem pri dveh prijateljih.", 15},
     {"Vidim lepo hišo.", 15},
+    {"Kupila je lepo obleko.", 15},
+    // A predicate adjective governs the noun after it, auxiliary or not.
+    {"Bil je zvest ženi.", 14},
+    {"Sredstva so bila namenjena varovanju okolja.", 14},
     {"Vem, da prideš.", 5},
     {"Mislim, da je lepo.", 5},
     {"Vidim, da pride.", 110},
