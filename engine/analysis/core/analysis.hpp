@@ -126,7 +126,7 @@ class PrAnaliza1 : public PrAnaliza {
   void ResetPropertyCache() { properties.Reset(); }
   // The weight of the first row of the lexical weight list that applies to a reading of the
   // entry with this MSD code; 0 when none does.
-  std::int64_t LookupLexicalWeight(std::int32_t entry, lxt::msd_code msd) const;
+  std::int64_t LexicalWeight(std::int32_t entry, lxt::msd_code msd) const;
 
   // Sets the block and the sentence the reading operations work on (the sentence loop does
   // this itself; rules and tests call it directly).

@@ -345,7 +345,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   appender o(out, *position, capacity);
 
   if (mode == 0 && score != nullptr && reading != nullptr) {
-    if (reading->entry != 0) *score += LookupLexicalWeight(reading->entry, msd);
+    if (reading->entry != 0) *score += LexicalWeight(reading->entry, msd);
     *score += r.sameLemmaCount;
     if (reading->codes[0] != 0) {
       const std::uint32_t f = lexeme_flags(reading->codes[0]);
@@ -358,7 +358,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     o.text("{");
     o.number(static_cast<std::uint32_t>(reading->entry), true);
     if (score != nullptr) {
-      if (reading->entry != 0) *score += LookupLexicalWeight(reading->entry, msd);
+      if (reading->entry != 0) *score += LexicalWeight(reading->entry, msd);
       if (static_cast<std::uint32_t>(reading->entry) >= 0xF0000000u)
         *score += 10000000LL * reading->span;
       *score += r.sameLemmaCount;

@@ -146,7 +146,7 @@ std::int64_t lexical_weight_list::Weight(std::int32_t entry, const char* msd) co
 
 }  // namespace analysis
 
-std::int64_t PrAnaliza1::LookupLexicalWeight(std::int32_t entry, lxt::msd_code msd) const {
+std::int64_t PrAnaliza1::LexicalWeight(std::int32_t entry, lxt::msd_code msd) const {
   if (collection == nullptr) return 0;
   return lexical_weights.Weight(entry, collection->MsdString(msd & lxt::msd_offset_mask));
 }

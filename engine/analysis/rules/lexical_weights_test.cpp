@@ -78,7 +78,7 @@ TEST(LexicalWeights, ReadingResolvesEveryRowOnce) {
   ASSERT_GE(analysis.lexical_weights.size(), 6u);
   EXPECT_EQ(analysis.lexical_weights.entry(0), 8u);
   EXPECT_EQ(analysis.lexical_weights.entry(2), 7u);
-  EXPECT_EQ(analysis.LookupLexicalWeight(8, collection.MsdCode("Sosei")), -800000000);
+  EXPECT_EQ(analysis.LexicalWeight(8, collection.MsdCode("Sosei")), -800000000);
 }
 
 TEST(LexicalWeights, FlagsRestrictTheReadings) {
@@ -130,7 +130,7 @@ TEST_F(LexicalWeightsOnCoreData, TheConjunctionDaIsFavoured) {
   std::int32_t da = 0, msd = 0;
   ASSERT_EQ(Collection().FindEntry("da+V*", &da, &msd), 0);
   EXPECT_EQ(analysis.lexical_weights.entry(3), static_cast<std::uint32_t>(da));
-  EXPECT_EQ(analysis.LookupLexicalWeight(da, Collection().MsdCode("Vd")), 400000);
+  EXPECT_EQ(analysis.LexicalWeight(da, Collection().MsdCode("Vd")), 400000);
 }
 
 }  // namespace
