@@ -9,6 +9,7 @@
 
 #include "tools/collection_writer/collection_writer.hpp"
 #include "tools/data_compiler/collection_build.hpp"
+#include "tools/data_compiler/aspect_pairs.hpp"
 #include "tools/data_compiler/grammar_data.hpp"
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/lexicon_build.hpp"
@@ -138,6 +139,16 @@ int compile(const options& o, std::ostream& log) {
       << " flagged meanings, " << marked.framed.size() << " framed replacements; rows per kind:";
   for (const auto& [kind, n] : marked_kinds(built.marked)) log << " " << kind << " " << n;
   log << "\n";
+  const auto aspects = read_aspect_pairs(read_file(o.data / "aspect_pairs.txt"), lex);
+  for (const auto& w : aspects.unresolved) log << "  warning: resolves to nothing: " << w << "\n";
+  if (!aspects.problems.empty()) {
+    std::string message = "the aspect pairs are refused:";
+    for (const auto& p : aspects.problems) message += "\n  " + p;
+    throw std::runtime_error(message);
+  }
+  const auto paired = attach_aspect_pairs(aspects, lex, description);
+  log << "aspect pairs: " << aspects.families.size() << " families, " << paired.records
+      << " pair records; " << paired.without_frame.size() << " verbs without a frame\n";
   auto image = collection_writer::build(description);
   add_word_groups(o.data / "word_groups.an", image, log);
   const fs::path collection_file = o.out / "PRSLSL.MPZ";
@@ -158,6 +169,7 @@ int compile(const options& o, std::ostream& log) {
     log << "multi-word units: " << units_checked.forms << " forms tagged\n";
     ok &= passed("lexemes", verify_lexemes(*reopened->collection, lexemes), log);
     ok &= passed("grammar data", verify_grammar_data(*reopened->collection, grammar, lex), log);
+    ok &= passed("aspect pairs", verify_aspect_pairs(*reopened->collection, aspects, lex), log);
     {
       // Rows already reported as resolving to nothing are not checked again.
       std::vector<marked_row> placed;

@@ -217,6 +217,8 @@ class frame_reader {
         item.flags |= kItemSpeaker;
       else if (m == "you")
         item.flags |= kItemAddressee;
+      else if (m == "phase" && item.kind == 14)
+        item.flags |= kSlotPhaseInfinitive;
       else if (const auto bits = hex_bits(m))
         item.flags |= *bits;
       else {
@@ -602,7 +604,14 @@ check_report verify_grammar_data(PrZbirka0& collection, const grammar_data& data
       r.warnings.push_back("frame of " + name + ": its entry is a homograph's");
       continue;
     }
-    if (frame.lemmaCode != static_cast<std::uint32_t>(entry) || frame.flags != f.flags ||
+    // A verb of an aspect pair names its pair record, whose first pair is the verb itself.
+    std::array<std::uint32_t, PrFrame::kSlots> pairs{};
+    const bool paired =
+        collection.LemmaPairs(collection.LemmaCode(static_cast<std::int32_t>(frame.lemmaCode)),
+                              pairs.data(), nullptr) > 0 &&
+        pairs[0] == static_cast<std::uint32_t>(collection.LemmaCode(entry));
+    if ((frame.lemmaCode != static_cast<std::uint32_t>(entry) && !paired) ||
+        frame.flags != f.flags ||
         frame.slotCount != static_cast<std::int32_t>(f.items.size())) {
       r.errors.push_back("frame of " + name + ": read back otherwise");
       continue;

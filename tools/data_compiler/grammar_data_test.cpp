@@ -91,6 +91,7 @@ TEST(GrammarData, BadLinesAreRefused) {
       {"framed twice", "brati G : 1:SUBJ?\nbrati G : 2:ACC?\n", ""},
       {"pair outside conjunctions", "brati G : 1:PAIR=niti\n", ""},
       {"unknown mark", "brati G : 1:SUBJ?/him\n", ""},
+      {"phase on no infinitive", "brati G : 2:ACC?/phase\n", ""},
       {"unknown infinitive letter", "brati G : 2:INF=q?\n", ""},
       {"fixed word not in the lexicon", "brati G : 4:ADV=rad+P?\n", ""},
       {"byte above 127", "brati G : 1:SUBJ? \xc4\x8d\n", ""},
@@ -137,7 +138,8 @@ class GrammarCoreData : public core_data_test::CoreData {
       return f;
     }
     EXPECT_GE(Collection().FormFrames(entry, &f), 0) << verb << " has no frame";
-    EXPECT_EQ(f.lemmaCode, static_cast<std::uint32_t>(entry)) << verb;
+    // The frame leads to the verb's own forms, directly or through its aspect pair record.
+    EXPECT_EQ(FrameLemma(Collection(), f), Collection().LemmaCode(entry)) << verb;
     return f;
   }
   static std::string Items(const PrFrame& f) {
@@ -181,6 +183,9 @@ TEST_F(GrammarCoreData, EachFrameKindBindsItsSlots) {
     EXPECT_EQ(f.flags, c.flags) << c.verb;
     EXPECT_EQ(Items(f), c.items) << c.verb;
   }
+  // A phase verb marks its infinitive; a modal verb does not.
+  EXPECT_TRUE(FrameOf("začeti").slotFlags[2] & kSlotPhaseInfinitive);
+  EXPECT_FALSE(FrameOf("morati").slotFlags[2] & kSlotPhaseInfinitive);
   const auto speech = FrameOf("reči");
   EXPECT_TRUE(speech.slotFlags[0] & kItemSpeaker);
   EXPECT_TRUE(speech.slotFlags[4] & kItemAddressee);

@@ -295,6 +295,18 @@ void VoiceFromLexeme(phrase_rule& r) {
   if ((r.p.lexemeFlags & 2) != 0) r.c.presenceBits |= 1u << 9;
 }
 
+// Whether the governing verb marks its plain infinitive as a phase verb's.
+bool PhaseInfinitive(const ClauseCandidate& c, char letter) {
+  const PrFrame* f = c.governorFrame;
+  if (letter != 'n' || c.governorIndex == 0 || f == nullptr) return false;
+  const int n = std::clamp(f->slotCount, 0, static_cast<int>(PrFrame::kSlots));
+  for (int k = 0; k < n; ++k) {
+    const auto i = static_cast<std::size_t>(k);
+    if (f->slotCategory[i] == 14 && (f->slotFlags[i] & kSlotPhaseInfinitive) != 0) return true;
+  }
+  return false;
+}
+
 int Gnd(phrase_rule& r) {
   ClauseCandidate& c = r.c;
   const int t = r.T;
@@ -356,7 +368,7 @@ int Gnd(phrase_rule& r) {
   if (!r.Separator()) return 0;
   if (in_state) {
     if (!r.Put("(0PVD:(-GGL:")) return 0;
-  } else if (!r.Put("(0PVD:(-GND") || !r.Put(l1) || !r.Put(':')) {
+  } else if (!r.Put("(0PVD:(-GND") || !r.Put(l1) || !r.Put(PhaseInfinitive(c, l1) ? ';' : ':')) {
     return 0;
   }
   if (!r.Content(2) || !r.Put("))")) return 0;

@@ -1,6 +1,7 @@
 #include "engine/lexicon/collection/collection.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <string_view>
 
@@ -102,3 +103,11 @@ std::int32_t PrZbirka0::FixedCode(int i) {
 }
 
 // FindSimilarWords: engine/lexicon/tagger/similar_words.cpp.
+
+std::int32_t FrameLemma(PrZbirka0& collection, const PrFrame& frame) {
+  const std::int32_t lemma = collection.LemmaCode(static_cast<std::int32_t>(frame.lemmaCode));
+  std::array<std::uint32_t, PrFrame::kSlots> pairs{};
+  if (lemma > 0 && collection.LemmaPairs(lemma, pairs.data(), nullptr) > 0)
+    return static_cast<std::int32_t>(pairs[0]);
+  return lemma;
+}

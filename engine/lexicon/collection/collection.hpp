@@ -48,6 +48,10 @@ struct PrFrame {
   std::array<std::uint32_t, kSlots> slotMsd{};
 };
 
+// Item flag of a phase verb's infinitive (begin, stop, finish ...): the infinitive group it
+// governs is written with ';', which the aspect check reads.
+inline constexpr std::uint32_t kSlotPhaseInfinitive = 1u << 28;
+
 // One way to split a fused form into its parts.
 struct PrFusedForm {
   static constexpr std::size_t kTextSize = 100;
@@ -388,3 +392,7 @@ class PrZbirka2SLSL : public PrZbirka2 {
  public:
   using PrZbirka2::PrZbirka2;
 };
+
+// The lemma whose forms a frame's word has: the lemma of the entry the frame names, or, when
+// that entry is an aspect pair record, the verb the record lists first (the word itself).
+std::int32_t FrameLemma(PrZbirka0& collection, const PrFrame& frame);

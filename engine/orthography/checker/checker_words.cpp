@@ -54,11 +54,13 @@ std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& da
   PrFrame frame;
   if (collection.FormFrames(entry, &frame) < 0) return collection.LemmaCode(entry);
   const auto related_code = static_cast<std::int32_t>(frame.lemmaCode);
-  const std::int32_t lemma = collection.LemmaCode(related_code);
-  if (lemma == 0 || token >= other.token_count) return lemma;
+  const std::int32_t record = collection.LemmaCode(related_code);
+  // Without a match the word's own lemma (an aspect pair record lists it first).
+  const std::int32_t lemma = FrameLemma(collection, frame);
+  if (record == 0 || token >= other.token_count) return lemma;
   std::array<std::uint32_t, 10> related{};
   std::array<std::uint32_t, 10> types{};
-  const int n = std::min(collection.LemmaPairs(lemma, related.data(), types.data()), 10);
+  const int n = std::min(collection.LemmaPairs(record, related.data(), types.data()), 10);
   const int count = other.token(D::token_reading_count)[at(token)];
   if (n <= 0 || count <= 0) return lemma;
   const int first = other.token(D::token_first_reading)[at(token)];

@@ -78,7 +78,8 @@ std::int32_t base_entry(const SegmentWords& w, int t, const PrReading& r, std::s
                          first.begin() + std::clamp(pairs, 0, 10))
       return other.entry;
   }
-  return base;
+  // An aspect pair record lists the word itself first: its own entry.
+  return pairs > 0 ? r.entry : base;
 }
 
 std::string form_of(PrZbirka0& lex, std::int32_t lemma, const std::string& m) {

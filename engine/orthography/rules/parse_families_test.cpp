@@ -424,10 +424,11 @@ const Row wrong[] = {
      "*(-POV:(-STAg--b:(-OSB:(-SFR:(-DSF:(-JED:(-SAMxx;[0]))))),(-GGLx;[1]),(-PDOo:(-PRV;[2])),"
      "(-LOCkv;[3]),(-VEZodn;[4]),(0PVD:[]),(-OSB:(-SAMxx;[5])),(-LOCkp;[6]))",
      82, ",", 4, 2, nullptr, {{"kot", "Vdedno"}}},
-    // The core data keeps no aspect pair of "napisati": the finding has no replacement.
+    // The aspect pair of "napisati" offers the imperfective verb.
     {"Začel je napisati pismo.",
      "*(-POV:(-STAg---n:(-GGLx;[0],[1]),(-GNDx;[2]),(-PR4:(-SAMxx;[3])),(-LOCkp;[4]))", 98,
-     "napisati", 5, 0, nullptr},
+     "napisati", 5, 1, "pisati"},
+
     {"Slovenska-hrvaška meja je dolga.",
      "*(-POV:(-STAg---n:(-OSB:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVx%;[0],[1],[2])),(-JED:(-SAMxx;[3]))))),"
      "(-GGLx;[4]),(-PDOo:(-PRV;[5])),(-LOCkp;[6]))",

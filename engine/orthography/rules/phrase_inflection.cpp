@@ -152,14 +152,15 @@ class Walk {
   int span(int t) const { return has_readings(t) ? w_.span(w_.first_reading(t)) : 1; }
 
   // The lemma a form of token t is built from: the base entry the word's frame record names
-  // (a variant entry points to its base), or a tagged reading of the plain type when the word
+  // (a variant entry points to its base; an aspect pair record names the word itself), or a tagged reading of the plain type when the word
   // is a lexicon-marked variant ('w', 'y'). Edits the type letter of `m` in that case.
   std::int32_t lemma(int t, WorkMsd& m) const {
     PrZbirka0& lex = *w_.checker().collection;
     std::int32_t entry = first(t).entry;
+    std::int32_t lemma = 0;
     PrFrame frame;
     if (lex.FormFrames(entry, &frame) == 0) {  // 0: the entry has a frame record
-      entry = static_cast<std::int32_t>(frame.lemmaCode);
+      lemma = FrameLemma(lex, frame);
       const char plain = m[0] == 'S' && one_of(m[1], "wy")   ? 'o'
                          : m[0] == 'P' && one_of(m[1], "wy") ? 'd'
                          : m[0] == 'R' && m[1] == 'w'        ? 'n'
@@ -169,7 +170,7 @@ class Walk {
         own[1] = plain;
         for (const PrReading& r : w_.tagged_readings(t)) {
           if (std::strncmp(w_.checker().MsdOf(r), own.c_str(), 18) == 0) {
-            entry = r.entry;
+            lemma = lex.LemmaCode(r.entry);
             m[1] = plain;
             m[18] = '-';
             break;
@@ -177,7 +178,7 @@ class Walk {
         }
       }
     }
-    return lex.LemmaCode(entry);
+    return lemma != 0 ? lemma : lex.LemmaCode(entry);
   }
 
   // The form of `lemma` in `m`; empty when the lexicon has none.
