@@ -161,6 +161,8 @@ void PrPravopisnikSL::SetUpSlovenian(lxt::engine_settings& settings) {
   if (collection == nullptr) return;
   PrZbirka0& c = *collection;
   lemmaBiti = c.FindLemma("biti", 'G');
+  for (std::size_t i = 0; i < commandNouns.size(); ++i)
+    lemmasCommandNoun[i] = c.FindLemma(commandNouns[i], 'S');
   const std::pair<const char*, std::int32_t PrPravopisnik1::*> fixed[] = {
       {"ta (s)+Zk*", &PrPravopisnik1::entryTa},
       {"biti+G*", &PrPravopisnik1::entryBiti},

@@ -145,6 +145,10 @@ class PrPravopisnik1 : public PrPravopisnik {
   std::array<std::uint8_t, list_mark_segments> listSegmentMarks{};
 
   std::int32_t lemmaBiti = 0;
+  // Nouns that name a command or function, whose name may follow in lower case.
+  static constexpr std::array<const char*, 5> commandNouns = {"ukaz", "funkcija", "mo&zcaron;nost",
+                                                              "gumb", "ikona"};
+  std::array<std::int32_t, commandNouns.size()> lemmasCommandNoun{};
   std::int32_t entryBiti = 0, entryTa = 0;
   std::int32_t entryVm = 0, entryVt = 0, entryIzR = 0, entryNaM = 0, entryNaT = 0, entryZR = 0,
                entryNebo = 0, entryPodT = 0, entryZaT = 0, entryPredT = 0, entryObT = 0,

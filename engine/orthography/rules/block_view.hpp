@@ -140,13 +140,13 @@ class BlockView {
       return false;
     PrZbirka0* lex = c_.collection;
     if (lex == nullptr) return false;
-    static constexpr const char* nouns[] = {"ukaz", "funkcija", "mo&zcaron;nost", "gumb", "ikona"};
     bool command = false;
     const int first = first_reading(t - 1), n = reading_count(t - 1);
     for (int i = first; i < first + n && !command; ++i) {
       if (msd(i)[0] != 'S') continue;
       const std::int32_t lemma = lex->LemmaCode(reading(i).entry);
-      for (const char* noun : nouns) command = command || lemma == lex->FindLemma(noun, 'S');
+      command = lemma != 0 && std::find(c_.lemmasCommandNoun.begin(), c_.lemmasCommandNoun.end(),
+                                        lemma) != c_.lemmasCommandNoun.end();
     }
     if (!command) return false;
     for (int k = t - 2; k >= 0 && !symbol(k); --k) {
