@@ -58,11 +58,14 @@ class BlockView {
     return after_command_noun(t);
   }
 
-  // Whether word t is a lower-case word between two capitalised ones inside a sentence, a
-  // word of a foreign name ("Visual Basic for Applications"): no Slovenian use to replace.
+  // Whether word t is a word of a name of several words inside a sentence: a lower-case word
+  // between two capitalised ones ("Visual Basic for Applications") or a capitalised word
+  // after another ("X Window Manager"): no Slovenian use to replace.
   bool inside_name(int t) const {
-    return exists(t) && !symbol(t) && IsAllLower(text_at(t), length(t)) > 0 &&
-           capitalised_name(t - 1) && t + 1 < tokens() && capitalised_name(t + 1);
+    if (!exists(t) || symbol(t)) return false;
+    if (IsAllLower(text_at(t), length(t)) > 0)
+      return capitalised_name(t - 1) && t + 1 < tokens() && capitalised_name(t + 1);
+    return capitalised_name(t) && capitalised_name(t - 1);
   }
 
   // Whether word t is a piece of an identifier written into the text, glued to a colon or a
