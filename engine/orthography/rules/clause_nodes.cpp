@@ -156,6 +156,10 @@ void comma_between_main_clauses(ParsePass& pass, const ParseNode& node) {
   const std::size_t p = find_in_analysis(pass, node, "(-VEZp");
   const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
   if (p != ParseText::npos) {
+    // The copulative and disjunctive conjunctions ("in", "ter", "ali", "oziroma") join main
+    // clauses without a comma; the adversative ones ("a", "ampak", "vendar") take one.
+    const char type = pass.analysis.at(p + 6);
+    if (type == 'v' || type == 'l') return;
     if (pass.segment() != pass.checker.sentenceFirstSegment && previous.size() == 0) return;
     const References r = pass.RefsOf(ParseNode(pass.analysis, p));
     if (r.empty() || any_error_at(pass, r.first(),

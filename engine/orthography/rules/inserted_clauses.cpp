@@ -5,6 +5,7 @@
 #include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
+#include "engine/orthography/rules/parse_segment.hpp"
 
 namespace {
 
@@ -34,7 +35,11 @@ bool inserted_clause_follows(const ParsePass& pass, const ParseNode& conjunction
   const ParseText& s = pass.analysis;
   const std::size_t q = conjunction.pos() + conjunction.group_length();
   if (!s.has_at(q, ",(-PDO") && !s.has_at(q, ",(2PDO")) return false;
-  if (!s.has_at(q + 9, "(-ODV")) return false;
+  // The clause node's first child: after its subtype letters, of which the parser writes one
+  // ("(-PDOg:") or two ("(-PDO--:").
+  std::size_t child = q + 6;
+  while (child < q + 8 && s.at(child) != ':' && s.at(child) != '\0') ++child;
+  if (s.at(child) != ':' || !s.has_at(child + 1, "(-ODV")) return false;
   *comma = q;
   return true;
 }
@@ -96,7 +101,9 @@ void CheckCoordinatedInsertedClause(ParsePass& pass) {
   std::size_t comma = 0;
   if (!inserted_clause_follows(pass, conjunction, &comma)) return;
   const References r = pass.RefsOf(conjunction);
-  if (r.empty()) return;
+  // A later segment of the clause carries the same analysis: the conjunction's own segment
+  // reports it.
+  if (r.empty() || !parse_segment::InSegment(pass, r.first())) return;
   const Marks m = marks_around(pass, r, true);
   report(pass, r, m, m.inside, pv && m.inside,
          ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom);
@@ -125,7 +132,7 @@ void CheckSubordinatedInsertedClause(ParsePass& pass) {
     r = pass.RefsOf(ParseNode(pass.analysis, v));
     borrowed = true;
   }
-  if (r.empty()) return;
+  if (r.empty() || !parse_segment::InSegment(pass, r.first())) return;
   const Marks m = marks_around(pass, r, false);
   report(pass, r, m, borrowed, borrowed && m.inside,
          ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_podrednim_veznikom);

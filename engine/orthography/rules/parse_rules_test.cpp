@@ -93,6 +93,24 @@ Parse waited_right() {
            {1, root(g.c_str(), "(-LOCk:[3]),(-VEZpv-:[4]),(-PDO--:(-ODVc:[5,6,7,8,9])),(*PVD:(-GPO:[10]),(-GGL:[11])),(-LOCk:[12])")}}};
 }
 
+// "Rekel je, da, če bo utegnil, bo prišel." as the parser writes it: the clause node after the
+// conjunction carries one subtype letter, and the clause of "da" covers its segment and the
+// last one, which carry the same analysis. `comma` is 1 with the comma after "da".
+Parse inserted_after_da(int comma) {
+  const std::string g = main_letters();
+  const auto t = [&](int k) { return std::to_string(k + (k > 3 ? comma : 0)); };
+  const std::string da =
+      root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZodi:[3]),(-PDOg:(-ODVd:(@2.0))),(*PVD:(-GPO:[" + t(8) +
+                                   "]),(-GGL:[" + t(9) + "])),(-LOCk:[" + t(10) + "])");
+  return {comma != 0 ? "Rekel je, da, če bo utegnil, bo prišel." : "Rekel je, da če bo utegnil, bo prišel.",
+          {0, 2, 4, 7 + comma},
+          {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+           {1, da},
+           {2, root("j-nbpp-tt-------", comma != 0 ? "(-LOCk:[4]),(-VEZodg:[5]),(*PVD:(-GPO:[6]),(-GGL:[7]))"
+                                                   : "(-VEZodg:[4]),(*PVD:(-GPO:[5]),(-GGL:[6]))")},
+           {3, da}}};
+}
+
 std::vector<Row> rows() {
   const std::string g = main_letters();
   // Main clause letters with letter 16 set.
@@ -195,6 +213,8 @@ std::vector<Row> rows() {
        {"Mislil sem, da če bo deževalo, ne bomo šli.", {0, 2},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
          {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GNE:[8]),(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}}},
+
+      {inserted_after_da(1), 141, ",", 2, 7, 2, nullptr, inserted_after_da(0)},
 
       // Commas around a dependent clause inserted after a coordinating conjunction.
       {{"Dolgo smo čakali in, ko je končno prišel, smo odšli.", {0, 3},
@@ -705,6 +725,15 @@ std::vector<Absent> absent() {
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0])),(-PR4:[1])")},
          {1, root(g.c_str(), "(*PVD:(-GGL:[2])),(-LOCk:[3])"), 1}}},
        6},
+      // Copulative and disjunctive conjunctions join main clauses without a comma.
+      {"main_clauses_joined_by_in",
+       {"Desno kliknite in izberite poravnavo.", {0},
+        {{0, root(main_letters(16, 'm').c_str(), "(-PR5:[0]),(*PVD:(-GGL:[1])),(-VEZpv-:[2]),(*PVD:(-GGL:[3])),(-PR4:[4]),(-LOCk:[5])")}}},
+       131},
+      {"main_clauses_joined_by_ali",
+       {"Ostal bo doma ali bo šel v kino.", {0},
+        {{0, root(main_letters(16, 'm').c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2]),(-VEZpl-:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-PR5:[6,7]),(-LOCk:[8])")}}},
+       131},
       {"relative_reference_past_the_alternatives", book("1.3", relative_clause), 125},
       {"relative_reference_to_a_segment_without_parse", book("1.0", "?"), 125},
       {"relative_reference_past_the_segments", book("7.0", relative_clause), 125},
@@ -735,6 +764,14 @@ TEST_F(ParseRules, AParsedDateIsReportedOnce) {
   int dates = 0;
   for (const Found& f : found) dates += f.kind == 128 ? 1 : 0;
   EXPECT_EQ(dates, 1) << describe(found);
+}
+
+// The clause of "da" reaches over the inserted clause into the last segment, which carries the
+// same analysis: the comma after "da" is reported once, by the conjunction's own segment.
+TEST_F(ParseRules, AClauseOverTwoSegmentsIsReportedOnce) {
+  int commas = 0;
+  for (const Found& f : findings_of(inserted_after_da(1))) commas += f.kind == 141 ? 1 : 0;
+  EXPECT_EQ(commas, 1);
 }
 
 // The same rows on the full data users run, when the build names it.

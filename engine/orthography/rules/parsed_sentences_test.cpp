@@ -23,6 +23,12 @@ const Expected wrong[] = {
     {"Ana je starejša, kot Janez.", 82, ",", 1, 4, 2, nullptr},
     {"Ta hiša je večja, kot tista.", 82, ",", 1, 4, 2, nullptr},
     {"Tekel je hitreje, kot brat.", 82, ",", 1, 4, 2, nullptr},
+    // An accusative object of a verb negated by a sentence-opening "Ne": the analysis must
+    // read "Ne" as the particle, not as a conjunction, for the object to count as negated.
+    {"Ne vidim hišo.", 4, "hišo", 1, 7, 1, "hiše"},
+    {"Ne vidim lepo hišo.", 4, "lepo hišo", 1, 7, 1, "lepe hiše"},
+    {"Ne bom kupil avto.", 4, "avto", 1, 7, 1, "avta"},
+    {"To knjigo ne berem.", 4, "To knjigo", 1, 7, 1, "Te knjige"},
 };
 
 const Absent right[] = {
@@ -41,6 +47,12 @@ const Absent right[] = {
     // or gives an example.
     {"Brat je višji, kot je bil oče.", 82},
     {"Brat je višji, kot na primer oče.", 82},
+    {"Ne vidim hiše.", 4},
+    {"Ne vidim lepe hiše.", 4},
+    {"Ne bom kupil avta.", 4},
+    {"Te knjige ne berem.", 4},
+    // "ne ... ne" joins two objects; neither is negated by a particle.
+    {"Ne maram ne kave ne čaja.", 4},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
