@@ -111,6 +111,18 @@ Parse inserted_after_da(int comma) {
            {3, da}}};
 }
 
+// "Dolgo smo čakali in, ko je končno prišel, smo odšli." as the parser lays it out: "in"
+// opens the segment of the inserted clause, and the comma after it is marked as one after a
+// coordinating conjunction.
+Parse comma_after_in() {
+  const std::string g = main_letters();
+  return {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", {0, 3, 4, 9},
+          {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+           {1, root("d-nbpp-tt-------", "(-VEZpv-:[3]),(-LOCzv;[4]),(-VEZod-:[5]),(*PVD:(-GPO:[6]),(-GGL:[8])),(-PR5:[7])")},
+           {2, "?"},
+           {3, root(g.c_str(), "(-LOCzv:[9]),(*PVD:(-GPO:[10]),(-GGL:[11])),(-LOCkp:[12])")}}};
+}
+
 std::vector<Row> rows() {
   const std::string g = main_letters();
   // Main clause letters with letter 16 set.
@@ -215,6 +227,24 @@ std::vector<Row> rows() {
          {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GNE:[8]),(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}}},
 
       {inserted_after_da(1), 141, ",", 2, 7, 2, nullptr, inserted_after_da(0)},
+
+      // The same, as the parser lays the sentence out: the conjunction opens the inserted
+      // clause's segment, and the main clause goes on in a segment of its own.
+      {comma_after_in(), 111, "in,", 1, 6, 15, nullptr,
+       {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", {0, 3, 9},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[3]),(-VEZpv-:[4]),(-VEZod-:[5]),(*PVD:(-GPO:[6]),(-GGL:[8])),(-PR5:[7])")},
+         {2, root(g.c_str(), "(-LOCzv:[9]),(*PVD:(-GPO:[10]),(-GGL:[11])),(-LOCkp:[12])")}}}},
+      {{"Dolgo smo čakali in ko je končno prišel, smo odšli.", {0, 3, 8},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root("d-nbpp-tt-------", "(-VEZpv-:[3]),(-VEZod-:[4]),(*PVD:(-GPO:[5]),(-GGL:[7])),(-PR5:[6])")},
+         {2, root(g.c_str(), "(-LOCzv:[8]),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCkp:[11])")}}},
+       112, "in", 1, 3, 5, nullptr, waited_right()},
+      {{"Dolgo smo čakali, in, ko je končno prišel, smo odšli.", {0, 3, 10},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[3]),(-VEZpv-:[4]),(-LOCzv:[5]),(-VEZod-:[6]),(*PVD:(-GPO:[7]),(-GGL:[9])),(-PR5:[8])")},
+         {2, root(g.c_str(), "(-LOCzv:[10]),(*PVD:(-GPO:[11]),(-GGL:[12])),(-LOCkp:[13])")}}},
+       113, ",", 2, 7, 2, nullptr, waited_right()},
 
       // Commas around a dependent clause inserted after a coordinating conjunction.
       {{"Dolgo smo čakali in, ko je končno prišel, smo odšli.", {0, 3},
@@ -725,6 +755,13 @@ std::vector<Absent> absent() {
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0])),(-PR4:[1])")},
          {1, root(g.c_str(), "(*PVD:(-GGL:[2])),(-LOCk:[3])"), 1}}},
        6},
+      // "in" joins two dependent clauses: no main clause goes on after the second.
+      {"coordinated_dependent_clauses",
+       {"Vem, da je prišel in da je odšel.", {0, 1, 5},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[1]),(-VEZod-:[2]),(*PVD:(-GPO:[3]),(-GGL:[4]))")},
+         {2, root("d-nbpp-tt-------", "(-VEZpv-:[5]),(-VEZod-:[6]),(*PVD:(-GPO:[7]),(-GGL:[8])),(-LOCkp:[9])")}}},
+       112},
       // Copulative and disjunctive conjunctions join main clauses without a comma.
       {"main_clauses_joined_by_in",
        {"Desno kliknite in izberite poravnavo.", {0},
@@ -772,6 +809,14 @@ TEST_F(ParseRules, AClauseOverTwoSegmentsIsReportedOnce) {
   int commas = 0;
   for (const Found& f : findings_of(inserted_after_da(1))) commas += f.kind == 141 ? 1 : 0;
   EXPECT_EQ(commas, 1);
+}
+
+// The comma after "in" is misplaced (it belongs before "in"); it is not reported again as a
+// superfluous comma after a coordinating conjunction.
+TEST_F(ParseRules, AMisplacedCommaIsNotAlsoSuperfluous) {
+  const auto found = findings_of(comma_after_in());
+  EXPECT_TRUE(checker_test::has_kind(found, 111)) << describe(found);
+  EXPECT_FALSE(checker_test::has_kind(found, 116)) << describe(found);
 }
 
 // The same rows on the full data users run, when the build names it.
