@@ -365,6 +365,14 @@ std::vector<Row> rows() {
        132, ",", 1, 3, 2, nullptr,
        {"Prišel je domov in se ulegel.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2]),(-VEZpv-:[3]),(*PVD:(-GGL:[5])),(-PR4:[4]),(-LOCk:[6])")}}}},
+      // The same as the parser lays it out: the second main clause a segment of its own.
+      {{"Prišel je domov, in se ulegel.", {0, 3},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PDOs:[2])")},
+         {1, root(g.c_str(), "(-LOCzv:[3]),(-VEZpv-:[4]),(*PVD:(-GSEe:[5]),(-GGL:[6])),(-LOCkp:[7])")}}},
+       132, ",", 1, 3, 2, nullptr,
+       {"Prišel je domov in se ulegel.", {0, 3},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PDOs:[2])")},
+         {1, root(g.c_str(), "(-VEZpv-:[3]),(*PVD:(-GSEe:[4]),(-GGL:[5])),(-LOCkp:[6])")}}}},
       {{"Vstala bo, in odšla.", {0},
         {{0, root(main_letters(16, 'o').c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-LOCz:[2]),(-VEZpv-:[3]),(*PVD:(-GGL:[4])),(-LOCk:[5])")}}},
        132, ",", 1, 3, 2, nullptr,
@@ -755,6 +763,13 @@ std::vector<Absent> absent() {
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0])),(-PR4:[1])")},
          {1, root(g.c_str(), "(*PVD:(-GGL:[2])),(-LOCk:[3])"), 1}}},
        6},
+      // The comma closes a clause inserted into the first main clause.
+      {"comma_closing_an_inserted_clause",
+       {"Prišel je, ko je bil utrujen, in se ulegel.", {0, 2, 7},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[2]),(-VEZod-:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-PRD:[6])")},
+         {2, root(g.c_str(), "(-LOCzv:[7]),(-VEZpv-:[8]),(*PVD:(-GSEe:[9]),(-GGL:[10])),(-LOCkp:[11])")}}},
+       132},
       // "in" joins two dependent clauses: no main clause goes on after the second.
       {"coordinated_dependent_clauses",
        {"Vem, da je prišel in da je odšel.", {0, 1, 5},
