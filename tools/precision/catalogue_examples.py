@@ -37,8 +37,8 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    4 50 51 62 67 69-72 74 76 82-86 89 91-94 96 99 101 102 105-107 111-113 115-117 120
-    122 124 125 129 131 132 137-139 141-144 146 150 159 160 170 175 180""")
+    50 51 62 67 69-72 74 76 82-86 89 91-94 96 99 101 102 105-107 115-117 120
+    122 124 125 129 131 137-139 142-144 146 150 159 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection. On the full data: 25 and 36 are parsed with the unmarked reading
 # ("spati" the infinitive, "Tekom" the noun "tek"); 109 loses its marked dative reading of
@@ -76,8 +76,9 @@ NOT_CLEAN_YET = kinds("78 117")
 # On the core data only: its smaller lexicon reads "je" as a second verb.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# so the word is taken for right; the core data parses the examples of 49 and 133 short of their kind.
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 133 177")}
+# so the word is taken for right; the core data parses the examples of 49 and 133 short of their
+# kind, and gives the second clause of 132's ("in se ulegel") no parse.
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
 
 
 def catalogue(root):
