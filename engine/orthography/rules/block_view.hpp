@@ -68,23 +68,6 @@ class BlockView {
     return capitalised_name(t) && capitalised_name(t - 1);
   }
 
-  // Whether word t is a piece of an identifier written into the text, glued to a colon or a
-  // slash that is glued on to more ("com::sun", "http://"), or to a hyphen and digits
-  // ("iso-8859-1"): not a word of the sentence to correct.
-  bool inside_identifier(int t) const {
-    if (!exists(t) || symbol(t)) return false;
-    const auto glued = [&](int u) { return exists(u + 1) && start(u) + length(u) == start(u + 1); };
-    const auto joins = [&](int u) {
-      const std::string_view s = text(u);
-      return !s.empty() && (s[0] == ':' || s[0] == '/');
-    };
-    if (glued(t) && joins(t + 1) && glued(t + 1)) return true;
-    if (glued(t) && text(t + 1) == "-" && glued(t + 1) && !text(t + 2).empty() &&
-        text(t + 2)[0] >= '0' && text(t + 2)[0] <= '9')
-      return true;
-    return t >= 2 && glued(t - 1) && joins(t - 1) && glued(t - 2);
-  }
-
   // Whether some reading of token t passes `test`, among the analysis's readings or the
   // tagger's: a parse keeps only the form it chose ("posodobi" as "it updates").
   template <class Test>

@@ -66,10 +66,8 @@ struct Tokens {
 
 bool ellipsis(std::string_view w) { return w == "&hellip;" || w == "..."; }
 
-// Marks written inside a word or a name: a doubled colon ("com::sun") and a bracket around a
-// part of a word ("(po)nastavitev").
-bool inside_word(const Tokens& k, int t, char mark) {
-  if (mark == ':') return k.after(t) == ':' || k.before(t) == ':';
+// A bracket around a part of a word: "(po)nastavitev".
+bool bracket_inside_word(const Tokens& k, int t, char mark) {
   return mark == ')' && t >= 2 && k.word(t - 2) == "(" && k.adjacent(t - 2, t - 1) &&
          k.adjacent(t - 1, t);
 }
@@ -77,7 +75,7 @@ bool inside_word(const Tokens& k, int t, char mark) {
 void one_byte_mark(const Tokens& k, int t, char mark) {
   const int tokens = k.data.token_count;
   if (std::strchr("!),.:;?", mark) != nullptr) {
-    if (k.word_after(t) && !inside_word(k, t, mark))
+    if (k.word_after(t) && !bracket_inside_word(k, t, mark))
       k.record(ErrorKind::manjka_presledek_za_locilom, 6, t, ErrorChangeType::space_after);
     if (k.start(t) > 0 && k.before(t) == ' ') {
       // A time written with a blank before the colon: "10 :30".
