@@ -47,9 +47,11 @@ class BlockView {
   // verb, the command's verb ("ukaz Samodejno oriši"), and a lower-case verb right after a
   // noun that names a command ("funkcijo beleži spremembe") in a clause that has its verb.
   // Its verb readings make no clause. A sentence's first word and a word after punctuation
-  // are not taken for names.
+  // (but a slash between words) are not taken for names.
   bool names_something(int t) const {
-    if (!exists(t) || t == 0 || symbol(t) || symbol(t - 1)) return false;
+    if (!exists(t) || t == 0 || symbol(t)) return false;
+    // Names side by side with a slash between them ("Dodaj element / Uredi element").
+    if (symbol(t - 1) && !(text(t - 1) == "/" && t >= 2 && !symbol(t - 2))) return false;
     if (IsCapitalised(text_at(t), length(t)) > 0) return true;
     if (capitalised_name(t - 1) &&
         any_form(t, [](const char* m) { return m[0] == 'G' && m[2] == 'v'; }) &&
