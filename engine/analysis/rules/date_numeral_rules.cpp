@@ -88,6 +88,41 @@ void degree_adverbs(const tokens& t, int i) {
   }
 }
 
+// Whether every active reading of token p is a noun of the given number ('e' singular, 'm'
+// plural), written in small letters.
+bool only_nouns_of_number(const tokens& t, int p, char number) {
+  if (!t.in_sentence(p) || !t.has_readings(p) || t.text(p).empty()) return false;
+  const char first = t.text(p)[0];
+  if (first < 'a' || first > 'z') return false;
+  return !t.any_active(p, [number](const char* m, const PrReading&) {
+    return m[0] != 'S' || letter(m, 4) != number;
+  });
+}
+
+// A cardinal in digits that takes a plural ("3", "25") before a noun that can only be
+// singular keeps only its marked ordinal readings, so that the word pass reports the missing
+// dot: "3 mesto" for "3. mesto". After a noun or a numeral the number is a label ("poglavje 3
+// besedilo"), and it is left alone.
+void numerals_against_their_noun(const tokens& t, int i) {
+  if (i > 0 && t.any_active(i - 1, [](const char* m, const PrReading&) {
+        return m[0] == 'S' || m[0] == 'K';
+      }))
+    return;
+  const std::string_view n = t.text(i);
+  std::size_t digits = 0;
+  while (digits < n.size() && n[digits] >= '0' && n[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 3 || digits != n.size() || t.joined(i + 1) != 0) return;
+  // 1, 101, 201 ... take the singular themselves.
+  const bool singular = n.back() == '1' && (digits == 1 || n[digits - 2] == '0');
+  const bool marked_ordinal = t.any_active(i, [](const char* m, const PrReading&) {
+    return m[0] == 'K' && letter(m, 2) == 'v' && letter(m, 19) == 'G';
+  });
+  if (singular || !marked_ordinal || !only_nouns_of_number(t, i + 1, 'e')) return;
+  t.disable_where(i, [](const char* m, const PrReading&) {
+    return m[0] == 'K' && letter(m, 19) != 'G';
+  });
+}
+
 }  // namespace
 
 int PrAnalizaSL::ApplyDateRules(int i) {
@@ -141,6 +176,7 @@ int PrAnalizaSL::ApplyDateRules(int i) {
       return false;
     });
   }
+  numerals_against_their_noun(t, i);
   particles_before_quantities(t, i);
   if (t.is(i + 1, "ki")) {
     t.disable_where(i, [](const char* m, const PrReading&) {
