@@ -64,9 +64,7 @@ NEVER_REPORTED = kinds("68")
 #        next to each other give the kind;
 #   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
 #        so no marked unit reading covers the comma;
-#   172  "5." reaches the analysis with its one ordinal reading only, so no rule can leave
-#        its marked cardinal readings before the genitive plural.
-NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114 172")
+NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114")
 # Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
 # 5. marca" without a year in a future clause is dated next year (the example assumes this
 # one); 117: the participle phrase between commas draws kind 89.

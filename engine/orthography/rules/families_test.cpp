@@ -78,6 +78,9 @@ const Expected findings[] = {
     // Found by the engine: a plural-taking cardinal before a noun that is only singular.
     {"Zasedel je 3 mesto.", 171, "3", 1, 3, 1, "3."},
     {"Prišel je na 25 mesto.", 171, "25", 1, 3, 1, "25."},
+    // An ordinal before a genitive plural after no preposition.
+    {"Na zabavo je prišlo 5. ljudi.", 172, "5.", 1, 3, 1, "5"},
+    {"Prišlo je 12. gostov.", 172, "12.", 1, 3, 1, "12"},
     // A discouraged preposition that is also a noun form ("tekom", dative plural of "tek"):
     // before the case it governs it is the preposition.
     {"Tekom tedna smo veliko delali.", 36, "Tekom", 1, 9, 1, "Med"},
@@ -94,6 +97,10 @@ const Absent clean[] = {
     {"Zasedel je 101 mesto.", 171},
     {"Videl je 3 mesta.", 171},
     {"V poglavju 3 besedilo opisuje postopek.", 171},
+    {"Na zabavo je prišlo 5 ljudi.", 172},
+    {"Učenci 5. razredov so prišli.", 172},
+    {"Iz 5. razredov so prišli učenci.", 172},
+    {"Prišel je 5. maja.", 172},
     {"Med tednom smo veliko delali.", 36},
     {"Zadovoljni smo bili s tekom.", 36},
     {"Kupujem samo biohrano.", 136},
