@@ -41,10 +41,10 @@ WAITING_FOR_A_PARSE = kinds("""
     122 124 125 129 131 137-139 142-144 146 150 159 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection. On the full data: 25 is parsed with the unmarked reading ("spati" the
-# infinitive); 109 loses its marked dative reading of
-# "njem" to the analysis, which switches off such readings while another is active, so the
-# locative left gives 79; 162: the analysis keeps no two-word name reading marked
-# as a misspelt name when no other reading spans the two words, so "Prešern" alone gives 75.
+# infinitive); 109 loses its marked dative reading of "njem" to the analysis, which switches
+# off such readings while another is active, so the locative left gives 79; 162: the analysis
+# keeps no two-word name reading marked as a misspelt name when no other reading spans the
+# two words, so "Prešern" alone gives 75.
 WAITING_FOR_MARKED_WORDS = kinds("""
     3 25 31 109 153 162""")
 # No rule reports it.
@@ -63,7 +63,7 @@ NEVER_REPORTED = kinds("68")
 #   110  the two clauses side by side get no parse, and without one only two finite verbs
 #        next to each other give the kind;
 #   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
-#        so no marked unit reading covers the comma;
+#        so no marked unit reading covers the comma.
 NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114")
 # Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
 # 5. marca" without a year in a future clause is dated next year (the example assumes this
