@@ -472,8 +472,6 @@ void street_abbreviations(const tokens& t) {
   }
 }
 
-}  // namespace
-
 // A preposition the lexicon marks as one to avoid ("tekom") that is also a noun form (the
 // dative plural of "tek"): before a word in the case the preposition governs it is the
 // preposition, so that it is reported ("Tekom tedna").
@@ -487,13 +485,15 @@ void marked_prepositions(const tokens& t) {
     }
     if (governed == 0 || governed == '-') continue;
     const bool governs_next = t.any_active(p + 1, [governed](const char* m, const PrReading&) {
-      return (m[0] == 'S' && letter(m, 5) == governed) ||
-             (m[0] == 'P' && letter(m, 6) == governed);
+      return (m[0] == 'S' && letter(m, 5) == governed) || (m[0] == 'P' && letter(m, 6) == governed);
     });
     if (!governs_next) continue;
-    t.disable_where(p, [](const char* m, const PrReading& r) { return m[0] == 'S' && r.span == 1; });
+    t.disable_where(p,
+                    [](const char* m, const PrReading& r) { return m[0] == 'S' && r.span == 1; });
   }
 }
+
+}  // namespace
 
 int PrAnalizaSL::ApplyHomographRules() {
   if (collection == nullptr) return 0;

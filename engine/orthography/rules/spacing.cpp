@@ -95,8 +95,7 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
   if (mark == '%' && k.start(t) > 0 && (ascii_letter(k.before(t)) || digit(k.before(t))))
     k.record(ErrorKind::manjka_presledek_pred_locilom, 6, t, ErrorChangeType::space_before);
   // A comma alone in brackets is the sign itself ("z vejico (,)").
-  if (mark == ',' && t + 1 < tokens &&
-      !(k.start(t) > 0 && k.before(t) == '(' && k.after(t) == ')')) {
+  if (mark == ',' && t + 1 < tokens && !(k.before(t) == '(' && k.after(t) == ')')) {
     const char next = k.after(t);
     if ((next == '.' && k.length(t + 1) != 3) || next == ':' || next == ')') {
       k.record(ErrorKind::morda_odvecna_vejica_pred_piko, 5, t, ErrorChangeType::remove);
