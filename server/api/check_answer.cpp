@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <unordered_map>
@@ -202,23 +203,45 @@ std::optional<span> sentence_of(const checked_job& job, const lxt::check_result:
   return span{from, to};
 }
 
-// The UTF-8 text of the last sentence stretch asked for: the matches of one long sentence
-// come one after the other.
+// Sentences of at least this many units are placed in the answer once and shared by the
+// matches that quote them (see http::spliced_body).
+constexpr std::uint64_t shared_sentence_units = 128;
+
+bool shares_sentence(const std::optional<span>& stretch) {
+  return stretch && stretch->end - stretch->start >= shared_sentence_units;
+}
+
+// The text of the last sentence stretch asked for, as UTF-8 and as a shared JSON string: the
+// matches of one long sentence come one after the other.
 class sentence_texts {
  public:
   const std::string& of(const checked_job& job, span s) {
-    if (job_ != &job || s.start != last_.start || s.end != last_.end) {
-      job_ = &job;
-      last_ = s;
-      text_ = utf16_to_utf8(cut(job.sentence_text, s.start, s.end));
-    }
+    select(job, s);
     return text_;
+  }
+  const std::shared_ptr<const std::string>& json_of(const checked_job& job, span s) {
+    select(job, s);
+    if (!json_) {
+      auto json = std::make_shared<std::string>();
+      DTO::write_json_string(*json, text_);
+      json_ = std::move(json);
+    }
+    return json_;
   }
 
  private:
+  void select(const checked_job& job, span s) {
+    if (job_ == &job && s.start == last_.start && s.end == last_.end) return;
+    job_ = &job;
+    last_ = s;
+    text_ = utf16_to_utf8(cut(job.sentence_text, s.start, s.end));
+    json_.reset();
+  }
+
   const checked_job* job_ = nullptr;
   span last_;
   std::string text_;
+  std::shared_ptr<const std::string> json_;
 };
 
 DTO::GrammarCheckLanguage language_block(const answer_settings& s) {
@@ -284,10 +307,9 @@ kind_texts texts_of_kind(std::int32_t kind, const answer_settings& s) {
   return k;
 }
 
-// `stretch` is the error's sentence_of.
+// The match without its sentence.
 DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e,
-                    const answer_settings& s, const kind_texts& texts,
-                    const std::optional<span>& stretch, sentence_texts& sentences) {
+                    const answer_settings& s, const kind_texts& texts) {
   const auto& tok = job.token_offsets;
   const std::u16string_view text = s.caller_text;
   const span sp = error_span(
@@ -302,7 +324,6 @@ DTO::Match match_of(const checked_job& job, const lxt::check_result::error& e,
   m.length = length;
   m.replacements = replacements(job, e, sp, text);
   m.context = context_of(text, sp, length);
-  if (stretch) m.sentence = sentences.of(job, *stretch);
   m.rule = texts.rule;
   m.ignoreForIncompleteSentence = false;
   m.type = DTO::MatchType{"Other"};
@@ -321,11 +342,14 @@ void write_numbers(std::string& out, std::uint64_t a, std::uint64_t b) {
 
 DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e,
                        const answer_settings& s) {
-  sentence_texts sentences;
-  return match_of(job, e, s, texts_of_kind(e.kind, s), sentence_of(job, e), sentences);
+  DTO::Match m = match_of(job, e, s, texts_of_kind(e.kind, s));
+  if (const std::optional<span> stretch = sentence_of(job, e))
+    m.sentence = sentence_texts().of(job, *stretch);
+  return m;
 }
 
-std::string write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s) {
+http::spliced_body write_check_answer(const std::vector<checked_job>& jobs,
+                                      const answer_settings& s) {
   // Room for the whole text at once: growing a text of many megabytes step by step costs more
   // than writing it (every step copies it into fresh pages).
   // Each error's sentence is found here once, in the order the matches are written.
@@ -334,10 +358,12 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
   for (const checked_job& job : jobs) {
     for (const auto& e : job.result->errors) {
       const std::optional<span>& stretch = stretches.emplace_back(sentence_of(job, e));
-      room += 1024 + (stretch ? (stretch->end - stretch->start) * 5 / 4 : 0);
+      room += 1024;
+      if (stretch && !shares_sentence(stretch)) room += (stretch->end - stretch->start) * 5 / 4;
     }
   }
-  std::string out;
+  http::spliced_body answer;
+  std::string& out = answer.text;
   out.reserve(room);
   out += "{\"software\":";
   DTO::write_json(out, DTO::SoftwareInfo{});
@@ -356,7 +382,17 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
       if (found == kinds.end()) found = kinds.emplace(e.kind, texts_of_kind(e.kind, s)).first;
       if (!first) out += ',';
       first = false;
-      DTO::write_json(out, match_of(job, e, s, found->second, *stretch++, sentences));
+      DTO::Match m = match_of(job, e, s, found->second);
+      const std::optional<span>& sentence = *stretch++;
+      if (shares_sentence(sentence)) {
+        const std::shared_ptr<const std::string>& json = sentences.json_of(job, *sentence);
+        DTO::write_json(out, m, [&](std::string& text) {
+          answer.inserts.push_back({text.size(), json});
+        });
+      } else {
+        if (sentence) m.sentence = sentences.of(job, *sentence);
+        DTO::write_json(out, m);
+      }
     }
   }
 
@@ -383,7 +419,7 @@ std::string write_check_answer(const std::vector<checked_job>& jobs, const answe
     DTO::write_json_string(out, data);
   }
   out += '}';
-  return out;
+  return answer;
 }
 
 }  // namespace VexStr

@@ -10,6 +10,7 @@
 #include "engine/frame/check_result.hpp"
 #include "server/api/dto.hpp"
 #include "server/api/language.hpp"
+#include "server/core/http.hpp"
 
 namespace VexStr {
 
@@ -38,8 +39,8 @@ struct answer_settings {
 };
 
 // The answer's JSON text, written match by match (the same text the object mapper writes for
-// the answer's data type).
-std::string write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s);
+// the answer's data type); a long sentence that many matches quote is held once.
+http::spliced_body write_check_answer(const std::vector<checked_job>& jobs, const answer_settings& s);
 
 // One match; exposed for the tests of spans, replacements and context.
 RivivoroZodo::DTO::Match build_match(const checked_job& job, const lxt::check_result::error& e,

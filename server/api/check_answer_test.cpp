@@ -2,6 +2,8 @@
 // sentences, rules and the language block.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "engine/frame/error_catalogue.hpp"
 #include "server/api/check_answer.hpp"
 
@@ -214,7 +216,7 @@ TEST(CheckAnswer, WholeAnswer) {
   s.result.consistency_text = "123\t1\t0\t4\t\n";
   answer_settings settings = s.settings();
   std::vector<checked_job> jobs{s.job()};
-  DTO::json answer = DTO::json::parse(write_check_answer(jobs, settings));
+  DTO::json answer = DTO::json::parse(write_check_answer(jobs, settings).joined());
   std::vector<std::string> keys;
   for (auto it = answer.begin(); it != answer.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"software", "language", "matches", "sentenceRanges",
@@ -236,7 +238,7 @@ TEST(CheckAnswer, WholeAnswer) {
   settings.language = 0x424;
   settings.confidence = 0.87f;
   settings.ui_language = 0x24;
-  answer = DTO::json::parse(write_check_answer(jobs, settings));
+  answer = DTO::json::parse(write_check_answer(jobs, settings).joined());
   EXPECT_EQ(answer["x-consistencyData"], "123\t1\t0\t4\t\n");
   EXPECT_EQ(answer["language"]["code"], "sl-SI");
   EXPECT_EQ(answer["language"]["name"], "slovenščina");
@@ -253,7 +255,7 @@ TEST(CheckAnswer, MatchesOfTheSameAndOtherKinds) {
   s.add_error(spelling_error_kind, 4, 5, 0);
   s.add_error(3, 5, 6, 6);
   const std::vector<checked_job> jobs{s.job()};
-  const DTO::json answer = DTO::json::parse(write_check_answer(jobs, s.settings()));
+  const DTO::json answer = DTO::json::parse(write_check_answer(jobs, s.settings()).joined());
   ASSERT_EQ(answer["matches"].size(), 4u);
   for (std::size_t i = 0; i < 4; ++i)
     EXPECT_EQ(answer["matches"][i],
@@ -261,6 +263,47 @@ TEST(CheckAnswer, MatchesOfTheSameAndOtherKinds) {
         << i;
   EXPECT_EQ(answer["matches"][2]["sentence"], "\"Štiri\" pet šest.");
   EXPECT_EQ(answer["sentenceRanges"], DTO::json::parse("[[0,12],[13,30]]"));
+}
+
+// A sentence quoted by several matches is placed once however long it is; short sentences are
+// written in place. The text sent is the same either way.
+TEST(CheckAnswer, LongSentencesAreHeldOnceAndPlacedInEachMatch) {
+  std::u16string long_one = u"Prva";
+  for (int i = 0; i < 30; ++i) long_one += u" \"beseda\" \u010dez";
+  long_one += u".";
+  std::u16string other_long = u"Druga";
+  for (int i = 0; i < 30; ++i) other_long += u" vrsta";
+  other_long += u".";
+  sample s(long_one + u"\nKratka poved.\n" + other_long);
+  const std::uint64_t short_first = 61, other_first = 63;
+  ASSERT_EQ(s.result.sentences[1].first_token, short_first);
+  ASSERT_EQ(s.result.sentences[2].first_token, other_first);
+  for (std::uint64_t t : {1, 5, 9}) s.add_error(spelling_error_kind, t, t + 1, 0);
+  s.add_error(3, short_first, short_first + 1, 0);
+  for (std::uint64_t t : {other_first + 2, other_first + 3}) s.add_error(3, t, t + 1, 0);
+  const std::vector<checked_job> jobs{s.job()};
+
+  const http::spliced_body body = write_check_answer(jobs, s.settings());
+  const std::string whole = body.joined();
+  EXPECT_EQ(whole.size(), body.size());
+  ASSERT_EQ(body.inserts.size(), 5u);  // the short sentence's match has none
+  EXPECT_EQ(body.inserts[0].text, body.inserts[2].text);
+  EXPECT_EQ(body.inserts[3].text, body.inserts[4].text);
+  EXPECT_NE(body.inserts[0].text, body.inserts[3].text);
+  EXPECT_TRUE(std::is_sorted(body.inserts.begin(), body.inserts.end(),
+                             [](const auto& a, const auto& b) { return a.at < b.at; }));
+
+  const DTO::json answer = DTO::json::parse(whole);
+  ASSERT_EQ(answer["matches"].size(), 6u);
+  for (std::size_t i = 0; i < 6; ++i)
+    EXPECT_EQ(answer["matches"][i],
+              DTO::json::parse(http::object_mapper().write(DTO::to_json(s.match(i)))))
+        << i;
+  EXPECT_EQ(answer["matches"][3]["sentence"], "Kratka poved.");
+  // Each match is written as the object mapper writes it, placed sentence and all.
+  std::string first_match;
+  DTO::write_json(first_match, s.match(0));
+  EXPECT_NE(whole.find(first_match), std::string::npos);
 }
 
 }  // namespace

@@ -145,7 +145,7 @@ std::size_t text_length(const check_request& q) {
 }
 
 // The check of a text in a language the engine serves.
-std::string local_check(check_request& q, const lxt::language_entry& entry, std::ptrdiff_t index,
+http::spliced_body local_check(check_request& q, const lxt::language_entry& entry, std::ptrdiff_t index,
                         const language_choice& choice, progress_t& progress) {
   const std::size_t length = text_length(q);
   if (length > max_text_length)
@@ -273,7 +273,7 @@ std::string local_check(check_request& q, const lxt::language_entry& entry, std:
   s.ui_language = get_request_language(q.request);
   s.consistency_requested = q.consistency_requested;
   s.rule_description_prefix = rule_description_prefix;
-  std::string answer = write_check_answer(answered, s);
+  http::spliced_body answer = write_check_answer(answered, s);
 
   if (speller) speller_pool->push(key, std::move(speller));
   // The next check reuses the slots this one built, as many as the process keeps; after a long

@@ -415,6 +415,32 @@ TEST_F(CheckEndpoint, ALongCheckAfterAnotherAnswersAsTheFirstDid) {
   EXPECT_LE(lxt::built_extra_slots(), lxt::kept_slot_limit());
 }
 
+// A long sentence with many matches is quoted in each of them: the answer holds it once and
+// places it while writing, so length and framing must hold for the next answer on the
+// connection too.
+TEST_F(CheckEndpoint, ManyMatchesOfALongSentenceAnswerWholeOnAKeptConnection) {
+  std::string sentence = "Danes";
+  for (int i = 0; i < 12; ++i) sentence += " je \"lepa\" crkovalnik in miza";
+  sentence += ".";
+  ASSERT_GE(sentence.size(), 300u);
+  const std::string form = "text=" + form_value(sentence + " To je druga poved.") + "&language=sl";
+  const std::string request = "POST /api/v2/check HTTP/1.1\r\nHost: 127.0.0.1\r\n"
+                              "Content-Type: application/x-www-form-urlencoded\r\n"
+                              "Content-Length: " + std::to_string(form.size()) + "\r\n";
+  const auto replies = VexStr::testing::parse_replies(VexStr::testing::raw_exchange(
+      server.port(), request + "\r\n" + form + request + "Connection: close\r\n\r\n" + form));
+  ASSERT_EQ(replies.size(), 2u);
+  for (const VexStr::testing::reply& r : replies) {
+    ASSERT_EQ(r.status, 200) << r.body;
+    EXPECT_EQ(r.header("content-length"), std::to_string(r.body.size()));
+    EXPECT_EQ(r.body, replies[0].body);
+  }
+  const json answer = json::parse(replies[0].body);
+  ASSERT_EQ(answer["matches"].size(), 12u) << answer.dump();
+  for (const json& m : answer["matches"]) EXPECT_EQ(m["sentence"], sentence);
+  EXPECT_EQ(answer["sentenceRanges"].size(), 2u);
+}
+
 TEST(CheckSlots, TextsUpToTheShortLengthGoInTheShortLane) {
   EXPECT_EQ(lane_of(0), check_lane::short_text);
   EXPECT_EQ(lane_of(short_text_length), check_lane::short_text);

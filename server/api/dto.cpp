@@ -217,8 +217,14 @@ void write_value(std::string& out, float v) {
   // The library's own form of a double ("1.0", exponents), which a reader compares against.
   out += json(shortest(v)).dump();
 }
+// A field whose value a caller appends itself.
+struct placed_field {
+  const char* key;
+  const std::function<void(std::string&)>& write;
+};
+
 template <data_type T>
-void write_object(std::string& out, const T& v);
+void write_object(std::string& out, const T& v, const placed_field* placed = nullptr);
 
 template <data_type T>
 void write_value(std::string& out, const T& v) {
@@ -235,17 +241,21 @@ void write_value(std::string& out, const std::vector<T>& list) {
 }
 
 template <data_type T>
-void write_object(std::string& out, const T& v) {
+void write_object(std::string& out, const T& v, const placed_field* placed) {
   out += '{';
   bool first = true;
   fields(v, [&](const char* key, const auto& field) {
-    if (!field) return;
+    const bool is_placed = placed && std::string_view(key) == placed->key;
+    if (!field && !is_placed) return;
     if (!first) out += ',';
     first = false;
     out += '"';
     out += key;  // keys are plain ASCII
     out += "\":";
-    write_value(out, *field);
+    if (is_placed)
+      placed->write(out);
+    else
+      write_value(out, *field);
   });
   out += '}';
 }
@@ -286,6 +296,11 @@ json to_json(const std::vector<Language>& v) { return value_of(v); }
 void write_json(std::string& out, const GrammarCheckLanguage& v) { write_object(out, v); }
 void write_json(std::string& out, const SoftwareInfo& v) { write_object(out, v); }
 void write_json(std::string& out, const Match& v) { write_object(out, v); }
+void write_json(std::string& out, const Match& v,
+                const std::function<void(std::string& out)>& sentence) {
+  const placed_field placed{"sentence", sentence};
+  write_object(out, v, &placed);
+}
 void write_json(std::string& out, const Warnings& v) { write_object(out, v); }
 void write_json(std::string& out, const CheckResult& v) { write_object(out, v); }
 

@@ -4,6 +4,7 @@
 // the keys in the order of the fields (a derived type's base fields first); absent fields are
 // left out by the object mapper. Reading ignores keys a type does not declare.
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -176,6 +177,10 @@ json to_json(const std::vector<Language>& v);
 void write_json(std::string& out, const GrammarCheckLanguage& v);
 void write_json(std::string& out, const SoftwareInfo& v);
 void write_json(std::string& out, const Match& v);
+// As above, with the sentence field present and its value appended by `sentence` (whatever
+// `v.sentence` holds): a long sentence that many matches quote is placed rather than copied.
+void write_json(std::string& out, const Match& v,
+                const std::function<void(std::string& out)>& sentence);
 void write_json(std::string& out, const Warnings& v);
 void write_json(std::string& out, const CheckResult& v);
 // A JSON string as the mapper writes it: UTF-8 kept, ill-formed UTF-8 as U+FFFD.

@@ -38,6 +38,34 @@ std::string_view request::query() const {
   return q == std::string_view::npos ? std::string_view() : t.substr(q + 1);
 }
 
+namespace {
+
+std::size_t spliced_size(const std::string& text,
+                         const std::vector<spliced_body::insert>& inserts) {
+  std::size_t n = text.size();
+  for (const spliced_body::insert& i : inserts) n += i.text->size();
+  return n;
+}
+
+}  // namespace
+
+std::size_t spliced_body::size() const { return spliced_size(text, inserts); }
+
+std::string spliced_body::joined() const {
+  std::string out;
+  out.reserve(size());
+  std::size_t from = 0;
+  for (const insert& i : inserts) {
+    out.append(text, from, i.at - from);
+    out += *i.text;
+    from = i.at;
+  }
+  out.append(text, from);
+  return out;
+}
+
+std::size_t body_size(const response& r) { return spliced_size(r.body, r.inserts); }
+
 response text_response(int status, std::string body) {
   response r;
   r.status = status;

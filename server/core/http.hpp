@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <functional>
 #include <map>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -51,11 +52,30 @@ struct request {
   std::string_view query() const;  // after "?", or empty
 };
 
+// A body as its own text with long texts placed in it: an answer that quotes one long sentence
+// in each of its many matches holds that sentence once.
+struct spliced_body {
+  struct insert {
+    std::size_t at = 0;  // offset in `text`
+    std::shared_ptr<const std::string> text;
+  };
+  std::string text;
+  std::vector<insert> inserts;  // by `at`, ascending
+
+  std::size_t size() const;
+  std::string joined() const;
+};
+
 struct response {
   int status = 200;
   header_list headers;
   std::string body;
+  // What is sent is `body` with these placed in it (see spliced_body).
+  std::vector<spliced_body::insert> inserts;
 };
+
+// The size of what is sent as the body.
+std::size_t body_size(const response& r);
 
 response text_response(int status, std::string body);
 

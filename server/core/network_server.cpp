@@ -237,7 +237,7 @@ class server_impl final : public network_server {
             // a busy spell gives them back to the system. (Trimming while others run would only
             // make them fault the pages in again.)
             const bool last = large ? --large_requests_ == 0 : large_requests_ == 0;
-            if (last && (large || answer.body.size() > large_answer_body))
+            if (last && (large || body_size(answer) > large_answer_body))
               platx::give_back_free_memory();
             asio::post(io_work.get_executor(),
                        [completion = std::move(completion), answer = std::move(answer)]() mutable {
@@ -477,19 +477,38 @@ class server_impl final : public network_server {
       out.insert(name, value);
     }
     const bool no_body = answer.status < 200 || answer.status == 204 || answer.status == 304;
+    const bool head_only = no_body || (req && req->method == "HEAD");
     if (!no_body) {
-      out.content_length(answer.body.size());
-      if (!req || req->method != "HEAD") out.body() = std::move(answer.body);
+      out.content_length(body_size(answer));
+      if (!head_only && answer.inserts.empty()) out.body() = std::move(answer.body);
     }
     out.keep_alive(keep);
     error_code ec;
     beast::get_lowest_layer(stream).expires_after(timeouts_.write);
     bhttp::response_serializer<bhttp::string_body> writer(out);
-    if (no_body || (req && req->method == "HEAD"))
+    if (head_only || !answer.inserts.empty())
       co_await bhttp::async_write_header(stream, writer, asio::redirect_error(use_awaitable, ec));
     else
       co_await bhttp::async_write(stream, writer, asio::redirect_error(use_awaitable, ec));
+    if (!ec && !head_only && !answer.inserts.empty())
+      co_await asio::async_write(stream, spliced_buffers(answer),
+                                 asio::redirect_error(use_awaitable, ec));
     co_return !ec;
+  }
+
+  // The body's own text cut at its inserts, with the inserts between the pieces.
+  static std::vector<asio::const_buffer> spliced_buffers(const response& answer) {
+    std::vector<asio::const_buffer> out;
+    out.reserve(2 * answer.inserts.size() + 1);
+    std::size_t from = 0;
+    for (const spliced_body::insert& i : answer.inserts) {
+      if (i.at > from) out.push_back(asio::buffer(answer.body.data() + from, i.at - from));
+      out.push_back(asio::buffer(*i.text));
+      from = i.at;
+    }
+    if (answer.body.size() > from)
+      out.push_back(asio::buffer(answer.body.data() + from, answer.body.size() - from));
+    return out;
   }
 
   template <class Stream>

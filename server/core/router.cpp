@@ -44,6 +44,12 @@ response api_controller::json_answer(int status, std::string body) const {
   return r;
 }
 
+response api_controller::json_answer(int status, spliced_body body) const {
+  response r = json_answer(status, std::move(body.text));
+  r.inserts = std::move(body.inserts);
+  return r;
+}
+
 void router::add(endpoint e) { endpoints_.push_back(std::move(e)); }
 
 void router::add_controller(std::shared_ptr<api_controller> controller) {

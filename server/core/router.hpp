@@ -38,6 +38,7 @@ class api_controller {
   response json_answer(int status, const json& body) const;
   // A JSON answer whose text the endpoint wrote itself.
   response json_answer(int status, std::string body) const;
+  response json_answer(int status, spliced_body body) const;
 
  private:
   std::shared_ptr<object_mapper> mapper_;
