@@ -493,6 +493,9 @@ int TagGroupLength(const char* group, int flag) {
   std::size_t i = 0;
   for (; group[i] != '\0'; ++i) {
     const char c = group[i];
+    // Most of a string is letters and marks above ')': one test passes them (this walk runs
+    // for nearly every node the parser looks at).
+    if (static_cast<unsigned char>(c) > ')' && (flag == 0 || c != '[')) continue;
     if (c == '[' && flag != 0) {
       std::size_t j = i + 1;
       while (group[j] != '\0' && group[j] != ']') ++j;

@@ -82,7 +82,10 @@ struct PrZbirka2::lexeme_record {
   std::uint8_t type = 0;
   std::uint32_t first = 0, second = 0, third = 0, last = 0;
   char letter = '-';
-  std::vector<std::uint32_t> lemmas, relation_types, relations;
+  std::uint32_t lemma_count = 0, relation_count = 0;
+  // The lemma list, then the relation types and the relations; read by those who want them
+  // (most callers want the fixed fields alone).
+  std::uint64_t lists = 0;
   std::uint64_t after_lists = 0;  // position of the meaning name
 };
 
@@ -92,20 +95,25 @@ struct PrZbirka2::lexeme_extras {
   std::uint64_t at = 0;  // position of the extra list
 };
 
+// False when the record, its lists included, does not lie within the collection.
 bool PrZbirka2::ReadLexeme(std::uint32_t code, lexeme_record& x) {
   if (code == 0) return false;
   cursor c(*this, RecordAt(fmt::kSectionLexemes, code));
-  x.type = c.u8();
-  x.first = c.u32();
-  x.letter = static_cast<char>(c.u8());
-  x.second = c.u32();
-  x.third = c.u32();
-  x.last = (flags_ & fmt::kFlagLexemeFourthValue) ? c.u32() : x.third;
-  const unsigned relations = c.u8();
-  const unsigned lemmas = c.u8();
-  c.u32s(x.lemmas, lemmas);
-  c.u32s(x.relation_types, relations);
-  c.u32s(x.relations, relations);
+  // type, first, letter, second, third, [last,] relation and lemma counts: one read.
+  const bool fourth = (flags_ & fmt::kFlagLexemeFourthValue) != 0;
+  std::uint8_t head[20];
+  const std::size_t size = fourth ? 20 : 16;
+  if (!c.take(head, size)) return false;
+  x.type = head[0];
+  x.first = fmt::LoadU32(head + 1);
+  x.letter = static_cast<char>(head[5]);
+  x.second = fmt::LoadU32(head + 6);
+  x.third = fmt::LoadU32(head + 10);
+  x.last = fourth ? fmt::LoadU32(head + 14) : x.third;
+  x.relation_count = head[size - 2];
+  x.lemma_count = head[size - 1];
+  x.lists = c.at();
+  c.skip(4 * (std::uint64_t{x.lemma_count} + 2 * std::uint64_t{x.relation_count}));
   x.after_lists = c.at();
   return c.ok();
 }
@@ -125,8 +133,11 @@ const char* PrZbirka2::MeaningName(std::uint32_t code) {
 int PrZbirka2::LexemeCodes(std::uint32_t code, std::uint32_t* codes, int capacity) {
   lexeme_record x;
   if (!ReadLexeme(code, x)) return 0;
-  const int n = std::min(static_cast<int>(x.lemmas.size()), capacity);
-  for (int i = 0; i < n; ++i) codes[i] = x.lemmas[static_cast<std::size_t>(i)];
+  std::vector<std::uint32_t> lemmas;
+  cursor c(*this, x.lists);
+  if (!c.u32s(lemmas, x.lemma_count)) return 0;
+  const int n = std::min(static_cast<int>(lemmas.size()), capacity);
+  for (int i = 0; i < n; ++i) codes[i] = lemmas[static_cast<std::size_t>(i)];
   return std::max(n, 0);
 }
 
@@ -149,12 +160,18 @@ int PrZbirka2::LexemeCodeLists(std::uint32_t code, std::uint32_t* types, std::ui
                                int capacity) {
   lexeme_record x;
   if (!ReadLexeme(code, x)) return 0;
-  const int n = std::min(static_cast<int>(x.relations.size()), capacity);
-  for (int i = 0; i < n; ++i) {
-    if (types) types[i] = x.relation_types[static_cast<std::size_t>(i)];
-    if (codes) codes[i] = x.relations[static_cast<std::size_t>(i)];
+  const int n = std::min(static_cast<int>(x.relation_count), capacity);
+  if (n <= 0) return 0;
+  // The types, then the codes: at most 255 of each, read at once.
+  std::uint8_t lists[2 * 255 * 4];
+  cursor c(*this, x.lists + 4 * std::uint64_t{x.lemma_count});
+  if (!c.take(lists, 8 * std::size_t{x.relation_count})) return 0;
+  const std::uint8_t* relations = lists + 4 * std::size_t{x.relation_count};
+  for (std::size_t i = 0; i < static_cast<std::size_t>(n); ++i) {
+    if (types) types[i] = fmt::LoadU32(lists + 4 * i);
+    if (codes) codes[i] = fmt::LoadU32(relations + 4 * i);
   }
-  return std::max(n, 0);
+  return n;
 }
 
 // Finds the lists after the meaning name: the extra list and the two pair lists.
