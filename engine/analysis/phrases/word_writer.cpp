@@ -54,10 +54,8 @@ class appender {
   bool failed_ = false;
 };
 
-// The sets are a few letters: a plain loop costs less than the library's search call, and
-// this runs for every reading written.
 bool letter_in(char c, std::string_view set) {
-  return c != '\0' && std::find(set.begin(), set.end(), c) != set.end();
+  return c != '\0' && set.find(c) != std::string_view::npos;
 }
 
 // Origin letters of readings that come from guesses or doubtful sources.

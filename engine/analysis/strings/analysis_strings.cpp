@@ -495,7 +495,7 @@ int TagGroupLength(const char* group, int flag) {
     const char c = group[i];
     // Most of a string is letters and marks above ')': one test passes them (this walk runs
     // for nearly every node the parser looks at).
-    if (static_cast<unsigned char>(c) > ')' && (flag == 0 || c != '[')) continue;
+    if (static_cast<unsigned char>(c) > ')' && c != '[') continue;
     if (c == '[' && flag != 0) {
       std::size_t j = i + 1;
       while (group[j] != '\0' && group[j] != ']') ++j;
