@@ -136,7 +136,7 @@ int compile(const options& o, std::ostream& log) {
   for (const auto& p : marked.unresolved)
     log << "  warning: marked_words.tsv:" << p.line << ": resolves to nothing: " << p.reason << "\n";
   log << "marked words: " << marked.links << " replacement links, " << marked.meanings
-      << " flagged meanings, " << marked.framed.size() << " framed replacements; rows per kind:";
+      << " flagged meanings, " << marked.warnings << " warning classes, " << marked.framed.size() << " framed replacements; rows per kind:";
   for (const auto& [kind, n] : marked_kinds(built.marked)) log << " " << kind << " " << n;
   log << "\n";
   const auto aspects = read_aspect_pairs(read_file(o.data / "aspect_pairs.txt"), lex);

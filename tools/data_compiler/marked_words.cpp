@@ -42,6 +42,9 @@ constexpr std::array<std::pair<int, std::uint32_t>, 11> kFlags{{{2, 0x1},
                                                                 {71, 0x8000},
                                                                 {72, 0x400000}}};
 
+// Kinds the marking pass reads from the warning class of a word's entry.
+constexpr std::array<std::pair<int, std::uint8_t>, 3> kWarnings{{{3, 1}, {31, 2}, {32, 3}}};
+
 std::string padded(std::string m) {
   m.resize(19, '-');
   return m;
@@ -82,7 +85,16 @@ bool ensure_lemma(lexicon& lex, const std::string& lemma, char pos, const std::s
     if (m == lexicon::npos) return false;
     forms = inflect_like(lemma, lex.lemmas()[m]);
   } else if (indeclinable_msd.size() > 1) {
-    forms.push_back({lemma, padded(indeclinable_msd)});
+    std::string msd = padded(indeclinable_msd);
+    if (pos == 'S' && msd[4] == '-') {
+      // A noun that does not decline: its one form stands in every case.
+      for (const char c : {'i', 'r', 'd', 't', 'm', 'o'}) {
+        msd[4] = c;
+        forms.push_back({lemma, msd});
+      }
+    } else {
+      forms.push_back({lemma, msd});
+    }
   }
   if (forms.empty()) return false;
   // A preposition's entry names the case it governs, as the other prepositions' do.
@@ -116,13 +128,19 @@ std::string hex(std::uint32_t v) {
 bool storage_of_kind(int kind, mark_storage& out) {
   for (const auto& [k, letter] : kLetters) {
     if (k == kind) {
-      out = {letter, 0};
+      out = {letter, 0, 0};
       return true;
     }
   }
   for (const auto& [k, flags] : kFlags) {
     if (k == kind) {
-      out = {0, flags};
+      out = {0, flags, 0};
+      return true;
+    }
+  }
+  for (const auto& [k, warning] : kWarnings) {
+    if (k == kind) {
+      out = {0, 0, warning};
       return true;
     }
   }
@@ -167,7 +185,7 @@ std::vector<marked_row> read_marked_words(std::string_view text) {
     if (f.size() == 6 && f[5] != "-") row.model = f[5];
     if (row.replacements.empty()) refuse("a row needs its replacement");
     if (!row.whole_lemma()) {
-      if (row.mark.letter == 0) refuse("meaning flags mark a whole lemma (form \"*\")");
+      if (row.mark.letter == 0) refuse("meaning flags and warning classes mark a whole lemma (form \"*\")");
       if (row.msd.size() < 2) refuse("a marked form needs the MSD of its reading");
       if (row.replacements.size() != 1) refuse("a marked form has one correct form");
     }
@@ -285,6 +303,12 @@ marked_links attach_marked_words(const std::vector<marked_row>& rows, const lexi
     }
     if (replacements.empty()) continue;
 
+    if (row.mark.warning != 0) {
+      // The word stays the word: its replacement is what the writer may have meant.
+      c.entries.at(l).class_bits |= static_cast<std::uint8_t>(row.mark.warning << 3);
+      ++r.warnings;
+      continue;
+    }
     if (row.mark.letter != 0) {
       if (replacements.front() == l) continue;  // the lemma's own forms replace it
       auto& e = c.entries.at(l);
@@ -358,6 +382,11 @@ check_report verify_marked_words(PrZbirka0& c, const std::vector<marked_row>& ro
       const std::string correct = to_entity(row.replacements.front());
       if (form == nullptr || std::string_view(form).substr(form[0] == '=' ? 1 : 0) != correct)
         fail(lemma + " gives " + (form ? form : "no form") + " for " + row.msd + ", not " + correct);
+      continue;
+    }
+    if (row.mark.warning != 0) {
+      if (c.EntrySubclass(reading->entry) != row.mark.warning)
+        fail(lemma + " has not the warning class " + std::to_string(row.mark.warning));
       continue;
     }
     const auto [first, pos] = replacement_lemma(row.replacements.front(), row.pos());

@@ -7,7 +7,9 @@
 // - a marked form of a correct lemma: the form's reading carries the letter, and the lemma's
 //   unmarked forms give the replacement in the same grammatical form;
 // - a meaning with warning flags: a lexeme named "lemma (X){flags}" whose lemma list holds the
-//   replacement lemmas, put first on the readings of the lemma.
+//   replacement lemmas, put first on the readings of the lemma;
+// - a warning class of the lemma's entry (1 suspicious, 2 not recommended, 3 maybe misspelt),
+//   which the marking pass reads where the word has no flagged meaning.
 #pragma once
 
 #include <cstdint>
@@ -24,11 +26,12 @@ class PrZbirka0;
 
 namespace data_compiler {
 
-// How a kind is stored: a class letter, or meaning flags (the hexadecimal number after the
-// meaning name's last "{").
+// How a kind is stored: a class letter, meaning flags (the hexadecimal number after the
+// meaning name's last "{") or the entry's warning class; one of the three is set.
 struct mark_storage {
-  char letter = 0;          // 0 for meaning flags
-  std::uint32_t flags = 0;  // 0 for a class letter
+  char letter = 0;
+  std::uint32_t flags = 0;
+  std::uint8_t warning = 0;
 };
 
 // The storage of an error kind the table may name; false for a kind it cannot hold.
@@ -78,6 +81,7 @@ marked_letters mark_readings(const std::vector<marked_row>& rows, lexicon& lex);
 struct marked_links {
   std::size_t links = 0;     // entries whose frame part names the replacement
   std::size_t meanings = 0;  // flagged meaning lexemes
+  std::size_t warnings = 0;  // entries given a warning class
   std::map<std::size_t, std::size_t> framed;  // replacement lemma -> its framed lemma record
   std::vector<marked_problem> unresolved;
 };
@@ -85,7 +89,8 @@ struct marked_links {
 // The meaning name of a flagged row.
 std::string marked_meaning_name(const marked_row& row);
 
-// Links whole marked lemmas to their replacement entries and adds the flagged meanings,
+// Links whole marked lemmas to their replacement entries, gives entries their warning class and
+// adds the flagged meanings,
 // first on the readings of their lemmas (after the thesaurus lexemes and the frames are
 // attached; an entry that has a frame or units of its own keeps them and is reported).
 marked_links attach_marked_words(const std::vector<marked_row>& rows, const lexicon& lex,

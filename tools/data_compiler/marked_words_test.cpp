@@ -12,21 +12,24 @@
 namespace data_compiler {
 namespace {
 
-TEST(MarkedWordsTable, KindsAreStoredAsLettersOrMeaningFlags) {
+TEST(MarkedWordsTable, KindsAreStoredAsLettersMeaningFlagsOrWarningClasses) {
   struct row {
     int kind;
     char letter;
     std::uint32_t flags;
+    int warning = 0;
   };
   const row cases[] = {{19, 'n', 0},       {23, 'h', 0},     {26, 'm', 0},      {36, 'p', 0},
                        {52, 'l', 0},       {109, 'w', 0},    {136, 'V', 0},     {145, 'V', 0},
                        {2, 0, 0x1},        {27, 0, 0x20},    {28, 0, 0x2},      {29, 0, 0x40},
-                       {30, 0, 0x8000},    {60, 0, 0x400000}, {69, 0, 0x2},     {72, 0, 0x400000}};
+                       {30, 0, 0x8000},    {60, 0, 0x400000}, {69, 0, 0x2},     {72, 0, 0x400000},
+                       {3, 0, 0, 1},       {31, 0, 0, 2},    {32, 0, 0, 3}};
   for (const auto& c : cases) {
     mark_storage s;
     ASSERT_TRUE(storage_of_kind(c.kind, s)) << c.kind;
     EXPECT_EQ(s.letter, c.letter) << c.kind;
     EXPECT_EQ(s.flags, c.flags) << c.kind;
+    EXPECT_EQ(s.warning, c.warning) << c.kind;
   }
   // 68 is written by no rule, 21 and 5 come from elsewhere.
   for (int kind : {68, 21, 5, 0}) {
@@ -46,6 +49,7 @@ TEST(MarkedWordsTable, MalformedRowsAreRefusedWithTheirLine) {
       "52\tnožom\tnož\tSomeo---e-----------\tnožem",  // 20 letters
       "63\t*\tweekend\tS\t-",                         // no replacement
       "52\tnožom\tnož\tSomeo---e\tnožem,nožom",       // two correct forms
+      "31\tposlužil\tposlužiti\tGpdr-emt\tuporabil",  // a warning class on one form
       "52\tnožom\t\tSomeo---e\tnožem",                // empty field
   };
   for (const char* line : bad) {
@@ -99,7 +103,8 @@ class MarkedWords : public ::testing::Test {
         "28\t*\tfajn\tRsn\tlepo\n"
         "36\t*\ttekom\tD\tmed\n"              // no lemma, no model
         "52\tmečom\tmeč\tSomeo---e\tmečem\n"  // no lemma
-        "30\t*\tlepo\tR\tkrasno\n");          // no replacement
+        "30\t*\tlepo\tR\tkrasno\n"           // no replacement
+        "3\t*\tmis\tSoze-\tnož\n");           // made in every case
     made_ = add_marked_lemmas(rows_, lex_);
     letters_ = mark_readings(rows_, lex_);
     description_ = build_collection(lex_, 2460000);
@@ -126,7 +131,11 @@ class MarkedWords : public ::testing::Test {
 };
 
 TEST_F(MarkedWords, MissingLemmasAreMadeFromTheirModelOrAsOneForm) {
-  EXPECT_EQ(made_, 2u);
+  EXPECT_EQ(made_, 3u);
+  EXPECT_EQ(readings_of("mis", 'S', "mis"),
+            (std::vector<std::string>{"Sozei--------------", "Sozer--------------",
+                                      "Sozed--------------", "Sozet--------------",
+                                      "Sozem--------------", "Sozeo--------------"}));
   EXPECT_EQ(readings_of("weekend", 'S', "weekendi"),
             (std::vector<std::string>{"Sommo---m---------t"}));
   EXPECT_EQ(readings_of("fajn", 'R', "fajn"), (std::vector<std::string>{"Rsn----------------"}));
@@ -182,8 +191,21 @@ TEST_F(MarkedWords, TheEngineReadsLettersLinksAndMeanings) {
   ASSERT_EQ(c.LexemeCodes(found[0].codes[0], lemmas, 30), 1);
   EXPECT_STREQ(c.LemmaForm(static_cast<std::int32_t>(lemmas[0]), nullptr, nullptr, 0), "lepo");
 
+  // A word under a warning class keeps its readings as they are; its entry carries the class.
+  ASSERT_EQ(c.LookupWord("mis", found.data(), 20, 0, 0), 6);
+  EXPECT_EQ(c.MsdString(found[0].msd)[18], '-');
+  EXPECT_EQ(c.EntrySubclass(found[0].entry), 1);
+  EXPECT_EQ(links_.warnings, 1u);
+  ASSERT_EQ(c.LookupWord("no&zcaron;em", found.data(), 20, 0, 0), 1);
+  EXPECT_EQ(c.EntrySubclass(found[0].entry), 0);
+
   // The read-back check passes on the placed rows and names a row that is not as written.
   std::vector<marked_row> placed(rows_.begin(), rows_.begin() + 4);
+  placed.push_back(rows_.back());
+  EXPECT_EQ(verify_marked_words(c, placed).errors, std::vector<std::string>{});
+  placed.back().mark.warning = 2;
+  EXPECT_EQ(verify_marked_words(c, placed).errors.size(), 1u);
+  placed.pop_back();
   EXPECT_EQ(verify_marked_words(c, placed).errors, std::vector<std::string>{});
   placed[0].replacements = {"nožam"};
   placed[3].replacements = {"krasno"};

@@ -40,13 +40,11 @@ WAITING_FOR_A_PARSE = kinds("""
     50 51 62 67 69-72 74 76 82-86 89 91-94 96 99 101 102 105-107 115-117 120
     122 124 125 129 131 137-139 142-144 146 150 159 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
-# and their inflection. On the full data: 25 is parsed with the unmarked reading ("spati" the
-# infinitive); 109 loses its marked dative reading of "njem" to the analysis, which switches
-# off such readings while another is active, so the locative left gives 79; 162: the analysis
-# keeps no two-word name reading marked as a misspelt name when no other reading spans the
-# two words, so "Prešern" alone gives 75.
+# and their inflection. 162: the analysis keeps a two-word name reading marked as a misspelt
+# name only while an unmarked reading of the same token also spans two or more tokens; on
+# "France Prešern" none does, so the name reading goes and "France" keeps its one-word reading.
 WAITING_FOR_MARKED_WORDS = kinds("""
-    3 25 31 109 153 162""")
+    162""")
 # No rule reports it.
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend. What each

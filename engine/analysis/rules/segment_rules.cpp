@@ -71,6 +71,60 @@ static void switch_off_where(PrAnaliza1& a, bool directly, Test&& excluded) {
   }
 }
 
+// Marked readings that are what the word is in its place: a pronoun form marked as the
+// locative written for the dative ('w') after a preposition that takes the dative alone ("k
+// njem"), and an infinitive marked as written for the supine ('j') right after a verb of
+// motion that is not negated ("grem spati"). There the marked reading stays and the token's
+// other readings go, so that the word is reported with its right form; elsewhere a 'w' reading
+// goes while another is active.
+static void keep_marked_readings_in_place(PrAnaliza1& a) {
+  const auto all_active = [&a](int p, auto&& test) {
+    bool any = false;
+    for (const PrReading& r : a.ReadingsAt(p)) {
+      if (r.switched_off()) continue;
+      if (!test(a.collection->MsdString(r.msd), r)) return false;
+      any = true;
+    }
+    return any;
+  };
+  const auto dative_only = [&](int p) {
+    return all_active(p, [](const char* m, const PrReading&) {
+      return m[0] == 'D' && letter(m, 4) == 'd';
+    });
+  };
+  const auto motion_verb = [&](int p) {
+    if (p >= 1 && a.TokenIs(p - 1, "ne")) return false;
+    return all_active(p, [&a](const char* m, const PrReading& r) {
+      if (m[0] != 'G') return false;
+      const char* lemma = a.collection->LemmaOf(r.entry, nullptr, 0, 0);
+      if (lemma == nullptr) return false;
+      const std::string_view l(lemma);
+      for (const std::string_view w : {"iti", "priti", "oditi", "hoditi", "te&ccaron;i",
+                                       "hiteti", "stopiti", "sko&ccaron;iti"}) {
+        // The entry's lemma, perhaps followed by a note.
+        if (l.starts_with(w) && (l.size() == w.size() || std::string_view(" ;'").find(l[w.size()]) !=
+                                                             std::string_view::npos))
+          return true;
+      }
+      return false;
+    });
+  };
+  for (int p = 1; p < a.sentence_length; ++p) {
+    const auto readings = a.ReadingsAt(p);
+    char mark = 0;
+    for (const PrReading& r : readings) {
+      const char l = letter(a.collection->MsdString(r.msd), 19);
+      if (!r.switched_off() && (l == 'w' || l == 'j')) mark = l;
+    }
+    if (mark == 0 || !(mark == 'w' ? dative_only(p - 1) : motion_verb(p - 1))) continue;
+    for (std::size_t b = 0; b < readings.size(); ++b) {
+      if (!readings[b].switched_off() &&
+          letter(a.collection->MsdString(readings[b].msd), 19) != mark)
+        a.DisableReading(p, static_cast<int>(b));
+    }
+  }
+}
+
 // Verbs whose frame names a fixed next word ("imeti prav"): with the word there the verb's
 // readings also cover it; without it they go, down to the token's last reading.
 static void apply_fixed_word_frames(PrAnaliza1& a) {
@@ -242,6 +296,7 @@ void PrAnaliza1::ApplySegmentRules(int segment) {
   switch_off_where(*this, true, [](const char* m, const PrReading& r) {
     return (letter(m, 19) == 'M' || letter(m, 19) == 'P') && r.span != 3;
   });
+  keep_marked_readings_in_place(*this);
   switch_off_where(*this, false, [](const char* m, const PrReading&) {
     return letter(m, 19) == 'w' ||
            (m[0] == 'P' && (letter(m, 4) == 's' || letter(m, 4) == 'm') && letter(m, 5) == 'e' &&

@@ -57,6 +57,58 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
   }
 }
 
+// A reading marked as a form written for another stays where the other is what the word must
+// be: a locative pronoun form written for the dative ('w') after a preposition of the dative
+// alone, an infinitive written for the supine ('j') right after a verb of motion.
+TEST(SegmentRules, AMarkedReadingStaysWhereItIsTheWord) {
+  lxt::engine_settings settings;
+  class lemmas : public analysis_test::counting_collection {
+   public:
+    using counting_collection::counting_collection;
+    const char* LemmaOf(std::int32_t entry, const char*, int, int) override {
+      return entry == 7 ? "iti" : entry == 8 ? "iti; note" : entry == 9 ? "imeti" : nullptr;
+    }
+  } collection(&settings);
+  PrAnalizaSL analysis(&collection);
+  const std::vector<analysis_test::reading_spec> njem = {{"Zotmem----s------e"},
+                                                         {"Zotmed--n-s------ew"}};
+  const std::vector<analysis_test::reading_spec> spati = {{"Gpn-----------n"},
+                                                          {"Gpm-----------n---j"}};
+  struct row {
+    const char* name;
+    std::vector<token_spec> tokens;
+    int token;
+    strings expected;
+  } rows[] = {
+      {"k njem: the marked dative", {{"k", {{"Dped"}}}, {"njem", njem}}, 1,
+       {"Zotmed--n-s------ew"}},
+      {"o njem: the locative", {{"o", {{"Dpem"}}}, {"njem", njem}}, 1, {"Zotmem----s------e"}},
+      {"a preposition of two cases: the locative",
+       {{"na", {{"Dpet"}, {"Dpem"}}}, {"njem", njem}},
+       1,
+       {"Zotmem----s------e"}},
+      {"no preposition: the locative", {{"Pri", {{"Rsn"}}}, {"njem", njem}}, 1,
+       {"Zotmem----s------e"}},
+      {"grem spati: the marked supine", {{"Grem", {{"Gppspe--n", 7}}}, {"spati", spati}}, 1,
+       {"Gpm-----------n---j"}},
+      {"a lemma with a note", {{"Gremo", {{"Gppspm--n", 8}}}, {"spati", spati}}, 1,
+       {"Gpm-----------n---j"}},
+      {"ne gre spati: both",
+       {{"ne", {{"Lz"}}}, {"gre", {{"Gppste--n", 7}}}, {"spati", spati}},
+       2,
+       {"Gpn-----------n", "Gpm-----------n---j"}},
+      {"imam spati: both", {{"Imam", {{"Gppspe--n", 9}}}, {"spati", spati}}, 1,
+       {"Gpn-----------n", "Gpm-----------n---j"}},
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {r.tokens});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
+  }
+}
+
 // The comma opens a segment of its own in the sentence loop, so the segment is made by hand.
 TEST(SegmentRules, JihTakesTheGenderBeforeKiSo) {
   lxt::engine_settings settings;

@@ -205,3 +205,59 @@ TEST_F(MarkedReplacement, MarkedWordsOfTheData) {
 }
 
 }  // namespace
+
+namespace {
+
+// Marked words that need their place in the sentence or their entry's warning class, on the
+// core and the full data: each wrong sentence gives its kind (with the replacement where the
+// kind has one), and the right ones stay clean of it.
+template <class Data>
+class MarkedWordsInPlace : public Data {};
+using MarkedWordsProfiles =
+    testing::Types<checker_test::CoreDataChecker, checker_test::FullDataChecker>;
+TYPED_TEST_SUITE(MarkedWordsInPlace, MarkedWordsProfiles);
+
+TYPED_TEST(MarkedWordsInPlace, WrongSentencesGiveTheirKind) {
+  const checker_test::Expected rows[] = {
+      // A correct word that is more likely a slip: no replacement is offered.
+      {"Mačka je ujela mis.", 3, "mis", 1, 1, 0, nullptr},
+      // A verb whose use is not recommended: the sentence is better rewritten.
+      {"Poslužili smo se novega orodja.", 31, "Poslužili", 1, 4, 0, nullptr},
+      // The infinitive after a verb of motion is its supine.
+      {"Grem spati.", 25, "spati", 1, 9, 1, "spat"},
+      // After "k" the pronoun stands in the dative.
+      {"Pojdi k njem.", 109, "njem", 1, 9, 1, "njemu"},
+      {"Stopil je k nas.", 109, "nas", 1, 9, 1, "nam"},
+      // A word written apart that is one.
+      {"Na enkrat je bilo tiho.", 153, "Na enkrat", 1, 9, 1, "Naenkrat"},
+      {"Hiša stoji po leg ceste.", 153, "po leg", 1, 9, 1, "poleg"},
+  };
+  for (const checker_test::Expected& row : rows) {
+    SCOPED_TRACE(row.text);
+    checker_test::expect_finding(row, TestFixture::findings(row.text));
+  }
+}
+
+TYPED_TEST(MarkedWordsInPlace, RightSentencesStayClean) {
+  const checker_test::Absent rows[] = {
+      {"Mačka je ujela miš.", 3},
+      {"Miš je zbežala v luknjo.", 3},
+      {"Uporabili smo novo orodje.", 31},
+      {"Orodje smo uporabili za popravilo strehe.", 31},
+      {"Grem spat.", 25},
+      {"Hočem spati.", 25},
+      {"Ne morem spati.", 25},
+      {"Pojdi k njemu.", 109},
+      {"Veliko smo govorili o njem.", 109},
+      {"Pri nas je lepo.", 109},
+      {"Naenkrat je bilo tiho.", 153},
+      {"Enkrat na teden gremo plavat.", 153},
+  };
+  for (const checker_test::Absent& row : rows) {
+    const auto found = TestFixture::findings(row.text);
+    EXPECT_FALSE(checker_test::has_kind(found, row.kind)) << row << "\n"
+                                                          << checker_test::describe(found);
+  }
+}
+
+}  // namespace

@@ -99,6 +99,11 @@ class Inflecting : public Data {
       return p.InflectPhraseNumber(out, t, from, to);
     };
   }
+  static Operation to_gender(char from, char to) {
+    return [=](const PhraseInflection& p, std::string& out, std::span<const int> t) {
+      return p.InflectPhraseGender(out, t, from, to);
+    };
+  }
   static Operation to_verbs(char person, char number, char gender) {
     return [=](const PhraseInflection& p, std::string& out, std::span<const int> t) {
       return p.InflectVerbPhrase(out, t, person, number, gender);
@@ -141,6 +146,26 @@ TEST_F(PhraseInflectionTest, NumberChangesKeepTheCaseOnlyForTheDual) {
   for (const row& r : rows) {
     SCOPED_TRACE(r.text + std::string(" ") + r.to);
     EXPECT_EQ(built(r.text, r.first, run_of(2), to_number(r.from, r.to)), r.expected);
+  }
+}
+
+// Adjectives change their gender and nouns stay; "-" to "-" swaps masculine and feminine.
+TEST_F(PhraseInflectionTest, GenderChangesTouchTheModifiersOnly) {
+  struct row {
+    const char* text;
+    const char* first;
+    char from, to;
+    const char* expected;
+  };
+  const row rows[] = {
+      {"Tam ni lepe hiše.", "lepe", '-', '-', "lepega hiše"},
+      {"Tam ni lepega vrta.", "lepega", '-', '-', "lepe vrta"},
+      {"Tam je lepa hiša.", "lepa", 'z', 's', "lepo hiša"},
+      {"Tam je lepa hiša.", "lepa", 'm', 'z', ""},  // nothing masculine: nothing changes
+  };
+  for (const row& r : rows) {
+    SCOPED_TRACE(r.text + std::string(" ") + r.from + r.to);
+    EXPECT_EQ(built(r.text, r.first, run_of(2), to_gender(r.from, r.to)), r.expected);
   }
 }
 
