@@ -49,6 +49,7 @@ constexpr const NodeRules* verb_phrases = &verb_phrase_rules;
 
 const NodeRow rows[] = {
     {"SVP", possessive_layout, possessives},
+    {"PZA", nullptr, possessives},
     {"STA", nullptr, &clause_nodes},
     {"SAM", subject_letters, noun_phrases},
     {"STV", letters_ga, numbers},

@@ -56,6 +56,9 @@ void NounPhrase(const ParsePass& pass, const ParseNode& node) {
     } else if (s.has_at(p, "(-DPF:(-PZA")) {
       if (s.at(p + 11) == 'k') {
         state = Determiner::pronoun;
+      } else if (one_of(s.at(p + 11), "sp")) {
+        // A possessive pronoun the analysis kept as a determiner ("moj", "svoj").
+        state = Determiner::possessive;
       } else if (s.at(p + 11) == 'c') {
         // "vsak" before an indefinite adjective is no determiner of it, also as the first word.
         const References refs = pass.RefsOf(ParseNode(s, p));
@@ -70,7 +73,13 @@ void NounPhrase(const ParsePass& pass, const ParseNode& node) {
       state = Determiner::ordinal;
     } else if (s.has_at(p, "(-DPF:(-PRV")) {
       const std::string msd = pass.LexiconMsd(p + 6);
-      if (msd.starts_with('P') && msd[1] == 's') state = Determiner::possessive;
+      if (msd.starts_with('P') && msd[1] == 's') {
+        state = Determiner::possessive;
+      } else if (state != Determiner::none) {
+        // The analysis writes a plain adjective modifier as "PRV"; the check asks its MSD
+        // whether the form is the indefinite one.
+        DefiniteAdjective(pass, p, DefiniteKind(state));
+      }
     } else if (s.has_at(p, "(-DPF:(-DOLn") && state != Determiner::none) {
       DefiniteAdjective(pass, p, DefiniteKind(state));
     }
