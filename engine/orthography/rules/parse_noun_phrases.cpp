@@ -357,9 +357,33 @@ bool RelativePronoun(const ParsePass& pass, const ParseNode& node) {
 
 NodeOutcome Handled(bool handled) { return handled ? NodeOutcome::handled : NodeOutcome::passed; }
 
+
+// "PRM", an adverb of degree: "bolj" before an adjective that is itself a comparative or
+// superlative says the degree twice (kind 102); the adverb goes.
+NodeOutcome DegreeAdverb(const ParsePass& pass, const ParseNode& node) {
+  const References adverb = pass.RefsOf(node);
+  if (adverb.n() != 1 || !(pass.WordIs(adverb.first(), "bolj") ||
+                           pass.WordIs(adverb.first(), "najbolj"))) {
+    return NodeOutcome::passed;
+  }
+  const ParseText& s = pass.analysis;
+  std::size_t next = node.pos() + node.group_length();
+  if (s.at(next) != ',') return NodeOutcome::passed;
+  ++next;
+  if (s.has_at(next, "(-PFR:")) next += 6;
+  if (!s.has_at(next, "(-DPF:(-PRV")) return NodeOutcome::passed;
+  const References adjective = pass.RefsOf(ParseNode(s, next));
+  if (adjective.empty() || adjective.first() != adverb.first() + 1) return NodeOutcome::passed;
+  const std::string msd = pass.Msd(adjective.first());
+  if (!msd.starts_with('P') || !one_of(msd[2], "ps")) return NodeOutcome::passed;
+  pass.Record(ErrorKind::dvojni_primernik, 8, adverb.first(), 1, ErrorChangeType::remove);
+  return NodeOutcome::handled;
+}
+
 }  // namespace
 
 NodeOutcome NounPhrases::CheckNode(ParsePass& pass, const ParseNode& node) const {
+  if (node.label_is("PRM")) return DegreeAdverb(pass, node);
   if (node.label_is("PFR")) {
     NounPhrase(pass, node);
   } else if (node.label_is("DSF")) {

@@ -55,6 +55,12 @@ const Expected wrong[] = {
     {"Tvoj nov avto je lep.", 94, "nov", 1, 5, 1, "novi"},
     {"To je bil prvi topel dan.", 99, "topel", 1, 5, 1, "topli"},
     {"Drugi nov avto je rdeč.", 99, "nov", 1, 5, 1, "novi"},
+    // A sentence after the first with no final mark.
+    {"Včeraj je deževalo. Danes je lep dan", 175, "dan", 1, 2, 17, "."},
+    // "bolj" before a comparative or superlative says the degree twice.
+    {"Ta hiša je bolj lepša.", 102, "bolj", 1, 8, 2, nullptr},
+    {"Ta pot je bolj krajša.", 102, "bolj", 1, 8, 2, nullptr},
+    {"Ta pot je najbolj najkrajša.", 102, "najbolj", 1, 8, 2, nullptr},
     // A sentence in the imperative ends with an exclamation mark.
     {"Pridi takoj sem.", 159, ".", 1, 2, 1, "!"},
     {"Zapri vrata.", 159, ".", 1, 2, 1, "!"},
@@ -106,6 +112,11 @@ const Absent right[] = {
     {"Moj brat je visok.", 94},
     {"To je bil prvi topli dan.", 99},
     {"Prvi dan je bil topel.", 99},
+    {"Včeraj je deževalo. Danes je lep dan.", 175},
+    // The first sentence of a text may be a title.
+    {"Danes je lep dan", 175},
+    {"Ta hiša je lepša.", 102},
+    {"Ta hiša je bolj lepa.", 102},
     {"Pridi takoj sem!", 159},
     {"Prišel je takoj.", 159},
     {"Zaprl je vrata.", 159},
