@@ -49,6 +49,7 @@ constexpr const NodeRules* verb_phrases = &verb_phrase_rules;
 
 const NodeRow rows[] = {
     {"SVP", possessive_layout, possessives},
+    {"PZA", nullptr, possessives},
     {"STA", nullptr, &clause_nodes},
     {"SAM", subject_letters, noun_phrases},
     {"STV", letters_ga, numbers},
@@ -57,6 +58,7 @@ const NodeRow rows[] = {
     {"PR4", reflexive_passive, verb_phrases},
     {"PVP", nullptr, verb_phrases},  // vocative comma
     {"PRV", nullptr, noun_phrases},
+    {"PRM", nullptr, noun_phrases},  // "bolj" before a comparative
     {"PRP", nullptr, noun_phrases},
     {"PR2", nullptr, noun_phrases},
     {"PR3", nullptr, noun_phrases},

@@ -56,6 +56,9 @@ void NounPhrase(const ParsePass& pass, const ParseNode& node) {
     } else if (s.has_at(p, "(-DPF:(-PZA")) {
       if (s.at(p + 11) == 'k') {
         state = Determiner::pronoun;
+      } else if (one_of(s.at(p + 11), "sp")) {
+        // A possessive pronoun the analysis kept as a determiner ("moj", "svoj").
+        state = Determiner::possessive;
       } else if (s.at(p + 11) == 'c') {
         // "vsak" before an indefinite adjective is no determiner of it, also as the first word.
         const References refs = pass.RefsOf(ParseNode(s, p));
@@ -70,7 +73,13 @@ void NounPhrase(const ParsePass& pass, const ParseNode& node) {
       state = Determiner::ordinal;
     } else if (s.has_at(p, "(-DPF:(-PRV")) {
       const std::string msd = pass.LexiconMsd(p + 6);
-      if (msd.starts_with('P') && msd[1] == 's') state = Determiner::possessive;
+      if (msd.starts_with('P') && msd[1] == 's') {
+        state = Determiner::possessive;
+      } else if (state != Determiner::none) {
+        // The analysis writes a plain adjective modifier as "PRV"; the check asks its MSD
+        // whether the form is the indefinite one.
+        DefiniteAdjective(pass, p, DefiniteKind(state));
+      }
     } else if (s.has_at(p, "(-DPF:(-DOLn") && state != Determiner::none) {
       DefiniteAdjective(pass, p, DefiniteKind(state));
     }
@@ -348,9 +357,33 @@ bool RelativePronoun(const ParsePass& pass, const ParseNode& node) {
 
 NodeOutcome Handled(bool handled) { return handled ? NodeOutcome::handled : NodeOutcome::passed; }
 
+
+// "PRM", an adverb of degree: "bolj" before an adjective that is itself a comparative or
+// superlative says the degree twice (kind 102); the adverb goes.
+NodeOutcome DegreeAdverb(const ParsePass& pass, const ParseNode& node) {
+  const References adverb = pass.RefsOf(node);
+  if (adverb.n() != 1 || !(pass.WordIs(adverb.first(), "bolj") ||
+                           pass.WordIs(adverb.first(), "najbolj"))) {
+    return NodeOutcome::passed;
+  }
+  const ParseText& s = pass.analysis;
+  std::size_t next = node.pos() + node.group_length();
+  if (s.at(next) != ',') return NodeOutcome::passed;
+  ++next;
+  if (s.has_at(next, "(-PFR:")) next += 6;
+  if (!s.has_at(next, "(-DPF:(-PRV")) return NodeOutcome::passed;
+  const References adjective = pass.RefsOf(ParseNode(s, next));
+  if (adjective.empty() || adjective.first() != adverb.first() + 1) return NodeOutcome::passed;
+  const std::string msd = pass.Msd(adjective.first());
+  if (!msd.starts_with('P') || !one_of(msd[2], "ps")) return NodeOutcome::passed;
+  pass.Record(ErrorKind::dvojni_primernik, 8, adverb.first(), 1, ErrorChangeType::remove);
+  return NodeOutcome::handled;
+}
+
 }  // namespace
 
 NodeOutcome NounPhrases::CheckNode(ParsePass& pass, const ParseNode& node) const {
+  if (node.label_is("PRM")) return DegreeAdverb(pass, node);
   if (node.label_is("PFR")) {
     NounPhrase(pass, node);
   } else if (node.label_is("DSF")) {

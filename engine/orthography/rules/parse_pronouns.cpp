@@ -107,6 +107,53 @@ void CheckPossessive(ParsePass& pass, const ParseNode& node) {
               sure ? 7 : 2, t, 1, ErrorChangeType::replace, suggestion);
 }
 
+// The person and number letters of the segment's root subject ("(1OSB"): an unexpressed one
+// ("NOZ") or a personal pronoun ("OSZ"); "" for any other subject or none.
+std::string RootSubjectPerson(const ParseText& s) {
+  const std::size_t end = s.analysis_end(1);
+  for (const std::string_view head :
+       {"(1OSB:(-SFR:(-DSF:(-JED:(-NOZ", "(1OSB:(-SFR:(-DSF:(-JED:(-OSZ"}) {
+    const std::size_t p = s.find(head, 1);
+    if (p == ParseText::npos || p >= end) continue;
+    const std::size_t letters = p + head.size();
+    const auto lower = [](char c) { return c == 'P' ? 'p' : c == 'D' ? 'd' : c; };
+    return {lower(s.at(letters + 3)), s.at(letters + 1)};
+  }
+  return {};
+}
+
+// Whether the node at `pos` lies inside a subject group ("OSB").
+bool InSubject(const ParseText& s, std::size_t pos) {
+  for (std::size_t p = s.find("OSB:", 1); p != ParseText::npos && p < pos;
+       p = s.find("OSB:", p + 1)) {
+    if (p < 2 || s.at(p - 2) != '(') continue;
+    if (pos < p - 2 + ParseNode(s, p - 2).group_length()) return true;
+  }
+  return false;
+}
+
+// "PZA" with 's': a possessive pronoun the analysis keeps as a determiner of its noun. When its
+// owner is the first or second person of the clause's own subject, the reflexive "svoj" is due
+// (kinds 50, 51). A third-person owner may be someone else than the subject, and "vaš" is also
+// the polite possessive that manuals address their reader with: both are left alone.
+void CheckDeterminerPossessive(const ParsePass& pass, const ParseNode& node) {
+  if (node[5] != 's' || InSubject(pass.analysis, node.pos())) return;
+  const References refs = pass.RefsOf(node);
+  if (refs.n() != 1) return;
+  const int t = refs.first();
+  std::string msd = pass.Msd(t);
+  if (!msd.starts_with("Zs") || !one_of(msd[2], "pd") || msd[5] == 'i') return;
+  if (msd[2] == 'd' && msd[6] == 'm') return;
+  const std::string subject = RootSubjectPerson(pass.analysis);
+  if (subject.size() != 2 || subject[0] != msd[2] || subject[1] != msd[6]) return;
+  // "naš" of a first person plural may take in others than the subject.
+  const bool sure = !(msd[2] == 'p' && msd[6] == 'm');
+  MakeReflexive(msd);
+  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
+                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
+              sure ? 7 : 2, t, 1, ErrorChangeType::replace, FormOf(pass, "svoj+Z*", msd));
+}
+
 // "OSZ" with ';' at node[9]: a personal pronoun where the reflexive one is due (kinds 50, 51).
 void CheckPersonal(const ParsePass& pass, const ParseNode& node) {
   const References refs = pass.RefsOf(node);
@@ -173,6 +220,10 @@ bool PossessiveLayout(const ParseNode& node) {
 
 NodeOutcome PossessivePronouns::CheckNode(ParsePass& pass, const ParseNode& node) const {
   if (node.label_is("OSB")) return CheckPoliteAddress(pass, node);
+  if (node.label_is("PZA")) {
+    CheckDeterminerPossessive(pass, node);
+    return NodeOutcome::passed;
+  }
   if (node.label_is("OSZ")) {
     if (node[9] != ';') return NodeOutcome::passed;
     CheckPersonal(pass, node);

@@ -9,11 +9,33 @@ namespace {
 
 using D = PrPodatkiBesedila;
 
+// A root clause in the imperative: the clause type says so, or its predicate, the first verb
+// node of the clause, can only be read as an imperative of the second person singular ("Pridi",
+// not "Shrani", which is also the present tense). The polite plural ("Izberite") is how
+// instructions address their reader, and they end with a full stop.
+bool ImperativeRoot(const ParsePass& pass, const ParseText& s) {
+  if (s.at(16) == 'v') return true;
+  const std::size_t verb = s.find("(0PVD:(-GGL:");
+  if (verb == ParseText::npos || verb >= s.analysis_end(0)) return false;
+  const References refs = pass.RefsOf(ParseNode(s, verb + 6));
+  if (refs.n() != 1) return false;
+  const BlockView& v = pass.view;
+  const int t = refs.first();
+  bool imperative = false;
+  for (int i = 0; i < v.reading_count(t); ++i) {
+    const std::string msd = pass.Msd(t, i);
+    if (!msd.starts_with('G')) continue;
+    if (msd[2] != 'v' || msd[5] != 'e') return false;
+    imperative = true;
+  }
+  return imperative;
+}
+
 // An analysis that opens with an imperative clause.
-bool Imperative(const char* analysis) {
+bool Imperative(const ParsePass& pass, const char* analysis) {
   if (analysis == nullptr) return false;
   const ParseText s(analysis);
-  return s.has_at(0, "*(-POV:(-STAg") && s.at(16) == 'v';
+  return s.has_at(0, "*(-POV:(-STAg") && ImperativeRoot(pass, s);
 }
 
 }  // namespace
@@ -55,13 +77,15 @@ void CheckFinalPunctuation(const ParsePass& pass) {
   if (refs.empty()) return;
   const int t = refs.last();
   if (pass.view.symbol(t) || pass.Text(t).ends_with('.')) return;
-  const char* mark = s.at(12) == 'v' ? "?" : s.at(16) == 'v' ? "!" : ".";
+  const char* mark = s.at(12) == 'v'                                    ? "?"
+                     : ImperativeRoot(pass, s)                    ? "!"
+                                                                  : ".";
   pass.Record(ErrorKind::morda_manjka_koncno_locilo, 2, t, 1, ErrorChangeType::attach, mark);
 }
 
 void CheckImperativeExclamation(const ParsePass& pass) {
   const ParseText& s = pass.analysis;
-  if (!Imperative(s.c_str())) return;
+  if (!Imperative(pass, s.c_str())) return;
   const std::size_t stop = s.find("(-LOCkp");
   if (stop == ParseText::npos) return;
   if (s.find("(-VEZpl") != ParseText::npos || s.find("(-PDOg:(-ODVd") != ParseText::npos) return;
@@ -69,7 +93,7 @@ void CheckImperativeExclamation(const ParsePass& pass) {
   if (refs.empty()) return;
   const PrPravopisnik1& c = pass.checker;
   for (int g = c.sentenceFirstSegment; g < c.sentenceFirstSegment + c.sentenceSegmentCount; ++g) {
-    if (!Imperative(pass.SegmentAnalysis(g))) return;
+    if (!Imperative(pass, pass.SegmentAnalysis(g))) return;
   }
   pass.Record(ErrorKind::morda_manjka_klicaj, 2, refs.first(), 1, ErrorChangeType::replace, "!");
 }

@@ -40,6 +40,30 @@ const Expected wrong[] = {
     // No comma before "in", "ter", "ali" between two main clauses.
     {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
     {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
+    // A first- or second-person possessive whose owner is the clause's subject: "svoj".
+    {"Prodal sem moj avto.", 50, "moj", 1, 7, 1, "svoj"},
+    {"Prodala sva najin avto.", 50, "najin", 1, 7, 1, "svoj"},
+    {"Včeraj sem prodal mojo hišo.", 50, "mojo", 1, 7, 1, "svojo"},
+    // The first person plural may include others than the subject: only a hint.
+    {"Vzeli smo naše dežnike.", 51, "naše", 1, 2, 1, "svoje"},
+    {"Obiskali smo našo babico.", 51, "našo", 1, 2, 1, "svojo"},
+    // An indefinite adjective after a demonstrative, a possessive or an ordinal: its definite
+    // form.
+    {"Všeč mi je ta nov avto.", 92, "nov", 1, 5, 1, "novi"},
+    {"Ta star pes laja.", 92, "star", 1, 5, 1, "stari"},
+    {"To je moj nov avto.", 94, "nov", 1, 5, 1, "novi"},
+    {"Tvoj nov avto je lep.", 94, "nov", 1, 5, 1, "novi"},
+    {"To je bil prvi topel dan.", 99, "topel", 1, 5, 1, "topli"},
+    {"Drugi nov avto je rdeč.", 99, "nov", 1, 5, 1, "novi"},
+    // A sentence after the first with no final mark.
+    {"Včeraj je deževalo. Danes je lep dan", 175, "dan", 1, 2, 17, "."},
+    // "bolj" before a comparative or superlative says the degree twice.
+    {"Ta hiša je bolj lepša.", 102, "bolj", 1, 8, 2, nullptr},
+    {"Ta pot je bolj krajša.", 102, "bolj", 1, 8, 2, nullptr},
+    {"Ta pot je najbolj najkrajša.", 102, "najbolj", 1, 8, 2, nullptr},
+    // A sentence in the imperative ends with an exclamation mark.
+    {"Pridi takoj sem.", 159, ".", 1, 2, 1, "!"},
+    {"Zapri vrata.", 159, ".", 1, 2, 1, "!"},
 };
 
 const Absent right[] = {
@@ -76,6 +100,26 @@ const Absent right[] = {
     // The comma closes a dependent clause, or opens an indirect question.
     {"Prišel je, ko je bil utrujen, in se ulegel.", 132},
     {"Ne vem, ali bo prišel.", 132},
+    {"Prodal sem svoj avto.", 50},
+    {"Prodal je moj avto.", 50},
+    {"Moj brat je prodal avto.", 50},
+    {"Prodal sem mu njegov avto.", 50},
+    {"Vzeli smo svoje dežnike.", 51},
+    {"Všeč mi je ta novi avto.", 92},
+    {"Ta stari pes laja.", 92},
+    {"Ta lepa hiša je nova.", 92},
+    {"To je moj novi avto.", 94},
+    {"Moj brat je visok.", 94},
+    {"To je bil prvi topli dan.", 99},
+    {"Prvi dan je bil topel.", 99},
+    {"Včeraj je deževalo. Danes je lep dan.", 175},
+    // The first sentence of a text may be a title.
+    {"Danes je lep dan", 175},
+    {"Ta hiša je lepša.", 102},
+    {"Ta hiša je bolj lepa.", 102},
+    {"Pridi takoj sem!", 159},
+    {"Prišel je takoj.", 159},
+    {"Zaprl je vrata.", 159},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
