@@ -158,6 +158,9 @@ const Absent right[] = {
     {"Potresi nastanejo, ko se v Zemljini skorji nenadoma sprosti napetost.", 9},
     {"Med spanjem možgani urejajo spomine in se obnavljajo.", 9},
     {"V eni izmed njih se je huje poškodoval voznik osebnega avtomobila.", 9},
+    // "Maja" the woman's name, not the masculine "Maj" nor a typo.
+    {"Lep pozdrav, Maja Kovač, vodja službe za stranke", 17},
+    {"Lep pozdrav, Maja Kovač, vodja službe za stranke", 75},
     // "nas", "vas" away from "k" and "proti": an accusative, or the noun "vas".
     {"Glede zamude pri dostavi, na katero ste nas opozorili, vam sporočamo, da je bila napaka "
      "na naši strani.",
