@@ -154,6 +154,21 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
                                    ErrorChangeType::comma_before, nullptr});
 }
 
+// A comma already stands before token t, or before the preposition that governs it
+// ("predstav, med katerimi").
+bool comma_opens(const SegmentWords& w, const char* text, int t) {
+  const auto comma_at = [&](int u) {
+    return u >= 0 && w.symbol(u) && w.length(u) == 1 && text[w.start(u)] == ',';
+  };
+  if (comma_at(t - 1)) return true;
+  if (t < 2 || !comma_at(t - 2)) return false;
+  // The tagger's readings: "med" may be left as the noun.
+  for (const PrReading& r : w.tagged_readings(t - 1)) {
+    if (MsdView(w.checker().MsdOf(r)).is(Pos::preposition)) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 bool InsideCompoundConjunction(const SegmentWords& w, int k) {
@@ -205,9 +220,7 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
     if (pending == missing_comma) {
       return after_conjunction(w, index) ? 0 : missing_comma;
     }
-    // A comma already stands before the word.
-    if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',')
-      return 0;
+    if (comma_opens(w, pass.block.text, t)) return 0;
     if (t != 0 && comma_needless(w, index, pass.segment)) return 0;
     // A warning an earlier pass left on the reading stays the word's kind.
     for (const ErrorKind kept : {ErrorKind::nadomestljiva_morda_sumljiva_beseda,
@@ -277,7 +290,7 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
       }
       if (w.is(wi, "preden") && wi > 0 && full_parse(w, pass.segment)) return 0;
       if (InsideCompoundConjunction(w, wi) || after_conjunction(w, wi)) return 0;
-      if (adverb_unit_closing_clause(w, t)) return 0;
+      if (adverb_unit_closing_clause(w, t) || comma_opens(w, pass.block.text, t)) return 0;
       c.Record(pass.block,
                {ErrorKind::mogoce_manjka_vejica, 7, t, 1, ErrorChangeType::comma_before, nullptr});
       return 0;

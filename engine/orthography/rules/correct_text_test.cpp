@@ -36,6 +36,8 @@ const Expected wrong[] = {
     // A surname left in the nominative after a declined first name: one name phrase of the
     // parse, the surname in the first name's case.
     {"Pogovarjal sem se z Janezom Novak.", 17, "Novak", 1, 3, 1, "Novakom"},
+    // No comma before the preposition of a relative pronoun.
+    {"Poznam ljudi med katerimi je Janez.", 5, "katerimi", 1, 7, 5, nullptr},
 };
 
 const Absent right[] = {
@@ -145,6 +147,37 @@ const Absent right[] = {
     // Two words that are right apart: "brez" with a genitive, "ne" in contrast.
     {"Izberite rabo nadomestnih znakov in ne regularnih izrazov.", 153},
     {"Ne prekrij – po učinku brez barvnega prekrivanja.", 153},
+    // "odrasel" the adjective, "odrasli" the grown-ups: no second finite verb.
+    {"En odrasel hrast na leto proizvede toliko kisika, kot ga potrebuje nekaj ljudi.", 6},
+    {"Odrasel samec lahko tehta več kot dvesto kilogramov.", 6},
+    {"Odrasli se lahko cepijo proti gripi, klopnemu meningoencefalitisu in tetanusu.", 6},
+    {"Otroci so tekali okoli ognja, odrasli pa so sedeli na klopeh in peli stare pesmi.", 6},
+    // "od koder" opens a relative clause like "koder".
+    {"Pozno popoldne sta prišla do velike farme, od koder je v reko tekla umazana voda.", 6},
+    // Ordinary words whose lower-case forms are also forms of names.
+    {"Potresi nastanejo, ko se v Zemljini skorji nenadoma sprosti napetost.", 9},
+    {"Med spanjem možgani urejajo spomine in se obnavljajo.", 9},
+    {"V eni izmed njih se je huje poškodoval voznik osebnega avtomobila.", 9},
+    // "Maja" the woman's name, not the masculine "Maj" nor a typo.
+    {"Lep pozdrav, Maja Kovač, vodja službe za stranke", 17},
+    {"Lep pozdrav, Maja Kovač, vodja službe za stranke", 75},
+    // "nas", "vas" away from "k" and "proti": an accusative, or the noun "vas".
+    {"Glede zamude pri dostavi, na katero ste nas opozorili, vam sporočamo, da je bila napaka "
+     "na naši strani.",
+     109},
+    {"Če imate še kakšno vprašanje, nas pokličite ali nam pišite.", 109},
+    {"Vas je bila kot velika družina, v kateri je vsak poznal vsakogar.", 109},
+    // The comma stands before the preposition of a relative pronoun; "samo da" is one
+    // conjunction.
+    {"Uprizorili bodo šest novih predstav, med katerimi sta dve izvirni slovenski besedili.", 5},
+    {"Vsak igralec ima na začetku šestnajst figur, med katerimi je najpomembnejši kralj.", 5},
+    {"Nekateri pohodniki se vračajo vsako leto, samo da bi ga slišali.", 5},
+    // The negation belongs to the relative clause after the object.
+    {"S seboj prinesite osebni dokument in fotografijo, ki ne sme biti starejša od šestih "
+     "mesecev.",
+     4},
+    // "Ne" alone before the comma is the answer.
+    {"Ne, tega ne vem.", 116},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,

@@ -131,6 +131,13 @@ bool apart_by_meaning(const SegmentWords& w, int t) {
          (w.is(k - 1, "in") || w.is(k - 1, "ali") || w.is(k - 1, "pa") || w.is(k - 1, "&scaron;e"));
 }
 
+// A locative pronoun form stands for the dative only after "k"/"h" or "proti" ("k njem"):
+// elsewhere the same form is an accusative or genitive ("ste nas opozorili") or a noun ("vas").
+bool after_dative_preposition(const SegmentWords& w, int t) {
+  const int k = t - w.checker().firstToken;
+  return w.is(k - 1, "k") || w.is(k - 1, "h") || w.is(k - 1, "proti");
+}
+
 }  // namespace
 
 int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
@@ -148,6 +155,7 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
 
   if (kind == Kind::mogoce_zatipkana_oseba && name_in_context(w, t, span)) return moved;
   if (kind == Kind::odvecen_presledek && span == 2 && apart_by_meaning(w, t)) return moved;
+  if (kind == Kind::mestnik_namesto_dajalnika && !after_dative_preposition(w, t)) return moved;
   if (kind == Kind::najbrz_odvecen_vezaj && span == 1) {
     // Capitals with a small-letter ending take a hyphen before the ending ("NLB-ju"): one
     // missing is reported, one standing there is right.

@@ -122,6 +122,8 @@ TEST_F(MarkedReplacement, TheRecommendedFormKeepsTheMarkedCaseAndNumber) {
       // A dative form written where the preposition wants the locative, and the reverse.
       {"Bil sem pri njemu.", 23, "njemu", 1, 9, 1, "njem", {{"njemu", 23, "Zotmem----s------eh", 0}}},
       {"Pojdi k njem.", 109, "njem", 1, 9, 1, "njemu", {{"njem", 109, "Zotmed--n-s------ew", 0}}},
+      {"Obrnil se je proti njem.", 109, "njem", 1, 9, 1, "njemu",
+       {{"njem", 109, "Zotmed--n-s------ew", 0}}},
       // No form of the lemma in that MSD: the word is reported without a replacement, at the
       // lower level of a possible misspelling.
       {"Hiša je lepa.", 75, "Hiša", 1, 3, 0, nullptr, {{"Hi&scaron;a", 0, "Pkozei------------y"}}},
@@ -146,6 +148,9 @@ TEST_F(MarkedReplacement, NothingWhenTheTextAlreadyReadsSoOrANameStandsInContext
   const Absent rows[] = {
       {"Hiša je lepa.", 19, {{"Hi&scaron;a", 0, "Sozei---e---------n"}}},
       {"Hiša je lepa.", 53, {{"Hi&scaron;a", 0, "Sozei---e---------s"}}},
+      // A locative form of a pronoun is taken for the dative only after "k" or "proti".
+      {"Ste nas opozorili?", 109, {{"nas", 109, "Zop-md--n-s------mw", 0}}},
+      {"O njem pišem.", 109, {{"njem", 109, "Zotmed--n-s------ew", 0}}},
       // The hyphen before the ending of a capitalised abbreviation is right.
       {"Zaposlen je pri NLB-ju.", 136, {{"NLB-ju", 0, "Zotmdr--d-s------dV"}}},
       // A reading of the part after the hyphen only: its form is no word without the hyphen.

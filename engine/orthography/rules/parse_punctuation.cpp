@@ -247,7 +247,8 @@ void CommaAfterConjunction(const ParsePass& pass, const ParseNode& node) {
   const int f = refs.first();
   if (pass.analysis.at(11) != 'A' && !w.run(f - 2, {"in", "sicer"})) return;
   const int first = w.first();
-  if (f == first + 1 && w.any(first, {"tj.", "namre&ccaron;"})) return;
+  // "Ne, tega ne vem.": "ne" alone before the comma is the answer, no conjunction.
+  if (f == first + 1 && w.any(first, {"tj.", "namre&ccaron;", "ne"})) return;
   if (f == first + 3 && w.run(f - 3, {"po", "drugi", "strani"})) return;
   if (f == first + 4 && w.run(f - 4, {"po", "drugi", "strani", "pa"})) return;
   // The inserted-clause rules have already said where this comma belongs.

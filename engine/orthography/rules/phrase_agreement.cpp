@@ -34,6 +34,23 @@ int negated_auxiliary(ParsePass& pass, const ParseNode& node) {
   return 0;
 }
 
+// Whether the segment's negation stands in a relative clause after the object's last token
+// ("prinesite fotografijo, ki ne sme biti ..."): the parse joined the two clauses, and the
+// object belongs to the verb before it, which is not negated.
+bool negation_after_relative(ParsePass& pass, int last) {
+  const std::size_t p = pass.analysis.find("(-GNE");
+  if (p == ParseText::npos) return false;
+  const References particle = pass.RefsOf(ParseNode(pass.analysis, p));
+  if (particle.n() != 1 || particle.first() <= last) return false;
+  // A comma after the relative clause closes it ("Fotografijo, ki jo imam, ne bom prinesel").
+  bool inside = false;
+  for (int t = last; t + 1 < particle.first(); ++t) {
+    if (!pass.WordIs(t, "!,")) continue;
+    inside = pass.WordIs(t + 1, "ki") || pass.Msd(t + 1).starts_with("Zz");
+  }
+  return inside;
+}
+
 // "Ne vidim hišo": an accusative object of a negated verb (kind 4), with the object in the
 // genitive as its replacement. The words get the pending kind 4 so that the word pass records
 // nothing else for them.
@@ -47,6 +64,7 @@ int accusative_after_negation(ParsePass& pass, const ParseNode& node) {
   const int first = r.first(), k = std::min(w, r.n());
   const BlockView& v = pass.view;
   if (!v.exists(first) || !v.exists(first + k - 1)) return 0;
+  if (negation_after_relative(pass, first + k - 1)) return 0;
   const int begin = v.start(first), end = v.start(first + k - 1) + v.length(first + k - 1);
   if (end >= begin && std::string_view(pass.block.text + begin, static_cast<std::size_t>(end - begin)) == genitive)
     return 0;
