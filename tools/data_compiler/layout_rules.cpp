@@ -151,6 +151,16 @@ layout_counts settle_letters(lexicon& lex, const numeral_values& numerals) {
       }
     }
     if (l.pos == 'K' && l.source == "num") {
+      // A collective numeral in the neuter singular nominative and accusative governs the
+      // genitive plural, as a cardinal of five does: "dvoje hlač", "troje vrat".
+      for (auto& f : l.forms) {
+        if (f.msd[1] == 'l' && f.msd[2] == 's' && f.msd[3] == 'e' &&
+            (f.msd[4] == 'i' || f.msd[4] == 't')) {
+          ++n.governing;
+          f.msd[10] = 'm';
+          f.msd[11] = 'r';
+        }
+      }
       const int v = numerals.value(l.lemma);
       if (v > 0) {
         ++n.numerals;

@@ -76,6 +76,11 @@ TEST(LayoutRules, LettersThatDependOnTheWholeLemma) {
   const auto pet = lex.lemma_of("pet", 'K', "pet", "num");
   lex.add(pet, "pet", pad("Kgmmib"));
   lex.add(pet, "petih", pad("Kgmmrb"));
+  // So does a collective numeral in the neuter singular nominative and accusative.
+  const auto troj = lex.lemma_of("troj", 'K', "troj", "num");
+  lex.add(troj, "troje", pad("Klseib"));
+  lex.add(troj, "troja", pad("Klsmib"));
+  lex.add(troj, "trojih", pad("Klsmrb"));
   // The auxiliary is also a full verb.
   const auto biti = lex.lemma_of("biti", 'G', "biti", "vbser");
   lex.add(biti, "bo", pad("Gvppte--n"));
@@ -105,6 +110,9 @@ TEST(LayoutRules, LettersThatDependOnTheWholeLemma) {
   EXPECT_EQ(msds(pet),
             (std::vector<std::string>{"pet " + pad("Kgmeib----mr"), "petih " + pad("Kgmmrb")}));
   EXPECT_EQ(lex.lemmas()[pet].entry, "pet'5");
+  EXPECT_EQ(msds(troj), (std::vector<std::string>{"troje " + pad("Klseib----mr"),
+                                                  "troja " + pad("Klsmib"),
+                                                  "trojih " + pad("Klsmrb")}));
   EXPECT_EQ(msds(biti),
             (std::vector<std::string>{"bo " + pad("Gvppte--n"), "bo " + pad("Gpppte--n")}));
   EXPECT_EQ(msds(z), std::vector<std::string>{"s " + pad("Dper-s")});

@@ -81,7 +81,10 @@ bool agrees(PrZbirka0* collection, MsdView a, std::int32_t entry, MsdView n) {
   char paired = 0;  // the modifier's letter that must match the noun's animacy
   switch (a.part_of_speech()) {
     case Pos::numeral:
-      if (a.gender() != Gender::unset && a.gender() != n.gender()) return false;
+      // A numeral that governs the noun's case ("pet hlač", "dvoje hlač") leaves its gender free.
+      if (a.governed_case() == Case::unset && a.gender() != Gender::unset &&
+          a.gender() != n.gender())
+        return false;
       paired = a.animacy();
       break;
     case Pos::adjective:

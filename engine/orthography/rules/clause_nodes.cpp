@@ -150,6 +150,17 @@ bool any_error_at(const ParsePass& pass, int token, std::initializer_list<ErrorK
   return false;
 }
 
+// Kind 131 at a conjunction between main clauses, unless the comma after an attribute or a
+// participle phrase was found missing there already.
+void comma_before_conjunction(ParsePass& pass, int token) {
+  if (any_error_at(pass, token,
+                   {ErrorKind::najbrz_manjka_vejica_za_prilastkom,
+                    ErrorKind::najbrz_manjka_vejica_pri_negolem_delezju}))
+    return;
+  pass.Record(ErrorKind::morda_manjka_vejica_med_glavnima_stavkoma_poskusno, 5, token, 1,
+              ErrorChangeType::comma_before);
+}
+
 // D: the comma before a conjunction between main clauses (kind 131), or at the opening of a
 // main clause after an interjection or a vocative (kind 5).
 void comma_between_main_clauses(ParsePass& pass, const ParseNode& node) {
@@ -162,12 +173,7 @@ void comma_between_main_clauses(ParsePass& pass, const ParseNode& node) {
     if (type == 'v' || type == 'l') return;
     if (pass.segment() != pass.checker.sentenceFirstSegment && previous.size() == 0) return;
     const References r = pass.RefsOf(ParseNode(pass.analysis, p));
-    if (r.empty() || any_error_at(pass, r.first(),
-                                  {ErrorKind::najbrz_manjka_vejica_za_prilastkom,
-                                   ErrorKind::najbrz_manjka_vejica_pri_negolem_delezju}))
-      return;
-    pass.Record(ErrorKind::morda_manjka_vejica_med_glavnima_stavkoma_poskusno, 5, r.first(), 1,
-                ErrorChangeType::comma_before);
+    if (!r.empty()) comma_before_conjunction(pass, r.first());
     return;
   }
   if (pass.segment() <= 0 || !(previous.has_at(0, "*(-POV:(-STC:(-MED") ||
@@ -215,6 +221,24 @@ bool comma_before_joined_main_clause(ParsePass& pass, const ParseNode& node) {
   return true;
 }
 
+// D as the parser lays it out: a main clause of its own segment opened by an adversative
+// conjunction ("a", "ampak", "toda", "vendar") with no comma before it, right after a fully
+// parsed main clause of the same sentence (kind 131).
+bool comma_before_adversative_main_clause(ParsePass& pass, const ParseNode& node) {
+  if (node.pos() != 7 || node[5] != 'g' || pass.segment() <= pass.checker.sentenceFirstSegment)
+    return false;
+  const ParseText& s = pass.analysis;
+  const std::size_t conjunction = node.pos() + 22;
+  if (!s.has_at(conjunction, "(-VEZpp-:")) return false;
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (previous.at(11) != 'A' || previous.at(12) != 'g') return false;
+  const References r = pass.RefsOf(ParseNode(s, conjunction));
+  // A comma, dash or quote before the conjunction already parts the clauses.
+  if (r.empty() || r.first() < 1 || pass.view.symbol(r.first() - 1)) return false;
+  comma_before_conjunction(pass, r.first());
+  return true;
+}
+
 }  // namespace
 
 NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const {
@@ -232,7 +256,8 @@ NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const
     comma_between_main_clauses(pass, node);
   } else if (l16 == 'o') {
     superfluous_comma(pass, node);
-  } else if (!comma_before_joined_main_clause(pass, node)) {
+  } else if (!comma_before_joined_main_clause(pass, node) &&
+             !comma_before_adversative_main_clause(pass, node)) {
     subject_of_infinitive(pass, node);
   }
   return NodeOutcome::handled;

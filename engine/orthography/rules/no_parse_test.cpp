@@ -124,6 +124,9 @@ const Absent right[] = {
     {"Imam dva avtomobila.", 15},
     {"Imam dva avtomobila.", 14},
     {"Imam dve hiši.", 15},
+    // A collective numeral governs the genitive plural of a noun of any gender.
+    {"Kupil sem dvoje hlač.", 15},
+    {"Kupil sem troje vrat.", 15},
     {"To je moja hiša.", 15},
     {"Stanujem pri dveh prijateljih.", 15},
     {"Vidim lepo hišo.", 15},

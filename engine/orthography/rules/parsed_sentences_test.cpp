@@ -64,6 +64,18 @@ const Expected wrong[] = {
     // A sentence in the imperative ends with an exclamation mark.
     {"Pridi takoj sem.", 159, ".", 1, 2, 1, "!"},
     {"Zapri vrata.", 159, ".", 1, 2, 1, "!"},
+    // A comma before an adversative conjunction between main clauses.
+    {"Včeraj je deževalo a smo šli ven.", 131, "a", 3, 5, 5, nullptr},
+    {"Jutri bo deževalo a bomo šli ven.", 131, "a", 2, 5, 5, nullptr},
+    {"Janez je prišel ampak Ana je odšla.", 131, "ampak", 1, 5, 5, nullptr},
+    // After a number with a decimal comma the noun stands in the genitive singular.
+    {"Dolg je 2,5 metrov.", 142, "metrov", 1, 7, 1, "metra"},
+    {"Pretekel je 2,5 kilometrov.", 142, "kilometrov", 1, 7, 1, "kilometra"},
+    {"Cev je dolga 2,5 metrov.", 142, "metrov", 1, 7, 1, "metra"},
+    // A noun that has only plural forms takes the collective numeral from two to four.
+    {"Kupil sem tri hlače.", 180, "tri", 1, 3, 1, "troje"},
+    {"Tri hlače sem kupil.", 180, "Tri", 1, 3, 1, "Troje"},
+    {"Kupil sem tri vrata.", 180, "tri", 1, 3, 1, "troja"},
 };
 
 const Absent right[] = {
@@ -120,6 +132,20 @@ const Absent right[] = {
     {"Pridi takoj sem!", 159},
     {"Prišel je takoj.", 159},
     {"Zaprl je vrata.", 159},
+    {"Včeraj je deževalo, a smo šli ven.", 131},
+    {"Jutri bo deževalo, a bomo šli ven.", 131},
+    {"Janez je prišel, ampak Ana je odšla.", 131},
+    // The conjunction opens the sentence, or joins two noun phrases.
+    {"Vendar smo šli ven.", 131},
+    {"Ni prišel Janez ampak Ana.", 131},
+    {"Dolg je 2,5 metra.", 142},
+    {"Pretekel je 2,5 kilometra.", 142},
+    {"Pretekel je 5 kilometrov.", 142},
+    {"Kupil sem troje hlač.", 180},
+    {"Kupil sem troja vrata.", 180},
+    // A cardinal from five on governs the genitive plural, which such a noun has too.
+    {"Kupil sem pet hlač.", 180},
+    {"Škodo ocenjujejo na več deset tisoč evrov.", 180},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,

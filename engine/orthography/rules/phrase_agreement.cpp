@@ -162,7 +162,8 @@ int collective_numeral(ParsePass& pass, const ParseNode& node) {
   if (r.empty()) return 0;
   const int t = r.last();
   std::string msd = pass.Msd(t);
-  if (!msd.starts_with("Kg")) return 0;
+  // A cardinal that governs the genitive plural ("pet hlač") is right with such a noun.
+  if (!msd.starts_with("Kg") || (msd[10] == 'm' && msd[11] == 'r')) return 0;
   const std::uint32_t value = ParseNode(s, stv).number_at(7, 10);
   const int j = FindTagInGroup(node.c_str() + 6, "JED:(-SAM", "SFR", nullptr, nullptr);
   if (j <= 0 || value < 2 || value > 10) return 0;
@@ -242,6 +243,16 @@ int after_decimal_number(ParsePass& pass, const ParseNode& node) {
   return 0;
 }
 
+// The numeral node of a number written in digits with a decimal comma, as the parser writes
+// it: "(-STVga:{2,5}[n])" (uncoded, so the number text is the token's own).
+bool written_decimal(const ParseNode& node) {
+  if (node[5] != 'g' || node[6] != 'a' || node[7] != ':' || node[8] != '{') return false;
+  for (std::size_t k = 9; node[k] != '\0' && node[k] != '}'; ++k) {
+    if (node[k] == ',') return true;
+  }
+  return false;
+}
+
 // A clause without its auxiliary verb (kind 84).
 int missing_auxiliary(ParsePass& pass, const ParseNode& node) {
   const ParseText& s = pass.analysis;
@@ -287,7 +298,8 @@ int CheckPhraseAgreement(ParsePass& pass, const ParseNode& node) {
     if (node.has(14, "PFR")) return collective_numeral(pass, node);
     return 0;
   }
-  if (node.label_is("STV") && node[7] == ';') return after_decimal_number(pass, node);
+  if (node.label_is("STV") && (node[7] == ';' || written_decimal(node)))
+    return after_decimal_number(pass, node);
   if (node.label_is("STA")) return missing_auxiliary(pass, node);
   return 0;
 }
