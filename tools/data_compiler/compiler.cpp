@@ -131,7 +131,7 @@ int compile(const options& o, std::ostream& log) {
     log << "  warning: frames.txt: the frame of " << l << " is left out: its entry has units\n";
   log << "grammar data: " << attached.frames << " frames with " << attached.items << " items, "
       << attached.classes << " classes, " << attached.marked << " marked lexemes, "
-      << attached.relations << " relations\n";
+      << attached.relations << " relations, " << attached.places << " nouns with a place preposition\n";
   const auto marked = attach_marked_words(built.marked, lex, description);
   for (const auto& p : marked.unresolved)
     log << "  warning: marked_words.tsv:" << p.line << ": resolves to nothing: " << p.reason << "\n";

@@ -41,6 +41,12 @@ constexpr std::array kKinds{
     kind_name{"CLDA", 42, true},
 };
 
+// The relation from a name's lexeme to its place description, and the descriptions' names.
+constexpr std::uint32_t kPlaceRelation = 42;
+constexpr std::string_view place_description(place_preposition p) {
+  return p == place_preposition::na ? "na (kam)%a{0:0:0}" : "v (mestu)%j{0:0:0}";
+}
+
 // Group letters of infinitive chains and their kinds.
 constexpr std::array<std::pair<char, std::uint8_t>, 6> kInfinitives{
     {{'n', 14}, {'a', 15}, {'i', 16}, {'p', 17}, {'t', 20}, {'z', 36}}};
@@ -303,7 +309,8 @@ class frame_reader {
 
 class lexeme_reader {
  public:
-  lexeme_reader(const lemma_index& index, grammar_data& out) : index_(index), out_(out) {}
+  lexeme_reader(const lemma_index& index, const lexicon& lex, grammar_data& out)
+      : index_(index), lex_(lex), out_(out) {}
 
   void line(std::size_t number, std::string_view text) {
     number_ = number;
@@ -313,6 +320,7 @@ class lexeme_reader {
     if (w[0] == "lexeme") return read_lexeme(w);
     if (w[0] == "need") return read_need(w);
     if (w[0] == "pair") return read_pair(w);
+    if (w[0] == "takes") return read_takes(w);
     refuse("unknown line kind " + w[0]);
   }
 
@@ -470,6 +478,28 @@ class lexeme_reader {
     add(r, w[4]);
   }
 
+  // takes NOUN S na|v
+  void read_takes(const std::vector<std::string>& w) {
+    if (w.size() != 4 || w[2] != "S") return refuse("takes NOUN S na|v");
+    place_data p;
+    if (w[3] == "na")
+      p.takes = place_preposition::na;
+    else if (w[3] == "v")
+      p.takes = place_preposition::v;
+    else
+      return refuse("a noun takes na or v");
+    p.lemma = lemma_of(w, 1);
+    if (p.lemma == lexicon::npos) return;
+    // A common noun's forms are all of noun type "o"; a name has another type.
+    const auto& forms = lex_.lemmas()[p.lemma].forms;
+    p.proper = std::any_of(forms.begin(), forms.end(),
+                           [](const form_msd& f) { return f.msd.size() > 1 && f.msd[1] != 'o'; });
+    if (!p.proper && p.takes == place_preposition::v)
+      return refuse("only a name is marked as taking v: " + w[1]);
+    if (!placed_.insert(p.lemma).second) return refuse("the preposition of " + w[1] + " twice");
+    out_.places.push_back(p);
+  }
+
   void add(const relation_data& r, const std::string& name) {
     if (!relations_.insert({r.lemma, r.type, r.target_lemma, r.target_class}).second)
       return refuse("the same relation of " + name + " twice");
@@ -478,9 +508,10 @@ class lexeme_reader {
   }
 
   const lemma_index& index_;
+  const lexicon& lex_;
   grammar_data& out_;
   std::size_t number_ = 0;
-  std::set<std::size_t> fixed_, marked_;
+  std::set<std::size_t> fixed_, marked_, placed_;
   std::set<std::tuple<std::size_t, std::uint32_t, std::size_t, std::size_t>> relations_;
   std::map<std::size_t, std::size_t> per_lemma_;
 };
@@ -506,7 +537,7 @@ grammar_data read_grammar_data(std::string_view frames_text, std::string_view le
                                const lexicon& lex) {
   grammar_data out;
   const lemma_index index(lex);
-  lexeme_reader lexemes(index, out);
+  lexeme_reader lexemes(index, lex, out);
   for_lines(lexemes_text, [&](std::size_t n, std::string_view l) { lexemes.line(n, l); });
   frame_reader frames(index, out);
   for_lines(frames_text, [&](std::size_t n, std::string_view l) { frames.line(n, l); });
@@ -562,6 +593,20 @@ grammar_counts attach_grammar_data(const grammar_data& data, const lexicon& lex,
     }
     x->relations.push_back({cw::code::number(r.type), target});
     ++n.relations;
+  }
+  // Names carry a place description, a relation to the lexeme named by it; common nouns a flag.
+  std::map<place_preposition, std::size_t> descriptions;
+  for (const auto& p : data.places) {
+    auto* x = anchor(p.lemma);
+    if (!x) continue;
+    if (!p.proper) {
+      x->second = cw::code::number(x->second.value | kLexemeTakesNa);
+    } else {
+      auto [at, made] = descriptions.try_emplace(p.takes, c.lexemes.size());
+      if (made) add_class(std::string(place_description(p.takes)));
+      x->relations.push_back({cw::code::number(kPlaceRelation), cw::code::lexeme(at->second)});
+    }
+    ++n.places;
   }
   for (const auto& f : data.frames) {
     auto& e = c.entries.at(f.lemma);

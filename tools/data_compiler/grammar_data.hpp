@@ -69,11 +69,25 @@ struct relation_data {
   std::size_t target_class = static_cast<std::size_t>(-1);
 };
 
+// The preposition of place a noun takes where "v" and "iz" would be expected ("na Bledu",
+// "s koncerta"), or "v" for a proper name ("v Ljubljani", not "na Ljubljani").
+enum class place_preposition { na, v };
+
+struct place_data {
+  std::size_t lemma = lexicon::npos;
+  bool proper = false;  // a name: a place description; a common noun: a flag of its lexeme
+  place_preposition takes = place_preposition::na;
+};
+
+// The lexeme flag of a common noun that takes "na" and "z"/"s" for a place.
+inline constexpr std::uint32_t kLexemeTakesNa = 0x800;
+
 struct grammar_data {
   std::vector<frame_data> frames;
   std::vector<class_data> classes;
   std::vector<mark_data> marks;
   std::vector<relation_data> relations;
+  std::vector<place_data> places;
   std::vector<grammar_problem> problems;  // refused lines
   std::vector<grammar_problem> warnings;
   std::vector<grammar_problem> unresolved;  // lines naming a lemma the lexicon lacks: skipped
@@ -85,13 +99,14 @@ grammar_data read_grammar_data(std::string_view frames_text, std::string_view le
                                const lexicon& lex);
 
 struct grammar_counts {
-  std::size_t frames = 0, items = 0, classes = 0, marked = 0, relations = 0;
+  std::size_t frames = 0, items = 0, classes = 0, marked = 0, relations = 0, places = 0;
   std::vector<std::string> with_units;  // framed lemmas left out: their entry holds units
 };
 
-// Writes the frames into the entries of their lemmas, the marks and relations onto the first
-// lexeme code of each lemma's readings, the classes as lexemes and section 8 (every slot
-// filled, unused ones with a placeholder class). Entry i is lemma i.
+// Writes the frames into the entries of their lemmas, the marks, relations and places onto
+// the first lexeme code of each lemma's readings, the classes and place descriptions as
+// lexemes and section 8 (every slot filled, unused ones with a placeholder class). Entry i is
+// lemma i.
 grammar_counts attach_grammar_data(const grammar_data& data, const lexicon& lex,
                                    collection_writer::collection& c);
 

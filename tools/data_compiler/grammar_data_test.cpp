@@ -26,6 +26,7 @@ lexicon small_lexicon() {
   add("z", 'D', "z (o)", "z", "Dpeo-z-------------");
   add("niti", 'V', "niti", "niti", "Vp-----------------");
   add("miza", 'S', "miza", "miza", "Sozei---e----------");
+  add("Bled", 'S', "Bled", "Bled", "Snmei---e----------");
   return lex;
 }
 
@@ -37,7 +38,8 @@ TEST(GrammarData, GoodLinesAreRead) {
       "niti V : 1:PAIR=niti\n",
       "class oseba fixed=10,12\nclass neoseba fixed=11\n"
       "lexeme miza S marks=thing classes=neoseba fixed=0,40\n"
-      "need brati G 1 person weak\npair brati G 2 miza S +\n",
+      "need brati G 1 person weak\npair brati G 2 miza S +\n"
+      "takes miza S na\ntakes Bled S v\n",
       lex);
   ASSERT_TRUE(d.problems.empty()) << d.problems.front().line << ": " << d.problems.front().reason;
   ASSERT_EQ(d.frames.size(), 3u);
@@ -62,6 +64,12 @@ TEST(GrammarData, GoodLinesAreRead) {
   EXPECT_EQ(d.marks[0].marks, 0x20u);
   EXPECT_EQ(d.classes[0].fixed, (std::vector<std::size_t>{10, 12}));
   EXPECT_EQ(d.marks[0].fixed, (std::vector<std::size_t>{0, 40}));
+  // A common noun's preposition goes into a flag, a name's into a place description.
+  ASSERT_EQ(d.places.size(), 2u);
+  EXPECT_FALSE(d.places[0].proper);
+  EXPECT_EQ(d.places[0].takes, place_preposition::na);
+  EXPECT_TRUE(d.places[1].proper);
+  EXPECT_EQ(d.places[1].takes, place_preposition::v);
 }
 
 TEST(GrammarData, BadLinesAreRefused) {
@@ -109,6 +117,10 @@ TEST(GrammarData, BadLinesAreRefused) {
       {"lexeme in a class's fixed slot", "", "class a fixed=3\nlexeme miza S fixed=3\n"},
       {"lexeme in a slot out of range", "", "lexeme miza S fixed=120\n"},
       {"bad grade", "", "pair brati G 2 miza S +++\n"},
+      {"place preposition other than na or v", "", "takes Bled S pod\n"},
+      {"place preposition of a verb", "", "takes brati G na\n"},
+      {"common noun taking v", "", "takes miza S v\n"},
+      {"place preposition twice", "", "takes Bled S na\ntakes Bled S v\n"},
   };
   for (const auto& c : cases) {
     const auto d = read_grammar_data(c.frames, c.lexemes, lex);
@@ -119,12 +131,14 @@ TEST(GrammarData, BadLinesAreRefused) {
 TEST(GrammarData, UnknownLemmasAreReportedAndSkipped) {
   const auto lex = small_lexicon();
   const auto d = read_grammar_data("pisati G : 1:SUBJ?\nbrati G : 1:SUBJ?\n",
-                                   "lexeme stol S marks=thing\n", lex);
+                                   "lexeme stol S marks=thing\ntakes Koper S na\n", lex);
   EXPECT_TRUE(d.problems.empty());
-  ASSERT_EQ(d.unresolved.size(), 2u);
+  ASSERT_EQ(d.unresolved.size(), 3u);
   EXPECT_EQ(d.unresolved[0].file, "lexemes.txt");
-  EXPECT_EQ(d.unresolved[1].line, 1u);
+  EXPECT_EQ(d.unresolved[1].line, 2u);  // the place noun
+  EXPECT_EQ(d.unresolved[2].line, 1u);
   EXPECT_EQ(d.frames.size(), 1u);
+  EXPECT_TRUE(d.places.empty());
 }
 
 // The compiled core data.

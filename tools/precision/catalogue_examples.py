@@ -50,8 +50,6 @@ NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend. What each
 # misses on the full data:
 #   5    the example gets a full parse, which reports the clause boundary as 85;
-#   13, 81  the lexicon carries no place descriptions ("na (kam)") on proper nouns nor the
-#        "na"/"z" flags on common nouns ("koncert"), so no preposition is wrong for them;
 #   14   the parse reads "sem nov" as a predicate and "hišo" as the object;
 #   32   "dam" parses as the genitive plural of "dama"; only the confusable-word pass could
 #        offer "dan";
@@ -62,7 +60,7 @@ NEVER_REPORTED = kinds("68")
 #        next to each other give the kind;
 #   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
 #        so no marked unit reading covers the comma.
-NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114")
+NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
 # Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
 # 5. marca" without a year in a future clause is dated next year (the example assumes this
 # one); 117: the participle phrase between commas draws kind 89.
@@ -71,8 +69,8 @@ NOT_CLEAN_YET = kinds("78 117")
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
 # so the word is taken for right; the core data parses the examples of 49 and 133 short of their
-# kind, and gives the second clause of 132's ("in se ulegel") no parse.
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
+# kind, gives the second clause of 132's ("in se ulegel") no parse, and lacks "koncert" (81).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 81 132 133 177")}
 
 
 def catalogue(root):

@@ -1,6 +1,8 @@
 // Pending reading marks of the Slovenian checker and the place-preposition reports.
 #include <gtest/gtest.h>
 
+#include <type_traits>
+
 #include "engine/orthography/checker/checker_test_support.hpp"
 #include "engine/orthography/rules/pending_marks_test_support.hpp"
 #include "engine/orthography/rules/place_prepositions.hpp"
@@ -37,8 +39,9 @@ const Absent not_reported[] = {
     {"Uživam razgled na Bled.", 13, {{"na", 13}}},
     // The "za" mark on a locative "v" is only for Bežigrad.
     {"Živim v Kopru.", 13, {{"v", -3}}},
-    // Without place descriptions nothing is marked.
+    // A place that takes "na" is right with it.
     {"Živim na Bledu.", 13},
+    // Without marks or place descriptions nothing is marked.
     {"Šel sem name.", 97},
     {"Vidim in odstavek.", 59},
 };
@@ -97,6 +100,63 @@ TEST_F(SegmentMarks, DISABLED_ArePendingInMisparsedSentences) {
     const auto words = marks_test::marks_of(r.text);
     EXPECT_TRUE(marks_test::marked(words, r.word, r.state))
         << r.text << " / " << r.word << "\n" << marks_test::dump(words);
+  }
+}
+
+}  // namespace
+
+namespace {
+
+// The places and occasions of the lexeme data that take "na" and "z"/"s", end to end on the
+// compiled data. `core` says whether the core data has the words.
+struct PlaceRow {
+  const char* text;
+  int kind;  // 0: clean of kinds 13 and 81
+  const char* span;
+  int occurrence;
+  const char* replacement;
+  bool core;
+};
+std::ostream& operator<<(std::ostream& out, const PlaceRow& r) { return out << r.text; }
+
+const PlaceRow place_rows[] = {
+    {"Počitnice smo preživeli v Bledu.", 13, "v", 2, "na", true},
+    {"Počitnice smo preživeli na Bledu.", 0, nullptr, 0, nullptr, true},
+    {"Prišel je iz Ptuja.", 13, "iz", 1, "s", true},
+    {"Na Ptuju je lepo.", 0, nullptr, 0, nullptr, true},
+    {"Poletje smo preživeli v Sardiniji.", 13, "v", 2, "na", false},
+    {"Vrnili smo se iz koncerta.", 81, "iz", 1, "s", false},
+    {"Vrnili smo se s koncerta.", 0, nullptr, 0, nullptr, false},
+    {"Teden dni sem bil v dopustu.", 81, "v", 1, "na", false},
+    {"Vrnil se je iz dopusta.", 81, "iz", 1, "z", false},
+    {"Jutri gremo na koncert.", 0, nullptr, 0, nullptr, false},
+    // Nouns right with "v" in one of their senses are not listed.
+    {"Plavali smo v morju.", 0, nullptr, 0, nullptr, true},
+    {"Pismo je v pošti.", 0, nullptr, 0, nullptr, true},
+    {"Živim v Ljubljani.", 0, nullptr, 0, nullptr, true},
+};
+
+template <class Data>
+class PlacesOfTheData : public Data {
+ protected:
+  static bool Skipped(const PlaceRow& r) {
+    return std::is_same_v<Data, checker_test::CoreDataChecker> && !r.core;
+  }
+};
+using PlaceDataProfiles =
+    testing::Types<checker_test::CoreDataChecker, checker_test::FullDataChecker>;
+TYPED_TEST_SUITE(PlacesOfTheData, PlaceDataProfiles);
+
+TYPED_TEST(PlacesOfTheData, TakeTheirPreposition) {
+  for (const PlaceRow& r : place_rows) {
+    if (this->Skipped(r)) continue;
+    const auto found = TypeParam::findings(r.text);
+    if (r.kind == 0) {
+      EXPECT_FALSE(checker_test::has_kind(found, 13) || checker_test::has_kind(found, 81))
+          << r.text << "\n" << checker_test::describe(found);
+      continue;
+    }
+    checker_test::expect_finding({r.text, r.kind, r.span, r.occurrence, 6, 1, r.replacement}, found);
   }
 }
 
