@@ -163,8 +163,14 @@ const std::vector<parse_row>& parse_rows() {
        {"*(-POV:(-STAd", "(-VEZod-:", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE",
         "(-LOCkp:"},
        true},
+      // A relative clause opened by "ki" with the clitic in the object role; the clitic
+      // carries the antecedent, the noun phrase before the comma.
       {"To je lepa hi\xc5\xa1" "a, ki jo je zgradil o\xc4\x8d" "e.",
-       {"*(-POV:(-STAg", "*(-POV:(-STAv", "VPR"},
+       {"*(-POV:(-STAg", "*(-POV:(-STAr2", "(-VEZor-:", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6]),(-ORI:",
+        "(-PRVo:", "(-SAMe:", "[/]"},
+       true},
+      {"Knjiga, ki jo berem, je dobra.",
+       {"*(-POV:(-STAr2", "(-VEZoq-:", "(2PR4:"},
        true},
       // One clause over both segments: the second belongs to the first one's analysis.
       {"Ne bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr-vn", "(-GNE:"}, false},

@@ -133,10 +133,20 @@ const std::vector<sentence_case>& Sentences() {
       {"Ker je prišel domov, se je razveselila.",
        "4-9",
        {"(-STA", "(*PVD:(-GSEe:[5])", "(*PVD:(-GPO:[6])", "(0PVD:(-GGL:[7])"}},
-      // A relative clause: the relative pronoun takes the object role.
+      // Relative clauses opened by "ki": the clitic after it gives the clause its role (the
+      // digit after the relative type letter). With a subject of its own ...
       {"To je lepa hiša, ki jo je zgradil oče.",
        "4-11",
-       {"(-STA", "(2VPRpt:[5,6])", "OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+       {"(-STAr2", "(-VEZor-:[5])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6])",
+        "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+      // ... and without one, between the parts of the main clause.
+      {"Knjiga, ki jo berem, je dobra.",
+       "1-5",
+       {"(-STAr2", "(-VEZoq-:[2])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[3])", "(0PVD:(-GGL:[4])"}},
+      // "ki" as the subject of its clause: no role digit.
+      {"Fant, ki je prišel, je moj brat.",
+       "1-5",
+       {"(-STAr-", "(-VEZoq-:[2])", "(*PVD:(-GPO:[3])", "(0PVD:(-GGL:[4])"}},
       // A verb also used with "se" takes an object clitic and a subject after it.
       {"Zbudil me je telefon.", "0-5", {"(-STA", "(2PR4:", "(*PVD:(-GPO:[2])", "(1OSB:"}},
       // A quantity adverb before a comparative adverb.
@@ -186,7 +196,7 @@ TEST_P(ClauseResults, EverySegmentGetsItsClause) {
         {"", "4-9", {"(-STA", "(-LOCzv:[4])", "(0PVD:(-GGL:[7])", "(-LOCkp:[8])"}}}},
       {"To je lepa hiša, ki jo je zgradil oče.",
        {{"", "0-4", {"(-STA", "(0PVD:(-GGL:[1])"}},
-        {"", "4-11", {"(-STA", "(-LOCzv:[4])", "(0PVD:(-GGL:[8])", "(-LOCkp:[10])"}}}},
+        {"", "4-11", {"(-STAr2", "(-LOCzv:[4])", "(0PVD:(-GGL:[8])", "(-LOCkp:[10])"}}}},
       {"Rekel je, da pride jutri.",
        {{"", "0-2", {"(-STA", "(0PVD:(-GGL:[0])", "(*PVD:(-GPO:[1])"}},
         {"", "2-7", {"(-STAd", "(-VEZodi:[3])", "(0PVD:(-GGL:[4])", "(-LOCkp:[6])"}}}},
