@@ -18,6 +18,19 @@ bool nominative_masculine(const std::string& msd) {
   return msd.compare(3, 3, "mei") == 0 && msd[6] != 'd';
 }
 
+// The analyser writes the neuter singular nominative and accusative of an ordinal with a
+// soft stem with the hard ending ("tretjo" for "tretje"): the form an MSD gets.
+std::string form_for(const std::string& form, const std::string& msd) {
+  const bool neuter_ordinal = msd.size() >= 5 && msd.compare(0, 4, "Kvse") == 0 &&
+                              (msd[4] == 'i' || msd[4] == 't');
+  if (!neuter_ordinal || form.size() < 2 || form.back() != 'o') return form;
+  const std::string stem = form.substr(0, form.size() - 1);
+  for (const char* soft : {"j", "c", "\u010d", "\u0161", "\u017e"}) {
+    if (stem.ends_with(soft)) return stem + "e";
+  }
+  return form;
+}
+
 }  // namespace
 
 import_result import_analyses(const std::vector<att_path>& paths, const import_tables& t,
@@ -69,7 +82,7 @@ import_result import_analyses(const std::vector<att_path>& paths, const import_t
       continue;
     }
     const std::size_t l = lex.lemma_of(lemma, (*msds)[0][0], entry, a->tags[0]);
-    for (auto& m : *msds) r.readings += lex.add(l, p.form, m);
+    for (auto& m : *msds) r.readings += lex.add(l, form_for(p.form, m), m);
   }
 
   for (const derived_word& d : derived) {

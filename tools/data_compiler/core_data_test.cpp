@@ -76,6 +76,7 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"kdo", "kdo Zv-mei----s------e"},
       {"pet", "pet'5 Kgmeib----mr"},  // numeral
       {"prvi", "prvi'1 Kvmeibd"},
+      {"tretje", "tretji'3 Kvseib"},  // a soft stem: the neuter in -e
       {"12", "12'12 K----a"},
       {"zelo", "zelo Rmo--o"},    // adverb
       {"lepo", "lepo;6lep Rno"},  // the entry names its adjective
@@ -107,6 +108,7 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
   };
   for (const auto& c : cases)
     EXPECT_TRUE(readings(c.word).count(c.reading)) << c.word << " lacks " << c.reading;
+  EXPECT_FALSE(readings("tretjo").count("tretji'3 Kvseib"));
   EXPECT_TRUE(readings("xyzzy").empty());
   EXPECT_TRUE(readings("d.").empty());  // a tokenizer's abbreviation the hand table leaves out
 }

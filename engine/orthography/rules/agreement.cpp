@@ -142,6 +142,22 @@ bool roman_ordinal(MsdView m) {
   return m.is(Pos::numeral) && (m.type() == 'v' || m.type() == 'd') && m.notation() == 'r';
 }
 
+// Whether word t, an adjective's neuter singular in "-o" or an adverb, stands before an
+// adjective it modifies as an adverb ("v uporabniško določenem kazalu", "z zelo velikimi"):
+// the case of the phrase is the adjective's.
+bool adverb_before_adjective(const SegmentWords& w, int t) {
+  if (!w.exists(t + 1) || w.symbol(t + 1) || w.length(t) < 2 || w.text(t).back() != 'o')
+    return false;
+  const auto adverb_like = [](MsdView m) {
+    return m.is(Pos::adverb) ||
+           (m.is(Pos::adjective) && m.gender() == Gender::neuter && m.number() == Number::singular);
+  };
+  // A parse may have kept only the adjective's other form: ask the tagger's readings too.
+  return w.all_active(t, [](MsdView m) { return m.is(Pos::adverb) || m.is(Pos::adjective); }) &&
+         w.any_form(t, adverb_like) &&
+         w.any_active(t + 1, [](MsdView m) { return m.is(Pos::adjective); });
+}
+
 // Kind 12: the case after a preposition, forward on w2 and then back on w1's readings.
 void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
   std::string governed;
@@ -149,7 +165,10 @@ void mark_preposition_case(const SegmentWords& w, int t1, int t2) {
     const MsdView m = w.msd(t1, i);
     if (w.active(t1, i) && m.is(Pos::preposition)) governed += preposition_case(m);
   }
-  if (governed.empty()) return;
+  // "kot" and "kakor" compare: the word after them takes the case of what they compare it to
+  // ("s funkcijo SUM kot združevanjem").
+  if (governed.empty() || in(governed, 'i')) return;
+  if (adverb_before_adjective(w, t2)) return;
   // A capitalised word in its base form right after the preposition names a window, folder
   // or product ("v Čarovnik za funkcije", "z Excel 2010", "iz Moji makri"), quoted as
   // written. A proper noun still takes the case ("v Ljubljana").
@@ -336,8 +355,10 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
   for (const PrReading& r : w.tagged_readings(t1 - 1)) {
     if (nominal_case(c.MsdOf(r)) == static_cast<char>(f.kase)) return true;
   }
-  // The segments split at the conjunction: look back to the punctuation before the phrase.
-  for (int t = t1 - 2; t >= 0 && !w.symbol(t); --t) {
+  // The segments split at the conjunction: look back to the punctuation before the list the
+  // phrase ends ("z objavljanjem, prevzemanjem in kopijami").
+  for (int t = t1 - 2;
+       t >= 0 && (!w.symbol(t) || w.text(t) == "," || w.text(t) == "(" || w.text(t) == ")"); --t) {
     for (const PrReading& r : w.tagged_readings(t)) {
       const MsdView m = c.MsdOf(r);
       if (m.is(Pos::preposition) && m.grammatical_case() == f.kase) return true;
@@ -489,8 +510,8 @@ bool ends_adverbial_unit(const SegmentWords& w, int t1) {
     if (!w.exists(t1 - back) || w.symbol(t1 - back)) return false;
     for (const PrReading& r : w.tagged_readings(t1 - back)) {
       const MsdView m = c.MsdOf(r);
-      if (r.span == back + 1 && (m.is(Pos::adverb) || m.is(Pos::particle) ||
-                                 m.is(Pos::conjunction)))
+      if (r.span == back + 1 &&
+          (m.is(Pos::adverb) || m.is(Pos::particle) || m.is(Pos::conjunction)))
         return true;
     }
   }
@@ -561,6 +582,17 @@ void mark_bare_case(const SegmentWords& w, int t1, int t2) {
     if (!one_of(m.class_letter(), "abcd-")) continue;
     if (licensed_by(w, t1, f, 0)) continue;
     if (t1 > 0 && w.reading_count(t1 - 1) > 0 && licensed_by(w, t1 - 1, f, 2)) continue;
+    // An adverb or a genitive between the licensing word and the adjective: "v uporabniško
+    // določenem kazalu", "z zaupanja vrednimi žigi".
+    const bool genitive_before_adjective = m.is(Pos::adjective) && w.all_active(t1, [](MsdView n) {
+      return n.is(Pos::noun) && n.grammatical_case() == Case::genitive;
+    });
+    if (t1 > 0 && (adverb_before_adjective(w, t1) || genitive_before_adjective) &&
+        (licensed_by(w, t1 - 1, f, 0) ||
+         std::ranges::any_of(w.tagged_readings(t1 - 1), [&](const PrReading& r) {
+           return licenses(w.checker().MsdOf(r), f);
+         })))
+      continue;
     if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
     if (m.is(Pos::numeral) && licensed_before_numerals(w, t1, f)) continue;
     w.mark(t2, i, ErrorKind::samostojen_mestnik_ali_orodnik);
@@ -624,7 +656,10 @@ int MarkPairAgreement(const PassScope& pass, int k) {
   // A noun an adjective or participle governs is in a case of its own: neither a
   // disagreement nor a bare locative or instrumental.
   const bool governed = governed_by_participle(w, t1, t2) || governed_by_adjective(w, t1, t2);
-  const bool can_agree = governed || tagged_pair_agrees(w, t1, t2) ||
+  // "je to položaj": "to" after "biti" is the subject, not a modifier of the noun after it.
+  const bool pronoun_subject = w.is(k, "to") && t1 > 0 &&
+                               w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); });
+  const bool can_agree = governed || pronoun_subject || tagged_pair_agrees(w, t1, t2) ||
                          governed_after_predicative(w, t1, t2) ||
                          closes_prepositional_phrase(w, t1, t2) || ends_adverbial_unit(w, t1);
   if (!can_agree &&

@@ -58,11 +58,31 @@ class BlockView {
     return after_command_noun(t);
   }
 
-  // Whether word t is a lower-case word between two capitalised ones inside a sentence, a
-  // word of a foreign name ("Visual Basic for Applications"): no Slovenian use to replace.
+  // Whether word t is a word of a name of several words inside a sentence: a lower-case word
+  // between two capitalised ones ("Visual Basic for Applications") or a capitalised word
+  // after another ("X Window Manager"): no Slovenian use to replace.
   bool inside_name(int t) const {
-    return exists(t) && !symbol(t) && IsAllLower(text_at(t), length(t)) > 0 &&
-           capitalised_name(t - 1) && t + 1 < tokens() && capitalised_name(t + 1);
+    if (!exists(t) || symbol(t)) return false;
+    if (IsAllLower(text_at(t), length(t)) > 0)
+      return capitalised_name(t - 1) && t + 1 < tokens() && capitalised_name(t + 1);
+    return capitalised_name(t) && capitalised_name(t - 1);
+  }
+
+  // Whether word t is a piece of an identifier written into the text, glued to a colon or a
+  // slash that is glued on to more ("com::sun", "http://"), or to a hyphen and digits
+  // ("iso-8859-1"): not a word of the sentence to correct.
+  bool inside_identifier(int t) const {
+    if (!exists(t) || symbol(t)) return false;
+    const auto glued = [&](int u) { return exists(u + 1) && start(u) + length(u) == start(u + 1); };
+    const auto joins = [&](int u) {
+      const std::string_view s = text(u);
+      return !s.empty() && (s[0] == ':' || s[0] == '/');
+    };
+    if (glued(t) && joins(t + 1) && glued(t + 1)) return true;
+    if (glued(t) && text(t + 1) == "-" && glued(t + 1) && !text(t + 2).empty() &&
+        text(t + 2)[0] >= '0' && text(t + 2)[0] <= '9')
+      return true;
+    return t >= 2 && glued(t - 1) && joins(t - 1) && glued(t - 2);
   }
 
   // Whether some reading of token t passes `test`, among the analysis's readings or the

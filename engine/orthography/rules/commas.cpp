@@ -28,6 +28,19 @@ bool full_parse(const SegmentWords& w, int segment) {
 
 bool verb_pv(MsdView m) { return m.is(Pos::verb) && one_of(m.verb_form(), "pv"); }
 
+// Whether word k, a conjunction, takes no comma for what stands before it: it follows one that
+// takes the comma for both ("saj da", "ker če") or one joining two clauses of the same kind
+// ("ko ga spremenite ali če ..."), or it is "sicer" inside its clause, after an auxiliary or a
+// clitic ("ker bo sicer vrnjena").
+bool after_conjunction(const SegmentWords& w, int k) {
+  if (w.token(k) == 0) return false;
+  if (word_in(w, k - 1, {"saj", "ker", "kajti", "da", "a", "ampak", "in", "ali", "oziroma", "ter"}))
+    return true;
+  return w.is(k, "sicer") && word_in(w, k - 1,
+                                     {"bo", "bi", "je", "se", "so", "sem", "smo", "ste", "bodo",
+                                      "bomo", "boste", "bom", "si"});
+}
+
 // Whether a 'k' conjunction at word k needs no comma of its own: it continues a phrase
 // that already has one or opens with words that take none.
 bool comma_needless(const SegmentWords& w, int k, int segment) {
@@ -51,7 +64,7 @@ bool comma_needless(const SegmentWords& w, int k, int segment) {
       word_in(w, k - 1, {"v", "na", "pred", "po", "s", "iz", "za", "ob"}))
     return true;
   if (t > 0) {
-    if (word_in(w, k - 1, {"saj", "ker", "kajti", "da", "a", "ampak"})) return true;
+    if (after_conjunction(w, k)) return true;
     if (w.is(k - 1, "pa") && k == 1) return true;
     if (word_in(w, k - 1, {"kdo", "kaj"}) && w.is(k, "da")) return true;
     if (w.start(t - 1) + w.length(t - 1) == w.start(t) &&
@@ -144,20 +157,39 @@ void report_comma_near(const PassScope& pass, const SegmentWords& w, int wi) {
 }  // namespace
 
 bool InsideCompoundConjunction(const SegmentWords& w, int k) {
-  static constexpr const char* pairs[][2] = {
-      {"medtem", "ko"},  {"potem", "ko"},         {"takoj", "ko"},       {"&scaron;ele", "ko"},
-      {"vse", "dokler"}, {"razen", "&ccaron;e"}, {"samo", "&ccaron;e"}, {"le", "&ccaron;e"},
-      {"zlasti", "&ccaron;e"}};
+  static constexpr const char* pairs[][2] = {{"medtem", "ko"},
+                                             {"potem", "ko"},
+                                             {"takoj", "ko"},
+                                             {"&scaron;ele", "ko"},
+                                             {"vse", "dokler"},
+                                             {"razen", "&ccaron;e"},
+                                             {"samo", "&ccaron;e"},
+                                             {"le", "&ccaron;e"},
+                                             {"zlasti", "&ccaron;e"},
+                                             {"samo", "ko"},
+                                             {"le", "ko"},
+                                             {"zlasti", "ko"},
+                                             {"predvsem", "ko"},
+                                             {"predvsem", "&ccaron;e"}};
   // The first word may stand in the segment before ("razen" | "če").
-  if (w.token(k) > 0 && std::ranges::any_of(pairs, [&](const auto& p) {
-        return w.is(k - 1, p[0]) && w.is(k, p[1]);
-      }))
+  const int t = w.token(k);
+  if (t > 0 &&
+      std::ranges::any_of(pairs, [&](const auto& p) { return w.is(k - 1, p[0]) && w.is(k, p[1]); }))
+    return true;
+  // ", tako da": the comma stands before "tako"; a "tako" inside its clause ("naredi tako, da")
+  // is an adverb and the comma goes before "da".
+  if (t > 0 && w.is(k, "da") && w.is(k - 1, "tako") &&
+      (t == 1 || w.is(k - 2, "!,") || w.is(k - 2, "!;")))
     return true;
   const int words = w.checker().tokenCount;
   if (k + 1 >= words || !w.is(k + 1, "koli")) return false;
-  static constexpr const char* relative_forms[] = {"kateri",   "katera",   "katero",  "katere",
-                                                   "katerega", "kateremu", "katerem", "katerim",
-                                                   "katerih",  "katerimi"};
+  static constexpr const char* relative_forms[] = {
+      "kateri",           "katera",          "katero",          "katere",
+      "katerega",         "kateremu",        "katerem",         "katerim",
+      "katerih",          "katerimi",        "kakr&scaron;en",  "kakr&scaron;na",
+      "kakr&scaron;no",   "kakr&scaron;ni",  "kakr&scaron;ne",  "kakr&scaron;nega",
+      "kakr&scaron;nemu", "kakr&scaron;nem", "kakr&scaron;nim", "kakr&scaron;nih",
+      "kakr&scaron;nimi"};
   if (std::ranges::none_of(relative_forms, [&](const char* f) { return w.is(k, f); })) return false;
   const int after = w.token(k + 2);
   return k + 2 >= words || w.symbol(after) || !w.any_active(after, verb_pv);
@@ -171,8 +203,7 @@ int CommaFindings::CommaLetterKind(const PassScope& pass, int index, int reading
   if (letter == 'k') {
     if (InsideCompoundConjunction(w, index)) return 0;
     if (pending == missing_comma) {
-      return t == 0 || !word_in(w, index - 1, {"saj", "ker", "kajti", "da", "a"}) ? missing_comma
-                                                                                  : 0;
+      return after_conjunction(w, index) ? 0 : missing_comma;
     }
     // A comma already stands before the word.
     if (t > 0 && w.symbol(t - 1) && w.length(t - 1) == 1 && pass.block.text[w.start(t - 1)] == ',')
@@ -224,7 +255,8 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
   const int wi = word.index;
   const int t = w.token(wi);
   const ErrorKind kind = word.error_kind();
-  if ((kind == ErrorKind::mogoce_manjka_vejica || kind == ErrorKind::v_stavku_mogoce_manjka_vejica) &&
+  if ((kind == ErrorKind::mogoce_manjka_vejica ||
+       kind == ErrorKind::v_stavku_mogoce_manjka_vejica) &&
       comma_from_parse(pass, t)) {
     return 0;
   }
@@ -244,7 +276,7 @@ int CommaFindings::ReportWord(const PassScope& pass, const PendingWord& word) co
         }
       }
       if (w.is(wi, "preden") && wi > 0 && full_parse(w, pass.segment)) return 0;
-      if (InsideCompoundConjunction(w, wi)) return 0;
+      if (InsideCompoundConjunction(w, wi) || after_conjunction(w, wi)) return 0;
       if (adverb_unit_closing_clause(w, t)) return 0;
       c.Record(pass.block,
                {ErrorKind::mogoce_manjka_vejica, 7, t, 1, ErrorChangeType::comma_before, nullptr});

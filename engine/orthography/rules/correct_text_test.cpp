@@ -108,6 +108,39 @@ const Absent right[] = {
     // A focusing particle is no negative word: the verb beside it needs no negation.
     {"Tudi Janez je prišel.", 73},
     {"Kupil sem kruh, ki je bil še topel, mleko in sir.", 73},
+    // No comma inside a compound conjunction, after "in" or "ali" joining two clauses of one
+    // kind, before an adverb ("sicer", "kar") or an indefinite pronoun with "koli".
+    {"Makro morate prevesti, ko ga spremenite ali če makro uporablja posamične ali procedurne "
+     "korake.",
+     5},
+    {"Ta ukaz je dejaven, samo ko se kazalka nahaja v odstavku seznama oz. naslovu poglavja.", 5},
+    {"Besedilo so popravili, tako da so zamenjali narekovaje.", 5},
+    {"Definirana mora biti kot »Long«, ker bo sicer vrnjena vrednost vrste Date.", 5},
+    {"Vse te lahko spreminjate kar na ravnilih.", 5},
+    {"V dokumentu z besedilom lahko grafikon premikate in mu spreminjate velikost, kakor "
+     "kakršnemu koli drugemu predmetu.",
+     5},
+    // Identifiers are written as they are.
+    {"Kode so odvisne od tabele znakov (npr. iso-8859-1).", 11},
+    {"Kode so odvisne od tabele znakov (npr. iso-8859-1).", 9},
+    {"Ustvari hiperpovezavo »http://«.", 11},
+    {"Ustvari hiperpovezavo »http://«.", 9},
+    // An adverb in "-o" before the adjective a preposition governs; "kot" compares; a genitive
+    // before its adjective; a list after one preposition.
+    {"Tipična raba je pri uporabniško določeni funkciji.", 12},
+    {"Vrne 113,251442038722, aditivno napoved za januar 2014 brez manjkajočih podatkov in s "
+     "funkcijo SUM kot združevanjem.",
+     12},
+    {"Določite obliko vnosov v uporabniško določenem kazalu.", 79},
+    {"Prejemniki dokumentov z zaupanja vrednimi žigi lahko preverijo datum.", 79},
+    {"Strežnik ponuja storitev z (ali brez) objavljanjem, nadzorom različic in varnostnimi "
+     "kopijami.",
+     79},
+    // "to" after "biti" is the subject.
+    {"Za binarne datoteke je to položaj bajta v datoteki.", 15},
+    // Two words that are right apart: "brez" with a genitive, "ne" in contrast.
+    {"Izberite rabo nadomestnih znakov in ne regularnih izrazov.", 153},
+    {"Ne prekrij – po učinku brez barvnega prekrivanja.", 153},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,

@@ -42,8 +42,7 @@ bool msd_starts(const SegmentWords& w, int t, const char* prefix) {
 // of its own: a hyphenated double name, or a name next to another name.
 bool name_in_context(const SegmentWords& w, int t, int span) {
   return w.text(t + span) == "-" || msd_starts(w, t + span, "Ie") ||
-         msd_starts(w, t + span, "Sm") || msd_starts(w, t - 1, "Ie") ||
-         msd_starts(w, t - 1, "Si");
+         msd_starts(w, t + span, "Sm") || msd_starts(w, t - 1, "Ie") || msd_starts(w, t - 1, "Si");
 }
 
 // The entry the replacement is generated from: the base entry the reading's frame record
@@ -56,8 +55,8 @@ std::int32_t base_entry(const SegmentWords& w, int t, const PrReading& r, std::s
   if (lex.FormFrames(r.entry, &frame) != 0) return r.entry;
   std::int32_t base = static_cast<std::int32_t>(frame.lemmaCode);
   const char plain = one_of(m[0], "PS") && one_of(m[1], "wy") ? (m[0] == 'S' ? 'o' : 'd')
-                     : m[0] == 'R' && m[1] == 'w'              ? 'n'
-                                                               : 0;
+                     : m[0] == 'R' && m[1] == 'w'             ? 'n'
+                                                              : 0;
   if (plain != 0) {
     m[1] = plain;
     for (const PrReading& other : w.tagged_readings(t)) {
@@ -117,6 +116,21 @@ bool report_dual_phrase(const PassScope& pass, const SegmentWords& w, int t) {
   return true;
 }
 
+// Whether the two words at t read as a unit written apart are right apart too: "brez" with a
+// genitive after it ("brez barvnega prekrivanja"), and "ne" that negates in contrast or in
+// time ("in ne regularnih izrazov", "še ne shranjene").
+bool apart_by_meaning(const SegmentWords& w, int t) {
+  const int k = t - w.checker().firstToken;
+  if (w.is(k, "brez")) {
+    return w.any_form(t + 1, [](MsdView m) {
+      return (m.is(PartOfSpeech::adjective) || m.is(PartOfSpeech::noun)) &&
+             m.grammatical_case() == Case::genitive;
+    });
+  }
+  return w.is(k, "ne") && t > 0 && !w.symbol(t - 1) &&
+         (w.is(k - 1, "in") || w.is(k - 1, "ali") || w.is(k - 1, "pa") || w.is(k - 1, "&scaron;e"));
+}
+
 }  // namespace
 
 int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& word) const {
@@ -133,6 +147,7 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
   const int moved = span >= 2 ? span : 0;
 
   if (kind == Kind::mogoce_zatipkana_oseba && name_in_context(w, t, span)) return moved;
+  if (kind == Kind::odvecen_presledek && span == 2 && apart_by_meaning(w, t)) return moved;
   if (kind == Kind::najbrz_odvecen_vezaj && span == 1) {
     // Capitals with a small-letter ending take a hyphen before the ending ("NLB-ju"): one
     // missing is reported, one standing there is right.

@@ -113,6 +113,8 @@ TEST_F(MeaningReplacement, AWordOfAForeignNameIsNotReported) {
   EXPECT_FALSE(checker_test::has_kind(check("Uporabite Visual velik Applications.", mark), 28));
   EXPECT_TRUE(checker_test::has_kind(check("Uporabite Visual velik avto.", mark), 28));
   EXPECT_TRUE(checker_test::has_kind(check("Uporabite velik Applications.", mark), 28));
+  // A capitalised word after another capitalised one inside a sentence is a name's word too.
+  EXPECT_FALSE(checker_test::has_kind(check("Uporabite Visual Velik.", mark), 28));
 }
 
 }  // namespace

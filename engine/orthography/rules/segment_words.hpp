@@ -78,17 +78,16 @@ class SegmentWords : public BlockView {
   }
 
   // Whether token t is "kar" before a word that cannot open its clause (an adjective,
-  // adverb, noun, numeral or "nekaj"): a particle of degree, as in "je kar nekaj", "še kar
-  // sprejemljivo", "kar Voda", with no comma before it.
+  // adverb, noun, numeral, preposition or "nekaj"): a particle, as in "je kar nekaj", "še kar
+  // sprejemljivo", "kar Voda", "spreminjate kar na ravnilih", with no comma before it.
   bool degree_kar(int t) const {
     if (!exists(t + 1) || symbol(t + 1) || !is(t - checker().firstToken, "kar")) return false;
     return all_active(t + 1, [](MsdView m) {
       using P = PartOfSpeech;
       return m.is(P::adjective) || m.is(P::adverb) || m.is(P::noun) || m.is(P::numeral) ||
-             m.is(P::pronoun, 'n');
+             m.is(P::preposition) || m.is(P::pronoun, 'n');
     });
   }
-
 };
 
 // The word a pending finding stands on, as the family that reports the finding reads it.
@@ -103,7 +102,8 @@ struct ReportedWord {
 };
 
 // The pending word of `word`; none when the checker has no lexicon or the reading is gone.
-inline std::optional<ReportedWord> ReadReportedWord(const PassScope& pass, const PendingWord& word) {
+inline std::optional<ReportedWord> ReadReportedWord(const PassScope& pass,
+                                                    const PendingWord& word) {
   PrPravopisnik1& c = pass.checker;
   if (c.collection == nullptr) return std::nullopt;
   SegmentWords w(c, pass.block);
