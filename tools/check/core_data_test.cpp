@@ -163,14 +163,30 @@ const std::vector<parse_row>& parse_rows() {
        {"*(-POV:(-STAd", "(-VEZod-:", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE",
         "(-LOCkp:"},
        true},
-      // A relative clause opened by "ki" with the clitic in the object role; the clitic
-      // carries the antecedent, the noun phrase before the comma.
+      // Relative clauses opened by "ki" with the clitic in the object role: the noun phrase
+      // before the comma refers to the clause, and the clitic carries that noun phrase as its
+      // antecedent, without the clause itself.
       {"To je lepa hi\xc5\xa1" "a, ki jo je zgradil o\xc4\x8d" "e.",
-       {"*(-POV:(-STAg", "*(-POV:(-STAr2", "(-VEZor-:", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6]),(-ORI:",
-        "(-PRVo:", "(-SAMe:", "[/]"},
+       {"*(-POV:(-STAg", "[3]<fdc>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0))", "*(-POV:(-STAr2",
+        "(-VEZor-:", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6]),(-ORI:",
+        "(-ORI:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:", "[/]<1a7c>))),(-JED:(-SAMe:", "[/]<fdc>)))))"},
        true},
+      // The main clause around a relative clause on its subject.
       {"Knjiga, ki jo berem, je dobra.",
-       {"*(-POV:(-STAr2", "(-VEZoq-:", "(2PR4:"},
+       {"*(-POV:(-STAg", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:",
+        "[0]<fdc>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0", "*(-POV:(-STAr2", "(-VEZoq-:",
+        "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[3]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:",
+        "[/]<fdc>)))"},
+       true},
+      {"Vidim hi\xc5\xa1" "o, ki jo je zgradil o\xc4\x8d" "e.",
+       {"[1]<10f4>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0))", "*(-POV:(-STAr2",
+        "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[4]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:",
+        "[/]<10f4>)))"},
+       true},
+      // A name takes its relative clause as a common noun does.
+      {"Glavno mesto je Ljubljana, ki le\xc5\xbe" "i ob reki.",
+       {"[3]<de8>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0", "*(-POV:(-STAr-",
+        "(1OSB:(-SFR:(-DSF:(-JED:(-NOZne-t:[6]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:"},
        true},
       // One clause over both segments: the second belongs to the first one's analysis.
       {"Ne bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr-vn", "(-GNE:"}, false},

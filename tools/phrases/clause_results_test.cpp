@@ -139,6 +139,13 @@ const std::vector<sentence_case>& Sentences() {
        "4-11",
        {"(-STAr2", "(-VEZor-:[5])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6])",
         "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+      // The noun phrase before it refers to the relative clause, as a chart item over both.
+      {"To je lepa hiša, ki jo je zgradil oče.",
+       "2-11",
+       {"(-PFR:(-DPF:(-PRVo:[2])", "(-JED:(-SAMe:[3])),(-PFR:(-DPF:(-PLO:(-ODVr:(@"}},
+      {"Knjiga, ki jo berem, je dobra.",
+       "0-5",
+       {"(-JED:(-SAMe:[0])),(-PFR:(-DPF:(-PLO:(-ODVr:(@"}},
       // ... and without one, between the parts of the main clause.
       {"Knjiga, ki jo berem, je dobra.",
        "1-5",

@@ -38,7 +38,7 @@ def kinds(text):
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
     4 50 51 62 67 69-72 74 76 82-86 89 91-94 96 99 101 102 105-107 111-113 115-117 120
-    122 124 125 129 131 132 137-139 141-144 146 150 159 160 170 175 180""")
+    122 124 129 131 132 137-139 141-144 146 150 159 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection. On the full data: 25 and 36 are parsed with the unmarked reading
 # ("spati" the infinitive, "Tekom" the noun "tek"); 109 loses its marked dative reading of
