@@ -66,6 +66,9 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"odvrgel", "odvre&ccaron;i Gpdr-emt------d"},
       {"posnamem", "posneti Gppspe--n-----d"},
       {"povede", "povesti Gppste--n-----d"},
+      // Nouns of help pages the analyser lacks.
+      {"vezaja", "vezaj Somer---e"},
+      {"prepoznavanje", "prepoznavanje Sosei---e"},
       {"ni", "biti Gvpste--d"},            // auxiliary
       {"bo", "biti Gpppte--n"},            // full verb "biti"
       {"ga", "on Zotmet--d-s------e"},     // clitic

@@ -37,17 +37,16 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    4 50 51 62 67 69-72 74 76 82-86 89 91-94 96 99 101 102 105-107 111-113 115-117 120
-    122 124 129 131 132 137-139 141-144 146 150 159 160 170 175 180""")
+    50 51 62 67 69-72 74 76 82-86 89 91-94 96 99 101 102 105-107 115-117 120
+    122 124 129 131 137-139 142-144 146 150 159 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
-# and their inflection. On the full data: 25 and 36 are parsed with the unmarked reading
-# ("spati" the infinitive, "Tekom" the noun "tek"); 109 loses its marked dative reading of
-# "njem" to the analysis, which switches off such readings while another is active, so the
-# locative left gives 79; 136 has no marked word, and "bio-hrano" is split at its hyphen
-# before the tagger could join it; 162: the analysis keeps no two-word name reading marked
-# as a misspelt name when no other reading spans the two words, so "Prešern" alone gives 75.
+# and their inflection. On the full data: 25 is parsed with the unmarked reading ("spati" the
+# infinitive); 109 loses its marked dative reading of "njem" to the analysis, which switches
+# off such readings while another is active, so the locative left gives 79; 162: the analysis
+# keeps no two-word name reading marked as a misspelt name when no other reading spans the
+# two words, so "Prešern" alone gives 75.
 WAITING_FOR_MARKED_WORDS = kinds("""
-    3 25 31 36 109 136 153 162""")
+    3 25 31 109 153 162""")
 # No rule reports it.
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend. What each
@@ -64,11 +63,8 @@ NEVER_REPORTED = kinds("68")
 #   110  the two clauses side by side get no parse, and without one only two finite verbs
 #        next to each other give the kind;
 #   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
-#        so no marked unit reading covers the comma;
-#   171, 172  no rule switches off the cardinal readings of "3" before a singular noun (or
-#        the ordinal of "5." before a genitive plural), and the analysis switches off every
-#        reading with the numeral mark while another is active.
-NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114 171 172")
+#        so no marked unit reading covers the comma.
+NOT_DETECTED_YET = kinds("5 13 14 32 55 79 81 110 114")
 # Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
 # 5. marca" without a year in a future clause is dated next year (the example assumes this
 # one); 117: the participle phrase between commas draws kind 89.
@@ -76,8 +72,9 @@ NOT_CLEAN_YET = kinds("78 117")
 # On the core data only: its smaller lexicon reads "je" as a second verb.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# so the word is taken for right; the core data parses the examples of 49 and 133 short of their kind.
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 133 177")}
+# so the word is taken for right; the core data parses the examples of 49 and 133 short of their
+# kind, and gives the second clause of 132's ("in se ulegel") no parse.
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
 
 
 def catalogue(root):

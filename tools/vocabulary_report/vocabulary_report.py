@@ -6,6 +6,10 @@ Reports, for a UTF-8 text file:
   - the share of word tokens the lexicon reads (veskal-tag on --collection, normally the full
     profile's PRSLSL.MPZ),
   - the most frequent flagged and unread words, to find the gaps,
+  - with --verbs N, the text's verb lemmas by frequency (tokens with a verb reading of the lemma)
+    and whether data/slovenian/frames.txt gives each a frame; then its word forms by frequency that
+    have no verb reading but end like a verb form (among the --forms most frequent), to find
+    verbs the lexicon lacks,
   - for misspellings made from correct words of the text (one edit, the marks of č, š and ž
     dropped, a name written small), the share the speller wrongly accepts and the share of the
     flagged ones whose first suggestion is the word they were made from. A misspelling the
@@ -70,6 +74,67 @@ def lexicon_verdicts(tag, collection, text_path, small_lemma=False, analyser_onl
     if word is not None:
         verdicts.append((read, word))
     return verdicts
+
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+FRAMES = os.path.join(os.path.dirname(os.path.dirname(HERE)), "data", "slovenian", "frames.txt")
+ENTITIES = {"&ccaron;": "č", "&scaron;": "š", "&zcaron;": "ž",
+            "&Ccaron;": "Č", "&Scaron;": "Š", "&Zcaron;": "Ž"}
+# Endings of finite forms, participles, infinitives and supines; a form without a verb
+# reading that ends so is worth a look.
+VERB_ENDINGS = ("m", "š", "a", "e", "i", "o", "t", "l", "č")
+
+
+def framed_verbs(path=FRAMES):
+    """Lemmas of the verb frames (POS G), in plain letters."""
+    lemmas = set()
+    with open(path, encoding="utf-8") as f:
+        for line in f:
+            fields = line.split()
+            if len(fields) >= 2 and not line.startswith("#") and fields[1] == "G":
+                lemma = fields[0].replace("_", " ")
+                for entity, letter in ENTITIES.items():
+                    lemma = lemma.replace(entity, letter)
+                lemmas.add(lemma)
+    return lemmas
+
+
+def tagged_tokens(tag, collection, text_path):
+    """(word, [(lemma, msd), ...]) for every word token; lemmas without the part of speech and
+    the "~" mark of an induced lemma, readings guessed from an ending ("x") left out."""
+    tokens = []
+    for line in run([tag, "--collection", collection], text_path).splitlines():
+        fields = line.split("\t")
+        if line.startswith("\t"):
+            if tokens and tokens[-1] is not None and fields[-1] != "x":
+                tokens[-1][1].append((fields[1].rstrip("~").rsplit("+", 1)[0], fields[2]))
+            continue
+        ok = len(fields) > 3 and fields[3] == "type 0" and has_letter(fields[1])
+        tokens.append((fields[1], []) if ok else None)
+    return [t for t in tokens if t is not None]
+
+
+def verb_report(args):
+    tokens = tagged_tokens(args.tag, args.collection, args.text)
+    lemmas = collections.Counter()
+    for _, readings in tokens:
+        lemmas.update({lemma for lemma, msd in readings if msd.startswith("G")})
+    framed = framed_verbs()
+    ranked = lemmas.most_common(args.verbs)
+    with_frame = sum(1 for lemma, _ in ranked if lemma in framed)
+    print(f"verb lemmas: {len(lemmas)}; of the {len(ranked)} most frequent, {with_frame} have a frame "
+          f"({share(with_frame, len(ranked)):.1f} %)")
+    print("without a frame: " + ", ".join(f"{lemma} {n}" for lemma, n in ranked if lemma not in framed))
+    forms = collections.Counter(w.lower() for w, _ in tokens)
+    verbal = {w.lower() for w, readings in tokens if any(msd.startswith("G") for _, msd in readings)}
+    # A form with a reading of a closed class (pronoun, preposition, conjunction, particle,
+    # numeral, interjection) is taken for that word.
+    closed = {w.lower() for w, readings in tokens if any(msd[:1] in "ZDVLKM" for _, msd in readings)}
+    top_forms = [w for w, _ in forms.most_common(args.forms)]
+    lacking = [w for w in top_forms
+               if w not in verbal and w not in closed and w.endswith(VERB_ENDINGS)]
+    print(f"of the {len(top_forms)} most frequent word forms, {len(lacking)} end like a verb form "
+          "and have no verb reading: " + ", ".join(f"{w} {forms[w]}" for w in lacking))
 
 
 def one_edit(word, rng):
@@ -183,11 +248,19 @@ def main():
     parser.add_argument("--top", type=int, default=50, help="most frequent words shown (default 50)")
     parser.add_argument("--misspellings", type=int, default=2000, help="misspellings made (default 2000)")
     parser.add_argument("--seed", type=int, default=34, help="seed of the misspellings")
+    parser.add_argument("--verbs", type=int, metavar="N",
+                        help="report only the verbs: frames of the N most frequent verb lemmas and "
+                             "forms without a verb reading among the --forms most frequent forms")
+    parser.add_argument("--forms", type=int, default=1000, metavar="M",
+                        help="word forms searched for missing verbs with --verbs (default 1000)")
     args = parser.parse_args()
     args.speller_data = args.speller_data or os.path.join(args.build, "data", "full")
     args.collection = args.collection or os.path.join(args.build, "data", "full", "PRSLSL.MPZ")
     args.spell = args.spell or os.path.join(args.build, "tools", "check", "veskal-spell-words")
     args.tag = args.tag or os.path.join(args.build, "tools", "tag", "veskal-tag")
+    if args.verbs:
+        verb_report(args)
+        return 0
 
     spelled = speller_verdicts(args.spell, args.speller_data, args.text)
     flagged = collections.Counter(w for ok, w, _ in spelled if not ok)

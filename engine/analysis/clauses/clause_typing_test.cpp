@@ -345,20 +345,6 @@ TEST_F(ClauseTyping, FramePredicateWithoutItemSetsTheMissFlag) {
   EXPECT_EQ(analysis.frame_miss, 1);
 }
 
-// A relative clause opened by a conjunction that leaves the subject free ("..., ki jo vidi
-// Janez"): the personal pronoun gives the clause its role, and without one it is refused.
-TEST_F(ClauseTyping, RelativeClauseWithItsOwnSubjectTakesThePronounsRole) {
-  const std::string pronoun = "(-PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[2]{<b;0})))))";
-  WithFrame();
-  c.conjunctionType = 'r';
-  c.coordinationMode = 1;  // the subject is in
-  Text(subject + "," + pronoun + "," + verb);
-  ASSERT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 2);
-  EXPECT_EQ(Filed().substr(5, 2), "r2") << Filed();
-  Text(subject + "," + object + "," + verb);
-  EXPECT_EQ(Evaluate("(-STAg-n-ps-vt-------:"), 0);
-}
-
 TEST_F(ClauseTyping, InfinitiveSplitsOffASecondPredicate) {
   c.governorIndex = 1;
   c.governorFrame = &modal;

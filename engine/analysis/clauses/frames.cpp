@@ -567,12 +567,11 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
         s_work[p + 1] = '?';
       }
     }
-    // Relative clauses: the pronoun's role goes into the type letters, in a clause with a
-    // subject of its own as well: without the role such a clause is refused at the end.
+    // Relative clauses: the pronoun's role goes into the type letters.
     const bool pronoun =
         node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-OSZ") == 0 && node.size() > 29 && node[29] != 'p';
     const bool linking = node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-PRZ") == 0;
-    if ((kind_letter == 'r' && pronoun) ||
+    if ((kind_letter == 'r' && (c.coordinationMode == 2 || c.coordinationMode == 3) && pronoun) ||
         (kind_letter == 'l' && linking) ||
         (K == 8 && kind_letter == 'r' && c.coordinationMode != 3)) {
       if (e.result[6] != '-') return ok = false;

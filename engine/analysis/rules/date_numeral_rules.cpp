@@ -88,6 +88,60 @@ void degree_adverbs(const tokens& t, int i) {
   }
 }
 
+// Whether every active reading of token p is a noun of one of the given numbers ('e'
+// singular, 'd' dual, 'm' plural), written in small letters.
+bool only_nouns_of_number(const tokens& t, int p, char number, char other) {
+  if (!t.in_sentence(p) || !t.has_readings(p) || t.text(p).empty()) return false;
+  const char first = t.text(p)[0];
+  if (first < 'a' || first > 'z') return false;
+  return !t.any_active(p, [number, other](const char* m, const PrReading&) {
+    return m[0] != 'S' || (letter(m, 4) != number && letter(m, 4) != other);
+  });
+}
+
+// Whether every active reading of token p is a noun of more than one (dual or plural), one
+// of them a genitive, written in small letters.
+bool only_nouns_of_many(const tokens& t, int p) {
+  return only_nouns_of_number(t, p, 'm', 'd') &&
+         t.any_active(p, [](const char* m, const PrReading&) { return letter(m, 5) == 'r'; });
+}
+
+// A number in digits whose own form cannot go with the noun after it keeps only its marked
+// readings of the other kind, so that the word pass reports the numeral: a cardinal that
+// takes a plural ("3", "25") before a noun that can only be singular ("3 mesto" for "3.
+// mesto"), and an ordinal before a genitive plural after no preposition ("prišlo je 5. ljudi"
+// for "5 ljudi"). After a noun or a numeral the number is a label or an attribute ("poglavje
+// 3 besedilo", "učenci 5. razredov"), and it is left alone.
+void numerals_against_their_noun(const tokens& t, int i) {
+  if (i > 0 && t.any_active(i - 1, [](const char* m, const PrReading&) {
+        return m[0] == 'S' || m[0] == 'K';
+      }))
+    return;
+  const std::string_view n = t.text(i);
+  std::size_t digits = 0;
+  while (digits < n.size() && n[digits] >= '0' && n[digits] <= '9') ++digits;
+  if (digits == 0 || digits > 3 || t.joined(i + 1) != 0) return;
+  const auto marked = [&](char type) {
+    return t.any_active(i, [type](const char* m, const PrReading&) {
+      return m[0] == 'K' && letter(m, 2) == type && letter(m, 19) == 'G';
+    });
+  };
+  if (digits == n.size()) {
+    // 1, 101, 201 ... take the singular themselves.
+    const bool singular = n.back() == '1' && (digits == 1 || n[digits - 2] == '0');
+    if (singular || !marked('v') || !only_nouns_of_number(t, i + 1, 'e', 'e')) return;
+  } else if (digits + 1 == n.size() && n.back() == '.') {
+    if (i > 0 && t.any_active(i - 1, [](const char* m, const PrReading&) { return m[0] == 'D'; }))
+      return;
+    if (!marked('g') || !only_nouns_of_many(t, i + 1)) return;
+  } else {
+    return;
+  }
+  t.disable_where(i, [](const char* m, const PrReading&) {
+    return m[0] == 'K' && letter(m, 19) != 'G';
+  });
+}
+
 }  // namespace
 
 int PrAnalizaSL::ApplyDateRules(int i) {
@@ -141,6 +195,7 @@ int PrAnalizaSL::ApplyDateRules(int i) {
       return false;
     });
   }
+  numerals_against_their_noun(t, i);
   particles_before_quantities(t, i);
   if (t.is(i + 1, "ki")) {
     t.disable_where(i, [](const char* m, const PrReading&) {

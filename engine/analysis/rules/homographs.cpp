@@ -472,6 +472,27 @@ void street_abbreviations(const tokens& t) {
   }
 }
 
+// A preposition the lexicon marks as one to avoid ("tekom") that is also a noun form (the
+// dative plural of "tek"): before a word in the case the preposition governs it is the
+// preposition, so that it is reported ("Tekom tedna").
+void marked_prepositions(const tokens& t) {
+  for (int p = 0; p + 1 < t.length(); ++p) {
+    char governed = 0;
+    for (const PrReading& r : t.readings(p)) {
+      const char* m = t.msd(r);
+      if (!r.switched_off() && r.span == 1 && m[0] == 'D' && letter(m, 19) != '-')
+        governed = letter(m, 4);
+    }
+    if (governed == 0 || governed == '-') continue;
+    const bool governs_next = t.any_active(p + 1, [governed](const char* m, const PrReading&) {
+      return (m[0] == 'S' && letter(m, 5) == governed) || (m[0] == 'P' && letter(m, 6) == governed);
+    });
+    if (!governs_next) continue;
+    t.disable_where(p,
+                    [](const char* m, const PrReading& r) { return m[0] == 'S' && r.span == 1; });
+  }
+}
+
 }  // namespace
 
 int PrAnalizaSL::ApplyHomographRules() {
@@ -484,5 +505,6 @@ int PrAnalizaSL::ApplyHomographRules() {
   pravi_da(t, *this);
   pronoun_gender_after_ki(t);
   street_abbreviations(t);
+  marked_prepositions(t);
   return 0;
 }

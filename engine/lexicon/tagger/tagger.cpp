@@ -261,6 +261,11 @@ int PrOznacevalnik1::AddDecimalReadings(const char*, PrReading* readings, int ca
                                       1);
 }
 
+int PrOznacevalnik1::AddMarkedCardinalReadings(const char*, PrReading*, int capacity, int,
+                                               int& count) {
+  return count >= capacity ? 1 : 0;
+}
+
 int PrOznacevalnik1::AddUnknownNounReadings(const char*, PrReading*, int capacity, int& count) {
   return count >= capacity ? 1 : 0;
 }
@@ -307,6 +312,14 @@ int PrOznacevalnikSL::AddOrdinalReadings(const char* digits, PrReading* readings
   if (HasLeadingZero(digits)) return 0;
   return AppendReadings(numeral_table(CardinalTable(digits, n, true)), readings, capacity, count,
                         span);
+}
+
+int PrOznacevalnikSL::AddMarkedCardinalReadings(const char* digits, PrReading* readings,
+                                                int capacity, int n, int& count) {
+  using namespace lxt::tagging;
+  if (!digits || n < 1 || !numerals_ || HasLeadingZero(digits)) return count >= capacity ? 1 : 0;
+  return AppendReadings(numeral_table(CardinalTable(digits, n, true)), readings, capacity, count,
+                        1);
 }
 
 int PrOznacevalnikSL::AddDecimalReadings(const char* number, PrReading* readings, int capacity,

@@ -225,6 +225,10 @@ class PrOznacevalnik1 : public PrOznacevalnik {
                                  int& count, int span);
   virtual int AddDecimalReadings(const char* number, PrReading* readings, int capacity, int p,
                                  int& count);
+  // The marked cardinal readings of an ordinal the lexicon lists ("5."): taken only where the
+  // noun after it shows the dot is wrong.
+  virtual int AddMarkedCardinalReadings(const char* digits, PrReading* readings, int capacity,
+                                        int n, int& count);
   virtual int AddUnknownNounReadings(const char* word, PrReading* readings, int capacity,
                                      int& count);
 
@@ -281,6 +285,8 @@ class PrOznacevalnikSL : public PrOznacevalnik1 {
                          int span) override;
   int AddDecimalReadings(const char* number, PrReading* readings, int capacity, int p,
                          int& count) override;
+  int AddMarkedCardinalReadings(const char* digits, PrReading* readings, int capacity, int n,
+                                int& count) override;
   int AddUnknownNounReadings(const char* word, PrReading* readings, int capacity,
                              int& count) override;
 

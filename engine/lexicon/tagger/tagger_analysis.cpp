@@ -199,6 +199,10 @@ int PrOznacevalnik1::analysis::Run(int edits, int edit_kind, int existing, int* 
   if (mode == 1) return count;
   if (mode == 0) TablePass(true);
   if (count == 0 || w == "mdr") PeriodForms();
+  if (found_direct && w.size() >= 2 && w.back() == '.' && AllDigits(w.substr(0, w.size() - 1))) {
+    t.AddMarkedCardinalReadings(w.data(), r, capacity, static_cast<int>(w.size()) - 1, count);
+    return count;
+  }
   if (found_direct && !AllDigits(w)) {
     const bool only_foreign = std::all_of(r, r + count, [&](const PrReading& x) {
       return c.MsdString(x.msd)[lxt::msd_marker] == 'z';

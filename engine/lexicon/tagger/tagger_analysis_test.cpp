@@ -29,6 +29,8 @@ cw::collection Lexicon() {
       .word("Marka", {{"Marko+S", "Smmer---e"}})
       .word("USB", {{"USB+S", "Somei---e---------z"}})
       .word("2024", {{"2024+K", "K----a"}})
+      .word("47.", {{"47.+K", "Kv---a"}})
+      .word("104.", {{"104.+K", "Kv---a"}})
       .word("NN", {{"NN+O", "Ok"}});
   return b.description();
 }
@@ -186,6 +188,15 @@ TEST(AnalyseWord, DigitWordsOfTheLexiconAlsoGetNumeralReadings) {
   const auto a = Analyse(t, "2024");
   EXPECT_EQ(a.msds, Join({{"K----a"}, Strings(cardinal_other), Strings(ordinal_g)}));
   EXPECT_EQ(a.direct, 1);
+}
+
+// An ordinal the lexicon lists also gets the marked cardinals its digits take, which the
+// analysis leaves only where the noun after it shows the dot is wrong.
+TEST(AnalyseWord, OrdinalsOfTheLexiconAlsoGetMarkedCardinals) {
+  using namespace lxt::tagging;
+  tagged_lexicon t(Lexicon());
+  EXPECT_EQ(Analyse(t, "47.").msds, Join({{"Kv---a"}, Strings(cardinal_other_g)}));
+  EXPECT_EQ(Analyse(t, "104.").msds, Join({{"Kv---a"}, Strings(cardinal_plural_g)}));
 }
 
 TEST(AnalyseWord, WordPartsTakeOnlyPlainDigits) {

@@ -72,6 +72,11 @@ std::mutex& CheckerMutex();
 std::int32_t FindRelatedLemma(PrZbirka0& collection, const PrPodatkiBesedila& data,
                               const PrPodatkiBesedila& other, int token, int reading);
 
+// Whether token t belongs to an identifier written into the text: a run of tokens with no
+// blank between them that holds "::", ":/" or a hyphen before digits ("com::sun::star",
+// "http://", "iso-8859-1"). Its pieces are no words to correct.
+bool InsideIdentifier(const PrPodatkiBesedila& data, const char* text, int t);
+
 class PrPravopisnik : public RSgml {};
 
 class PrPravopisnik1 : public PrPravopisnik {

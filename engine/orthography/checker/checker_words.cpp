@@ -79,8 +79,28 @@ std::int32_t PrPravopisnik1::FindRelatedLemma(const PrPodatkiBesedila& data,
   return collection != nullptr ? ::FindRelatedLemma(*collection, data, other, token, reading) : 0;
 }
 
+bool InsideIdentifier(const PrPodatkiBesedila& a, const char* text, int t) {
+  if (text == nullptr || t < 0 || t >= a.token_count) return false;
+  const auto start = [&](int u) { return a.token(D::token_start)[at(u)]; };
+  const auto end = [&](int u) { return start(u) + a.token(D::token_length)[at(u)]; };
+  const auto glued = [&](int u) { return u + 1 < a.token_count && end(u) == start(u + 1); };
+  int first = t, last = t;
+  while (first > 0 && glued(first - 1)) --first;
+  while (glued(last)) ++last;
+  const std::string_view run(text + start(first),
+                             static_cast<std::size_t>(end(last) - start(first)));
+  for (std::size_t i = 0; i + 1 < run.size(); ++i) {
+    const char c = run[i], next = run[i + 1];
+    if (c == ':' && (next == ':' || next == '/')) return true;
+    if (c == '-' && i > 0 && next >= '0' && next <= '9') return true;
+  }
+  return false;
+}
+
 void PrPravopisnik1::Record(const CheckBlock& block, const Finding& f) const {
   if (block.errors == nullptr || block.analysed == nullptr) return;
+  // Identifiers are written as they are: no finding stands on one.
+  if (InsideIdentifier(*block.analysed, block.text, f.first_token)) return;
   block.errors->AddError(KindNumber(f.kind), f.level, f.first_token, f.count,
                          ChangeNumber(f.change_type), f.suggestion, Settings(), block.text,
                          *block.analysed);

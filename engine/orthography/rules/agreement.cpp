@@ -333,6 +333,19 @@ bool licensed_by(const SegmentWords& w, int t, const Features& r, int only_span)
   return false;
 }
 
+// Whether one of the tagger's readings of t licenses `r`: a parse may have kept another.
+bool tagged_licenses(const SegmentWords& w, int t, const Features& r) {
+  return std::ranges::any_of(w.tagged_readings(t), [&](const PrReading& reading) {
+    return licenses(w.checker().MsdOf(reading), r);
+  });
+}
+
+// Whether the word before t is a form of "biti".
+bool after_biti(const SegmentWords& w, int t) {
+  return t > 0 && w.exists(t - 1) &&
+         w.any_active(t - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); });
+}
+
 // Whether the tagger's readings leave the locative or instrumental `f` of t2 unproven: t2
 // may be another case or word class, a reading of t1 licenses it, or t1 joins it to a
 // word before in the same case ("o knjigah in filmih", "z orehi in rozinami") or to a
@@ -345,12 +358,10 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
     if (!m.is(Pos::preposition) && !m.is(Pos::punctuation) && (k == 0 || one_of(k, "irt")))
       return true;
   }
-  bool joins = false;
-  for (const PrReading& r : w.tagged_readings(t1)) {
-    const MsdView m = c.MsdOf(r);
-    if (licenses(m, f)) return true;
-    joins = joins || m.is(Pos::conjunction, 'p');
-  }
+  if (tagged_licenses(w, t1, f)) return true;
+  const bool joins = std::ranges::any_of(w.tagged_readings(t1), [&](const PrReading& r) {
+    return MsdView(c.MsdOf(r)).is(Pos::conjunction, 'p');
+  });
   if (!joins || t1 == 0) return false;
   for (const PrReading& r : w.tagged_readings(t1 - 1)) {
     if (nominal_case(c.MsdOf(r)) == static_cast<char>(f.kase)) return true;
@@ -372,9 +383,7 @@ bool bare_case_possible(const SegmentWords& w, int t1, int t2, const Features& f
 // that has no nominative is a case the adjective governs, not a word it modifies. Its other
 // readings (the accusative of the same form) do not make it attributive.
 bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
-  if (t1 == 0 || !w.exists(t1 - 1) ||
-      !w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); }))
-    return false;
+  if (!after_biti(w, t1)) return false;
   // After a participle "biti" is its auxiliary, not a copula ("Kupil sem nov hišo").
   if (t1 >= 2 && w.exists(t1 - 2) && !w.symbol(t1 - 2) &&
       w.all_active(t1 - 2, [](MsdView m) { return m.is(Pos::verb) && m.verb_form() == 'd'; }))
@@ -588,10 +597,7 @@ void mark_bare_case(const SegmentWords& w, int t1, int t2) {
       return n.is(Pos::noun) && n.grammatical_case() == Case::genitive;
     });
     if (t1 > 0 && (adverb_before_adjective(w, t1) || genitive_before_adjective) &&
-        (licensed_by(w, t1 - 1, f, 0) ||
-         std::ranges::any_of(w.tagged_readings(t1 - 1), [&](const PrReading& r) {
-           return licenses(w.checker().MsdOf(r), f);
-         })))
+        (licensed_by(w, t1 - 1, f, 0) || tagged_licenses(w, t1 - 1, f)))
       continue;
     if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
     if (m.is(Pos::numeral) && licensed_before_numerals(w, t1, f)) continue;
@@ -657,8 +663,7 @@ int MarkPairAgreement(const PassScope& pass, int k) {
   // disagreement nor a bare locative or instrumental.
   const bool governed = governed_by_participle(w, t1, t2) || governed_by_adjective(w, t1, t2);
   // "je to položaj": "to" after "biti" is the subject, not a modifier of the noun after it.
-  const bool pronoun_subject = w.is(k, "to") && t1 > 0 &&
-                               w.any_active(t1 - 1, [](MsdView m) { return m.is(Pos::verb, 'v'); });
+  const bool pronoun_subject = w.is(k, "to") && after_biti(w, t1);
   const bool can_agree = governed || pronoun_subject || tagged_pair_agrees(w, t1, t2) ||
                          governed_after_predicative(w, t1, t2) ||
                          closes_prepositional_phrase(w, t1, t2) || ends_adverbial_unit(w, t1);

@@ -47,9 +47,11 @@ class BlockView {
   // verb, the command's verb ("ukaz Samodejno oriši"), and a lower-case verb right after a
   // noun that names a command ("funkcijo beleži spremembe") in a clause that has its verb.
   // Its verb readings make no clause. A sentence's first word and a word after punctuation
-  // are not taken for names.
+  // (but a slash between words) are not taken for names.
   bool names_something(int t) const {
-    if (!exists(t) || t == 0 || symbol(t) || symbol(t - 1)) return false;
+    if (!exists(t) || t == 0 || symbol(t)) return false;
+    // Names side by side with a slash between them ("Dodaj element / Uredi element").
+    if (symbol(t - 1) && !(text(t - 1) == "/" && t >= 2 && !symbol(t - 2))) return false;
     if (IsCapitalised(text_at(t), length(t)) > 0) return true;
     if (capitalised_name(t - 1) &&
         any_form(t, [](const char* m) { return m[0] == 'G' && m[2] == 'v'; }) &&
@@ -66,23 +68,6 @@ class BlockView {
     if (IsAllLower(text_at(t), length(t)) > 0)
       return capitalised_name(t - 1) && t + 1 < tokens() && capitalised_name(t + 1);
     return capitalised_name(t) && capitalised_name(t - 1);
-  }
-
-  // Whether word t is a piece of an identifier written into the text, glued to a colon or a
-  // slash that is glued on to more ("com::sun", "http://"), or to a hyphen and digits
-  // ("iso-8859-1"): not a word of the sentence to correct.
-  bool inside_identifier(int t) const {
-    if (!exists(t) || symbol(t)) return false;
-    const auto glued = [&](int u) { return exists(u + 1) && start(u) + length(u) == start(u + 1); };
-    const auto joins = [&](int u) {
-      const std::string_view s = text(u);
-      return !s.empty() && (s[0] == ':' || s[0] == '/');
-    };
-    if (glued(t) && joins(t + 1) && glued(t + 1)) return true;
-    if (glued(t) && text(t + 1) == "-" && glued(t + 1) && !text(t + 2).empty() &&
-        text(t + 2)[0] >= '0' && text(t + 2)[0] <= '9')
-      return true;
-    return t >= 2 && glued(t - 1) && joins(t - 1) && glued(t - 2);
   }
 
   // Whether some reading of token t passes `test`, among the analysis's readings or the

@@ -78,8 +78,6 @@ int Capitals::MarkCapitals(const PassScope& pass) {
     // Roman numeral written small.
     const bool letter_alone = word.size() == 1;
 
-    // Pieces of identifiers ("iso-8859-1", "http://") are written as the identifier is.
-    if (v.inside_identifier(t)) continue;
     if (!letter_alone && CountIfCapitalsOrDigits(word.data(), static_cast<int>(word.size())) == 0 &&
         !capital_stem(word)) {
       for (int k = first; k < first + n; ++k) {

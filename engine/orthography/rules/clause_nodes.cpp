@@ -156,6 +156,10 @@ void comma_between_main_clauses(ParsePass& pass, const ParseNode& node) {
   const std::size_t p = find_in_analysis(pass, node, "(-VEZp");
   const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
   if (p != ParseText::npos) {
+    // The copulative and disjunctive conjunctions ("in", "ter", "ali", "oziroma") join main
+    // clauses without a comma; the adversative ones ("a", "ampak", "vendar") take one.
+    const char type = pass.analysis.at(p + 6);
+    if (type == 'v' || type == 'l') return;
     if (pass.segment() != pass.checker.sentenceFirstSegment && previous.size() == 0) return;
     const References r = pass.RefsOf(ParseNode(pass.analysis, p));
     if (r.empty() || any_error_at(pass, r.first(),
@@ -189,6 +193,28 @@ void superfluous_comma(ParsePass& pass, const ParseNode& node) {
                 ErrorChangeType::remove);
 }
 
+// E as the parser lays it out: a main clause of its own segment opened by a comma and "in",
+// "ter" or "ali" right after the sentence's opening main clause (kind 132). After a later
+// segment the comma may close a clause inserted into the first one.
+bool comma_before_joined_main_clause(ParsePass& pass, const ParseNode& node) {
+  if (node.pos() != 7 || node[5] != 'g' || pass.segment() != pass.checker.sentenceFirstSegment + 1)
+    return false;
+  const ParseText& s = pass.analysis;
+  const std::size_t comma = node.pos() + 22;
+  if (!s.has_at(comma, "(-LOCzv:")) return false;
+  const std::size_t conjunction = comma + ParseNode(s, comma).group_length() + 1;
+  if (s.at(conjunction - 1) != ',' ||
+      !(s.has_at(conjunction, "(-VEZpv-:") || s.has_at(conjunction, "(-VEZpl-:")))
+    return false;
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (previous.at(11) != 'A' || previous.at(12) != 'g') return false;
+  const References r = pass.RefsOf(ParseNode(s, comma));
+  if (r.n() != 1 || !pass.WordIs(r.first(), "!,")) return false;
+  pass.Record(ErrorKind::morda_odvecna_vejica_med_glavnima_stavkoma, 3, r.first(), 1,
+              ErrorChangeType::remove);
+  return true;
+}
+
 }  // namespace
 
 NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const {
@@ -206,7 +232,7 @@ NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const
     comma_between_main_clauses(pass, node);
   } else if (l16 == 'o') {
     superfluous_comma(pass, node);
-  } else {
+  } else if (!comma_before_joined_main_clause(pass, node)) {
     subject_of_infinitive(pass, node);
   }
   return NodeOutcome::handled;

@@ -121,6 +121,10 @@ const Absent right[] = {
      "kakršnemu koli drugemu predmetu.",
      5},
     // Identifiers are written as they are.
+    {"Seznam storitev najdete na strani com::sun::star Module (v angl. jeziku).", 1},
+    {"Seznam storitev najdete na strani com::sun::star Module (v angl. jeziku).", 12},
+    {"Seznam storitev najdete na strani com::sun::star Module (v angl. jeziku).", 15},
+    {"Seznam storitev najdete na strani com::sun::star Module (v angl. jeziku).", 108},
     {"Kode so odvisne od tabele znakov (npr. iso-8859-1).", 11},
     {"Kode so odvisne od tabele znakov (npr. iso-8859-1).", 9},
     {"Ustvari hiperpovezavo »http://«.", 11},

@@ -75,9 +75,36 @@ const Expected findings[] = {
     // Numerals written with and without a full stop.
     {"Kupil je 5. avto.", 172, "5.", 1, 3, 1, "5", {{"5.", 0, "Kgzmia------------G"}}},
     {"Bil je na 5 mestu.", 171, "5", 1, 3, 1, "5.", {{"5", 0, "Kv---a------------G"}}},
+    // Found by the engine: a plural-taking cardinal before a noun that is only singular.
+    {"Zasedel je 3 mesto.", 171, "3", 1, 3, 1, "3."},
+    {"Prišel je na 25 mesto.", 171, "25", 1, 3, 1, "25."},
+    // An ordinal before a genitive plural after no preposition.
+    {"Na zabavo je prišlo 5. ljudi.", 172, "5.", 1, 3, 1, "5"},
+    {"Prišlo je 12. gostov.", 172, "12.", 1, 3, 1, "12"},
+    // A discouraged preposition that is also a noun form ("tekom", dative plural of "tek"):
+    // before the case it governs it is the preposition.
+    {"Tekom tedna smo veliko delali.", 36, "Tekom", 1, 9, 1, "Med"},
+    {"Delali smo tekom tedna.", 36, "tekom", 1, 9, 1, "med"},
+    // A compound the lexicon writes together, written over a hyphen.
+    {"Kupujem samo bio-hrano.", 136, "bio-hrano", 3, 9, 1, "biohrano"},
 };
 
 const Absent clean[] = {
+    // The ordinal written right, a numeral that takes the noun's number, a plural noun, and
+    // a number that labels the noun before it.
+    {"Zasedel je 3. mesto.", 171},
+    {"Zasedel je 1 mesto.", 171},
+    {"Zasedel je 101 mesto.", 171},
+    {"Videl je 3 mesta.", 171},
+    {"V poglavju 3 besedilo opisuje postopek.", 171},
+    {"Na zabavo je prišlo 5 ljudi.", 172},
+    {"Učenci 5. razredov so prišli.", 172},
+    {"Iz 5. razredov so prišli učenci.", 172},
+    {"Prišel je 5. maja.", 172},
+    {"Med tednom smo veliko delali.", 36},
+    {"Zadovoljni smo bili s tekom.", 36},
+    {"Kupujem samo biohrano.", 136},
+    {"Kupujem samo bio hrano.", 136},
     {"Ha ha, to je smešno.", 173},
     {"Bo bo prišel.", 173},
     {"Prišlo je 5 5 ljudi.", 173},

@@ -5,6 +5,7 @@
 #include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
+#include "engine/orthography/rules/parse_segment.hpp"
 
 namespace {
 
@@ -22,21 +23,57 @@ int sentence_first_token(const ParsePass& pass) {
   return g >= 0 && g < a.sentence_count ? a.sentence(D::sentence_first_token)[at(g)] : 0;
 }
 
-// What both conjunction rules need: a previous segment of the sentence that is a fully parsed
-// main clause other than an infinitive one, and a dependent clause right after the
-// conjunction's group. The comma after the group sits at `*comma`.
+// A first segment of the sentence, or one after a fully parsed main clause other than an
+// infinitive one.
+bool after_main_clause(const ParsePass& pass) {
+  if (pass.segment() == pass.checker.sentenceFirstSegment) return true;
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  return previous.at(11) == 'A' && !previous.has_at(12, "ln");
+}
+
+// What both conjunction rules need: the segment after a main clause, and a dependent clause
+// right after the conjunction's group. The comma after the group sits at `*comma`.
 bool inserted_clause_follows(const ParsePass& pass, const ParseNode& conjunction,
                              std::size_t* comma) {
-  if (pass.segment() != pass.checker.sentenceFirstSegment) {
-    const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
-    if (previous.at(11) != 'A' || previous.has_at(12, "ln")) return false;
-  }
+  if (!after_main_clause(pass)) return false;
   const ParseText& s = pass.analysis;
   const std::size_t q = conjunction.pos() + conjunction.group_length();
   if (!s.has_at(q, ",(-PDO") && !s.has_at(q, ",(2PDO")) return false;
-  if (!s.has_at(q + 9, "(-ODV")) return false;
+  // The clause node's first child: after its subtype letters, of which the parser writes one
+  // ("(-PDOg:") or two ("(-PDO--:").
+  std::size_t child = q + 6;
+  while (child < q + 8 && s.at(child) != ':' && s.at(child) != '\0') ++child;
+  if (s.at(child) != ':' || !s.has_at(child + 1, "(-ODV")) return false;
   *comma = q;
   return true;
+}
+
+// The parser's other layout of the same sentence: the segment is the inserted dependent clause
+// itself, opened by the coordinating conjunction ("in, ko je prišel"), and the main clause it
+// is inserted into goes on in a later segment of the sentence, opened by a comma. The
+// conjunction stands first in the clause (after a comma) and the subordinating conjunction
+// right after it (after a comma).
+bool opens_inserted_dependent_clause(const ParsePass& pass, const ParseNode& conjunction) {
+  const ParseText& s = pass.analysis;
+  const ParseNode root = pass.root();
+  if (root[11] != 'A' || root[12] != 'd') return false;
+  const auto skip_comma = [&](std::size_t p) {
+    return s.has_at(p, "(-LOCzv") ? p + ParseNode(s, p).group_length() + 1 : p;
+  };
+  if (skip_comma(29) != conjunction.pos()) return false;
+  const std::size_t after = conjunction.pos() + conjunction.group_length();
+  if (s.at(after) != ',' || !s.has_at(skip_comma(after + 1), "(-VEZod")) return false;
+  // The main clause after the inserted one.
+  const References clause = pass.RefsOf(ParseNode(s, 1));
+  if (clause.empty()) return false;
+  const D& a = pass.view.data();
+  const int end = pass.checker.sentenceFirstSegment + pass.checker.sentenceSegmentCount;
+  for (int g = pass.segment() + 1; g < end && g < a.sentence_count; ++g) {
+    if (a.sentence(D::sentence_first_token)[at(g)] <= clause.last()) continue;
+    const ParseText next(pass.SegmentAnalysis(g));
+    return next.at(11) == 'A' && next.at(12) == 'g' && next.has_at(29, "(-LOCzv");
+  }
+  return false;
 }
 
 struct Marks {
@@ -91,12 +128,17 @@ void CheckCoordinatedInsertedClause(ParsePass& pass) {
   }
   if (p == ParseText::npos) return;
   const ParseNode root = pass.root();
-  if (root[11] != 'A' || root[12] != 'g') return;
   const ParseNode conjunction(pass.analysis, p);
   std::size_t comma = 0;
-  if (!inserted_clause_follows(pass, conjunction, &comma)) return;
+  if (root[11] == 'A' && root[12] == 'g') {
+    if (!inserted_clause_follows(pass, conjunction, &comma)) return;
+  } else if (!after_main_clause(pass) || !opens_inserted_dependent_clause(pass, conjunction)) {
+    return;
+  }
   const References r = pass.RefsOf(conjunction);
-  if (r.empty()) return;
+  // A later segment of the clause carries the same analysis: the conjunction's own segment
+  // reports it.
+  if (r.empty() || !parse_segment::InSegment(pass, r.first())) return;
   const Marks m = marks_around(pass, r, true);
   report(pass, r, m, m.inside, pv && m.inside,
          ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom);
@@ -125,7 +167,7 @@ void CheckSubordinatedInsertedClause(ParsePass& pass) {
     r = pass.RefsOf(ParseNode(pass.analysis, v));
     borrowed = true;
   }
-  if (r.empty()) return;
+  if (r.empty() || !parse_segment::InSegment(pass, r.first())) return;
   const Marks m = marks_around(pass, r, false);
   report(pass, r, m, borrowed, borrowed && m.inside,
          ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_podrednim_veznikom);

@@ -206,10 +206,15 @@ int LexiconReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
     return moved;
   }
   if (c.WordIs(word.index, suggestion, pass.block.text, w.data(), span)) return moved;
-  if (kind == Kind::najbrz_odvecen_vezaj && !hyphen_dropped(w.text(t), suggestion)) {
+  if (kind == Kind::najbrz_odvecen_vezaj) {
+    // The text of the whole reading: a compound joined over its hyphen ("bio" "-" "hrano")
+    // spans three tokens.
+    const int last = w.exists(t + span - 1) ? t + span - 1 : t;
+    const int length = std::max(w.length(t), w.start(last) + w.length(last) - w.start(t));
+    const std::string text(w.text_at(t), static_cast<std::size_t>(length));
     // The reading names only the part after the hyphen ("e-pošto" read as "pošta"): it says
     // nothing about the hyphen.
-    return moved;
+    if (!hyphen_dropped(text, suggestion)) return moved;
   }
   if (numeral && report_dual_phrase(pass, w, t)) return moved;
   c.Record(pass.block,

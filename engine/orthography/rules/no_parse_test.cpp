@@ -103,6 +103,9 @@ const Absent right[] = {
     // in such a name leaves "je" the pronoun in the analysis, no sign of a second clause.
     {"Če uveljavite ukaz Samodejno oriši, se tabela združi.", 6},
     {"Pogovorno okno Uporabi stolpce je drugo okno.", 6},
+    {"V tem podoknu pogovornega okna Dodaj element / Uredi element Krmarja po podatkih dodajte "
+     "pogoj.",
+     6},
     {"Podatkov ne razvrstite, če je omogočena možnost Beleži spremembe.", 6},
     // Written in lower case, the name follows a noun that names a command, in a clause that
     // already has its verb.

@@ -250,6 +250,10 @@ void CommaAfterConjunction(const ParsePass& pass, const ParseNode& node) {
   if (f == first + 1 && w.any(first, {"tj.", "namre&ccaron;"})) return;
   if (f == first + 3 && w.run(f - 3, {"po", "drugi", "strani"})) return;
   if (f == first + 4 && w.run(f - 4, {"po", "drugi", "strani", "pa"})) return;
+  // The inserted-clause rules have already said where this comma belongs.
+  if (pass.HasError(f - 1, ErrorKind::najbrz_napacna_postavitev_vejice_pri_vmesnem_odvisniku_za_prirednim_veznikom) ||
+      pass.HasError(f, ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom))
+    return;
   pass.Record(ErrorKind::najbrz_odvecna_vejica_za_prirednim_veznikom, 3, f, 1,
               ErrorChangeType::remove);
 }

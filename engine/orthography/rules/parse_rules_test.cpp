@@ -93,6 +93,36 @@ Parse waited_right() {
            {1, root(g.c_str(), "(-LOCk:[3]),(-VEZpv-:[4]),(-PDO--:(-ODVc:[5,6,7,8,9])),(*PVD:(-GPO:[10]),(-GGL:[11])),(-LOCk:[12])")}}};
 }
 
+// "Rekel je, da, če bo utegnil, bo prišel." as the parser writes it: the clause node after the
+// conjunction carries one subtype letter, and the clause of "da" covers its segment and the
+// last one, which carry the same analysis. `comma` is 1 with the comma after "da".
+Parse inserted_after_da(int comma) {
+  const std::string g = main_letters();
+  const auto t = [&](int k) { return std::to_string(k + (k > 3 ? comma : 0)); };
+  const std::string da =
+      root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZodi:[3]),(-PDOg:(-ODVd:(@2.0))),(*PVD:(-GPO:[" + t(8) +
+                                   "]),(-GGL:[" + t(9) + "])),(-LOCk:[" + t(10) + "])");
+  return {comma != 0 ? "Rekel je, da, če bo utegnil, bo prišel." : "Rekel je, da če bo utegnil, bo prišel.",
+          {0, 2, 4, 7 + comma},
+          {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+           {1, da},
+           {2, root("j-nbpp-tt-------", comma != 0 ? "(-LOCk:[4]),(-VEZodg:[5]),(*PVD:(-GPO:[6]),(-GGL:[7]))"
+                                                   : "(-VEZodg:[4]),(*PVD:(-GPO:[5]),(-GGL:[6]))")},
+           {3, da}}};
+}
+
+// "Dolgo smo čakali in, ko je končno prišel, smo odšli." as the parser lays it out: "in"
+// opens the segment of the inserted clause, and the comma after it is marked as one after a
+// coordinating conjunction.
+Parse comma_after_in() {
+  const std::string g = main_letters();
+  return {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", {0, 3, 4, 9},
+          {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+           {1, root("d-nbpp-tt-------", "(-VEZpv-:[3]),(-LOCzv;[4]),(-VEZod-:[5]),(*PVD:(-GPO:[6]),(-GGL:[8])),(-PR5:[7])")},
+           {2, "?"},
+           {3, root(g.c_str(), "(-LOCzv:[9]),(*PVD:(-GPO:[10]),(-GGL:[11])),(-LOCkp:[12])")}}};
+}
+
 std::vector<Row> rows() {
   const std::string g = main_letters();
   // Main clause letters with letter 16 set.
@@ -195,6 +225,26 @@ std::vector<Row> rows() {
        {"Mislil sem, da če bo deževalo, ne bomo šli.", {0, 2},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
          {1, root("d-nbpp-tt-------", "(-LOCk:[2]),(-VEZod-:[3]),(-PDO--:(-ODVc:[4,5,6,7])),(*PVD:(-GNE:[8]),(-GPO:[9]),(-GGL:[10])),(-LOCk:[11])")}}}},
+
+      {inserted_after_da(1), 141, ",", 2, 7, 2, nullptr, inserted_after_da(0)},
+
+      // The same, as the parser lays the sentence out: the conjunction opens the inserted
+      // clause's segment, and the main clause goes on in a segment of its own.
+      {comma_after_in(), 111, "in,", 1, 6, 15, nullptr,
+       {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", {0, 3, 9},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[3]),(-VEZpv-:[4]),(-VEZod-:[5]),(*PVD:(-GPO:[6]),(-GGL:[8])),(-PR5:[7])")},
+         {2, root(g.c_str(), "(-LOCzv:[9]),(*PVD:(-GPO:[10]),(-GGL:[11])),(-LOCkp:[12])")}}}},
+      {{"Dolgo smo čakali in ko je končno prišel, smo odšli.", {0, 3, 8},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root("d-nbpp-tt-------", "(-VEZpv-:[3]),(-VEZod-:[4]),(*PVD:(-GPO:[5]),(-GGL:[7])),(-PR5:[6])")},
+         {2, root(g.c_str(), "(-LOCzv:[8]),(*PVD:(-GPO:[9]),(-GGL:[10])),(-LOCkp:[11])")}}},
+       112, "in", 1, 3, 5, nullptr, waited_right()},
+      {{"Dolgo smo čakali, in, ko je končno prišel, smo odšli.", {0, 3, 10},
+        {{0, root(g.c_str(), "(-PR5:[0]),(*PVD:(-GPO:[1]),(-GGL:[2]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[3]),(-VEZpv-:[4]),(-LOCzv:[5]),(-VEZod-:[6]),(*PVD:(-GPO:[7]),(-GGL:[9])),(-PR5:[8])")},
+         {2, root(g.c_str(), "(-LOCzv:[10]),(*PVD:(-GPO:[11]),(-GGL:[12])),(-LOCkp:[13])")}}},
+       113, ",", 2, 7, 2, nullptr, waited_right()},
 
       // Commas around a dependent clause inserted after a coordinating conjunction.
       {{"Dolgo smo čakali in, ko je končno prišel, smo odšli.", {0, 3},
@@ -315,6 +365,14 @@ std::vector<Row> rows() {
        132, ",", 1, 3, 2, nullptr,
        {"Prišel je domov in se ulegel.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2]),(-VEZpv-:[3]),(*PVD:(-GGL:[5])),(-PR4:[4]),(-LOCk:[6])")}}}},
+      // The same as the parser lays it out: the second main clause a segment of its own.
+      {{"Prišel je domov, in se ulegel.", {0, 3},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PDOs:[2])")},
+         {1, root(g.c_str(), "(-LOCzv:[3]),(-VEZpv-:[4]),(*PVD:(-GSEe:[5]),(-GGL:[6])),(-LOCkp:[7])")}}},
+       132, ",", 1, 3, 2, nullptr,
+       {"Prišel je domov in se ulegel.", {0, 3},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PDOs:[2])")},
+         {1, root(g.c_str(), "(-VEZpv-:[3]),(*PVD:(-GSEe:[4]),(-GGL:[5])),(-LOCkp:[6])")}}}},
       {{"Vstala bo, in odšla.", {0},
         {{0, root(main_letters(16, 'o').c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-LOCz:[2]),(-VEZpv-:[3]),(*PVD:(-GGL:[4])),(-LOCk:[5])")}}},
        132, ",", 1, 3, 2, nullptr,
@@ -705,6 +763,29 @@ std::vector<Absent> absent() {
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0])),(-PR4:[1])")},
          {1, root(g.c_str(), "(*PVD:(-GGL:[2])),(-LOCk:[3])"), 1}}},
        6},
+      // The comma closes a clause inserted into the first main clause.
+      {"comma_closing_an_inserted_clause",
+       {"Prišel je, ko je bil utrujen, in se ulegel.", {0, 2, 7},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[2]),(-VEZod-:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-PRD:[6])")},
+         {2, root(g.c_str(), "(-LOCzv:[7]),(-VEZpv-:[8]),(*PVD:(-GSEe:[9]),(-GGL:[10])),(-LOCkp:[11])")}}},
+       132},
+      // "in" joins two dependent clauses: no main clause goes on after the second.
+      {"coordinated_dependent_clauses",
+       {"Vem, da je prišel in da je odšel.", {0, 1, 5},
+        {{0, root(g.c_str(), "(*PVD:(-GGL:[0]))")},
+         {1, root("d-nbpp-tt-------", "(-LOCzv:[1]),(-VEZod-:[2]),(*PVD:(-GPO:[3]),(-GGL:[4]))")},
+         {2, root("d-nbpp-tt-------", "(-VEZpv-:[5]),(-VEZod-:[6]),(*PVD:(-GPO:[7]),(-GGL:[8])),(-LOCkp:[9])")}}},
+       112},
+      // Copulative and disjunctive conjunctions join main clauses without a comma.
+      {"main_clauses_joined_by_in",
+       {"Desno kliknite in izberite poravnavo.", {0},
+        {{0, root(main_letters(16, 'm').c_str(), "(-PR5:[0]),(*PVD:(-GGL:[1])),(-VEZpv-:[2]),(*PVD:(-GGL:[3])),(-PR4:[4]),(-LOCk:[5])")}}},
+       131},
+      {"main_clauses_joined_by_ali",
+       {"Ostal bo doma ali bo šel v kino.", {0},
+        {{0, root(main_letters(16, 'm').c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR5:[2]),(-VEZpl-:[3]),(*PVD:(-GPO:[4]),(-GGL:[5])),(-PR5:[6,7]),(-LOCk:[8])")}}},
+       131},
       {"relative_reference_past_the_alternatives", book("1.3", relative_clause), 125},
       {"relative_reference_to_a_segment_without_parse", book("1.0", "?"), 125},
       {"relative_reference_past_the_segments", book("7.0", relative_clause), 125},
@@ -735,6 +816,22 @@ TEST_F(ParseRules, AParsedDateIsReportedOnce) {
   int dates = 0;
   for (const Found& f : found) dates += f.kind == 128 ? 1 : 0;
   EXPECT_EQ(dates, 1) << describe(found);
+}
+
+// The clause of "da" reaches over the inserted clause into the last segment, which carries the
+// same analysis: the comma after "da" is reported once, by the conjunction's own segment.
+TEST_F(ParseRules, AClauseOverTwoSegmentsIsReportedOnce) {
+  int commas = 0;
+  for (const Found& f : findings_of(inserted_after_da(1))) commas += f.kind == 141 ? 1 : 0;
+  EXPECT_EQ(commas, 1);
+}
+
+// The comma after "in" is misplaced (it belongs before "in"); it is not reported again as a
+// superfluous comma after a coordinating conjunction.
+TEST_F(ParseRules, AMisplacedCommaIsNotAlsoSuperfluous) {
+  const auto found = findings_of(comma_after_in());
+  EXPECT_TRUE(checker_test::has_kind(found, 111)) << describe(found);
+  EXPECT_FALSE(checker_test::has_kind(found, 116)) << describe(found);
 }
 
 // The same rows on the full data users run, when the build names it.

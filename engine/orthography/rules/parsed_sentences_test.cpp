@@ -23,6 +23,23 @@ const Expected wrong[] = {
     {"Ana je starejša, kot Janez.", 82, ",", 1, 4, 2, nullptr},
     {"Ta hiša je večja, kot tista.", 82, ",", 1, 4, 2, nullptr},
     {"Tekel je hitreje, kot brat.", 82, ",", 1, 4, 2, nullptr},
+    // An accusative object of a verb negated by a sentence-opening "Ne": the analysis must
+    // read "Ne" as the particle, not as a conjunction, for the object to count as negated.
+    {"Ne vidim hišo.", 4, "hišo", 1, 7, 1, "hiše"},
+    {"Ne vidim lepo hišo.", 4, "lepo hišo", 1, 7, 1, "lepe hiše"},
+    {"Ne bom kupil avto.", 4, "avto", 1, 7, 1, "avta"},
+    {"To knjigo ne berem.", 4, "To knjigo", 1, 7, 1, "Te knjige"},
+    // A dependent clause inserted after a conjunction: the comma goes before the coordinating
+    // conjunction, and none after it; none after a subordinating conjunction either.
+    {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", 111, "in,", 1, 6, 15, nullptr},
+    {"Pospravili bomo in, ko bo vse čisto, bomo šli.", 111, "in,", 1, 6, 15, nullptr},
+    {"Dolgo smo čakali in ko je končno prišel, smo odšli.", 112, "in", 1, 3, 5, nullptr},
+    {"Pospravili bomo in ko bo vse čisto, bomo šli.", 112, "in", 1, 3, 5, nullptr},
+    {"Dolgo smo čakali, in, ko je končno prišel, smo odšli.", 113, ",", 2, 7, 2, nullptr},
+    {"Rekel je, da, če bo utegnil, bo prišel.", 141, ",", 2, 7, 2, nullptr},
+    // No comma before "in", "ter", "ali" between two main clauses.
+    {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
+    {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
 };
 
 const Absent right[] = {
@@ -41,6 +58,24 @@ const Absent right[] = {
     // or gives an example.
     {"Brat je višji, kot je bil oče.", 82},
     {"Brat je višji, kot na primer oče.", 82},
+    {"Ne vidim hiše.", 4},
+    {"Ne vidim lepe hiše.", 4},
+    {"Ne bom kupil avta.", 4},
+    {"Te knjige ne berem.", 4},
+    // "ne ... ne" joins two objects; neither is negated by a particle.
+    {"Ne maram ne kave ne čaja.", 4},
+    {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 111},
+    {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 112},
+    {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 113},
+    {"Pospravili bomo, in ko bo vse čisto, bomo šli.", 112},
+    // The misplaced comma is not also a superfluous one.
+    {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", 116},
+    {"Rekel je, da če bo utegnil, bo prišel.", 141},
+    {"Odprite meni in izberite ukaz.", 132},
+    {"Janez je prišel in Ana je odšla.", 132},
+    // The comma closes a dependent clause, or opens an indirect question.
+    {"Prišel je, ko je bil utrujen, in se ulegel.", 132},
+    {"Ne vem, ali bo prišel.", 132},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,

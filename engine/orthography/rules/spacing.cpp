@@ -66,10 +66,16 @@ struct Tokens {
 
 bool ellipsis(std::string_view w) { return w == "&hellip;" || w == "..."; }
 
+// A bracket around a part of a word: "(po)nastavitev".
+bool bracket_inside_word(const Tokens& k, int t, char mark) {
+  return mark == ')' && t >= 2 && k.word(t - 2) == "(" && k.adjacent(t - 2, t - 1) &&
+         k.adjacent(t - 1, t);
+}
+
 void one_byte_mark(const Tokens& k, int t, char mark) {
   const int tokens = k.data.token_count;
   if (std::strchr("!),.:;?", mark) != nullptr) {
-    if (k.word_after(t))
+    if (k.word_after(t) && !bracket_inside_word(k, t, mark))
       k.record(ErrorKind::manjka_presledek_za_locilom, 6, t, ErrorChangeType::space_after);
     if (k.start(t) > 0 && k.before(t) == ' ') {
       // A time written with a blank before the colon: "10 :30".
@@ -88,7 +94,8 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
   }
   if (mark == '%' && k.start(t) > 0 && (ascii_letter(k.before(t)) || digit(k.before(t))))
     k.record(ErrorKind::manjka_presledek_pred_locilom, 6, t, ErrorChangeType::space_before);
-  if (mark == ',' && t + 1 < tokens) {
+  // A comma alone in brackets is the sign itself ("z vejico (,)").
+  if (mark == ',' && t + 1 < tokens && !(k.before(t) == '(' && k.after(t) == ')')) {
     const char next = k.after(t);
     if ((next == '.' && k.length(t + 1) != 3) || next == ':' || next == ')') {
       k.record(ErrorKind::morda_odvecna_vejica_pred_piko, 5, t, ErrorChangeType::remove);

@@ -58,6 +58,11 @@ const Absent clean[] = {
     {"Cena je višja za 5\u00a0%.", 127},
     {"Bil je tam, in odšel.", 121},
     {"Bil je tam, in odšel.", 90},
+    // Marks inside a word or a name.
+    {"Vpliva na kodo po (po)nastavitvi načina.", 7},
+    {"Storitve so na strani com::sun::star.", 7},
+    // A comma alone in brackets is the sign named.
+    {"Dimenzije označujemo z vejico (,).", 90},
     {"Danes je lep dan.", 87},
     {"Kupil je npr. hruške.", 7},
     {"Bil je tam ... in odšel.", 100},
@@ -105,10 +110,10 @@ void ExpectEachCommaOnce(const Fixture&) {
       if (f.kind == 100) at.push_back(f.at);
     }
     std::sort(at.begin(), at.end());
-    EXPECT_EQ(std::adjacent_find(at.begin(), at.end()), at.end())
-        << r.text << "\n" << checker_test::describe(found);
-    EXPECT_EQ(static_cast<int>(at.size()), r.count)
-        << r.text << "\n" << checker_test::describe(found);
+    EXPECT_EQ(std::adjacent_find(at.begin(), at.end()), at.end()) << r.text << "\n"
+                                                                  << checker_test::describe(found);
+    EXPECT_EQ(static_cast<int>(at.size()), r.count) << r.text << "\n"
+                                                    << checker_test::describe(found);
   }
 }
 
