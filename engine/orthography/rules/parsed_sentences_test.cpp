@@ -40,6 +40,8 @@ const Expected wrong[] = {
     // No comma before "in", "ter", "ali" between two main clauses.
     {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
     {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
+    // A clitic in a relative clause takes the gender and number of the noun the clause hangs on.
+    {"Knjiga, ki sem ga prebral, je dobra.", 125, "ga", 2, 5, 1, "jo"},
 };
 
 const Absent right[] = {
@@ -76,6 +78,13 @@ const Absent right[] = {
     // The comma closes a dependent clause, or opens an indirect question.
     {"Prišel je, ko je bil utrujen, in se ulegel.", 132},
     {"Ne vem, ali bo prišel.", 132},
+    {"Knjiga, ki sem jo prebral, je dobra.", 125},
+    // "ki" is the subject and the clitic an object of its own; the clause hangs on the whole
+    // noun phrase, genitive included.
+    {"Fant, ki jo ima rad, je prišel.", 125},
+    {"Fant, ki jo ima rad, je prišel.", 139},
+    {"Izberite obseg celic, ki ga želite.", 125},
+    {"Izberite obseg celic, ki ga želite.", 139},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
