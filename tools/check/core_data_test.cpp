@@ -155,26 +155,84 @@ const std::vector<parse_row>& parse_rows() {
   static const std::vector<parse_row> rows = {
       {"Janez bere knjigo.", {"*(-POV:(-STAg", "(1OSB:", "(2PR4:", "(0PVD:"}, true},
       {"Vidim hi\xc5\xa1o.", {"*(-POV:(-STAg", "(2PR4:", "(-NOZne-p:"}, true},
-      {"Hi\xc5\xa1" "a je velika.", {"*(-POV:(-STAg", "(1OSB:", "(-POD:"}, true},
+      {"Hi\xc5\xa1"
+       "a je velika.",
+       {"*(-POV:(-STAg", "(1OSB:", "(-POD:"},
+       true},
       {"Jutri gremo v mesto.", {"*(-POV:(-STAg", "(-PZV:(-PRE:"}, true},
       // A dependent clause opened by its subordinator before the comma, the main clause after
       // it.
-      {"Ker je pri\xc5\xa1" "el domov, se je razveselila.",
-       {"*(-POV:(-STAd", "(-VEZod-:", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE",
-        "(-LOCkp:"},
+      {"Ker je pri\xc5\xa1"
+       "el domov, se je razveselila.",
+       {"*(-POV:(-STAd", "(-VEZod-:", "(0PVD:(-GGL:", "[2]", "*(-POV:(-STAg", "(-GSE", "(-LOCkp:"},
        true},
-      {"To je lepa hi\xc5\xa1" "a, ki jo je zgradil o\xc4\x8d" "e.",
-       {"*(-POV:(-STAg", "*(-POV:(-STAv", "VPR"},
+      // Relative clauses opened by "ki" with the clitic in the object role: the noun phrase
+      // before the comma keeps its role and refers to the clause, and the clitic carries that
+      // noun phrase as its antecedent, without the clause itself.
+      {"To je lepa hi\xc5\xa1"
+       "a, ki jo je zgradil o\xc4\x8d"
+       "e.",
+       {"*(-POV:(-STAg",
+        "(2PR1:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:", "[3]<fdc>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0))",
+        "*(-POV:(-STAr2", "(-VEZor-:", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6]),(-ORI:",
+        "(-ORI:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:", "[/]<1a7c>))),(-JED:(-SAMe:", "[/]<fdc>)))))"},
+       true},
+      // The main clause around a relative clause on its subject.
+      {"Knjiga, ki jo berem, je dobra.",
+       {"*(-POV:(-STAg", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:",
+        "[0]<fdc>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0", "*(-POV:(-STAr2", "(-VEZor-:",
+        "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[3]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:", "[/]<fdc>)))"},
+       true},
+      {"Vidim hi\xc5\xa1"
+       "o, ki jo je zgradil o\xc4\x8d"
+       "e.",
+       {"(2PR4:(-SFR:(-DSF:(-JED:(-SAMe:", "[1]<1108>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0))",
+        "*(-POV:(-STAr2",
+        "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[4]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:", "[/]<1108>)))"},
+       true},
+      // "ki" as the subject beside a clitic object of its own: the antecedent goes to the
+      // subject, not to the clitic.
+      {"Fant, ki jo ima rad, je pri\xc5\xa1"
+       "el.",
+       {"(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:", "[0]<e74>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0",
+        "*(-POV:(-STAr-", "(-VEZoq-:", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[3])",
+        "(1OSB:(-SFR:(-DSF:(-JED:(-NOZnemt:[4]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:"},
+       true},
+      // A genitive attribute stays with its head: the antecedent is the whole noun phrase.
+      {"Izberite obseg celic, ki ga \xc5\xbe"
+       "elite.",
+       {"(2PR4:(-SFR:(-DSF:(-JED:(-SAMe:", ")),(-SFR:(-DSF:(-JED:(-SAMm:",
+        "[2]<1130>)))),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0", "*(-POV:(-STAr2", "(-VEZor-:",
+        "(-OSZnemt:[5]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:", "[/]<e88>)),(-SFR:(-DSF:(-JED:(-SAMm:"},
+       true},
+      // A name takes its relative clause as a common noun does.
+      {"Glavno mesto je Ljubljana, ki le\xc5\xbe"
+       "i ob reki.",
+       {"[3]<de8>)),(-PFR:(-DPF:(-PLO:(-ODVr:(@1.0", "*(-POV:(-STAr-",
+        "(1OSB:(-SFR:(-DSF:(-JED:(-NOZne-t:[6]),(-ORI:(-SFR:(-DSF:(-JED:(-SAMe:"},
        true},
       // One clause over both segments: the second belongs to the first one's analysis.
-      {"Ne bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr-vn", "(-GNE:"}, false},
+      {"Ne bom \xc5\xa1"
+       "el.",
+       {"*(-POV:(-STAg-nppr-vn", "(-GNE:"},
+       false},
       {"Janez, pridi!", {"*(-POV:(-STC:(-ZVA:", "*(-POV:(-STAg", "(-LOCkk:"}, true},
       // A finite verb alone, with its subject, with the future auxiliary, and negated.
-      {"De\xc5\xbe" "uje.", {"*(-POV:(-STAg", "(0PVD:(-GGL:", "(-LOCkp:[1])", "(-OSB:(-SFR:"}, true},
-      {"Janez spi.", {"*(-POV:(-STAg", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:", "(0PVD:(-GGL:", "(-LOCkp:[2])"}, true},
-      {"Bom \xc5\xa1" "el.", {"*(-POV:(-STAg-nppr", "(*PVD:(-GPO:[0])", "(0PVD:(-GGL:", "(-LOCkp:[2])"}, true},
+      {"De\xc5\xbe"
+       "uje.",
+       {"*(-POV:(-STAg", "(0PVD:(-GGL:", "(-LOCkp:[1])", "(-OSB:(-SFR:"},
+       true},
+      {"Janez spi.",
+       {"*(-POV:(-STAg", "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:", "(0PVD:(-GGL:", "(-LOCkp:[2])"},
+       true},
+      {"Bom \xc5\xa1"
+       "el.",
+       {"*(-POV:(-STAg-nppr", "(*PVD:(-GPO:[0])", "(0PVD:(-GGL:", "(-LOCkp:[2])"},
+       true},
       // "Ne" opening a sentence ends a segment of its own; one clause covers both.
-      {"Ne vem.", {"*(-POV:(-STAg-n-ps-vn", "(*PVD:(-GNE:[0])", "(0PVD:(-GGL:", "(-LOCkp:[2])"}, false},
+      {"Ne vem.",
+       {"*(-POV:(-STAg-n-ps-vn", "(*PVD:(-GNE:[0])", "(0PVD:(-GGL:", "(-LOCkp:[2])"},
+       false},
       {"This is an English sentence with many words.", {}, false},
   };
   return rows;

@@ -133,17 +133,44 @@ const std::vector<sentence_case>& Sentences() {
       {"Ker je prišel domov, se je razveselila.",
        "4-9",
        {"(-STA", "(*PVD:(-GSEe:[5])", "(*PVD:(-GPO:[6])", "(0PVD:(-GGL:[7])"}},
-      // A relative clause: the relative pronoun takes the object role.
+      // Relative clauses opened by "ki": the clitic after it gives the clause its role (the
+      // digit after the relative type letter). With a subject of its own ...
       {"To je lepa hiša, ki jo je zgradil oče.",
        "4-11",
-       {"(-STA", "(2VPRpt:[5,6])", "OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+       {"(-STAr2", "(-VEZor-:[5])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[6])",
+        "(1OSB:(-SFR:(-DSF:(-JED:(-SAMe:[9])"}},
+      // The noun phrase before it refers to the relative clause and keeps its role.
+      {"To je lepa hiša, ki jo je zgradil oče.",
+       "0-11",
+       {"(2PR1:(-SFR:(-DSF:(-PFR:(-DPF:(-PRVo:[2]))),(-JED:(-SAMe:[3])),(-PFR:(-DPF:(-PLO:(-ODVr:("
+        "@"}},
+      {"Knjiga, ki jo berem, je dobra.", "0-5", {"(-JED:(-SAMe:[0])),(-PFR:(-DPF:(-PLO:(-ODVr:(@"}},
+      // ... and without one, between the parts of the main clause.
+      {"Knjiga, ki jo berem, je dobra.",
+       "1-5",
+       {"(-STAr2", "(-VEZor-:[2])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[3])", "(0PVD:(-GGL:[4])"}},
+      // "ki" as the subject of its clause: no role digit.
+      {"Fant, ki je prišel, je moj brat.",
+       "1-5",
+       {"(-STAr-", "(-VEZoq-:[2])", "(*PVD:(-GPO:[3])", "(0PVD:(-GGL:[4])"}},
+      // ... also beside a clitic object of its own, which then takes no relative's role.
+      {"Fant, ki jo ima rad, je prišel.",
+       "1-6",
+       {"(-STAr-", "(-VEZoq-:[2])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[3])", "(0PVD:(-GGL:[4])"}},
+      // A subject "ki" is in the third person: with a verb in the first only the clitic can
+      // stand in the relative's place.
+      {"Knjiga, ki sem jo prebral, je dobra.",
+       "1-6",
+       {"(-STAr2", "(-VEZor-:[2])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[4])"}},
       // A verb also used with "se" takes an object clitic and a subject after it.
       {"Zbudil me je telefon.", "0-5", {"(-STA", "(2PR4:", "(*PVD:(-GPO:[2])", "(1OSB:"}},
       // A quantity adverb before a comparative adverb.
       {"Otroci vstanejo malo pozneje.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(-LOCkp:[4])"}},
       // A time phrase in the accusative stands as an adverbial of time, beside a verb of
       // another person than its noun's.
-      {"Vsak dan hodim v šolo.", "0-6", {"(-STA", "(-PDOc:(-PRF:(-PRS-:[0,1])", "(0PVD:(-GGL:[2])"}},
+      {"Vsak dan hodim v šolo.",
+       "0-6",
+       {"(-STA", "(-PDOc:(-PRF:(-PRS-:[0,1])", "(0PVD:(-GGL:[2])"}},
       {"Deževalo je tri dni zapored.",
        "0-6",
        {"(-STA", "(0PVD:(-GGL:[0])", "(-PDOc:(-PRF:(-PRS-:[2,3])", "(-LOCkp:[5])"}},
@@ -186,7 +213,7 @@ TEST_P(ClauseResults, EverySegmentGetsItsClause) {
         {"", "4-9", {"(-STA", "(-LOCzv:[4])", "(0PVD:(-GGL:[7])", "(-LOCkp:[8])"}}}},
       {"To je lepa hiša, ki jo je zgradil oče.",
        {{"", "0-4", {"(-STA", "(0PVD:(-GGL:[1])"}},
-        {"", "4-11", {"(-STA", "(-LOCzv:[4])", "(0PVD:(-GGL:[8])", "(-LOCkp:[10])"}}}},
+        {"", "4-11", {"(-STAr2", "(-LOCzv:[4])", "(0PVD:(-GGL:[8])", "(-LOCkp:[10])"}}}},
       {"Rekel je, da pride jutri.",
        {{"", "0-2", {"(-STA", "(0PVD:(-GGL:[0])", "(*PVD:(-GPO:[1])"}},
         {"", "2-7", {"(-STAd", "(-VEZodi:[3])", "(0PVD:(-GGL:[4])", "(-LOCkp:[6])"}}}},

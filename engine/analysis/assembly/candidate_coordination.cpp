@@ -225,6 +225,16 @@ bool agrees_with(const analysis::subject_letters& j, const Constituent& c) {
          !(set_letter(j.person) && set_letter(c.features[3]) && j.person != c.features[3]);
 }
 
+// Whether two candidates' subjects fix the same letters. A relative clause joins another's
+// list only then: the list's features are the first one's, and an open reading listed under a
+// narrower one could never attach where it agrees ("okno, ki vam ponuja": "ki" as the subject
+// besides "vam" in the relative's place).
+bool same_subject(const analysis::subject_letters& a, const analysis::subject_letters& b) {
+  const auto letter = [](char c) { return set_letter(c) ? c : '-'; };
+  return letter(a.gender) == letter(b.gender) && letter(a.number) == letter(b.number) &&
+         letter(a.person) == letter(b.person);
+}
+
 }  // namespace
 
 int PrAnaliza1::CoordinateCandidates(int first, int end) {
@@ -318,7 +328,7 @@ int PrAnaliza1::CoordinateCandidates(int first, int end) {
         if ((k == 2 || k == 3) &&
             CompareCoordinationTexts(head.clause.agreement.data(), o.clause.agreement.data()) == 0)
           continue;
-        if (k == 5 && !agrees_with(ReadSubjectLetters(j), C)) continue;
+        if (k == 5 && !same_subject(ReadSubjectLetters(j), ReadSubjectLetters(c))) continue;
         o.group |= 1;
         if (listed < most_alternatives && k != 9) {
           append_format(C, ",%d", j, overflow);

@@ -539,11 +539,17 @@ class sentence_assembler {
                                           pfr - 1 - sfr,
                                           std::min(leave_to, sfr + antecedent_length) - sfr);
 
-    const std::string key = at(c.c_str(), 6) == '0' ? "(-PDO" : std::string("(") + c[6];
+    // The role digit names the node of the relative's place; without one the relative word is
+    // the subject, and "(-" would name the clause itself, whose first pronoun may be a clitic
+    // object of its own ("fant, ki jo ima rad").
+    const char role = at(c.c_str(), 6);
+    const std::string key = role == '0' ? "(-PDO" : role == '-' ? "OSB:(" : std::string("(") + role;
+    const std::size_t back = role == '-' ? 2 : 0;
     std::size_t pronoun = std::string::npos;
-    for (std::size_t from = 0, occurrence = 0; occurrence < 2; ++occurrence) {
-      const std::size_t found = c.find(key, from);
+    for (std::size_t from = back, occurrence = 0; occurrence < 2; ++occurrence) {
+      std::size_t found = c.find(key, from);
       if (found == std::string::npos) return;
+      found -= back;
       for (const char* form : {"(-OSZ", "(-NOZ", "(-PRZ"}) {
         const int offset = FindTagInGroup(c.c_str() + found, form, nullptr, nullptr, nullptr);
         if (offset != 0) {
@@ -552,7 +558,7 @@ class sentence_assembler {
         }
       }
       if (pronoun != std::string::npos) break;
-      from = found + 1;
+      from = found + back + 1;
     }
     if (pronoun == std::string::npos) return;
     const std::size_t after = pronoun + node_length(c.c_str() + pronoun);

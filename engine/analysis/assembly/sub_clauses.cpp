@@ -199,16 +199,18 @@ void PrAnaliza1::GroupSubClauses(int first, int end, int flag) {
 
   // A copy of a "VEZoq"/"VEZor" group linked by the other of the two.
   const auto add_twin = [&](const sub_clause_group& g, const char* swapped) {
+    // The label is copied with the node opening before it ("(" and the marker): readers of
+    // the conjunction step back to the node's start.
     const char* text = g.record.conjunction;
-    const std::size_t length = text != nullptr ? std::strlen(text) : 0;
-    if (length < 5 || link_buffer_used + length + 1 > link_buffer_size) return false;
+    const std::size_t length = text != nullptr ? std::strlen(text) + 2 : 0;
+    if (length < 7 || link_buffer_used + length + 1 > link_buffer_size) return false;
     if (link_buffer.empty()) link_buffer.resize(link_buffer_size);
     char* copy = link_buffer.data() + link_buffer_used;
-    std::memcpy(copy, text, length + 1);
-    std::memcpy(copy, swapped, 5);
+    std::memcpy(copy, text - 2, length + 1);
+    std::memcpy(copy + 2, swapped, 5);
     link_buffer_used += length + 1;
     sub_clause_group twin = g;
-    twin.record.conjunction = copy;
+    twin.record.conjunction = copy + 2;
     groups.push_back(twin);
     return true;
   };

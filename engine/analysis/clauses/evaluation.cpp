@@ -326,9 +326,9 @@ bool RoleDigits(clauses::evaluation& e) {
     if (digit == 0) return true;
     w[p + 1] = digit;
     const bool pronoun_holder = label("PR2") || label("PR3") || label("PR4") || label("OSB");
-    const bool relative = kind == 'r' && (c.coordinationMode == 2 || c.coordinationMode == 3) &&
-                          pronoun_holder && node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-OSZ") == 0 &&
-                          node.size() > 29 && node[29] != 'p';
+    const bool relative = clauses::RelativePronounRole(c) && pronoun_holder &&
+                          node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-OSZ") == 0 && node.size() > 29 &&
+                          node[29] != 'p';
     const bool linking =
         kind == 'l' && pronoun_holder && node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-PRZ") == 0;
     if (relative || linking) {

@@ -38,6 +38,13 @@ namespace clauses {
 
 inline bool Bit(std::uint32_t word, int bit) { return (word >> bit & 1u) != 0; }
 
+// Whether a personal pronoun of a relative clause opened by a conjunction takes the relative's
+// role. "ki" read as the subject (coordination mode 3) leaves its clitics their own places: in
+// "odsek, ki jih vsebuje" the clitic is an object of its own, not the antecedent's.
+inline bool RelativePronounRole(const ClauseCandidate& c) {
+  return c.conjunctionType == 'r' && c.coordinationMode != 3;
+}
+
 template <typename F>
 void ForEachTopNode(const std::string& s, F&& visit) {
   std::size_t p = 0;

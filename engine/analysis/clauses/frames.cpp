@@ -571,8 +571,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     const bool pronoun =
         node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-OSZ") == 0 && node.size() > 29 && node[29] != 'p';
     const bool linking = node.compare(6, 23, "(-SFR:(-DSF:(-JED:(-PRZ") == 0;
-    if ((kind_letter == 'r' && (c.coordinationMode == 2 || c.coordinationMode == 3) && pronoun) ||
-        (kind_letter == 'l' && linking) ||
+    if ((RelativePronounRole(c) && pronoun) || (kind_letter == 'l' && linking) ||
         (K == 8 && kind_letter == 'r' && c.coordinationMode != 3)) {
       if (e.result[6] != '-') return ok = false;
       e.result[6] = static_cast<char>('0' + A);

@@ -2,6 +2,7 @@
 // bracketed asides (POU) as phrase records of a clause. Conjunctions set the clause's link
 // and may move an embedded clause to its special state; a comparative conjunction or a LOC
 // 'z' phrase continuing an earlier clause copies that clause's conjunction node.
+#include <array>
 #include <cstring>
 #include <string>
 
@@ -125,6 +126,10 @@ int Vez(phrase_rule& r) {
     if (c.coordinationMode != 0) return 0;
     c.coordinationMode = 3;
     c.conjunctionType = 'r';
+    // The conjunction is the subject here, and a subject "ki" is in the third person: "ki sem
+    // ga prebral" can only be read with the clitic in the relative's place.
+    const std::array<char, 12> third{0, 0, 0, 't'};
+    if (!PrAnaliza1::UnifyFeatures(c.agreement.data(), third.data(), 12)) return 0;
     if (c.clauseState == 1)
       c.clauseState = 200;
     else if (c.clauseState != 0)

@@ -228,6 +228,10 @@ bool Attachment::CNodeContains(std::string_view part) const {
   return std::string_view(c.node.data(), c.nodeLength).find(part) != std::string_view::npos;
 }
 
+bool Attachment::OpenNounHead() const {
+  return (c.flag2 & 1) == 0 && (c.flagWord & 0x10) != 0 && CNodeContains("(-JED:(-SAM");
+}
+
 }  // namespace analysis
 
 void PrAnaliza1::AttachChartItem(int q, analysis::Constituent& c, int item, int record, int a,

@@ -93,6 +93,9 @@ class Attachment {
   char PositionalSeventh(const char* node);
   bool ContainsNode(std::string_view part) const { return node.find(part) != std::string::npos; }
   bool CNodeContains(std::string_view part) const;
+  // C is a common noun (or a noun phrase around one) whose head was left open for the relative
+  // clause that may hang on it.
+  bool OpenNounHead() const;
 
   PrAnaliza1& an;
   int q;

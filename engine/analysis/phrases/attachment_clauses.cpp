@@ -273,6 +273,9 @@ void Attachment::Predicate(bool gate, bool entry_q) {
     if (u == 100) {
       if (c.category == 13 || c.category == 33 || c.resultCategory == 7 || c.resultCategory == 9)
         return;
+      // A common noun is left open for the relative clause that hangs on it; a "da" clause
+      // after it belongs to the clause (object, purpose), as it did before nouns were open.
+      if (OpenNounHead()) return;
       g = (c.variantFlags & 1) != 0 ? 100000 : -1000000;
     } else if (c.category == 33) {
       if (u == 20) {
@@ -491,6 +494,13 @@ void Attachment::Predicate(bool gate, bool entry_q) {
     if (u == 101 || u == 20) {
       w.resultCategory = 7;
       w.score -= 1000;
+    }
+    // A noun, or a noun with its genitive or name, is still a noun phrase with its relative
+    // clause: the clause gives it its role (subject, object ...) as it would without it.
+    if (u == 20 && (c.category == 10 || c.category == 11) && c.resultCategory == 0 &&
+        starts(c.node.data(), "(-SFR:")) {
+      w.category = 0;
+      w.resultCategory = 0;
     }
     Complete(w, 0);
   }

@@ -105,6 +105,9 @@ void Attachment::Complement() {
       }
     }
     if (m == 1 && (item.frameWord & 4) == 0 && set_letter(c2()) && c2() != 'e') return;
+    // A name after a noun is its apposition on the closed head; the head left open for a
+    // relative clause takes genitive attributes only ("Novak Janez" stays a name pair).
+    if (OpenNounHead()) return;
   }
 
   Constituent& w = Fresh();

@@ -223,18 +223,27 @@ TEST_F(Attaching, ComplementRule) {
   EXPECT_TRUE(AttachItem(Item(1, 2, lower, Nominal({1, 'e', 1, 't'}, 2, 0))).empty());
 }
 
+// A capitalised nominative joins a closed noun head behind "(-SIP:"; a head left open for a
+// relative clause takes no name ("Novak Janez" stays a name pair).
 TEST_F(Attaching, CapitalisedNominativeJoinsBehindSip) {
   Load("", {{"hi&scaron;a", {{"Sozei"}}}, {"Janez", {{"Slmei"}}}, {".", {}, 1}});
   a->scorer.reset();
   const std::string head = "(-SFR:(-DSF:(-JED:(-SAMe:[0])";
-  Make(10, head, 2, {2, 'e', 1, 't'});
-  c->kind = 1;
-  c->flagWord = 2 | 0x10;
   const std::string name = "(-SFR:(-DSF:(-JED:(-SAMe:[1])))";
-  const auto made = AttachItem(Item(1, 2, name, Nominal({1, 'e', 1, 't'}, 2, 0)));
-  ASSERT_EQ(made.size(), 1u);
-  EXPECT_EQ(Node(made[0]), head + ",(-SIP:" + name + ")");
-  EXPECT_EQ(At(made[0]).score, 50000 - 100000);
+  for (const bool open : {false, true}) {
+    Make(10, head, 2, {2, 'e', 1, 't'});
+    c->kind = 1;
+    c->flagWord = 2 | 0x10;
+    c->flag2 = open ? 0 : 1;
+    const auto made = AttachItem(Item(1, 2, name, Nominal({1, 'e', 1, 't'}, 2, 0)));
+    if (open) {
+      EXPECT_TRUE(made.empty());
+      continue;
+    }
+    ASSERT_EQ(made.size(), 1u);
+    EXPECT_EQ(Node(made[0]), head + ",(-SIP:" + name + ")");
+    EXPECT_EQ(At(made[0]).score, 50000 - 100000);
+  }
 }
 
 // A nominalised clause becomes the head of a noun phrase, and the record it stood for is

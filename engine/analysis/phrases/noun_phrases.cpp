@@ -336,7 +336,11 @@ int BuildNounHead(node_context& x) {
 
   const int head = x.p.readings[0];
   const char second = x.msd_letter(head, 2);
-  if ((c.flagWord & 2) != 0 && !in(d1, "lmorv")) c.flagWord |= 0x10;
+  // A common noun left open ("v") still takes its genitive attribute like a closed one, so that
+  // a relative clause can hang on the whole phrase ("obseg celic, ki ga ..."); a name does not
+  // ("Janez Novaka" stays a name pair).
+  const bool open_common = d1 == 'v' && second == 'o';
+  if ((c.flagWord & 2) != 0 && (!in(d1, "lmorv") || open_common)) c.flagWord |= 0x10;
   if (d1 == 'o' || (d1 == 'k' && second != 'z')) c.flagWord |= 0x2000;
   if (d1 == 'z' && second == 'l') c.flagWord |= x.msd_letter(head, 4) == 's' ? 0x10 : 0x2000;
   c.kind |= 1;

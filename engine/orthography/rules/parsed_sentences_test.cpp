@@ -76,6 +76,8 @@ const Expected wrong[] = {
     {"Kupil sem tri hlače.", 180, "tri", 1, 3, 1, "troje"},
     {"Tri hlače sem kupil.", 180, "Tri", 1, 3, 1, "Troje"},
     {"Kupil sem tri vrata.", 180, "tri", 1, 3, 1, "troja"},
+    // A clitic in a relative clause takes the gender and number of the noun the clause hangs on.
+    {"Knjiga, ki sem ga prebral, je dobra.", 125, "ga", 2, 5, 1, "jo"},
 };
 
 const Absent right[] = {
@@ -146,6 +148,13 @@ const Absent right[] = {
     // A cardinal from five on governs the genitive plural, which such a noun has too.
     {"Kupil sem pet hlač.", 180},
     {"Škodo ocenjujejo na več deset tisoč evrov.", 180},
+    {"Knjiga, ki sem jo prebral, je dobra.", 125},
+    // "ki" is the subject and the clitic an object of its own; the clause hangs on the whole
+    // noun phrase, genitive included.
+    {"Fant, ki jo ima rad, je prišel.", 125},
+    {"Fant, ki jo ima rad, je prišel.", 139},
+    {"Izberite obseg celic, ki ga želite.", 125},
+    {"Izberite obseg celic, ki ga želite.", 139},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
