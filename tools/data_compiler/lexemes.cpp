@@ -37,6 +37,12 @@ bool other_meaning(const std::string& term) {
   return false;
 }
 
+bool multi_word(const lemma_entry& lemma) { return lemma.lemma.find(' ') != std::string::npos; }
+
+bool personal_name(const lemma_entry& lemma) {
+  return !lemma.forms.empty() && lemma.forms[0].msd.starts_with("Si");
+}
+
 // A lexeme of the lemma alone: no name (so no entry in the meaning-name hash), its part of
 // speech as type and its property letter.
 void add_own_lexeme(const lemma_entry& lemma, std::size_t l, cw::collection& c,
@@ -51,10 +57,12 @@ void add_own_lexeme(const lemma_entry& lemma, std::size_t l, cw::collection& c,
   c.lexemes.push_back(std::move(rec));
   ++r.own_lexemes;
   // One sample of each part of speech and adverb class for the read-back check.
-  const bool sampled = std::any_of(r.own_samples.begin(), r.own_samples.end(),
-                                   [&](const lexeme_result::own_sample& s) {
-                                     return s.pos == lemma.pos && s.letter == rec_letter;
-                                   });
+  // A unit's form is no word the read-back check could look up.
+  const bool sampled =
+      multi_word(lemma) || std::any_of(r.own_samples.begin(), r.own_samples.end(),
+                                       [&](const lexeme_result::own_sample& s) {
+                                         return s.pos == lemma.pos && s.letter == rec_letter;
+                                       });
   if (!sampled) {
     // The collection names a derived lemma "abramsko;6abramski".
     std::string entry = to_entity(lemma.entry);
@@ -126,8 +134,9 @@ lexeme_result attach_lexemes(const std::filesystem::path& mythes, const lexicon&
     }
     if (codes[l].empty()) {
       // A multi-word unit outside the thesaurus stays without a lexeme: the analysis keeps a
-      // multi-token reading only when the lexicon gives the unit a meaning.
-      if (lex.lemmas()[l].lemma.find(' ') == std::string::npos)
+      // multi-token reading only when the lexicon gives the unit a meaning. A person's name of
+      // several words is one meaning, and the analysis must keep it to read it as a name.
+      if (!multi_word(lex.lemmas()[l]) || personal_name(lex.lemmas()[l]))
         add_own_lexeme(lex.lemmas()[l], l, c, codes[l], r);
       continue;
     }

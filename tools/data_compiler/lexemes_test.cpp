@@ -128,6 +128,33 @@ TEST_F(Lexemes, ALemmaOutsideTheThesaurusHasALexemeOfItsOwn) {
   EXPECT_STREQ(o->collection->MeaningName(found[0].codes[0]), "");
 }
 
+// The analysis keeps a multi-token reading only when it names a meaning: a person's name of
+// several words gets its own, other units outside the thesaurus none.
+TEST(LexemeSource, OfTheUnitsOnlyAPersonsNameHasALexemeOfItsOwn) {
+  lexicon lex;
+  add_forms(lex, "France Prešeren", 'S', {{"France Prešeren", "Simei---e"}});
+  add_forms(lex, "na primer", 'R', {{"na primer", "Rpo"}});
+  add_forms(lex, "Ljubljana", 'S', {{"Ljubljana", "Slzei---e"}});
+  const auto file = std::filesystem::path(::testing::TempDir()) / "th_units.dat";
+  std::ofstream(file) << "ISO8859-2\n";
+  auto description = build_collection(lex, 2460000);
+  const lexeme_result result = attach_lexemes(file, lex, description);
+  std::vector<std::string> owners;
+  for (const auto& x : description.lexemes) {
+    ASSERT_EQ(x.lemmas.size(), 1u);
+    owners.push_back(lex.lemmas()[x.lemmas[0].value].lemma);
+  }
+  EXPECT_EQ(owners, (std::vector<std::string>{"France Prešeren", "Ljubljana"}));
+  // The name's form is no word to look up: the read-back check samples the one-word lemma.
+  ASSERT_EQ(result.own_samples.size(), 1u);
+  EXPECT_EQ(result.own_samples[0].word, "Ljubljana");
+  const auto image = collection_writer::build(description);
+  const auto o = open_image(image);
+  ASSERT_NE(o, nullptr);
+  const auto checked = verify_lexemes(*o->collection, result);
+  EXPECT_TRUE(checked.errors.empty()) << checked.errors.front();
+}
+
 TEST(LexemeSource, AMissingThesaurusIsAnError) {
   lexicon lex;
   collection_writer::collection c;

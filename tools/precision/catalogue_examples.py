@@ -40,11 +40,8 @@ WAITING_FOR_A_PARSE = kinds("""
     62 67 69-72 74 76 82-86 89 91 93 96 101 105-107 115-117 120
     122 124 129 131 137-139 143 144 146 150 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
-# and their inflection. 162: the analysis keeps a two-word name reading marked as a misspelt
-# name only while an unmarked reading of the same token also spans two or more tokens; on
-# "France Prešern" none does, so the name reading goes and "France" keeps its one-word reading.
-WAITING_FOR_MARKED_WORDS = kinds("""
-    162""")
+# and their inflection.
+WAITING_FOR_MARKED_WORDS = kinds("")
 # No rule reports it.
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend. What each

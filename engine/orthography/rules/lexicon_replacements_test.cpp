@@ -236,6 +236,10 @@ TYPED_TEST(MarkedWordsInPlace, WrongSentencesGiveTheirKind) {
       // A word written apart that is one.
       {"Na enkrat je bilo tiho.", 153, "Na enkrat", 1, 9, 1, "Naenkrat"},
       {"Hiša stoji po leg ceste.", 153, "po leg", 1, 9, 1, "poleg"},
+      // A person's name written wrongly: the name is replaced whole.
+      {"Pesnik France Prešern je napisal Zdravljico.", 162, "France Prešern", 1, 9, 1,
+       "France Prešeren"},
+      {"Pesem Jesen je napisal Oton Župančić.", 162, "Oton Župančić", 1, 9, 1, "Oton Župančič"},
   };
   for (const checker_test::Expected& row : rows) {
     SCOPED_TRACE(row.text);
@@ -257,6 +261,11 @@ TYPED_TEST(MarkedWordsInPlace, RightSentencesStayClean) {
       {"Pri nas je lepo.", 109},
       {"Naenkrat je bilo tiho.", 153},
       {"Enkrat na teden gremo plavat.", 153},
+      // The names written rightly are read as names, not as slips.
+      {"Pesnik France Prešeren je napisal Zdravljico.", 162},
+      {"Pesnik France Prešeren je napisal Zdravljico.", 75},
+      {"Pesem Jesen je napisal Oton Župančič.", 162},
+      {"Pesem Jesen je napisal Oton Župančič.", 75},
   };
   for (const checker_test::Absent& row : rows) {
     const auto found = TestFixture::findings(row.text);
