@@ -162,6 +162,15 @@ const std::vector<sentence_case>& Sentences() {
       {"Knjiga, ki sem jo prebral, je dobra.",
        "1-6",
        {"(-STAr2", "(-VEZor-:[2])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[4])"}},
+      // ... and "sem" after "ki" stays that verb, whatever gender the clitic has: read as the
+      // adverb "hither" it would leave the participle without its auxiliary.
+      {"Avto, ki sem jo kupil, je nov.",
+       "1-6",
+       {"(-STAr2", "(-VEZor-:[2])", "(*PVD:(-GPO:[3])", "(2PR4:(-SFR:(-DSF:(-JED:(-OSZnezt:[4])"}},
+      // An abbreviation with a case ending is the noun the relative clause hangs on.
+      {"Navede lastnosti URL-ja, ki je priložen.",
+       "0-8",
+       {"(-JED:(-SAMe:[2])),(-PFR:(-DPF:(-PLO:(-ODVr:(@"}},
       // A verb also used with "se" takes an object clitic and a subject after it.
       {"Zbudil me je telefon.", "0-5", {"(-STA", "(2PR4:", "(*PVD:(-GPO:[2])", "(1OSB:"}},
       // A quantity adverb before a comparative adverb.

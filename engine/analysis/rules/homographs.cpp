@@ -453,6 +453,24 @@ void pronoun_gender_after_ki(const tokens& t) {
   }
 }
 
+// An auxiliary form right after a relative "ki" is the verb: "sem" is never the adverb
+// "hither" there, and "je" before an -l participle is not the pronoun. The other readings
+// leave the clause's participle without its auxiliary ("avto, ki sem ga kupil", "garaža, ki
+// je bila nova").
+void auxiliary_after_ki(const tokens& t) {
+  for (int i = 1; i + 1 < t.length(); ++i) {
+    if (!t.is(i, "ki")) continue;
+    if (t.is(i + 1, "sem")) {
+      t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'R'; });
+    } else if (t.is(i + 1, "je") && i + 2 < t.length() &&
+               t.any_active(i + 2, [](const char* m, const PrReading&) {
+                 return m[0] == 'G' && letter(m, 3) == 'd';
+               })) {
+      t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'Z'; });
+    }
+  }
+}
+
 // Street abbreviations ("c.", "ul.") stay only after a street word or a capitalised
 // feminine adjective.
 void street_abbreviations(const tokens& t) {
@@ -504,6 +522,7 @@ int PrAnalizaSL::ApplyHomographRules() {
   per_token_rules(t, *this);
   pravi_da(t, *this);
   pronoun_gender_after_ki(t);
+  auxiliary_after_ki(t);
   street_abbreviations(t);
   marked_prepositions(t);
   return 0;

@@ -83,6 +83,12 @@ TEST_F(PrepassOnCoreData, HomographAndFunctionWordRules) {
           {"Na Vrhu je dom, v Polju pa Lipa.", 7, "pa", "Vpevnn", false},
           {"Na Vrhu je dom, v Polju pa Lipa.", 7, "pa", "Lb", true},
           {"Ti pa si tu.", 1, "pa", "Vpevnn", true},
+          // After "ki", "sem" is the auxiliary and "je" before a participle too; "je" before
+          // anything else may be the pronoun.
+          {"Avto, ki sem jo kupil, je nov.", 3, "sem", "Rso", false},
+          {"Pridi sem, ki si tu.", 1, "sem", "Rso", true},
+          {"Garaža, ki je bila nova, je tu.", 3, "je", "Zotzer--d-s------e", false},
+          {"Hiša, ki je ni videl, je tu.", 3, "je", "Zotzer--d-s------e", true},
       },
       Homographs);
 }

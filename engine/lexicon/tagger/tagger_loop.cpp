@@ -341,6 +341,7 @@ void PrOznacevalnik1::text_loop::KnownWordRules() {
     const bool capitals =
         first.size() >= 2 && first.size() <= 6 &&
         std::all_of(first.begin(), first.end(), [](char ch) { return ch >= 'A' && ch <= 'Z'; });
+    if (capitals && CapitalsEnding(f.substr(h + 1), first)) return;
     if ((letter || capitals) && h + 2 < f.size()) {
       mark_new(Analyse(form.data() + h + 1, analyse_lexicon, NextChar(tok), '-'));
       if (Count(tok) > 0) return;
@@ -357,6 +358,41 @@ void PrOznacevalnik1::text_loop::KnownWordRules() {
     mark_new(Analyse(hyphenated.data(), analyse_full, NextChar(tok), PreviousChar(tok)));
     if (Count(tok) > 0) variants(hyphenated.data());
   }
+}
+
+bool PrOznacevalnik1::text_loop::CapitalsEnding(string_view ending, string_view capitals) {
+  // Number and case (MSD letters 4 and 5) that a case ending gives a noun.
+  struct ending_cases {
+    string_view ending;
+    std::initializer_list<std::pair<char, char>> cases;
+  };
+  static const ending_cases kCases[] = {
+      {"a", {{'e', 'r'}, {'d', 'i'}, {'d', 't'}}},  {"ja", {{'e', 'r'}, {'d', 'i'}, {'d', 't'}}},
+      {"u", {{'e', 'd'}, {'e', 'm'}}},              {"ju", {{'e', 'd'}, {'e', 'm'}}},
+      {"om", {{'e', 'o'}, {'m', 'd'}}},             {"jem", {{'e', 'o'}, {'m', 'd'}}},
+      {"i", {{'m', 'i'}, {'m', 'o'}}},              {"ji", {{'m', 'i'}, {'m', 'o'}}},
+      {"e", {{'m', 't'}}},                          {"je", {{'m', 't'}}},
+      {"ov", {{'m', 'r'}, {'d', 'r'}}},             {"jev", {{'m', 'r'}, {'d', 'r'}}},
+      {"ih", {{'m', 'm'}, {'d', 'm'}}},             {"jih", {{'m', 'm'}, {'d', 'm'}}}};
+  const auto row = std::find_if(std::begin(kCases), std::end(kCases),
+                                [&](const ending_cases& e) { return e.ending == ending; });
+  if (row == std::end(kCases) || capitals.size() + 1 > static_cast<std::size_t>(longest_form))
+    return false;
+  form_buffer word{};
+  JoinForm(word.data(), word.size(), capitals, "");
+  for (const auto& [number, kase] : row->cases) {
+    const auto added =
+        AnalyseAndFilter(word.data(), analyse_lexicon, NextChar(tok), '-', [&](PrReading& r) {
+          // The noun's own nominative singular stands for the entry; the ending sets the case.
+          const char* m = Msd(r);
+          if (m[0] != 'S' || m[3] != 'e' || m[4] != 'i') return false;
+          r.msd = tagger.Relettered(r.msd, {{4, number}, {5, kase}});
+          return true;
+        });
+    Append(added.second);
+    for (int i = added.first; i < added.first + added.second; ++i) Mark(Reading(i), 'V');
+  }
+  return Count(tok) > 0;
 }
 
 void PrOznacevalnik1::text_loop::VariantEndings(const char* word) {

@@ -122,6 +122,9 @@ struct PrOznacevalnik1::text_loop {
   void Normalise();
   void KnownWordRules();
   void VariantEndings(const char* word);
+  // An abbreviation in capitals with a case ending after its hyphen ("URL-ja", "PDF-ju"):
+  // the abbreviation's noun readings in the ending's cases. False when it gives none.
+  bool CapitalsEnding(std::string_view ending, std::string_view capitals);
   void TokenKind();
   void DigitSequence();
   void SimilarWords();

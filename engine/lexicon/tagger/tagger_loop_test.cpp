@@ -137,6 +137,8 @@ cw::collection Lexicon() {
       .word("blato", {{"blato+S", "Sosei---e"}, {"blato+S", "Soset---e"}})
       .word("epo&scaron;ta", {{"epo&scaron;ta+S", "Sozei---e"}})
       .word("SMS-sporo&ccaron;ilo", {{"SMS-sporo&ccaron;ilo+S", "Sosei---e"}})
+      .word("URL", {{"URL+S", "Samei---e"}})
+      .word("ja", {{"ja+L", "Lb"}})
       .word("za", {{"za+D", "Dpet"}})
       .word("mene", {{"jaz+Z", "Zop-et--n-s------e"}, {"jaz+Z", "Zop-er--n-s------e"}})
       .word("na", {{"na+D", "Dpet"}})
@@ -387,6 +389,19 @@ TEST_F(TaggerLoop, KnownWordsGetVariantEndingsAndHyphenRepairs) {
                                              "blato+S/Soset---e---------n"));
   EXPECT_THAT(Readings(l, b, 1), ElementsAre("epo&scaron;ta+S/Sozei---e---------V"));
   EXPECT_THAT(Readings(l, b, 2), ElementsAre("SMS-sporo&ccaron;ilo+S/Sosei---e---------V"));
+}
+
+// A case ending after an abbreviation in capitals puts the abbreviation in that case; the
+// ending is no word of its own ("ja" the particle). An unknown abbreviation keeps the old way.
+TEST_F(TaggerLoop, CapitalsWithACaseEndingAreTheNounInThatCase) {
+  block b("URL-ja URL-ju QWZ-ja");
+  ASSERT_EQ(Tag(b), 0);
+  EXPECT_THAT(Readings(l, b, 0),
+              ElementsAre("URL+S/Samer---e---------V", "URL+S/Samdi---e---------V",
+                          "URL+S/Samdt---e---------V"));
+  EXPECT_THAT(Readings(l, b, 1),
+              ElementsAre("URL+S/Samed---e---------V", "URL+S/Samem---e---------V"));
+  EXPECT_THAT(Readings(l, b, 2), ElementsAre("ja+L/Lb----------------V"));
 }
 
 TEST_F(TaggerLoop, UnknownWordsAreGuessedByTheirEnding) {

@@ -78,6 +78,10 @@ const Expected wrong[] = {
     {"Kupil sem tri vrata.", 180, "tri", 1, 3, 1, "troja"},
     // A clitic in a relative clause takes the gender and number of the noun the clause hangs on.
     {"Knjiga, ki sem ga prebral, je dobra.", 125, "ga", 2, 5, 1, "jo"},
+    // "sem" right after "ki" is the auxiliary, not the adverb "hither" that would leave the
+    // participle without one (kind 84).
+    {"Avto, ki sem jo kupil, je nov.", 125, "jo", 1, 5, 1, "ga"},
+    {"Hiša, ki sem ga kupil, je nova.", 125, "ga", 1, 5, 1, "jo"},
 };
 
 const Absent right[] = {
@@ -155,6 +159,12 @@ const Absent right[] = {
     {"Fant, ki jo ima rad, je prišel.", 139},
     {"Izberite obseg celic, ki ga želite.", 125},
     {"Izberite obseg celic, ki ga želite.", 139},
+    {"Avto, ki sem ga kupil, je nov.", 125},
+    {"Avto, ki sem jo kupil, je nov.", 84},
+    {"Avto, ki sem ga kupil, je nov.", 84},
+    // An abbreviation with a case ending after its hyphen is a noun the clause can hang on.
+    {"Navede lastnosti URL-ja, ki je priložen k točki povezave.", 139},
+    {"Odprite datoteko s PDF-jem, ki ga želite.", 139},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
