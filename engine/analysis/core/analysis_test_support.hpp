@@ -2,6 +2,8 @@
 // readings given), and a collection without a file that counts its lexeme queries.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -86,6 +88,25 @@ inline std::vector<std::string> Readings(PrZbirka0& c, const PrPodatkiBesedila& 
     out.push_back(m);
   }
   return out;
+}
+
+// One hand-made sentence and the readings one of its tokens keeps after the analysis.
+struct kept_readings_row {
+  const char* name;
+  std::vector<token_spec> tokens;
+  int token;
+  std::vector<std::string> expected;
+};
+
+template <typename Rows>
+void ExpectKeptReadings(PrAnalizaSL& analysis, PrZbirka0& collection, const Rows& rows) {
+  for (const kept_readings_row& r : rows) {
+    SCOPED_TRACE(r.name);
+    block b(collection, {r.tokens});
+    PrPodatkiBesedila out;
+    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
+    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
+  }
 }
 
 // Answers every lexeme query with the code as its first value and counts the queries.

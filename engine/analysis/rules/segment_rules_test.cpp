@@ -17,12 +17,7 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
   lxt::engine_settings settings;
   analysis_test::counting_collection collection(&settings);
   PrAnalizaSL analysis(&collection);
-  struct row {
-    const char* name;
-    std::vector<token_spec> tokens;
-    int token;
-    strings expected;
-  } rows[] = {
+  const analysis_test::kept_readings_row rows[] = {
       {"imam is no noun", {{"imam", {{"Somei"}, {"Gppspe--n"}}}}, 0, {"Gppspe--n"}},
       {"imam keeps its only reading", {{"imam", {{"Somei"}}}}, 0, {"Somei"}},
       {"proti is neither adverb nor noun",
@@ -48,13 +43,7 @@ TEST(SegmentRules, ReadingsTheSegmentExcludes) {
        {"Sozed"}},
       {"a lone first word may be", {{"mizi", {{"Sozem"}, {"Sozed"}}}}, 0, {"Sozem", "Sozed"}},
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    block b(collection, {r.tokens});
-    PrPodatkiBesedila out;
-    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
-    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
-  }
+  analysis_test::ExpectKeptReadings(analysis, collection, rows);
 }
 
 // A reading marked as a form written for another stays where the other is what the word must
@@ -74,12 +63,7 @@ TEST(SegmentRules, AMarkedReadingStaysWhereItIsTheWord) {
                                                          {"Zotmed--n-s------ew"}};
   const std::vector<analysis_test::reading_spec> spati = {{"Gpn-----------n"},
                                                           {"Gpm-----------n---j"}};
-  struct row {
-    const char* name;
-    std::vector<token_spec> tokens;
-    int token;
-    strings expected;
-  } rows[] = {
+  const analysis_test::kept_readings_row rows[] = {
       {"k njem: the marked dative", {{"k", {{"Dped"}}}, {"njem", njem}}, 1,
        {"Zotmed--n-s------ew"}},
       {"o njem: the locative", {{"o", {{"Dpem"}}}, {"njem", njem}}, 1, {"Zotmem----s------e"}},
@@ -100,13 +84,7 @@ TEST(SegmentRules, AMarkedReadingStaysWhereItIsTheWord) {
       {"imam spati: both", {{"Imam", {{"Gppspe--n", 9}}}, {"spati", spati}}, 1,
        {"Gpn-----------n", "Gpm-----------n---j"}},
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    block b(collection, {r.tokens});
-    PrPodatkiBesedila out;
-    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
-    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
-  }
+  analysis_test::ExpectKeptReadings(analysis, collection, rows);
 }
 
 // The comma opens a segment of its own in the sentence loop, so the segment is made by hand.

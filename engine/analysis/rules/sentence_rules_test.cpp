@@ -19,12 +19,7 @@ TEST(SentenceRules, ReadingsTheNeighboursExclude) {
   PrAnalizaSL analysis(&collection);
   const std::vector<std::uint32_t> code = {5};
   const token_spec je{"je", {{"Gvpste--n"}}};
-  struct row {
-    const char* name;
-    std::vector<token_spec> tokens;
-    int token;
-    strings expected;
-  } rows[] = {
+  const analysis_test::kept_readings_row rows[] = {
       {"a question keeps its pronoun",
        {{"Kaj", {{"Rsn"}, {"Zv-sei"}, {"Vd"}}}, je, {"to", {{"Zk-sei"}}}, {"?", {{"Iq"}}, 1}},
        0,
@@ -97,13 +92,7 @@ TEST(SentenceRules, ReadingsTheNeighboursExclude) {
        2,
        {"Somei", "Gppste--n"}},
   };
-  for (const row& r : rows) {
-    SCOPED_TRACE(r.name);
-    block b(collection, {r.tokens});
-    PrPodatkiBesedila out;
-    ASSERT_EQ(analysis.Analyse(b.text.c_str(), &b.data, &out, -1, 0, 0), 0);
-    EXPECT_EQ(Readings(collection, out, r.token), r.expected);
-  }
+  analysis_test::ExpectKeptReadings(analysis, collection, rows);
 }
 
 }  // namespace
