@@ -45,7 +45,8 @@ class BlockView {
   // a capitalised word right after another word, as technical prose writes such names
   // ("kliknite ikono Uveljavi"), and an imperative right after a capitalised word that is no
   // verb, the command's verb ("ukaz Samodejno oriši"), and a lower-case verb right after a
-  // noun that names a command ("funkcijo beleži spremembe") in a clause that has its verb.
+  // noun that names a command ("funkcijo beleži spremembe") in a clause that has its verb, and
+  // two imperatives joined by "in" or "ali" after a preposition ("s povleci in spusti").
   // Its verb readings make no clause. A sentence's first word and a word after punctuation
   // (but a slash between words) are not taken for names.
   bool names_something(int t) const {
@@ -57,7 +58,7 @@ class BlockView {
         any_form(t, [](const char* m) { return m[0] == 'G' && m[2] == 'v'; }) &&
         !any_reading(t - 1, [](const char* m) { return m[0] == 'G'; }))
       return true;
-    return after_command_noun(t);
+    return after_command_noun(t) || action_name(t);
   }
 
   // Whether word t is a word of a name of several words inside a sentence: a lower-case word
@@ -134,6 +135,20 @@ class BlockView {
   bool state_known(int index) const { return index >= 0 && at(index) < c_.readingStates.size(); }
 
  private:
+  // Whether t is one of two imperatives joined by "in" or "ali" right after a preposition: the
+  // pair names an action ("s povleci in spusti"), which no verb could follow a preposition as.
+  bool action_name(int t) const {
+    const auto imperative = [](const char* m) { return m[0] == 'G' && m[2] == 'v'; };
+    const auto preposition = [](const char* m) { return m[0] == 'D'; };
+    const auto joins = [&](int k) { return text(k) == "in" || text(k) == "ali"; };
+    const auto pair_at = [&](int first) {
+      return first >= 1 && exists(first + 2) && !symbol(first + 2) && joins(first + 1) &&
+             any_reading(first - 1, preposition) && any_reading(first, imperative) &&
+             any_reading(first + 2, imperative);
+    };
+    return pair_at(t) || pair_at(t - 2);
+  }
+
   // Whether t is a present-tense or imperative main verb right after a noun that names a
   // command or function, with a verb before that noun in the same clause: the command is
   // written in lower case ("ko je aktiven ukaz beleži spremembe"). Without that earlier verb

@@ -29,6 +29,9 @@ const Expected wrong[] = {
     {"Stanujem v tem hiši.", 15, "tem hiši", 1, 5, 1, "tej hiši"},
     // An accusative object of a negated verb, on its own parse.
     {"Knjigo ne bom bral.", 4, "Knjigo", 1, 7, 1, "Knjige"},
+    // After a preposition's phrase that cannot be an accusative, the noun after the comma is
+    // the object.
+    {"Ne vidim na mizi, knjigo in pero.", 4, "knjigo", 1, 7, 1, "knjige"},
     // A numeral is no head of its own right before a noun of its number and case, nor an
     // adjective of the wrong gender a manner adverb before a noun: the sentence stays unparsed.
     {"Imam dva hiši.", 15, "hiši", 1, 5, 0, nullptr},
@@ -38,6 +41,10 @@ const Expected wrong[] = {
     {"Pogovarjal sem se z Janezom Novak.", 17, "Novak", 1, 3, 1, "Novakom"},
     // No comma before the preposition of a relative pronoun.
     {"Poznam ljudi med katerimi je Janez.", 5, "katerimi", 1, 7, 5, nullptr},
+    // A place written small after its preposition.
+    {"Grem na bled.", 9, "bled", 1, 7, 7, nullptr},
+    // A lone lower-case imperative after a preposition is still a verb there.
+    {"Tabele lahko kopirate s povleci.", 12, "povleci", 1, 5, 0, nullptr},
 };
 
 const Absent right[] = {
@@ -158,6 +165,8 @@ const Absent right[] = {
     {"Potresi nastanejo, ko se v Zemljini skorji nenadoma sprosti napetost.", 9},
     {"Med spanjem možgani urejajo spomine in se obnavljajo.", 9},
     {"V eni izmed njih se je huje poškodoval voznik osebnega avtomobila.", 9},
+    // A predicative adjective, not the genitive of a place.
+    {"Njena koža je bleda, oči pa so zakrnele.", 9},
     // "Maja" the woman's name, not the masculine "Maj" nor a typo.
     {"Lep pozdrav, Maja Kovač, vodja službe za stranke", 17},
     {"Lep pozdrav, Maja Kovač, vodja službe za stranke", 75},
@@ -176,8 +185,20 @@ const Absent right[] = {
     {"S seboj prinesite osebni dokument in fotografijo, ki ne sme biti starejša od šestih "
      "mesecev.",
      4},
+    // A list after a preposition that governs the accusative goes on after the comma.
+    {"Ne pozabite na prvo pomoč, zemljevid in napolnjen telefon.", 4},
     // "Ne" alone before the comma is the answer.
     {"Ne, tega ne vem.", 116},
+    // Two imperatives joined after a preposition name an action; a possessive adjective of a
+    // name agrees with its noun.
+    {"LibreOffice lahko samodejno razpozna vsebino polj, kadar kopirate tabele s povleci in "
+     "spusti.",
+     12},
+    {"LibreOffice lahko samodejno razpozna vsebino polj, kadar kopirate tabele s povleci in "
+     "spusti.",
+     6},
+    {"Če uporabite operator Imp za Boolova izraza, bo rezultat Ni res.", 12},
+    {"Boolovi operatorji vrnejo vrednost Res ali Ni res.", 15},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,

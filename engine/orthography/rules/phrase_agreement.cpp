@@ -51,6 +51,29 @@ bool negation_after_relative(ParsePass& pass, int last) {
   return inside;
 }
 
+// Whether the object from `first` to `last` is a member of a list after a preposition that
+// governs the accusative ("ne pozabite na prvo pomoč, zemljevid in telefon"): the word before
+// the comma reads as an accusative, the list goes on after the object, and no verb stands
+// between the preposition and the comma.
+bool list_under_preposition(ParsePass& pass, int first, int last) {
+  const BlockView& v = pass.view;
+  if (first < 2 || !pass.WordIs(first - 1, "!,")) return false;
+  if (!pass.WordIs(last + 1, "in") && !pass.WordIs(last + 1, "ali") && !pass.WordIs(last + 1, "!,"))
+    return false;
+  const auto accusative = [](const char* m) {
+    return (m[0] == 'S' && m[4] == 't') || (m[0] == 'P' && m[5] == 't');
+  };
+  if (!v.any_reading(first - 2, accusative)) return false;
+  for (int t = first - 2; t >= 0; --t) {
+    if (pass.WordIs(t, "!,")) continue;
+    if (v.symbol(t)) return false;
+    if (v.any_reading(t, [](const char* m) { return m[0] == 'D' && m[3] == 't'; })) return true;
+    if (v.any_reading(t, [](const char* m) { return m[0] == 'G'; }) || pass.WordIs(t, "ne"))
+      return false;
+  }
+  return false;
+}
+
 // "Ne vidim hišo": an accusative object of a negated verb (kind 4), with the object in the
 // genitive as its replacement. The words get the pending kind 4 so that the word pass records
 // nothing else for them.
@@ -65,6 +88,7 @@ int accusative_after_negation(ParsePass& pass, const ParseNode& node) {
   const BlockView& v = pass.view;
   if (!v.exists(first) || !v.exists(first + k - 1)) return 0;
   if (negation_after_relative(pass, first + k - 1)) return 0;
+  if (list_under_preposition(pass, first, first + k - 1)) return 0;
   const int begin = v.start(first), end = v.start(first + k - 1) + v.length(first + k - 1);
   if (end >= begin && std::string_view(pass.block.text + begin, static_cast<std::size_t>(end - begin)) == genitive)
     return 0;
