@@ -380,7 +380,8 @@ bool PrOznacevalnik1::text_loop::CapitalsEnding(string_view ending, string_view 
     return false;
   form_buffer word{};
   JoinForm(word.data(), word.size(), capitals, "");
-  for (const auto& [number, kase] : row->cases) {
+  for (const auto& number_and_case : row->cases) {
+    const char number = number_and_case.first, kase = number_and_case.second;
     const auto added =
         AnalyseAndFilter(word.data(), analyse_lexicon, NextChar(tok), '-', [&](PrReading& r) {
           // The noun's own nominative singular stands for the entry; the ending sets the case.
