@@ -71,6 +71,15 @@ std::string FusedReflexive(const ParsePass& pass, int t, const std::string& pron
   return {};
 }
 
+// A possessive or personal pronoun where the reflexive one is due (kinds 50, 51): sure when
+// the owner can only be the subject, a hint otherwise.
+void RecordMissingReflexive(const ParsePass& pass, bool sure, int t, int n,
+                            const std::string& suggestion) {
+  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
+                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
+              sure ? 7 : 2, t, n, ErrorChangeType::replace, suggestion);
+}
+
 // "SVP": a possessive where the reflexive one is due (kinds 50, 51), or the reflexive one
 // where a plain possessive is due (137).
 void CheckPossessive(ParsePass& pass, const ParseNode& node) {
@@ -102,9 +111,7 @@ void CheckPossessive(ParsePass& pass, const ParseNode& node) {
     MakeReflexive(msd);
     suggestion = FormOf(pass, "svoj+Z*", msd);
   }
-  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
-                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
-              sure ? 7 : 2, t, 1, ErrorChangeType::replace, suggestion);
+  RecordMissingReflexive(pass, sure, t, 1, suggestion);
 }
 
 // The person and number letters of the segment's root subject ("(1OSB"): an unexpressed one
@@ -149,9 +156,7 @@ void CheckDeterminerPossessive(const ParsePass& pass, const ParseNode& node) {
   // "naš" of a first person plural may take in others than the subject.
   const bool sure = !(msd[2] == 'p' && msd[6] == 'm');
   MakeReflexive(msd);
-  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
-                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
-              sure ? 7 : 2, t, 1, ErrorChangeType::replace, FormOf(pass, "svoj+Z*", msd));
+  RecordMissingReflexive(pass, sure, t, 1, FormOf(pass, "svoj+Z*", msd));
 }
 
 // "OSZ" with ';' at node[9]: a personal pronoun where the reflexive one is due (kinds 50, 51).
@@ -178,9 +183,7 @@ void CheckPersonal(const ParsePass& pass, const ParseNode& node) {
       }
     }
   }
-  pass.Record(sure ? ErrorKind::najbrz_manjka_povratni_svojilni_zaimek
-                   : ErrorKind::morda_manjka_povratni_svojilni_zaimek,
-              sure ? 7 : 2, t, refs.n(), ErrorChangeType::replace, suggestion);
+  RecordMissingReflexive(pass, sure, t, refs.n(), suggestion);
 }
 
 // "OSB" of a polite address in the plural (kind 49).
