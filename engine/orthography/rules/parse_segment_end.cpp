@@ -77,9 +77,7 @@ void CheckFinalPunctuation(const ParsePass& pass) {
   if (refs.empty()) return;
   const int t = refs.last();
   if (pass.view.symbol(t) || pass.Text(t).ends_with('.')) return;
-  const char* mark = s.at(12) == 'v'                                    ? "?"
-                     : ImperativeRoot(pass, s)                    ? "!"
-                                                                  : ".";
+  const char* mark = s.at(12) == 'v' ? "?" : ImperativeRoot(pass, s) ? "!" : ".";
   pass.Record(ErrorKind::morda_manjka_koncno_locilo, 2, t, 1, ErrorChangeType::attach, mark);
 }
 
