@@ -66,6 +66,38 @@ TEST(PageCache, KeepsPagesUntilAnotherTakesTheirPlace) {
   EXPECT_EQ(source.reads, loaded + 2);
 }
 
+// Pages a multiple of the cache's size apart each keep a place: read in turn they are
+// loaded once, not on every read.
+TEST(PageCache, PagesOfOneSetReadInTurnAreLoadedOnce) {
+  std::string text = Numbers(16 * 13);
+  counted_file source(text.data(), text.size());
+  page_cache pages(source, text.size(), 16, 4);
+  char c = 0;
+  for (int round = 0; round < 3; ++round) {
+    for (std::uint64_t page : {0, 4, 8, 12}) {
+      ASSERT_TRUE(pages.read_at(page * 16 + 5, &c, 1));
+      EXPECT_EQ(c, text[page * 16 + 5]);
+    }
+  }
+  EXPECT_EQ(source.reads, 4);
+}
+
+TEST(PageCache, TheLeastRecentlyReadPageGivesWay) {
+  std::string text = Numbers(16 * 6);
+  counted_file source(text.data(), text.size());
+  page_cache pages(source, text.size(), 16, 4);
+  char c = 0;
+  for (std::uint64_t page : {0, 1, 2, 3, 0}) ASSERT_TRUE(pages.read_at(page * 16, &c, 1));
+  ASSERT_EQ(source.reads, 4);
+  ASSERT_TRUE(pages.read_at(4 * 16, &c, 1));  // page 1 gives way
+  EXPECT_TRUE(pages.read_at(0, &c, 1));
+  EXPECT_TRUE(pages.read_at(3 * 16, &c, 1));
+  EXPECT_EQ(source.reads, 5);
+  EXPECT_TRUE(pages.read_at(16, &c, 1));
+  EXPECT_EQ(c, text[16]);
+  EXPECT_EQ(source.reads, 6);
+}
+
 TEST(PageCache, AFailedLoadHoldsNothingAndLaterReadsWork) {
   std::string text = Numbers(40);
   counted_file source(text.data(), text.size());
