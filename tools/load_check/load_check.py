@@ -354,6 +354,7 @@ def keep_alive_clients(port, report, clients, seconds):
     report.line(f"{len(latencies)} requests, {len(latencies) / wall:.0f}/s, p50 {percentile(latencies, 50) * 1000:.0f} ms, "
                 f"p99 {percentile(latencies, 99) * 1000:.0f} ms, {errors} errors, load average {os.getloadavg()[0]:.1f}")
     report.expect(errors == 0, "keep-alive checks answer 200")
+    return percentile(latencies, 99) if latencies else float("inf")
 
 
 def server_cpu_seconds(pid):
@@ -390,7 +391,9 @@ def main():
                 report.expect(resident < 500, "resident memory under 500 MB")
             cpu = server_cpu_seconds(server.process.pid)
             start = time.monotonic()
-            keep_alive_clients(server.port, report, clients, seconds)
+            p99 = keep_alive_clients(server.port, report, clients, seconds)
+            if not args.short:
+                report.expect(p99 < 0.05, "keep-alive p99 under 50 ms")
             busy = (server_cpu_seconds(server.process.pid) - cpu) / (time.monotonic() - start)
             report.line(f"server busy on {busy:.1f} of {os.cpu_count()} cores")
             if not args.short:
