@@ -54,13 +54,7 @@ std::size_t spliced_body::size() const { return spliced_size(text, inserts); }
 std::string spliced_body::joined() const {
   std::string out;
   out.reserve(size());
-  std::size_t from = 0;
-  for (const insert& i : inserts) {
-    out.append(text, from, i.at - from);
-    out += *i.text;
-    from = i.at;
-  }
-  out.append(text, from);
+  for_each_piece(text, inserts, [&out](std::string_view piece) { out += piece; });
   return out;
 }
 

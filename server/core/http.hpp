@@ -66,6 +66,20 @@ struct spliced_body {
   std::string joined() const;
 };
 
+// Calls visit with each stretch of what is sent, in order: `text` cut at the inserts' places,
+// each insert between; empty stretches of `text` are left out.
+template <class Visit>
+void for_each_piece(std::string_view text, const std::vector<spliced_body::insert>& inserts,
+                    Visit&& visit) {
+  std::size_t from = 0;
+  for (const spliced_body::insert& i : inserts) {
+    if (i.at > from) visit(text.substr(from, i.at - from));
+    visit(std::string_view(*i.text));
+    from = i.at;
+  }
+  if (text.size() > from) visit(text.substr(from));
+}
+
 struct response {
   int status = 200;
   header_list headers;

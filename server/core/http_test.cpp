@@ -57,11 +57,21 @@ class test_controller : public h::api_controller {
       hold_changed.wait(lock, [&] { return let_go; });
       return h::text_response(200, "held");
     });
+    add_endpoint("GET", "spliced", h::json(), [this](const h::request&, h::exchange&) {
+      return json_answer(200, spliced());
+    });
     add_endpoint("GET", "wait", h::json(), [this](const h::request&, h::exchange&) {
       entered.set_value();
       release.get_future().wait();
       return h::text_response(200, "done");
     });
+  }
+
+  // Inserts at the start, twice at one place, empty, and at the end.
+  static h::spliced_body spliced() {
+    const auto text = [](const char* t) { return std::make_shared<const std::string>(t); };
+    return {"[,,]", {{0, text("\"a\"")}, {1, text("1")}, {2, text("2")}, {2, text("")},
+                     {3, text("3")}, {4, text(",\"z\"")}}};
   }
 
   std::promise<void> entered;
@@ -273,6 +283,15 @@ TEST(HttpServer, ASlowBodyHasTheIdleLimitOfAHead) {
   socket_fd slow = connect_to(s.port);
   send_all(slow.get(), "POST /test/echo HTTP/1.1\r\nHost: x\r\nContent-Length: 100\r\n\r\nabc");
   EXPECT_TRUE(closed_by_server(slow.get()));
+}
+
+TEST(HttpServer, ASplicedBodyIsSentAsItsJoinedText) {
+  EXPECT_EQ(test_controller::spliced().joined(), "\"a\"[1,2,3],\"z\"");
+  test_server s;
+  const reply r = single_reply(raw_exchange(s.port, get("/test/spliced")));
+  EXPECT_EQ(r.status, 200);
+  EXPECT_EQ(r.body, test_controller::spliced().joined());
+  EXPECT_EQ(r.header("content-length"), std::to_string(r.body.size()));
 }
 
 TEST(HttpServer, AStatusWithoutAKnownReasonIsCalledUnknown) {

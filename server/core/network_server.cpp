@@ -500,14 +500,9 @@ class server_impl final : public network_server {
   static std::vector<asio::const_buffer> spliced_buffers(const response& answer) {
     std::vector<asio::const_buffer> out;
     out.reserve(2 * answer.inserts.size() + 1);
-    std::size_t from = 0;
-    for (const spliced_body::insert& i : answer.inserts) {
-      if (i.at > from) out.push_back(asio::buffer(answer.body.data() + from, i.at - from));
-      out.push_back(asio::buffer(*i.text));
-      from = i.at;
-    }
-    if (answer.body.size() > from)
-      out.push_back(asio::buffer(answer.body.data() + from, answer.body.size() - from));
+    for_each_piece(answer.body, answer.inserts, [&out](std::string_view piece) {
+      out.push_back(asio::buffer(piece.data(), piece.size()));
+    });
     return out;
   }
 
