@@ -288,9 +288,9 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
     }
     if (q >= it.end) analysis::AttachConstituent(*this, q, c, i, record, start, seams);
   };
-  for (int i = first_item[at(position)];
-       i > 0 && i < chart_item_count && chart_items[at(i)].start == position; ++i) {
-    if (!ItemTaken(i, c, record)) continue;
+  // Item `i` if taken; false once the search is cut short.
+  const auto visit = [&](int i) {
+    if (!ItemTaken(i, c, record)) return true;
     const ChartItem& it = chart_items[at(i)];
     if ((it.itemFlags & 1) == 0) {
       const bool passed_over = c.clauseState >= 1 && c.clauseState <= 199 && c.expectKind != 25 &&
@@ -322,17 +322,71 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
       node_pool[group.size() + 1] = '\0';
       attach(0);
     }
-    if (overflow != 0 || cancelled != 0) break;
+    return overflow == 0 && cancelled == 0;
+  };
+  // The items in chart order, live: what an attachment adds to the chart is seen.
+  const auto scan = [&](int from) {
+    for (int i = from; i > 0 && i < chart_item_count && chart_items[at(i)].start == position; ++i)
+      if (!visit(i)) return;
+  };
+  if (position < 0 || position >= analysis::segment_descriptor::positions) {
+    scan(first_item[at(position)]);
+  } else {
+    // The same items through the index, until an attachment changes the chart: the rest are
+    // then read off the chart itself.
+    const record_items& index = ItemsByRecord(position);
+    const auto& by = index.by_record;
+    const auto& any = index.any_record;
+    auto a = std::lower_bound(by.begin(), by.end(), std::pair{record, 0});
+    std::size_t w = 0;
+    while ((a != by.end() && a->first == record) || w < any.size()) {
+      const bool from_by =
+          a != by.end() && a->first == record && (w == any.size() || a->second < any[w]);
+      const int i = from_by ? (a++)->second : any[w++];
+      const std::uint64_t version = chart_version;
+      if (!visit(i)) break;
+      if (chart_version != version) {
+        scan(i + 1);
+        break;
+      }
+    }
   }
   c.score = entry_score;
+}
+
+int PrAnaliza1::FirstCellRecord(const ChartItem& it) const {
+  const std::size_t cell = at(it.cellOffset);
+  return it.cellOffset >= 0 && cell < phrase_cells.size() ? phrase_cells[cell] : -1;
+}
+
+const PrAnaliza1::record_items& PrAnaliza1::ItemsByRecord(int position) {
+  if (items_by_record.empty()) items_by_record.resize(analysis::segment_descriptor::positions);
+  record_items& index = items_by_record[at(position)];
+  const int first = first_item[at(position)];
+  if (index.version == chart_version && index.first == first && index.count == chart_item_count)
+    return index;
+  index.by_record.clear();
+  index.any_record.clear();
+  for (int i = first; i > 0 && i < chart_item_count && chart_items[at(i)].start == position; ++i) {
+    const ChartItem& it = chart_items[at(i)];
+    const int record = FirstCellRecord(it);
+    if (record == -1 && it.category == static_cast<std::uint8_t>(phrase_category::IGR))
+      index.any_record.push_back(i);
+    else
+      index.by_record.emplace_back(record, i);
+  }
+  std::sort(index.by_record.begin(), index.by_record.end());
+  index.version = chart_version;
+  index.first = first;
+  index.count = chart_item_count;
+  return index;
 }
 
 bool PrAnaliza1::ItemTaken(int i, const ClauseCandidate& c, int record) const {
   const ChartItem& it = chart_items[at(i)];
   if (it.state == analysis::state_deleted || it.end > segment_desc.end || !KindAllowed(it, c))
     return false;
-  const std::size_t cell = at(it.cellOffset);
-  const int first = it.cellOffset >= 0 && cell < phrase_cells.size() ? phrase_cells[cell] : -1;
+  const int first = FirstCellRecord(it);
   if (first != record &&
       !(it.category == static_cast<std::uint8_t>(phrase_category::IGR) && first == -1))
     return false;

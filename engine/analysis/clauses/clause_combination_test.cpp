@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/clauses/clause_search.hpp"
@@ -391,6 +392,47 @@ TEST(Combination, InterchangeableChartItemsAttachAsOneGroup) {
   EXPECT_TRUE(single) << ::testing::PrintToString(s.a->texts);
   EXPECT_EQ(s.a->chart_items[0].nodeOffset, before.nodeOffset);
   EXPECT_EQ(std::string(s.a->node_pool.data() + 1, 20), pool_before);
+}
+
+// The items of a position by the record in their first cell, IGR items without one apart;
+// a stored item or a changed cell is seen at the next look.
+TEST(Combination, ChartItemsAreFoundByTheRecordTheyBeginWith) {
+  sentence s;
+  s.a->chart_item_count = 1;
+  s.a->phrase_cells.assign(100, -1);
+  s.a->phrase_cells_used = 1;
+  const auto add = [&s](int start, int record, phrase_category category) {
+    analysis::ChartItem it;
+    it.start = start;
+    it.end = it.last = start + 1;
+    it.category = static_cast<std::uint8_t>(category);
+    it.cellOffset = s.a->phrase_cells_used;
+    s.a->phrase_cells[static_cast<std::size_t>(s.a->phrase_cells_used++)] =
+        static_cast<std::int16_t>(record);
+    s.a->chart_items[static_cast<std::size_t>(s.a->chart_item_count++)] = it;
+  };
+  s.a->first_item[0] = 1;
+  add(0, 1, phrase_category::JED);
+  add(0, 0, phrase_category::JED);
+  add(0, -1, phrase_category::IGR);
+  add(0, 0, phrase_category::JED);
+  add(0, -1, phrase_category::JED);
+  add(1, 0, phrase_category::JED);  // another position
+  using pairs = std::vector<std::pair<int, int>>;
+  const PrAnaliza1::record_items* index = &s.a->ItemsByRecord(0);
+  EXPECT_EQ(index->by_record, (pairs{{-1, 5}, {0, 2}, {0, 4}, {1, 1}}));
+  EXPECT_EQ(index->any_record, std::vector<int>{3});
+
+  s.a->phrase_cells[static_cast<std::size_t>(s.a->chart_items[4].cellOffset)] = 1;
+  ++s.a->chart_version;  // as storing an item does
+  index = &s.a->ItemsByRecord(0);
+  EXPECT_EQ(index->by_record, (pairs{{-1, 5}, {0, 2}, {1, 1}, {1, 4}}));
+
+  s.a->chart_items[6].start = 0;  // the item of position 1 joins position 0's run
+  add(0, 0, phrase_category::JED);
+  s.a->first_item[0] = 2;
+  index = &s.a->ItemsByRecord(0);
+  EXPECT_EQ(index->by_record, (pairs{{-1, 5}, {0, 2}, {0, 6}, {0, 7}, {1, 4}}));
 }
 
 // R6 and R7 of the admission: a clause of nominal pieces only goes on while a verb whose frame

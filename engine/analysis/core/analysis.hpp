@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "engine/analysis/core/clause_result.hpp"
@@ -183,11 +184,24 @@ class PrAnaliza1 : public PrAnaliza {
   void PrepareClauseStart(int start);
   // Extends a candidate by phrase record `record`: 1 accepted, 0 rejected.
   int AttachPhrase(int record, ClauseCandidate* candidate);
+  // The items of one start position by the phrase record in their first cell: combination
+  // asks for one record's items many times over, and most items there start with another.
+  struct record_items {
+    std::uint64_t version = 0;  // chart_version when built; 0 for never
+    int first = 0;              // first_item and chart_item_count when built
+    int count = 0;
+    std::vector<std::pair<int, int>> by_record;  // (record, item), ascending
+    std::vector<int> any_record;                 // IGR items without a record, ascending
+  };
   // The chart phase of combination at `position`: attaches the usable chart items that begin
   // with phrase record `record` (a group of interchangeable items through chart item 0).
   void AttachChartItems(int start, int position, ClauseCandidate& c, int record,
                         clauses::borrowed_item_zero& item_zero);
   bool ItemTaken(int item, const ClauseCandidate& c, int record) const;
+  // The phrase record in an item's first cell, -1 for none.
+  int FirstCellRecord(const analysis::ChartItem& it) const;
+  // The index of the items starting at `position` as the chart now stands.
+  const record_items& ItemsByRecord(int position);
   // Step 3 of combination: types the open construction as an embedded clause ending at
   // `position` and files it as a chart constituent; false ends the call.
   bool CloseConstruction(int start, int position, const ClauseCandidate& c);
@@ -334,6 +348,10 @@ class PrAnaliza1 : public PrAnaliza {
   // The chart of the sentence under segment analysis and the counters of its search.
   vantil::zero_page_vector<analysis::ChartItem> chart_items;
   std::array<std::int32_t, analysis::segment_descriptor::positions> first_item{};
+  // Bumped by every change to the chart's items or their cells: what was read off the chart
+  // before is stale.
+  std::uint64_t chart_version = 1;
+  std::vector<record_items> items_by_record;  // per position, made on first use
   vantil::zero_page_vector<std::uint8_t> score_blocks;
   int score_blocks_used = 0;
   int chart_item_high_water = 0;

@@ -326,6 +326,7 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
       if (clause_like) item.itemFlags |= 0x80;
     }
   }
+  ++chart_version;
   chart_items[at(number)] = item;
 
   if (c.state == 0 && (c.flagWord & 2) != 0 && has_node && scorer != nullptr) {
@@ -359,6 +360,7 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
       std::swap(phrase_cells[at(it.cellOffset + q - start)], segment_desc.choice[at(q)]);
     }
   }
+  ++chart_version;
   ++phrase_counter;
   if (number == chart_item_count) {
     ++chart_item_count;
