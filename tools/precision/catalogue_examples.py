@@ -68,17 +68,19 @@ NOT_CLEAN_YET = kinds("117")
 # Monday); the wrong example gives its kind, and the corrected one stays clean, only in a
 # year whose calendar matches.
 DATED_BY_TODAY = {78: (5, 3, 2, 3)}
+# Corrected examples that draw a finding on one of the data only.
+NOT_CLEAN_YET_ON = {'full': set(), 'core': set()}
+# Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
+# so the word is taken for right; on the core data "doma" is only the adverb of place, which no
+# clause takes after its verb, so the examples of 49 and 133 get no parse, the core lexicon lacks
+# "uleči" (132's "in se ulegel") and "krajnsko" (177).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
 
 
 def assumed_weekday(day, month, today):
     """The weekday of a future day and month without a year, counted from today."""
     year = today.year + (1 if (month, day) < (today.month, today.day) else 0)
     return datetime.date(year, month, day).weekday()
-NOT_CLEAN_YET_ON = {'full': set(), 'core': set()}
-# Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# so the word is taken for right; the core data parses the examples of 49 and 133 short of their
-# kind, gives the second clause of 132's ("in se ulegel") no parse, and lacks "krajnsko" (177).
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
 
 
 def catalogue(root):
