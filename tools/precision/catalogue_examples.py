@@ -15,6 +15,7 @@ that starts to detect fails the check until it is taken off its list, and the li
 shrink. Exit status 1 when a kind's result differs from what is expected.
 """
 import argparse
+import datetime
 import json
 import os
 import subprocess
@@ -38,7 +39,7 @@ def kinds(text):
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
     62 67 69-72 74 76 82-86 89 91 93 96 101 105-107 115-117 120
-    122 124 129 131 137-139 143 144 146 150 160 170 175 180""")
+    122 124 129 131 137-139 143 144 146 150 160 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")
@@ -58,16 +59,28 @@ NEVER_REPORTED = kinds("68")
 #   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
 #        so no marked unit reading covers the comma.
 NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
-# Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
-# 5. marca" without a year in a future clause is dated next year (the example assumes this
-# one); 117: the participle phrase between commas draws kind 89.
-NOT_CLEAN_YET = kinds("78 117")
-# On the core data only: its smaller lexicon reads "je" as a second verb.
-NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
+# Corrected examples that still draw a finding: faults still to mend. 117: the participle
+# phrase between commas draws kind 89.
+NOT_CLEAN_YET = kinds("117")
+# Examples whose result hangs on the day the check runs: a weekday before a date without a
+# year is tested in the year the clause points to, this year or, in a future clause once the
+# day has passed, the next one. Kind: day, month, the example's wrong and right weekday (0 is
+# Monday); the wrong example gives its kind, and the corrected one stays clean, only in a
+# year whose calendar matches.
+DATED_BY_TODAY = {78: (5, 3, 2, 3)}
+# Corrected examples that draw a finding on one of the data only.
+NOT_CLEAN_YET_ON = {'full': set(), 'core': set()}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# so the word is taken for right; the core data parses the examples of 49 and 133 short of their
-# kind, gives the second clause of 132's ("in se ulegel") no parse, and lacks "koncert" (81).
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 81 132 133 177")}
+# so the word is taken for right; on the core data "doma" is only the adverb of place, which no
+# clause takes after its verb, so the examples of 49 and 133 get no parse, the core lexicon lacks
+# "uleči" (132's "in se ulegel") and "krajnsko" (177).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
+
+
+def assumed_weekday(day, month, today):
+    """The weekday of a future day and month without a year, counted from today."""
+    year = today.year + (1 if (month, day) < (today.month, today.day) else 0)
+    return datetime.date(year, month, day).weekday()
 
 
 def catalogue(root):
@@ -151,6 +164,8 @@ def main():
         paragraphs += [wrong, right]
     found = check(args.build, data, paragraphs)
 
+    # The checker reads today's date in UTC.
+    today = datetime.datetime.now(datetime.timezone.utc).date()
     detected = clean = 0
     problems = []
     for i, (kind, name, wrong, right) in enumerate(rows):
@@ -158,6 +173,14 @@ def main():
         on_right = [f for f in found[2 * i + 1] if f[0] == kind or f[0] not in off_by_default]
         hits = [f for f in on_wrong if f[0] == kind]
         ok_wrong = bool(hits)
+        if kind in DATED_BY_TODAY:
+            day, month, wrong_day, right_day = DATED_BY_TODAY[kind]
+            weekday = assumed_weekday(day, month, today)
+            # In another year the kind falls where the calendar puts it, and nowhere else.
+            if weekday != right_day:
+                on_right = [f for f in on_right if f[0] != kind]
+            if weekday == wrong_day:
+                ok_wrong = not hits
         detected += ok_wrong
         clean += not on_right
         def show(text, fs):

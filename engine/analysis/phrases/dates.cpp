@@ -385,7 +385,13 @@ int BuildDateToken(node_context& x) {
     return 0;
   }
   if (set(c.features[15]) || set(c.features[16])) return 0;
-  const std::string_view t = x.token(x.p.start);
+  // A date the tokenizer cut into day, month and year under one reading is read as the one
+  // token it stands for, its parts a space apart.
+  std::string joined(x.token(x.p.start));
+  const PrReading* first_reading = x.word_reading(0);
+  const int span = first_reading != nullptr ? first_reading->span : 1;
+  for (int k = 1; k < std::min(span, 3); ++k) joined.append(" ").append(x.token(x.p.start + k));
+  const std::string_view t = joined;
   const auto separator = [](char ch) { return ch == '-' || ch == '.' || ch == '/'; };
   const auto month_letter = [](long m) { return static_cast<char>('a' + m - 1); };
   std::string node = std::string("(-XLEa:{") + first + ",";

@@ -190,6 +190,12 @@ TEST_F(Builder, DateUnits) {
   ASSERT_EQ(Build(37, 0), 1) << Node();
   EXPECT_EQ(Node().substr(0, 31), "(-PDOc:(-XLEa:{a,a17,ae,a-2023}");
 
+  // The tokenizer's date over three tokens ("31. 4. 2024") is read whole, not as its day.
+  Load(groups, {{"31.", {{"Od", 1, 3}}}, {"4.", {}}, {"2024", {}}});
+  c = std::make_unique<Constituent>();
+  ASSERT_EQ(Build(37, 0), 1) << Node();
+  EXPECT_EQ(Node().substr(0, 31), "(-PDOc:(-XLEa:{a,a31,ad,a-2024}");
+
   Load(groups, {{"17.", {{"Kv---a"}}}, {"13.", {{"Kv---b"}}}});
   c = std::make_unique<Constituent>();
   ASSERT_EQ(Build(26, 0), 1) << Node();

@@ -148,6 +148,27 @@ TEST_F(AssumedYear, IsTheCurrentOne) {
   EXPECT_FALSE(checker_test::has_kind(clean, 78)) << checker_test::describe(clean);
 }
 
+// In a future clause a day that has already passed this year is next year's.
+TEST_F(AssumedYear, IsTheNextOneInAFutureClauseOnceTheDayHasPassed) {
+  std::uint8_t day = 0, month = 0;
+  std::int32_t year = 0;
+  vantil::date_from_julian_day(static_cast<std::uint32_t>(TodayJulianDay()), day, month, year);
+  // The 1st of January has passed on every other day of the year.
+  const int assumed = day == 1 && month == 1 ? year : year + 1;
+  static constexpr std::array<const char*, 7> accusative = {
+      "ponedeljek", "torek", "sredo", "četrtek", "petek", "soboto", "nedeljo"};
+  const auto on = [&](int y) { return accusative.at(static_cast<std::size_t>(WeekdayOf(1, 1, y))); };
+  const std::string text = std::string("Sestanek bo v ") + on(assumed) + ", 1. januarja.";
+  const auto clean = findings(text);
+  EXPECT_FALSE(checker_test::has_kind(clean, 78)) << text << "\n" << checker_test::describe(clean);
+  // A weekday that is right only in the other year is reported with the assumed year's.
+  const int other = assumed == year ? year + 1 : year;
+  if (WeekdayOf(1, 1, other) == WeekdayOf(1, 1, assumed)) return;
+  const std::string wrong = std::string("Sestanek bo v ") + on(other) + ", 1. januarja.";
+  checker_test::expect_finding({wrong.c_str(), 78, on(other), 1, 4, 1, on(assumed)},
+                               findings(wrong));
+}
+
 class DateCommas : public checker_test::CoreDataChecker {};
 
 // Missing commas around a date are left for the word pass as pending kind 61.

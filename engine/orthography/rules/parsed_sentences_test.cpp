@@ -72,6 +72,10 @@ const Expected wrong[] = {
     {"Dolg je 2,5 metrov.", 142, "metrov", 1, 7, 1, "metra"},
     {"Pretekel je 2,5 kilometrov.", 142, "kilometrov", 1, 7, 1, "kilometra"},
     {"Cev je dolga 2,5 metrov.", 142, "metrov", 1, 7, 1, "metra"},
+    // A number in digits before its noun: groups of three digits are held together by a
+    // no-break space.
+    {"Mesto ima 10 000 prebivalcev.", 170, "10 000", 1, 5, 1, "10\u00a0000"},
+    {"Kupili smo 1 500 knjig.", 170, "1 500", 1, 5, 1, "1\u00a0500"},
     // A noun that has only plural forms takes the collective numeral from two to four.
     {"Kupil sem tri hlače.", 180, "tri", 1, 3, 1, "troje"},
     {"Tri hlače sem kupil.", 180, "Tri", 1, 3, 1, "Troje"},
@@ -147,6 +151,8 @@ const Absent right[] = {
     {"Dolg je 2,5 metra.", 142},
     {"Pretekel je 2,5 kilometra.", 142},
     {"Pretekel je 5 kilometrov.", 142},
+    {"Mesto ima 10\u00a0000 prebivalcev.", 170},
+    {"Mesto ima 1000 prebivalcev.", 170},
     {"Kupil sem troje hlač.", 180},
     {"Kupil sem troja vrata.", 180},
     // A cardinal from five on governs the genitive plural, which such a noun has too.
