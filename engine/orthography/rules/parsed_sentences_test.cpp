@@ -147,6 +147,8 @@ const Absent right[] = {
     {"Dolg je 2,5 metra.", 142},
     {"Pretekel je 2,5 kilometra.", 142},
     {"Pretekel je 5 kilometrov.", 142},
+    // A decimal number that stands alone: the noun phrase after its comma is not its own.
+    {"Vrne 0,75, aditivna napoved za januar.", 142},
     {"Kupil sem troje hlač.", 180},
     {"Kupil sem troja vrata.", 180},
     // A cardinal from five on governs the genitive plural, which such a noun has too.
