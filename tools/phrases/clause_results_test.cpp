@@ -185,6 +185,11 @@ const std::vector<sentence_case>& Sentences() {
        {"(-STA", "(0PVD:(-GGL:[0])", "(-PDOc:(-PRF:(-PRS-:[2,3])", "(-LOCkp:[5])"}},
       // A quantity word with its genitive is the subject.
       {"Prišlo je veliko ljudi.", "0-5", {"(-STA", "(1OSB:", "(-PRVo:[2])", "(-SAMm:[3])"}},
+      // Digits, and a cardinal from five left undeclined, head the phrase of a preposition.
+      {"Izraz je višji od 255.", "0-6", {"(-STA", "(-PZV:(-PRE:[3])", "(-STSga", "(-LOCkp:[5])"}},
+      {"Razlika je večja od deset metrov.",
+       "0-7",
+       {"(-STA", "(-PZV:(-PRE:[3])", "(-SAMm:[5])", "(-LOCkp:[6])"}},
       // A question word as the object of a past tense.
       {"Kdo je to naredil?",
        "0-5",

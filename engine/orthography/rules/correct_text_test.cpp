@@ -159,6 +159,10 @@ const Absent right[] = {
     {"Odrasel samec lahko tehta več kot dvesto kilogramov.", 6},
     {"Odrasli se lahko cepijo proti gripi, klopnemu meningoencefalitisu in tetanusu.", 6},
     {"Otroci so tekali okoli ognja, odrasli pa so sedeli na klopeh in peli stare pesmi.", 6},
+    // A number in digits is the phrase of the preposition before it: the clause parses.
+    {"Napaka nastopi, če je omogočen način VBA in je izraz višji od 255.", 6},
+    // So does a cardinal from five left undeclined after its preposition.
+    {"Ponekod na svetu pa je razlika večja od deset metrov.", 6},
     // "od koder" opens a relative clause like "koder".
     {"Pozno popoldne sta prišla do velike farme, od koder je v reko tekla umazana voda.", 6},
     // Ordinary words whose lower-case forms are also forms of names.

@@ -153,6 +153,8 @@ const Absent right[] = {
     {"Pretekel je 5 kilometrov.", 142},
     {"Mesto ima 10\u00a0000 prebivalcev.", 170},
     {"Mesto ima 1000 prebivalcev.", 170},
+    // A decimal number that stands alone: the noun phrase after its comma is not its own.
+    {"Vrne 0,75, aditivna napoved za januar.", 142},
     {"Kupil sem troje hlač.", 180},
     {"Kupil sem troja vrata.", 180},
     // A cardinal from five on governs the genitive plural, which such a noun has too.

@@ -226,6 +226,11 @@ int after_decimal_number(ParsePass& pass, const ParseNode& node) {
   }
   const ParseText& s = pass.analysis;
   const char* dsf_at = FindTagBackwards(node.c_str(), s.c_str(1), "DSF");
+  // A number in digits that stands alone ("Vrne 0,75.") has no phrase after it to mend: only
+  // the noun phrase the number belongs to is looked at, never an earlier one of the clause.
+  const bool lone = dsf_at == nullptr ||
+                    dsf_at + TagGroupLength(dsf_at, 0) <= node.c_str();
+  if (lone && node[7] != ';') return 0;
   if (dsf_at == nullptr) {
     pass.Record(kind, 7, r.first(), r.n(), ErrorChangeType::none);
     return 0;
