@@ -37,8 +37,8 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    62 67 69-72 74 76 82-86 89 91 93 96 101 105-107 115-117 120
-    122 124 129 131 137-139 143 144 146 150 160 170 175 180""")
+    62 67 69-72 74 76 82 83 85 86 89 91 93 101 105-107 115-117 120
+    122 124 129 131 137-139 143 144 146 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")
@@ -66,8 +66,9 @@ NOT_CLEAN_YET = kinds("78 117")
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
 # so the word is taken for right; the core data parses the examples of 49 and 133 short of their
-# kind, gives the second clause of 132's ("in se ulegel") no parse, and lacks "koncert" (81).
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 81 132 133 177")}
+# kind, gives the second clause of 132's ("in se ulegel") no parse, and lacks "koncert" (81); it
+# reads "doma" only as an adverb, and a clause that ends in an adverb gets no parse (150).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 81 132 133 150 177")}
 
 
 def catalogue(root):
