@@ -32,6 +32,8 @@ const Expected wrong[] = {
     // "ne" before an auxiliary and its participle: the particle, and "sem" the auxiliary.
     {"Ne sem bil v mestu.", 150, "Ne sem", 1, 6, 1, "Nisem"},
     {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
+    // A passive with "se" keeps its object in the accusative: the nominative.
+    {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
     // A main clause with an -l participle and no auxiliary.
     {"Včeraj šel v kino.", 84, "šel", 1, 4, 0, nullptr},
     // A dependent clause inserted after a conjunction: the comma goes before the coordinating
@@ -116,6 +118,10 @@ const Absent right[] = {
     {"Ne maram ne kave ne čaja.", 4},
     {"Nisem bil v mestu.", 150},
     {"Ni prišel.", 150},
+    {"Na tržnici se prodaja zelenjava.", 62},
+    // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
+    {"Bojim se psa.", 62},
+    {"Števila se kaže, kot so bila vnesena.", 62},
     {"Včeraj sem šel v kino.", 84},
     // A later clause shares the auxiliary of the first; a noun in -lo is no participle.
     {"Ana je napisala poročilo in ga poslala na ministrstvo.", 84},
