@@ -34,6 +34,8 @@ const Expected wrong[] = {
     {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
     // A passive with "se" keeps its object in the accusative: the nominative.
     {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
+    // Two adjectives joined by a hyphen: the first in its -o form.
+    {"Slovenska-hrvaška meja je dolga.", 138, "Slovenska-hrvaška", 1, 6, 1, "Slovensko-hrvaška"},
     // A main clause with an -l participle and no auxiliary.
     {"Včeraj šel v kino.", 84, "šel", 1, 4, 0, nullptr},
     // A dependent clause inserted after a conjunction: the comma goes before the coordinating
@@ -122,6 +124,9 @@ const Absent right[] = {
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
     {"Bojim se psa.", 62},
     {"Števila se kaže, kot so bila vnesena.", 62},
+    {"Slovensko-hrvaška meja je dolga.", 138},
+    // A neuter first part is its -o form already.
+    {"Črno-belo mesto je lepo.", 138},
     {"Včeraj sem šel v kino.", 84},
     // A later clause shares the auxiliary of the first; a noun in -lo is no participle.
     {"Ana je napisala poročilo in ga poslala na ministrstvo.", 84},
