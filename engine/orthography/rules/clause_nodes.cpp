@@ -63,10 +63,30 @@ bool sentence_segment_holds(const ParsePass& pass, std::string_view what) {
 }
 
 // A: an imperative in a dependent clause (kind 86). Whether the rule applied.
+// Whether the clause's predicate is a verb the tagger read as an imperative right after
+// "naj": the parser types a clause after "naj" by its conjunction, not by the verb's mood.
+// After other conjunctions a verb of a command's name or an imperative the tagger chose over
+// the indicative is too easily taken.
+bool imperative_after_naj(const ParsePass& pass, const ParseNode& node) {
+  const std::size_t end = pass.analysis.analysis_end(node.pos());
+  const std::size_t p = node.find("(0PVD:(-GGL:");
+  const std::size_t c = node.find("(-VEZod");
+  if (p == ParseText::npos || p >= end || c == ParseText::npos || c >= end) return false;
+  const References r = pass.RefsOf(ParseNode(pass.analysis, p));
+  const References k = pass.RefsOf(ParseNode(pass.analysis, c));
+  if (r.n() != 1 || k.n() != 1 || k.first() + 1 != r.first() || !pass.WordIs(k.first(), "naj"))
+    return false;
+  for (int i = 0; i < pass.view.reading_count(r.first()); ++i) {
+    const std::string msd = pass.Msd(r.first(), i);
+    if (msd.size() < 3 || msd[0] != 'G' || msd[2] != 'v') return false;
+  }
+  return true;
+}
+
 bool imperative_in_dependent_clause(ParsePass& pass, const ParseNode& node) {
   const char l1 = letter(node, 1);
   if (!((l1 == 'd' || l1 == 'j' || l1 == 'o' || l1 == 'p' || letter(node, 3) == 'o') &&
-        letter(node, 5) == 'v'))
+        (letter(node, 5) == 'v' || (l1 == 'd' && imperative_after_naj(pass, node)))))
     return false;
   if (node.has(5, "din") && pass.view.data().sentence_count == 1) return true;
   if (node.has(5, "dio") && sentence_segment_holds(pass, "GOV:(-ODVp")) return true;

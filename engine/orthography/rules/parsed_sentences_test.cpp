@@ -34,6 +34,8 @@ const Expected wrong[] = {
     {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
     // A passive with "se" keeps its object in the accusative: the nominative.
     {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
+    // An imperative after "naj": the indicative.
+    {"Reci mu, naj pridi.", 86, "pridi", 1, 4, 1, "prideš"},
     // Two adjectives joined by a hyphen: the first in its -o form.
     {"Slovenska-hrvaška meja je dolga.", 138, "Slovenska-hrvaška", 1, 6, 1, "Slovensko-hrvaška"},
     // A main clause with an -l participle and no auxiliary.
@@ -124,6 +126,9 @@ const Absent right[] = {
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
     {"Bojim se psa.", 62},
     {"Števila se kaže, kot so bila vnesena.", 62},
+    {"Reci mu, naj pride.", 86},
+    // After "da" the verb of a command is left alone.
+    {"Njegovo okno odprete tako, da kliknite ikono.", 86},
     {"Slovensko-hrvaška meja je dolga.", 138},
     // A neuter first part is its -o form already.
     {"Črno-belo mesto je lepo.", 138},
