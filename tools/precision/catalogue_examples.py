@@ -38,8 +38,8 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    62 67 69-72 74 76 82-86 89 91 93 96 101 105-107 115-117 120
-    122 124 129 137-139 143 144 146 150 160 175 180""")
+    67 69-72 74 76 82 83 85 89 91 93 101 105-107 115-117 120
+    122 124 129 137 139 143 144 146 160 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")
@@ -72,9 +72,9 @@ DATED_BY_TODAY = {78: (5, 3, 2, 3)}
 NOT_CLEAN_YET_ON = {'full': set(), 'core': set()}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
 # so the word is taken for right; on the core data "doma" is only the adverb of place, which no
-# clause takes after its verb, so the examples of 49 and 133 get no parse, the core lexicon lacks
-# "uleči" (132's "in se ulegel") and "krajnsko" (177).
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 177")}
+# clause takes after its verb, so the examples of 49, 133 and 150 get no parse, the core lexicon
+# lacks "uleči" (132's "in se ulegel") and "krajnsko" (177).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 150 177")}
 
 
 def assumed_weekday(day, month, today):

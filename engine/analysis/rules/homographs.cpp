@@ -471,6 +471,39 @@ void auxiliary_after_ki(const tokens& t) {
   }
 }
 
+// "sem" right after the -l participle that opens the sentence or follows a comma is the
+// auxiliary ("Kupil sem novo hišo"): the adverb "hither" would leave the participle without
+// one. Later in a clause the adverb stays ("ko je prišel sem").
+void auxiliary_after_opening_participle(const tokens& t) {
+  for (int i = 1; i < t.length(); ++i) {
+    if (!t.is(i, "sem")) continue;
+    if (i >= 2 && !t.is(i - 2, "!,")) continue;
+    const bool participle = t.any_active(i - 1, [](const char* m, const PrReading&) {
+      return m[0] == 'G' && letter(m, 3) == 'd';
+    });
+    if (!participle) continue;
+    t.disable_where(i, [](const char* m, const PrReading&) { return m[0] == 'R'; });
+  }
+}
+
+// "ne" before a present form of "biti" that an -l participle follows is the negation
+// particle ("ne sem bil" for "nisem bil"), not the conjunction of "ne sem ne tja", and
+// "sem" there is the auxiliary, not the adverb.
+void negation_before_auxiliary(const tokens& t) {
+  const auto participle = [](const char* m, const PrReading&) {
+    return m[0] == 'G' && letter(m, 3) == 'd';
+  };
+  for (int i = 0; i + 2 < t.length(); ++i) {
+    if (!t.is(i, "ne")) continue;
+    const bool auxiliary = t.any_active(i + 1, [](const char* m, const PrReading&) {
+      return m[0] == 'G' && letter(m, 2) == 'v' && letter(m, 3) == 'p';
+    });
+    if (!auxiliary || !t.any_active(i + 2, participle)) continue;
+    t.disable_where(i, [](const char* m, const PrReading&) { return m[0] == 'V'; });
+    t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'R'; });
+  }
+}
+
 // Street abbreviations ("c.", "ul.") stay only after a street word or a capitalised
 // feminine adjective.
 void street_abbreviations(const tokens& t) {
@@ -523,6 +556,8 @@ int PrAnalizaSL::ApplyHomographRules() {
   pravi_da(t, *this);
   pronoun_gender_after_ki(t);
   auxiliary_after_ki(t);
+  auxiliary_after_opening_participle(t);
+  negation_before_auxiliary(t);
   street_abbreviations(t);
   marked_prepositions(t);
   return 0;

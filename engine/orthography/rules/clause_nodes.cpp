@@ -8,6 +8,7 @@
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/index.hpp"
 #include "engine/frame/text_data.hpp"
+#include "engine/lexicon/collection/collection.hpp"
 #include "engine/orthography/rules/parse_pass.hpp"
 
 namespace {
@@ -62,10 +63,30 @@ bool sentence_segment_holds(const ParsePass& pass, std::string_view what) {
 }
 
 // A: an imperative in a dependent clause (kind 86). Whether the rule applied.
+// Whether the clause's predicate is a verb the tagger read as an imperative right after
+// "naj": the parser types a clause after "naj" by its conjunction, not by the verb's mood.
+// After other conjunctions a verb of a command's name or an imperative the tagger chose over
+// the indicative is too easily taken.
+bool imperative_after_naj(const ParsePass& pass, const ParseNode& node) {
+  const std::size_t end = pass.analysis.analysis_end(node.pos());
+  const std::size_t p = node.find("(0PVD:(-GGL:");
+  const std::size_t c = node.find("(-VEZod");
+  if (p == ParseText::npos || p >= end || c == ParseText::npos || c >= end) return false;
+  const References r = pass.RefsOf(ParseNode(pass.analysis, p));
+  const References k = pass.RefsOf(ParseNode(pass.analysis, c));
+  if (r.n() != 1 || k.n() != 1 || k.first() + 1 != r.first() || !pass.WordIs(k.first(), "naj"))
+    return false;
+  for (int i = 0; i < pass.view.reading_count(r.first()); ++i) {
+    const std::string msd = pass.Msd(r.first(), i);
+    if (msd.size() < 3 || msd[0] != 'G' || msd[2] != 'v') return false;
+  }
+  return true;
+}
+
 bool imperative_in_dependent_clause(ParsePass& pass, const ParseNode& node) {
   const char l1 = letter(node, 1);
   if (!((l1 == 'd' || l1 == 'j' || l1 == 'o' || l1 == 'p' || letter(node, 3) == 'o') &&
-        letter(node, 5) == 'v'))
+        (letter(node, 5) == 'v' || (l1 == 'd' && imperative_after_naj(pass, node)))))
     return false;
   if (node.has(5, "din") && pass.view.data().sentence_count == 1) return true;
   if (node.has(5, "dio") && sentence_segment_holds(pass, "GOV:(-ODVp")) return true;
@@ -239,6 +260,35 @@ bool comma_before_adversative_main_clause(ParsePass& pass, const ParseNode& node
   return true;
 }
 
+// A passive with "se" that keeps an accusative object, as the parser lays it out: the clause
+// holds "se", a verb in the third person singular with no subject of its own and an object
+// ("Na tržnici se prodaja zelenjavo"). A verb that takes "se" of its own ("bati se",
+// "učiti se") makes no passive.
+bool reflexive_passive_with_object(const ParsePass& pass, const ParseNode& node) {
+  constexpr std::uint32_t frame_se = 8;
+  const ParseText& s = pass.analysis;
+  if (node.pos() != 7 || node[5] != 'g') return false;
+  const std::size_t end = s.analysis_end(node.pos());
+  const auto inside = [&](std::string_view what) {
+    const std::size_t p = s.find(what, node.pos() + 1);
+    return p < end ? p : ParseText::npos;
+  };
+  if (inside("(*PVD:(-GSEe:") == ParseText::npos || inside("(2PR4:") == ParseText::npos)
+    return false;
+  // The subject only the verb gives, in the third person singular.
+  const std::size_t subject = inside("(1OSB:");
+  if (subject == ParseText::npos || !s.has_at(subject, "(1OSB:(-SFR:(-DSF:(-JED:(-NOZne-t:")) return false;
+  if (s.find("(1OSB:", subject + 1) < end) return false;
+  const std::size_t verb = inside("(0PVD:(-GGL:");
+  if (verb == ParseText::npos) return false;
+  const References r = pass.RefsOf(ParseNode(s, verb));
+  if (r.n() != 1) return false;
+  PrZbirka0* c = pass.checker.collection;
+  PrFrame frame;
+  return c != nullptr && c->FormFrames(pass.Entry(r.first()), &frame) >= 0 &&
+         (frame.flags & frame_se) == 0;
+}
+
 }  // namespace
 
 NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const {
@@ -247,6 +297,12 @@ NodeOutcome ClauseNodes::CheckNode(ParsePass& pass, const ParseNode& node) const
     return NodeOutcome::handled;
   }
   if (node[21] != ':') return NodeOutcome::handled;
+  if (reflexive_passive_with_object(pass, node)) {
+    take_predicate_features(pass, node);
+    // A plural object may be the subject the parse missed ("Števila se kaže"): only a
+    // singular one goes into the nominative.
+    if (pass.clauseNumber != 'e') pass.clauseMode = 0;
+  }
   if (imperative_in_dependent_clause(pass, node)) return NodeOutcome::handled;
   const char l16 = letter(node, 16);
   if (l16 == 'n' && (!(letter(node, 4) == 'b' || letter(node, 4) == '-') ||

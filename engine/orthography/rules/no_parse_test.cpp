@@ -46,6 +46,7 @@ const Expected wrong[] = {
     {"Vidim lepo hišo.", 14, "lepo", 1, 5, 0, nullptr, {{"lepo", 14}}},
     // "biti" after a participle is its auxiliary: the adjective after it is no predicate.
     {"Kupila je lep obleko.", 15, "lep obleko", 1, 5, 0, nullptr},
+    {"Kupil sem nov hišo.", 15, "nov hišo", 1, 5, 0, nullptr},
     // A missing comma before a subordinating conjunction or a relative pronoun (the analysis
     // keeps only the particle reading of such a "da").
     {"Vem da prideš.", 5, "da", 1, 7, 5, nullptr},

@@ -218,7 +218,8 @@ void HyphenatedAdjective(const ParsePass& pass, const ParseNode& node) {
   msd.replace(3, 4, "sei-");
   msd[7] = '8';
   std::string form = pass.Form(pass.EntryLemma(refs.first()), msd);
-  if (form.empty()) return;
+  // A neuter first part is the -o form already ("črno-belo mesto").
+  if (form.empty() || pass.WordIs(refs.first(), form.c_str())) return;
   // The suggestion replaces the whole span: the words after the first stay as written.
   const BlockView& v = pass.view;
   const int rest = v.start(refs.first()) + v.length(refs.first());

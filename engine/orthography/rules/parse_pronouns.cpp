@@ -1,5 +1,6 @@
 #include "engine/orthography/rules/parse_pronouns.hpp"
 
+#include <cctype>
 #include <string>
 
 #include "engine/lexicon/collection/collection.hpp"
@@ -237,6 +238,54 @@ NodeOutcome PossessivePronouns::CheckNode(ParsePass& pass, const ParseNode& node
   return NodeOutcome::handled;
 }
 
+namespace {
+
+// Whether the clause's verb takes "si" of its own ("ogledati si", "zapomniti si"): then "si"
+// names no owner.
+bool VerbNeedsSi(const ParsePass& pass) {
+  constexpr std::uint32_t frame_si = 16;
+  const std::size_t p = pass.analysis.find("(0PVD", 1);
+  if (p == ParseText::npos || p >= pass.analysis.analysis_end(1)) return false;
+  const References r = pass.RefsOf(ParseNode(pass.analysis, p));
+  PrZbirka0* c = pass.checker.collection;
+  PrFrame frame;
+  if (r.empty() || c == nullptr || c->FormFrames(pass.Entry(r.first()), &frame) < 0) return false;
+  return (frame.flags & frame_si) != 0;
+}
+
+// The parser writes a possessive before its noun as a determiner, "(-PZApo" for "svoj" and
+// "(-PZAso" for "moj", "tvoj" ...: the owner is the reflexive dative's when the possessive is
+// "svoj", the personal dative's when its person and owner number are the dative's.
+void CheckSuperfluousDeterminerPossessive(const ParsePass& pass, std::size_t dative,
+                                          bool reflexive_dative) {
+  const ParseText& s = pass.analysis;
+  const std::size_t end = s.analysis_end(1);
+  if (dative >= end) return;
+  // Only a possessive that opens the object: "se vam zahvaljujemo za vaše pismo" names the
+  // dative for another reason.
+  constexpr std::string_view object = "(2PR4:(-SFR:(-DSF:(-PFR:(-DPF:";
+  const std::size_t opening =
+      s.find(std::string(object) + (reflexive_dative ? "(-PZApo:" : "(-PZAso:"), 1);
+  if (opening == ParseText::npos || opening >= end || opening < dative) return;
+  const std::size_t possessive = opening + object.size();
+  const References refs = pass.RefsOf(ParseNode(s, possessive));
+  if (refs.n() != 1) return;
+  const std::string msd = pass.Msd(refs.first());
+  if (msd.size() < 7 || msd[0] != 'Z' || msd[5] == 'i') return;
+  if (!reflexive_dative) {
+    // The dative's letters: kind, number, gender, person.
+    const char number = s.at(dative + 28);
+    const char person = static_cast<char>(std::tolower(static_cast<unsigned char>(s.at(dative + 30))));
+    if (msd[1] != 's' || msd[2] != person || msd[6] != number) return;
+  } else if (msd[1] != 'p' || VerbNeedsSi(pass)) {
+    return;
+  }
+  pass.Record(ErrorKind::morda_odvecen_svojilni_zaimek, 1, refs.first(), refs.n(),
+              ErrorChangeType::remove);
+}
+
+}  // namespace
+
 void CheckSuperfluousPossessive(ParsePass& pass) {
   const ParseText& s = pass.analysis;
   std::size_t dative = s.find("PR3:(-SFR:(-DSF:(-JED:(-OSZ", 1);
@@ -244,7 +293,10 @@ void CheckSuperfluousPossessive(ParsePass& pass) {
   if (reflexive_dative) dative = s.find("(-GSEi:", 1);
   if (dative == ParseText::npos) return;
   const std::size_t possessive = s.find("(-SVPo:(-SFR:(-DSF:(-JED:(-OSZ", 1);
-  if (possessive == ParseText::npos) return;
+  if (possessive == ParseText::npos) {
+    CheckSuperfluousDeterminerPossessive(pass, dative, reflexive_dative);
+    return;
+  }
   bool same_owner = reflexive_dative && s.at(possessive + 30) == 'p';
   if (!reflexive_dative) {
     same_owner = true;

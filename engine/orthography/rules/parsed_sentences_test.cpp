@@ -29,6 +29,17 @@ const Expected wrong[] = {
     {"Ne vidim lepo hišo.", 4, "lepo hišo", 1, 7, 1, "lepe hiše"},
     {"Ne bom kupil avto.", 4, "avto", 1, 7, 1, "avta"},
     {"To knjigo ne berem.", 4, "To knjigo", 1, 7, 1, "Te knjige"},
+    // "ne" before an auxiliary and its participle: the particle, and "sem" the auxiliary.
+    {"Ne sem bil v mestu.", 150, "Ne sem", 1, 6, 1, "Nisem"},
+    {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
+    // A passive with "se" keeps its object in the accusative: the nominative.
+    {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
+    // An imperative after "naj": the indicative.
+    {"Reci mu, naj pridi.", 86, "pridi", 1, 4, 1, "prideš"},
+    // Two adjectives joined by a hyphen: the first in its -o form.
+    {"Slovenska-hrvaška meja je dolga.", 138, "Slovenska-hrvaška", 1, 6, 1, "Slovensko-hrvaška"},
+    // A main clause with an -l participle and no auxiliary.
+    {"Včeraj šel v kino.", 84, "šel", 1, 4, 0, nullptr},
     // A dependent clause inserted after a conjunction: the comma goes before the coordinating
     // conjunction, and none after it; none after a subordinating conjunction either.
     {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", 111, "in,", 1, 6, 15, nullptr},
@@ -44,6 +55,9 @@ const Expected wrong[] = {
     {"Prodal sem moj avto.", 50, "moj", 1, 7, 1, "svoj"},
     {"Prodala sva najin avto.", 50, "najin", 1, 7, 1, "svoj"},
     {"Včeraj sem prodal mojo hišo.", 50, "mojo", 1, 7, 1, "svojo"},
+    // A possessive whose owner a dative already names, the reflexive "si" or a personal one.
+    {"Umil si je svoje roke.", 96, "svoje", 1, 1, 2, nullptr},
+    {"Umil mi je moje roke.", 96, "moje", 1, 1, 2, nullptr},
     // The first person plural may include others than the subject: only a hint.
     {"Vzeli smo naše dežnike.", 51, "naše", 1, 2, 1, "svoje"},
     {"Obiskali smo našo babico.", 51, "našo", 1, 2, 1, "svojo"},
@@ -110,6 +124,23 @@ const Absent right[] = {
     {"Te knjige ne berem.", 4},
     // "ne ... ne" joins two objects; neither is negated by a particle.
     {"Ne maram ne kave ne čaja.", 4},
+    {"Nisem bil v mestu.", 150},
+    {"Ni prišel.", 150},
+    {"Na tržnici se prodaja zelenjava.", 62},
+    // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
+    {"Bojim se psa.", 62},
+    {"Števila se kaže, kot so bila vnesena.", 62},
+    {"Reci mu, naj pride.", 86},
+    // After "da" the verb of a command is left alone.
+    {"Njegovo okno odprete tako, da kliknite ikono.", 86},
+    {"Slovensko-hrvaška meja je dolga.", 138},
+    // A neuter first part is its -o form already.
+    {"Črno-belo mesto je lepo.", 138},
+    {"Včeraj sem šel v kino.", 84},
+    // A later clause shares the auxiliary of the first; a noun in -lo is no participle.
+    {"Ana je napisala poročilo in ga poslala na ministrstvo.", 84},
+    {"Posadil je nove sadike, obnovil hlev in kupil nov traktor.", 84},
+    {"Papir, steklo, embalažo in biološke odpadke mečemo v ločene zabojnike.", 84},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 111},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 112},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 113},
@@ -127,6 +158,10 @@ const Absent right[] = {
     {"Moj brat je prodal avto.", 50},
     {"Prodal sem mu njegov avto.", 50},
     {"Vzeli smo svoje dežnike.", 51},
+    {"Umil si je roke.", 96},
+    // The verb takes "si" of its own; the dative is the object of "zahvaliti se".
+    {"Zapomnil si je svoje ime.", 96},
+    {"Zahvaljujemo se vam za vaše pismo.", 96},
     {"Všeč mi je ta novi avto.", 92},
     {"Ta stari pes laja.", 92},
     {"Ta lepa hiša je nova.", 92},

@@ -304,10 +304,30 @@ int missing_auxiliary(ParsePass& pass, const ParseNode& node) {
   }
   if (node[5] == 'g' && node.has(8, "bps")) {
     const std::size_t p = node.find("(*PVD:(*GPO");
-    if (p == ParseText::npos) return 0;
-    if (!no_slash) return 1;
+    if (p != ParseText::npos) {
+      if (!no_slash) return 1;
+      const References r = pass.RefsOf(ParseNode(s, p));
+      if (!r.empty()) pass.Record(kind, 4, r.first(), r.n(), ErrorChangeType::none);
+      return 0;
+    }
+  }
+  // The parser types a main clause whose -l participle has no auxiliary "bp" and leaves the
+  // participle alone in an empty predicate ("Včeraj šel v kino"). Only in a sentence of one
+  // segment: a later clause shares the auxiliary of the first ("je prišel in sedel").
+  if (node[5] == 'g' && node.has(8, "bp") && no_slash && pass.checker.sentenceSegmentCount == 1) {
+    const std::size_t end = s.analysis_end(node.pos());
+    const std::size_t p = node.find("(0PVD:(-GGL");
+    if (p == ParseText::npos || p >= end) return 0;
+    const std::size_t gpo = node.find("GPO");
+    if (gpo != ParseText::npos && gpo < end) return 0;
     const References r = pass.RefsOf(ParseNode(s, p));
-    if (!r.empty()) pass.Record(kind, 4, r.first(), r.n(), ErrorChangeType::none);
+    if (r.empty()) return 0;
+    // A noun in -lo ("steklo", "kazalo") is no participle.
+    for (int i = 0; i < pass.view.reading_count(r.first()); ++i) {
+      const std::string msd = pass.Msd(r.first(), i);
+      if (msd.size() < 3 || msd[0] != 'G' || msd[2] != 'd') return 0;
+    }
+    pass.Record(kind, 4, r.first(), r.n(), ErrorChangeType::none);
   }
   return 0;
 }
