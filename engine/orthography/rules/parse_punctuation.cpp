@@ -239,18 +239,36 @@ void CommaBeforeEllipsis(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
+// Whether the comma at `comma` opens a short stretch that another comma closes before the
+// sentence ends: a word or clause inserted after the conjunction ("in, žal, ni odnehal", "a,
+// kot vemo, ni odnehal") takes commas on both sides.
+bool OpensInsertion(const ParsePass& pass, int comma) {
+  constexpr int longest = 6;  // words of an inserted stretch looked at
+  for (int t = comma + 1; t <= comma + longest + 1 && pass.view.exists(t); ++t) {
+    if (pass.WordIs(t, "!,")) return true;
+    for (const char* end : {"!.", "!!", "!?", "!;", "!:"}) {
+      if (pass.WordIs(t, end)) return false;
+    }
+  }
+  return false;
+}
+
 // Letters "zv" with ';': a comma right after a coordinating conjunction (kind 116).
 void CommaAfterConjunction(const ParsePass& pass, const ParseNode& node) {
   const SegmentTokens w(pass);
   const References refs = pass.RefsOf(node);
   if (refs.empty()) return;
   const int f = refs.first();
-  if (pass.analysis.at(11) != 'A' && !w.run(f - 2, {"in", "sicer"})) return;
+  const bool in_sicer = w.run(f - 2, {"in", "sicer"});
+  if (pass.analysis.at(11) != 'A' && !in_sicer) return;
+  // The comma must follow the conjunction itself, not a word the parse passed over after it.
+  if (!in_sicer && !pass.Msd(f - 1).starts_with('V')) return;
   const int first = w.first();
   // "Ne, tega ne vem.": "ne" alone before the comma is the answer, no conjunction.
   if (f == first + 1 && w.any(first, {"tj.", "namre&ccaron;", "ne"})) return;
   if (f == first + 3 && w.run(f - 3, {"po", "drugi", "strani"})) return;
   if (f == first + 4 && w.run(f - 4, {"po", "drugi", "strani", "pa"})) return;
+  if (OpensInsertion(pass, f)) return;
   // The inserted-clause rules have already said where this comma belongs.
   if (pass.HasError(f - 1, ErrorKind::najbrz_napacna_postavitev_vejice_pri_vmesnem_odvisniku_za_prirednim_veznikom) ||
       pass.HasError(f, ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom))

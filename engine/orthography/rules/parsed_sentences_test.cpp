@@ -37,6 +37,11 @@ const Expected wrong[] = {
     {"Pospravili bomo in ko bo vse čisto, bomo šli.", 112, "in", 1, 3, 5, nullptr},
     {"Dolgo smo čakali, in, ko je končno prišel, smo odšli.", 113, ",", 2, 7, 2, nullptr},
     {"Rekel je, da, če bo utegnil, bo prišel.", 141, ",", 2, 7, 2, nullptr},
+    // No comma after a coordinating conjunction that opens a main clause, whether the comma
+    // before it opens its segment or not.
+    {"Bil je utrujen, ampak, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
+    {"Bil je utrujen, toda, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
+    {"Prišel je, in, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
     // No comma before "in", "ter", "ali" between two main clauses.
     {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
     {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
@@ -112,6 +117,11 @@ const Absent right[] = {
     {"Pospravili bomo, in ko bo vse čisto, bomo šli.", 112},
     // The misplaced comma is not also a superfluous one.
     {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", 116},
+    {"Bil je utrujen, ampak ni odnehal.", 116},
+    // A word or clause inserted after the conjunction takes commas on both sides.
+    {"Bil je utrujen in, žal, ni odnehal.", 116},
+    {"Bil je utrujen, a, kot vemo, ni odnehal.", 116},
+    {"Rad bi šel, vendar, žal, nimam časa.", 116},
     {"Rekel je, da če bo utegnil, bo prišel.", 141},
     {"Odprite meni in izberite ukaz.", 132},
     {"Janez je prišel in Ana je odšla.", 132},
