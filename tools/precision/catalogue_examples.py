@@ -37,8 +37,8 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    62 67 69-72 74 76 82-86 89 91 93 96 101 105-107 115 117 120
-    122 124 129 131 137-139 143 144 146 150 160 170 175 180""")
+    62 67 69-72 74 76 83-86 89 91 93 96 101 105-107 115 117 120
+    122 124 131 137-139 143 144 146 150 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")
@@ -60,8 +60,8 @@ NEVER_REPORTED = kinds("68")
 NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
 # Corrected examples that still draw a finding: faults still to mend. 78: "v četrtek,
 # 5. marca" without a year in a future clause is dated next year (the example assumes this
-# one); 117: the participle phrase between commas draws kind 89.
-NOT_CLEAN_YET = kinds("78 117")
+# one).
+NOT_CLEAN_YET = kinds("78")
 # On the core data only: its smaller lexicon reads "je" as a second verb.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': kinds("3")}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,

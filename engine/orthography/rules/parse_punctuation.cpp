@@ -175,6 +175,38 @@ void CommaBeforeComparison(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
+// The comma that opens a segment holding nothing but a prepositional phrase and the final mark,
+// after a main clause of the sentence with no prepositional phrase of its own ("Sestali se
+// bomo, v sredo."): the parser lays the adverbial out as a clause of its own with an elided
+// subject, so no 'q' comma stands before it (kind 129). Whether the node is such a comma.
+bool CommaBeforeClosingAdverbial(const ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  constexpr std::size_t subject = 13;  // after "*(-POV:(-STC:"
+  if (!s.has_at(0, "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:(-NOZ")) return false;
+  const ParseNode elided(s, subject);
+  if (!pass.RefsOf(elided).empty() || NextSibling(s, subject) != node.pos()) return false;
+  const std::size_t adverbial = NextSibling(s, node.pos());
+  if (adverbial == ParseText::npos) return false;
+  const ParseNode pdo(s, adverbial);
+  if (!pdo.label_is("PDO") || !pdo.has(6, ":(-PZV:(-PRE:")) return false;
+  const std::size_t mark = NextSibling(s, adverbial);
+  if (mark == ParseText::npos || !s.has_at(mark, "(-LOCkp:") ||
+      !s.has_at(mark + ParseNode(s, mark).group_length(), "))"))
+    return false;
+  const References comma = pass.RefsOf(node);
+  if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,")) return false;
+  const PrPravopisnik1& c = pass.checker;
+  if (pass.segment() != c.sentenceFirstSegment + c.sentenceSegmentCount - 1 ||
+      pass.segment() <= c.sentenceFirstSegment)
+    return false;
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (!previous.has_at(0, "*(-POV:(-STAg") || previous.find("(-PZV") != ParseText::npos)
+    return false;
+  pass.Record(ErrorKind::najbrz_odvecna_vejica_pred_koncnim_prislovnim_dolocilom, 2,
+              comma.first(), 1, ErrorChangeType::remove);
+  return true;
+}
+
 // Whether token t reads as a comparative adjective or adverb, in the parse's reading `parsed`
 // or in one of its own.
 bool Comparative(const ParsePass& pass, int t, const std::string& parsed) {
@@ -442,7 +474,8 @@ NodeOutcome PunctuationCommas::CheckNode(ParsePass& pass, const ParseNode& node)
     CommaAfterConjunction(pass, node);
   } else if (type == 'y') {
     OpeningComma(pass, node);
-  } else if (!(type == 'v' && CommaBeforeVerblessComparison(pass, node))) {
+  } else if (!(type == 'v' && CommaBeforeVerblessComparison(pass, node)) &&
+             !(node.has(5, "zv") && CommaBeforeClosingAdverbial(pass, node))) {
     return NodeOutcome::passed;
   }
   return NodeOutcome::handled;

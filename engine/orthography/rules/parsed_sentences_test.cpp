@@ -23,6 +23,9 @@ const Expected wrong[] = {
     {"Ana je starejša, kot Janez.", 82, ",", 1, 4, 2, nullptr},
     {"Ta hiša je večja, kot tista.", 82, ",", 1, 4, 2, nullptr},
     {"Tekel je hitreje, kot brat.", 82, ",", 1, 4, 2, nullptr},
+    // A personal pronoun is the comparison's noun phrase like any other.
+    {"Brat je višji, kot jaz.", 82, ",", 1, 4, 2, nullptr},
+    {"Sestra je starejša, kot on.", 82, ",", 1, 4, 2, nullptr},
     // An accusative object of a verb negated by a sentence-opening "Ne": the analysis must
     // read "Ne" as the particle, not as a conjunction, for the object to count as negated.
     {"Ne vidim hišo.", 4, "hišo", 1, 7, 1, "hiše"},
@@ -42,6 +45,10 @@ const Expected wrong[] = {
     {"Bil je utrujen, ampak, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
     {"Bil je utrujen, toda, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
     {"Prišel je, in, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
+    // No comma before an adverbial that closes the sentence; the parser makes the adverbial a
+    // segment of its own.
+    {"Sestali se bomo, v sredo.", 129, ",", 1, 2, 2, nullptr},
+    {"Včeraj je deževalo. Sestali se bomo, v sredo.", 129, ",", 1, 2, 2, nullptr},
     // No comma before "in", "ter", "ali" between two main clauses.
     {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
     {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
@@ -101,6 +108,7 @@ const Absent right[] = {
     {"Ana je starejša kot Janez.", 82},
     {"Ta hiša je večja kot tista.", 82},
     {"Tekel je hitreje kot brat.", 82},
+    {"Brat je višji kot jaz.", 82},
     // The comparison holds a verb (the parse reads "je" as a pronoun and stops before "bil"),
     // or gives an example.
     {"Brat je višji, kot je bil oče.", 82},
@@ -111,6 +119,10 @@ const Absent right[] = {
     {"Te knjige ne berem.", 4},
     // "ne ... ne" joins two objects; neither is negated by a particle.
     {"Ne maram ne kave ne čaja.", 4},
+    // "sadov" is the genitive plural of "sad", no accusative of a noun "sadov"; also after a
+    // preposition with a pronoun.
+    {"Mnoge rastline ne bi mogle obroditi sadov.", 4},
+    {"Brez njih mnoge rastline ne bi mogle obroditi sadov.", 4},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 111},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 112},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 113},
@@ -124,6 +136,11 @@ const Absent right[] = {
     {"Rad bi šel, vendar, žal, nimam časa.", 116},
     {"Rekel je, da če bo utegnil, bo prišel.", 141},
     {"Odprite meni in izberite ukaz.", 132},
+    {"Sestali se bomo v sredo.", 129},
+    // The comma after the subject opens a participle phrase that a comma closes.
+    {"Fant, oblečen v modro jakno, je stal pred vrati.", 89},
+    // A second place that names the first more closely takes its comma.
+    {"Delal je v tovarni, v Kranju.", 129},
     {"Janez je prišel in Ana je odšla.", 132},
     // The comma closes a dependent clause, or opens an indirect question.
     {"Prišel je, ko je bil utrujen, in se ulegel.", 132},
