@@ -37,7 +37,7 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    62 67 69-72 74 76 83-86 89 91 93 96 101 105-107 115 117 120
+    62 67 69-72 74 76 84-86 89 91 93 96 101 105-107 115 117 120
     122 124 131 137-139 143 144 146 150 160 170 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.

@@ -1,6 +1,5 @@
 #include "engine/orthography/rules/parse_punctuation.hpp"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -204,6 +203,44 @@ bool CommaBeforeClosingAdverbial(const ParsePass& pass, const ParseNode& node) {
     return false;
   pass.Record(ErrorKind::najbrz_odvecna_vejica_pred_koncnim_prislovnim_dolocilom, 2,
               comma.first(), 1, ErrorChangeType::remove);
+  return true;
+}
+
+// The comma that opens a segment holding nothing but "in" or "ter", one noun phrase and the
+// final mark, after a main clause that ends on its object ("Kupil sem jabolka, in hruške."):
+// the last member of a list of objects, which the parser lays out as a clause of its own
+// (kind 83). Whether the node is such a comma.
+bool CommaBeforeLastListMember(const ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  constexpr std::size_t opening = 13;  // after "*(-POV:(-STC:"
+  if (node.pos() != opening || !s.has_at(0, "*(-POV:(-STC:")) return false;
+  const std::size_t conjunction = NextSibling(s, node.pos());
+  if (conjunction == ParseText::npos || !s.has_at(conjunction, "(-VEZpv-:")) return false;
+  const std::size_t member = NextSibling(s, conjunction);
+  if (member == ParseText::npos || !s.has_at(member, "(-OSB:(-SFR:(-DSF:(-JED:(-SAM")) return false;
+  const std::size_t mark = NextSibling(s, member);
+  if (mark == ParseText::npos || !s.has_at(mark, "(-LOCkp:") ||
+      !s.has_at(mark + ParseNode(s, mark).group_length(), "))"))
+    return false;
+  const References comma = pass.RefsOf(node), word = pass.RefsOf(ParseNode(s, conjunction)),
+                   noun = pass.RefsOf(ParseNode(s, member));
+  if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,") || word.n() != 1 ||
+      !(pass.WordIs(word.first(), "in") || pass.WordIs(word.first(), "ter")) || noun.n() != 1)
+    return false;
+  const PrPravopisnik1& c = pass.checker;
+  if (pass.segment() != c.sentenceFirstSegment + c.sentenceSegmentCount - 1 ||
+      pass.segment() != c.sentenceFirstSegment + 1)
+    return false;
+  // The clause before ends on its accusative object (the implied subject trails the string).
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (!previous.has_at(0, "*(-POV:(-STAg")) return false;
+  const std::size_t object = previous.find(",(2PR4:(-SFR:(-DSF:(-JED:(-SAM");
+  if (object == ParseText::npos) return false;
+  const std::size_t after = object + 1 + ParseNode(previous, object + 1).group_length();
+  if (!previous.has_at(after, ",(1OSB:(-SFR:(-DSF:(-JED:(-NOZ") && !previous.has_at(after, "))"))
+    return false;
+  pass.Record(ErrorKind::morda_odvecna_vejica_pri_nastevanju, 6, comma.first(), 1,
+              ErrorChangeType::remove);
   return true;
 }
 
@@ -475,7 +512,8 @@ NodeOutcome PunctuationCommas::CheckNode(ParsePass& pass, const ParseNode& node)
   } else if (type == 'y') {
     OpeningComma(pass, node);
   } else if (!(type == 'v' && CommaBeforeVerblessComparison(pass, node)) &&
-             !(node.has(5, "zv") && CommaBeforeClosingAdverbial(pass, node))) {
+             !(node.has(5, "zv") && (CommaBeforeClosingAdverbial(pass, node) ||
+                                      CommaBeforeLastListMember(pass, node)))) {
     return NodeOutcome::passed;
   }
   return NodeOutcome::handled;

@@ -49,6 +49,10 @@ const Expected wrong[] = {
     // segment of its own.
     {"Sestali se bomo, v sredo.", 129, ",", 1, 2, 2, nullptr},
     {"Včeraj je deževalo. Sestali se bomo, v sredo.", 129, ",", 1, 2, 2, nullptr},
+    // No comma before "in" or "ter" that adds the last object of a list; the parser makes the
+    // last member a segment of its own.
+    {"Kupil sem jabolka, in hruške.", 83, ",", 1, 6, 2, nullptr},
+    {"Kupil sem jabolka, ter hruške.", 83, ",", 1, 6, 2, nullptr},
     // No comma before "in", "ter", "ali" between two main clauses.
     {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
     {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
@@ -137,6 +141,10 @@ const Absent right[] = {
     {"Rekel je, da če bo utegnil, bo prišel.", 141},
     {"Odprite meni in izberite ukaz.", 132},
     {"Sestali se bomo v sredo.", 129},
+    {"Kupil sem jabolka in hruške.", 83},
+    // A clause, or more than a noun, after the conjunction.
+    {"Kupil sem jabolka, in bil sem vesel.", 83},
+    {"Kupil sem jabolka, in to poceni.", 83},
     // The comma after the subject opens a participle phrase that a comma closes.
     {"Fant, oblečen v modro jakno, je stal pred vrati.", 89},
     // A second place that names the first more closely takes its comma.
