@@ -38,8 +38,8 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    67 69-72 74 76 82 83 85 89 91 93 101 105-107 115-117 120
-    122 124 129 137 139 143 144 146 160 175 180""")
+    67 69-72 74 76 85 89 91 93 101 105-107 115 117 120
+    122 124 137 139 143 144 146 160 175 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")
@@ -59,9 +59,8 @@ NEVER_REPORTED = kinds("68")
 #   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
 #        so no marked unit reading covers the comma.
 NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
-# Corrected examples that still draw a finding: faults still to mend. 117: the participle
-# phrase between commas draws kind 89.
-NOT_CLEAN_YET = kinds("117")
+# Corrected examples that still draw a finding: faults still to mend.
+NOT_CLEAN_YET = kinds("")
 # Examples whose result hangs on the day the check runs: a weekday before a date without a
 # year is tested in the year the clause points to, this year or, in a future clause once the
 # day has passed, the next one. Kind: day, month, the example's wrong and right weekday (0 is

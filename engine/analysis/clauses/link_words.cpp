@@ -238,6 +238,29 @@ int Pou(phrase_rule& r) {
   return 1;
 }
 
+// A comma right after a coordinating conjunction that opens the clause: "in" or "ali" first in
+// the clause text, or any coordinator ("ampak" too) that is all the clause holds so far, perhaps
+// after the comma that opens its segment.
+bool CommaAfterOpeningConjunction(std::string_view text) {
+  const auto coordinator = [](std::string_view t, std::string_view letters) {
+    return t.starts_with("(-VEZp") && t.size() > 6 && letters.find(t[6]) != std::string_view::npos;
+  };
+  if (coordinator(text, "vo")) return true;
+  if (text.starts_with("(-LOCz")) {
+    const std::size_t end = text.find(')');
+    if (end == std::string_view::npos || text.substr(end + 1, 1) != ",") return false;
+    text.remove_prefix(end + 2);
+  }
+  if (!coordinator(text, "vop")) return false;
+  if (text.ends_with(',')) text.remove_suffix(1);  // the separator put before the comma's node
+  int depth = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == '(') ++depth;
+    if (text[i] == ')' && --depth == 0) return i + 1 == text.size();
+  }
+  return false;
+}
+
 // A one-node LOC form: separator, label, letter 8, separator letter, content, ")".
 bool PutLoc(phrase_rule& r, std::string_view label, char separator = ':') {
   return r.Separator() && r.Put(label) && r.Put(r.Letter(8)) && r.Put(separator) && r.Content(0) &&
@@ -475,8 +498,7 @@ int LocGeneral(phrase_rule& r) {
     if (!r.Put("(-LOCx") || !r.Put(l8) || !r.Put(':')) return 0;
   } else {
     char separator = ':';
-    const std::string_view text = r.Text();
-    if (l1 == 'z' && text.starts_with("(-VEZp") && (At(text, 6) == 'v' || At(text, 6) == 'o')) {
+    if (l1 == 'z' && CommaAfterOpeningConjunction(r.Text())) {
       separator = ';';
       c.score -= 10'000;
     } else if (l1 == 'k' && l7 == 'v') {

@@ -119,7 +119,10 @@ bool Attachment::MergeLetter13(Constituent& w, char cl) const {
 }
 
 void Attachment::ListContinuation() {
-  if ((item.flagWord & 0x1002) != 2 || !one_of(item.category, {0, 1, 5, 7, 9, 10}) ||
+  // A full personal pronoun (flag-word bit 12) continues no list, but it is a preposition's
+  // object like any noun phrase: "z njim", "kot jaz".
+  const bool full_pronoun = (item.flagWord & 0x1000) != 0 && c.category != 7;
+  if ((item.flagWord & 2) == 0 || full_pronoun || !one_of(item.category, {0, 1, 5, 7, 9, 10}) ||
       c.pendingList != 0 || item.state != 0 || (c.flagWord & 1) != 0 ||
       sets_clash(c.features[0], item.features[0]) || sets_clash(c.features[2], item.features[2]) ||
       letters_clash(c.features[5], item.features[5]))

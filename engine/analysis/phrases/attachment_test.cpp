@@ -355,6 +355,20 @@ TEST_F(Attaching, ListContinuation) {
   }
 }
 
+// A full personal pronoun ("njim", "jaz") is a preposition's object ("z njim", "kot jaz"), but
+// continues no list after a numeral.
+TEST_F(Attaching, FullPronounAfterAPrepositionOnly) {
+  const std::string pronoun = "(-SFR:(-DSF:(-JED:(-OSZnemt:[2])))";
+  const ChartItem full = Nominal({1, 'e', 32, 't'}, 0x1002, 0);
+  Make(7, "(-PZV:(-PRE:[1])", 1, {0, 0, 32});
+  auto made = AttachItem(Item(2, 3, pronoun, full));
+  ASSERT_FALSE(made.empty());
+  EXPECT_EQ(Node(made[0]), "(-PZV:(-PRE:[1])," + pronoun);
+
+  Make(52, "(-SFR:(-DSF:(-JED:(-STSgbz:{5})", 2);
+  EXPECT_TRUE(AttachItem(Item(1, 2, pronoun, full)).empty());
+}
+
 // Items that are deleted, or whose chart references come back to themselves, are refused
 // without a loop.
 TEST_F(Attaching, RefusedItems) {

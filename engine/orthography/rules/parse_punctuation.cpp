@@ -1,6 +1,5 @@
 #include "engine/orthography/rules/parse_punctuation.hpp"
 
-#include <cstdio>
 #include <initializer_list>
 #include <string>
 
@@ -175,6 +174,76 @@ void CommaBeforeComparison(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
+// The comma that opens a segment holding nothing but a prepositional phrase and the final mark,
+// after a main clause of the sentence with no prepositional phrase of its own ("Sestali se
+// bomo, v sredo."): the parser lays the adverbial out as a clause of its own with an elided
+// subject, so no 'q' comma stands before it (kind 129). Whether the node is such a comma.
+bool CommaBeforeClosingAdverbial(const ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  constexpr std::size_t subject = 13;  // after "*(-POV:(-STC:"
+  if (!s.has_at(0, "*(-POV:(-STC:(-OSB:(-SFR:(-DSF:(-JED:(-NOZ")) return false;
+  const ParseNode elided(s, subject);
+  if (!pass.RefsOf(elided).empty() || NextSibling(s, subject) != node.pos()) return false;
+  const std::size_t adverbial = NextSibling(s, node.pos());
+  if (adverbial == ParseText::npos) return false;
+  const ParseNode pdo(s, adverbial);
+  if (!pdo.label_is("PDO") || !pdo.has(6, ":(-PZV:(-PRE:")) return false;
+  const std::size_t mark = NextSibling(s, adverbial);
+  if (mark == ParseText::npos || !s.has_at(mark, "(-LOCkp:") ||
+      !s.has_at(mark + ParseNode(s, mark).group_length(), "))"))
+    return false;
+  const References comma = pass.RefsOf(node);
+  if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,")) return false;
+  const PrPravopisnik1& c = pass.checker;
+  if (pass.segment() != c.sentenceFirstSegment + c.sentenceSegmentCount - 1 ||
+      pass.segment() <= c.sentenceFirstSegment)
+    return false;
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (!previous.has_at(0, "*(-POV:(-STAg") || previous.find("(-PZV") != ParseText::npos)
+    return false;
+  pass.Record(ErrorKind::najbrz_odvecna_vejica_pred_koncnim_prislovnim_dolocilom, 2,
+              comma.first(), 1, ErrorChangeType::remove);
+  return true;
+}
+
+// The comma that opens a segment holding nothing but "in" or "ter", one noun phrase and the
+// final mark, after a main clause that ends on its object ("Kupil sem jabolka, in hruške."):
+// the last member of a list of objects, which the parser lays out as a clause of its own
+// (kind 83). Whether the node is such a comma.
+bool CommaBeforeLastListMember(const ParsePass& pass, const ParseNode& node) {
+  const ParseText& s = pass.analysis;
+  constexpr std::size_t opening = 13;  // after "*(-POV:(-STC:"
+  if (node.pos() != opening || !s.has_at(0, "*(-POV:(-STC:")) return false;
+  const std::size_t conjunction = NextSibling(s, node.pos());
+  if (conjunction == ParseText::npos || !s.has_at(conjunction, "(-VEZpv-:")) return false;
+  const std::size_t member = NextSibling(s, conjunction);
+  if (member == ParseText::npos || !s.has_at(member, "(-OSB:(-SFR:(-DSF:(-JED:(-SAM")) return false;
+  const std::size_t mark = NextSibling(s, member);
+  if (mark == ParseText::npos || !s.has_at(mark, "(-LOCkp:") ||
+      !s.has_at(mark + ParseNode(s, mark).group_length(), "))"))
+    return false;
+  const References comma = pass.RefsOf(node), word = pass.RefsOf(ParseNode(s, conjunction)),
+                   noun = pass.RefsOf(ParseNode(s, member));
+  if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,") || word.n() != 1 ||
+      !(pass.WordIs(word.first(), "in") || pass.WordIs(word.first(), "ter")) || noun.n() != 1)
+    return false;
+  const PrPravopisnik1& c = pass.checker;
+  if (pass.segment() != c.sentenceFirstSegment + c.sentenceSegmentCount - 1 ||
+      pass.segment() != c.sentenceFirstSegment + 1)
+    return false;
+  // The clause before ends on its accusative object (the implied subject trails the string).
+  const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
+  if (!previous.has_at(0, "*(-POV:(-STAg")) return false;
+  const std::size_t object = previous.find(",(2PR4:(-SFR:(-DSF:(-JED:(-SAM");
+  if (object == ParseText::npos) return false;
+  const std::size_t after = object + 1 + ParseNode(previous, object + 1).group_length();
+  if (!previous.has_at(after, ",(1OSB:(-SFR:(-DSF:(-JED:(-NOZ") && !previous.has_at(after, "))"))
+    return false;
+  pass.Record(ErrorKind::morda_odvecna_vejica_pri_nastevanju, 6, comma.first(), 1,
+              ErrorChangeType::remove);
+  return true;
+}
+
 // Whether token t reads as a comparative adjective or adverb, in the parse's reading `parsed`
 // or in one of its own.
 bool Comparative(const ParsePass& pass, int t, const std::string& parsed) {
@@ -239,18 +308,36 @@ void CommaBeforeEllipsis(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
+// Whether the comma at `comma` opens a short stretch that another comma closes before the
+// sentence ends: a word or clause inserted after the conjunction ("in, žal, ni odnehal", "a,
+// kot vemo, ni odnehal") takes commas on both sides.
+bool OpensInsertion(const ParsePass& pass, int comma) {
+  constexpr int longest = 6;  // words of an inserted stretch looked at
+  for (int t = comma + 1; t <= comma + longest + 1 && pass.view.exists(t); ++t) {
+    if (pass.WordIs(t, "!,")) return true;
+    for (const char* end : {"!.", "!!", "!?", "!;", "!:"}) {
+      if (pass.WordIs(t, end)) return false;
+    }
+  }
+  return false;
+}
+
 // Letters "zv" with ';': a comma right after a coordinating conjunction (kind 116).
 void CommaAfterConjunction(const ParsePass& pass, const ParseNode& node) {
   const SegmentTokens w(pass);
   const References refs = pass.RefsOf(node);
   if (refs.empty()) return;
   const int f = refs.first();
-  if (pass.analysis.at(11) != 'A' && !w.run(f - 2, {"in", "sicer"})) return;
+  const bool in_sicer = w.run(f - 2, {"in", "sicer"});
+  if (pass.analysis.at(11) != 'A' && !in_sicer) return;
+  // The comma must follow the conjunction itself, not a word the parse passed over after it.
+  if (!in_sicer && !pass.Msd(f - 1).starts_with('V')) return;
   const int first = w.first();
   // "Ne, tega ne vem.": "ne" alone before the comma is the answer, no conjunction.
   if (f == first + 1 && w.any(first, {"tj.", "namre&ccaron;", "ne"})) return;
   if (f == first + 3 && w.run(f - 3, {"po", "drugi", "strani"})) return;
   if (f == first + 4 && w.run(f - 4, {"po", "drugi", "strani", "pa"})) return;
+  if (OpensInsertion(pass, f)) return;
   // The inserted-clause rules have already said where this comma belongs.
   if (pass.HasError(f - 1, ErrorKind::najbrz_napacna_postavitev_vejice_pri_vmesnem_odvisniku_za_prirednim_veznikom) ||
       pass.HasError(f, ErrorKind::najbrz_odvecna_vejica_pri_vmesnem_odvisniku_za_prirednim_veznikom))
@@ -424,7 +511,9 @@ NodeOutcome PunctuationCommas::CheckNode(ParsePass& pass, const ParseNode& node)
     CommaAfterConjunction(pass, node);
   } else if (type == 'y') {
     OpeningComma(pass, node);
-  } else if (!(type == 'v' && CommaBeforeVerblessComparison(pass, node))) {
+  } else if (!(type == 'v' && CommaBeforeVerblessComparison(pass, node)) &&
+             !(node.has(5, "zv") && (CommaBeforeClosingAdverbial(pass, node) ||
+                                      CommaBeforeLastListMember(pass, node)))) {
     return NodeOutcome::passed;
   }
   return NodeOutcome::handled;

@@ -23,6 +23,9 @@ const Expected wrong[] = {
     {"Ana je starejša, kot Janez.", 82, ",", 1, 4, 2, nullptr},
     {"Ta hiša je večja, kot tista.", 82, ",", 1, 4, 2, nullptr},
     {"Tekel je hitreje, kot brat.", 82, ",", 1, 4, 2, nullptr},
+    // A personal pronoun is the comparison's noun phrase like any other.
+    {"Brat je višji, kot jaz.", 82, ",", 1, 4, 2, nullptr},
+    {"Sestra je starejša, kot on.", 82, ",", 1, 4, 2, nullptr},
     // An accusative object of a verb negated by a sentence-opening "Ne": the analysis must
     // read "Ne" as the particle, not as a conjunction, for the object to count as negated.
     {"Ne vidim hišo.", 4, "hišo", 1, 7, 1, "hiše"},
@@ -48,6 +51,19 @@ const Expected wrong[] = {
     {"Pospravili bomo in ko bo vse čisto, bomo šli.", 112, "in", 1, 3, 5, nullptr},
     {"Dolgo smo čakali, in, ko je končno prišel, smo odšli.", 113, ",", 2, 7, 2, nullptr},
     {"Rekel je, da, če bo utegnil, bo prišel.", 141, ",", 2, 7, 2, nullptr},
+    // No comma after a coordinating conjunction that opens a main clause, whether the comma
+    // before it opens its segment or not.
+    {"Bil je utrujen, ampak, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
+    {"Bil je utrujen, toda, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
+    {"Prišel je, in, ni odnehal.", 116, ",", 2, 3, 2, nullptr},
+    // No comma before an adverbial that closes the sentence; the parser makes the adverbial a
+    // segment of its own.
+    {"Sestali se bomo, v sredo.", 129, ",", 1, 2, 2, nullptr},
+    {"Včeraj je deževalo. Sestali se bomo, v sredo.", 129, ",", 1, 2, 2, nullptr},
+    // No comma before "in" or "ter" that adds the last object of a list; the parser makes the
+    // last member a segment of its own.
+    {"Kupil sem jabolka, in hruške.", 83, ",", 1, 6, 2, nullptr},
+    {"Kupil sem jabolka, ter hruške.", 83, ",", 1, 6, 2, nullptr},
     // No comma before "in", "ter", "ali" between two main clauses.
     {"Odprite meni, in izberite ukaz.", 132, ",", 1, 3, 2, nullptr},
     {"Janez je prišel, in Ana je odšla.", 132, ",", 1, 3, 2, nullptr},
@@ -114,6 +130,7 @@ const Absent right[] = {
     {"Ana je starejša kot Janez.", 82},
     {"Ta hiša je večja kot tista.", 82},
     {"Tekel je hitreje kot brat.", 82},
+    {"Brat je višji kot jaz.", 82},
     // The comparison holds a verb (the parse reads "je" as a pronoun and stops before "bil"),
     // or gives an example.
     {"Brat je višji, kot je bil oče.", 82},
@@ -141,14 +158,32 @@ const Absent right[] = {
     {"Ana je napisala poročilo in ga poslala na ministrstvo.", 84},
     {"Posadil je nove sadike, obnovil hlev in kupil nov traktor.", 84},
     {"Papir, steklo, embalažo in biološke odpadke mečemo v ločene zabojnike.", 84},
+    // "sadov" is the genitive plural of "sad", no accusative of a noun "sadov"; also after a
+    // preposition with a pronoun.
+    {"Mnoge rastline ne bi mogle obroditi sadov.", 4},
+    {"Brez njih mnoge rastline ne bi mogle obroditi sadov.", 4},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 111},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 112},
     {"Dolgo smo čakali, in ko je končno prišel, smo odšli.", 113},
     {"Pospravili bomo, in ko bo vse čisto, bomo šli.", 112},
     // The misplaced comma is not also a superfluous one.
     {"Dolgo smo čakali in, ko je končno prišel, smo odšli.", 116},
+    {"Bil je utrujen, ampak ni odnehal.", 116},
+    // A word or clause inserted after the conjunction takes commas on both sides.
+    {"Bil je utrujen in, žal, ni odnehal.", 116},
+    {"Bil je utrujen, a, kot vemo, ni odnehal.", 116},
+    {"Rad bi šel, vendar, žal, nimam časa.", 116},
     {"Rekel je, da če bo utegnil, bo prišel.", 141},
     {"Odprite meni in izberite ukaz.", 132},
+    {"Sestali se bomo v sredo.", 129},
+    {"Kupil sem jabolka in hruške.", 83},
+    // A clause, or more than a noun, after the conjunction.
+    {"Kupil sem jabolka, in bil sem vesel.", 83},
+    {"Kupil sem jabolka, in to poceni.", 83},
+    // The comma after the subject opens a participle phrase that a comma closes.
+    {"Fant, oblečen v modro jakno, je stal pred vrati.", 89},
+    // A second place that names the first more closely takes its comma.
+    {"Delal je v tovarni, v Kranju.", 129},
     {"Janez je prišel in Ana je odšla.", 132},
     // The comma closes a dependent clause, or opens an indirect question.
     {"Prišel je, ko je bil utrujen, in se ulegel.", 132},
