@@ -230,6 +230,8 @@ TYPED_TEST(MarkedWordsInPlace, WrongSentencesGiveTheirKind) {
       {"Poslužili smo se novega orodja.", 31, "Poslužili", 1, 4, 0, nullptr},
       // The infinitive after a verb of motion is its supine.
       {"Grem spati.", 25, "spati", 1, 9, 1, "spat"},
+      {"Hitim spati.", 25, "spati", 1, 9, 1, "spat"},
+      {"Stopi kupiti kruh.", 25, "kupiti", 1, 9, 1, "kupit"},
       // After "k" the pronoun stands in the dative.
       {"Pojdi k njem.", 109, "njem", 1, 9, 1, "njemu"},
       {"Stopil je k nas.", 109, "nas", 1, 9, 1, "nam"},
