@@ -126,6 +126,10 @@ const std::vector<sentence_case>& Sentences() {
       // Imperative after a vocative.
       {"Janez, pridi!", "1-4", {"(-STA", "(0PVD:(-GGL:[2])", "(-LOCkk:[3])"}},
       // A prepositional phrase from the chart takes the frame's adverbial role.
+      // Adverbs of place and of time open a clause before the auxiliary as "včeraj" does.
+      {"Tam je padla.", "0-4", {"(-STA", "(-PDOs:", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])"}},
+      {"Zunaj so ostali.", "0-4", {"(-STA", "(-PDOs:", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])"}},
+      {"Pozimi je padla.", "0-4", {"(-STA", "(-PDOc:", "(*PVD:(-GPO:[1])", "(0PVD:(-GGL:[2])"}},
       {"Jutri gremo v mesto.", "0-5", {"(-STA", "(0PVD:(-GGL:[1])", "(4PDO-:(-PZV:(-PRE:[2])"}},
       // A predicative.
       {"Hiša je velika.", "0-4", {"(-STA", "(1OSB:", "(0PVD:(-GGL:[1])", "(-POD:", "(-LOCkp:[3])"}},

@@ -154,6 +154,8 @@ const Absent right[] = {
     // A neuter first part is its -o form already.
     {"Črno-belo mesto je lepo.", 138},
     {"Včeraj sem šel v kino.", 84},
+    // "sem" read as the adverb "hither" still leaves the clause its auxiliary.
+    {"Zadnjič sem ga videl lani.", 84},
     // A later clause shares the auxiliary of the first; a noun in -lo is no participle.
     {"Ana je napisala poročilo in ga poslala na ministrstvo.", 84},
     {"Posadil je nove sadike, obnovil hlev in kupil nov traktor.", 84},

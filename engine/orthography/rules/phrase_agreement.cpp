@@ -322,6 +322,13 @@ int missing_auxiliary(ParsePass& pass, const ParseNode& node) {
     if (gpo != ParseText::npos && gpo < end) return 0;
     const References r = pass.RefsOf(ParseNode(s, p));
     if (r.empty()) return 0;
+    // A word of the clause that can be the auxiliary ("Zadnjič sem ga videl", "sem" taken for
+    // the adverb) means the parse only missed it.
+    for (const int t : pass.RefsOf(node).tokens) {
+      for (const char* aux : {"sem", "si", "je", "sva", "sta", "smo", "ste", "so"}) {
+        if (pass.WordIs(t, aux)) return 0;
+      }
+    }
     // A noun in -lo ("steklo", "kazalo") is no participle.
     for (int i = 0; i < pass.view.reading_count(r.first()); ++i) {
       const std::string msd = pass.Msd(r.first(), i);
