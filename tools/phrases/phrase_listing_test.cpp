@@ -61,7 +61,7 @@ TEST_F(CoreGroups, EachFamilyGivesItsRecords) {
       {"given name, copula, adverb",
        "Janez je doma.",
        {"JED 0+1 meit-e------ ---i----", "GPO 1+1 -e-t-------- nsb-----",
-        "PRS 2+1 ------------ --p-----"}},
+        "PRS 2+1 ------------ --s-----"}},
       {"preposition with its case, noun",
        "Živim v mestu.",
        {"PRE 1+1 --m--------- --------", "JED 2+1 semt-e------ --------",

@@ -70,10 +70,9 @@ DATED_BY_TODAY = {78: (5, 3, 2, 3)}
 # Corrected examples that draw a finding on one of the data only.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': set()}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# so the word is taken for right; on the core data "doma" is only the adverb of place, which no
-# clause takes after its verb, so the examples of 49, 133 and 150 get no parse, the core lexicon
-# lacks "uleči" (132's "in se ulegel") and "krajnsko" (177).
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("49 132 133 150 177")}
+# so the word is taken for right; the core lexicon lacks "uleči" (132's "in se ulegel") and
+# "krajnsko" (177).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("132 177")}
 
 
 def assumed_weekday(day, month, today):

@@ -501,6 +501,13 @@ void negation_before_auxiliary(const tokens& t) {
     if (!auxiliary || !t.any_active(i + 2, participle)) continue;
     t.disable_where(i, [](const char* m, const PrReading&) { return m[0] == 'V'; });
     t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'R'; });
+    // Before the participle of "biti" itself the reflexive "si" has no verb to go with.
+    const bool participle_of_biti = t.any_active(i + 2, [](const char* m, const PrReading&) {
+      return m[0] == 'G' && letter(m, 2) == 'v' && letter(m, 3) == 'd';
+    });
+    if (participle_of_biti) {
+      t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'Z'; });
+    }
   }
 }
 
