@@ -453,6 +453,9 @@ void pronoun_gender_after_ki(const tokens& t) {
   }
 }
 
+// A reading of an -l participle ("prišel", "bila").
+bool l_participle(const char* m, const PrReading&) { return m[0] == 'G' && letter(m, 3) == 'd'; }
+
 // An auxiliary form right after a relative "ki" is the verb: "sem" is never the adverb
 // "hither" there, and "je" before an -l participle is not the pronoun. The other readings
 // leave the clause's participle without its auxiliary ("avto, ki sem ga kupil", "garaža, ki
@@ -463,9 +466,7 @@ void auxiliary_after_ki(const tokens& t) {
     if (t.is(i + 1, "sem")) {
       t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'R'; });
     } else if (t.is(i + 1, "je") && i + 2 < t.length() &&
-               t.any_active(i + 2, [](const char* m, const PrReading&) {
-                 return m[0] == 'G' && letter(m, 3) == 'd';
-               })) {
+               t.any_active(i + 2, l_participle)) {
       t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'Z'; });
     }
   }
@@ -478,10 +479,7 @@ void auxiliary_after_opening_participle(const tokens& t) {
   for (int i = 1; i < t.length(); ++i) {
     if (!t.is(i, "sem")) continue;
     if (i >= 2 && !t.is(i - 2, "!,")) continue;
-    const bool participle = t.any_active(i - 1, [](const char* m, const PrReading&) {
-      return m[0] == 'G' && letter(m, 3) == 'd';
-    });
-    if (!participle) continue;
+    if (!t.any_active(i - 1, l_participle)) continue;
     t.disable_where(i, [](const char* m, const PrReading&) { return m[0] == 'R'; });
   }
 }
@@ -490,15 +488,12 @@ void auxiliary_after_opening_participle(const tokens& t) {
 // particle ("ne sem bil" for "nisem bil"), not the conjunction of "ne sem ne tja", and
 // "sem" there is the auxiliary, not the adverb.
 void negation_before_auxiliary(const tokens& t) {
-  const auto participle = [](const char* m, const PrReading&) {
-    return m[0] == 'G' && letter(m, 3) == 'd';
-  };
   for (int i = 0; i + 2 < t.length(); ++i) {
     if (!t.is(i, "ne")) continue;
     const bool auxiliary = t.any_active(i + 1, [](const char* m, const PrReading&) {
       return m[0] == 'G' && letter(m, 2) == 'v' && letter(m, 3) == 'p';
     });
-    if (!auxiliary || !t.any_active(i + 2, participle)) continue;
+    if (!auxiliary || !t.any_active(i + 2, l_participle)) continue;
     t.disable_where(i, [](const char* m, const PrReading&) { return m[0] == 'V'; });
     t.disable_where(i + 1, [](const char* m, const PrReading&) { return m[0] == 'R'; });
     // Before the participle of "biti" itself the reflexive "si" has no verb to go with.

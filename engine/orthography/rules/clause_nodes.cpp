@@ -76,11 +76,7 @@ bool imperative_after_naj(const ParsePass& pass, const ParseNode& node) {
   const References k = pass.RefsOf(ParseNode(pass.analysis, c));
   if (r.n() != 1 || k.n() != 1 || k.first() + 1 != r.first() || !pass.WordIs(k.first(), "naj"))
     return false;
-  for (int i = 0; i < pass.view.reading_count(r.first()); ++i) {
-    const std::string msd = pass.Msd(r.first(), i);
-    if (msd.size() < 3 || msd[0] != 'G' || msd[2] != 'v') return false;
-  }
-  return true;
+  return pass.OnlyVerbForm(r.first(), 'v');
 }
 
 bool imperative_in_dependent_clause(ParsePass& pass, const ParseNode& node) {
@@ -283,10 +279,8 @@ bool reflexive_passive_with_object(const ParsePass& pass, const ParseNode& node)
   if (verb == ParseText::npos) return false;
   const References r = pass.RefsOf(ParseNode(s, verb));
   if (r.n() != 1) return false;
-  PrZbirka0* c = pass.checker.collection;
-  PrFrame frame;
-  return c != nullptr && c->FormFrames(pass.Entry(r.first()), &frame) >= 0 &&
-         (frame.flags & frame_se) == 0;
+  const std::optional<std::uint32_t> flags = pass.FrameFlags(r.first());
+  return flags && (*flags & frame_se) == 0;
 }
 
 }  // namespace

@@ -95,6 +95,22 @@ std::int32_t ParsePass::Entry(int token) const {
   return view.has_readings(token) ? view.reading(view.first_reading(token)).entry : 0;
 }
 
+std::optional<std::uint32_t> ParsePass::FrameFlags(int token) const {
+  PrFrame frame;
+  if (checker.collection == nullptr || checker.collection->FormFrames(Entry(token), &frame) < 0)
+    return std::nullopt;
+  return frame.flags;
+}
+
+bool ParsePass::OnlyVerbForm(int token, char form) const {
+  const int n = view.reading_count(token);
+  for (int i = 0; i < n; ++i) {
+    const std::string msd = Msd(token, i);
+    if (msd.size() < 3 || msd[0] != 'G' || msd[2] != form) return false;
+  }
+  return true;
+}
+
 std::int32_t ParsePass::RelatedLemma(int token, int reading) const {
   if (reading < 0 || reading >= view.reading_count(token)) return 0;
   const D& other = block.tagged != nullptr ? *block.tagged : view.data();

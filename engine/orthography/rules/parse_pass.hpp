@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -124,6 +125,11 @@ class ParsePass {
   std::string LexiconMsd(std::size_t from, std::size_t to = ParseText::npos) const;
   // The entry code of the token's first reading; 0 without one.
   std::int32_t Entry(int token) const;
+  // The flags of the valency frame of the token's first reading; none without a frame.
+  std::optional<std::uint32_t> FrameFlags(int token) const;
+  // Whether every reading of the token is a verb in `form` (MSD letter 3: 'd' the -l
+  // participle, 'v' the imperative).
+  bool OnlyVerbForm(int token, char form) const;
   // The lemma a rule builds another form of the token from (FindRelatedLemma), and the
   // lemma of the first reading's entry.
   std::int32_t RelatedLemma(int token, int reading = 0) const;

@@ -247,10 +247,9 @@ bool VerbNeedsSi(const ParsePass& pass) {
   const std::size_t p = pass.analysis.find("(0PVD", 1);
   if (p == ParseText::npos || p >= pass.analysis.analysis_end(1)) return false;
   const References r = pass.RefsOf(ParseNode(pass.analysis, p));
-  PrZbirka0* c = pass.checker.collection;
-  PrFrame frame;
-  if (r.empty() || c == nullptr || c->FormFrames(pass.Entry(r.first()), &frame) < 0) return false;
-  return (frame.flags & frame_si) != 0;
+  if (r.empty()) return false;
+  const std::optional<std::uint32_t> flags = pass.FrameFlags(r.first());
+  return flags && (*flags & frame_si) != 0;
 }
 
 // The parser writes a possessive before its noun as a determiner, "(-PZApo" for "svoj" and

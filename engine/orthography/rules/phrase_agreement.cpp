@@ -330,10 +330,7 @@ int missing_auxiliary(ParsePass& pass, const ParseNode& node) {
       }
     }
     // A noun in -lo ("steklo", "kazalo") is no participle.
-    for (int i = 0; i < pass.view.reading_count(r.first()); ++i) {
-      const std::string msd = pass.Msd(r.first(), i);
-      if (msd.size() < 3 || msd[0] != 'G' || msd[2] != 'd') return 0;
-    }
+    if (!pass.OnlyVerbForm(r.first(), 'd')) return 0;
     pass.Record(kind, 4, r.first(), r.n(), ErrorChangeType::none);
   }
   return 0;
