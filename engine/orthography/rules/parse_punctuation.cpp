@@ -174,6 +174,18 @@ void CommaBeforeComparison(const ParsePass& pass, const ParseNode& node) {
   }
 }
 
+// Whether the node at `mark` is the final punctuation mark and closes the segment.
+bool FinalMarkCloses(const ParseText& s, std::size_t mark) {
+  return mark != ParseText::npos && s.has_at(mark, "(-LOCkp:") &&
+         s.has_at(mark + ParseNode(s, mark).group_length(), "))");
+}
+
+// Whether the pass is on the sentence's last segment.
+bool InLastSegment(const ParsePass& pass) {
+  const PrPravopisnik1& c = pass.checker;
+  return pass.segment() == c.sentenceFirstSegment + c.sentenceSegmentCount - 1;
+}
+
 // The comma that opens a segment holding nothing but a prepositional phrase and the final mark,
 // after a main clause of the sentence with no prepositional phrase of its own ("Sestali se
 // bomo, v sredo."): the parser lays the adverbial out as a clause of its own with an elided
@@ -188,16 +200,10 @@ bool CommaBeforeClosingAdverbial(const ParsePass& pass, const ParseNode& node) {
   if (adverbial == ParseText::npos) return false;
   const ParseNode pdo(s, adverbial);
   if (!pdo.label_is("PDO") || !pdo.has(6, ":(-PZV:(-PRE:")) return false;
-  const std::size_t mark = NextSibling(s, adverbial);
-  if (mark == ParseText::npos || !s.has_at(mark, "(-LOCkp:") ||
-      !s.has_at(mark + ParseNode(s, mark).group_length(), "))"))
-    return false;
+  if (!FinalMarkCloses(s, NextSibling(s, adverbial))) return false;
   const References comma = pass.RefsOf(node);
   if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,")) return false;
-  const PrPravopisnik1& c = pass.checker;
-  if (pass.segment() != c.sentenceFirstSegment + c.sentenceSegmentCount - 1 ||
-      pass.segment() <= c.sentenceFirstSegment)
-    return false;
+  if (!InLastSegment(pass) || pass.segment() <= pass.checker.sentenceFirstSegment) return false;
   const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
   if (!previous.has_at(0, "*(-POV:(-STAg") || previous.find("(-PZV") != ParseText::npos)
     return false;
@@ -218,19 +224,13 @@ bool CommaBeforeLastListMember(const ParsePass& pass, const ParseNode& node) {
   if (conjunction == ParseText::npos || !s.has_at(conjunction, "(-VEZpv-:")) return false;
   const std::size_t member = NextSibling(s, conjunction);
   if (member == ParseText::npos || !s.has_at(member, "(-OSB:(-SFR:(-DSF:(-JED:(-SAM")) return false;
-  const std::size_t mark = NextSibling(s, member);
-  if (mark == ParseText::npos || !s.has_at(mark, "(-LOCkp:") ||
-      !s.has_at(mark + ParseNode(s, mark).group_length(), "))"))
-    return false;
+  if (!FinalMarkCloses(s, NextSibling(s, member))) return false;
   const References comma = pass.RefsOf(node), word = pass.RefsOf(ParseNode(s, conjunction)),
                    noun = pass.RefsOf(ParseNode(s, member));
   if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,") || word.n() != 1 ||
       !(pass.WordIs(word.first(), "in") || pass.WordIs(word.first(), "ter")) || noun.n() != 1)
     return false;
-  const PrPravopisnik1& c = pass.checker;
-  if (pass.segment() != c.sentenceFirstSegment + c.sentenceSegmentCount - 1 ||
-      pass.segment() != c.sentenceFirstSegment + 1)
-    return false;
+  if (!InLastSegment(pass) || pass.segment() != pass.checker.sentenceFirstSegment + 1) return false;
   // The clause before ends on its accusative object (the implied subject trails the string).
   const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
   if (!previous.has_at(0, "*(-POV:(-STAg")) return false;
