@@ -38,8 +38,8 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    67 69-72 74 76 85 89 91 93 101 105-107 115 117 120
-    122 124 137 139 143 144 146 160 175 180""")
+    67 69-72 74 76 85 89 91 93 105-107 115 117 120
+    122 124 137 139 143 144 146 160 180""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")
@@ -61,6 +61,9 @@ NEVER_REPORTED = kinds("68")
 NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
 # Corrected examples that still draw a finding: faults still to mend.
 NOT_CLEAN_YET = kinds("")
+# Kinds whose rule passes over a block's first sentence, since it may be a title: their examples
+# follow this sentence in their paragraph, and what is found in it does not count.
+AFTER_A_SENTENCE = {175: 'Včeraj je deževalo.'}
 # Examples whose result hangs on the day the check runs: a weekday before a date without a
 # year is tested in the year the clause points to, this year or, in a future clause once the
 # day has passed, the next one. Kind: day, month, the example's wrong and right weekday (0 is
@@ -117,9 +120,9 @@ def unescape(text):
     return ''.join(out)
 
 
-def check(build, data, paragraphs):
+def check(build, data, paragraphs, leads):
     with tempfile.NamedTemporaryFile('w', encoding='utf-8', suffix='.txt', delete=False) as f:
-        f.write('\n\n'.join(paragraphs) + '\n')
+        f.write('\n\n'.join(lead + p for p, lead in zip(paragraphs, leads)) + '\n')
         path = f.name
     try:
         tool = os.path.join(build, 'tools', 'check', 'veskal-check')
@@ -128,10 +131,11 @@ def check(build, data, paragraphs):
         os.unlink(path)
     result = json.loads(out)
     # Paragraph of every character offset.
-    starts, pos = [], 0
-    for p in paragraphs:
-        starts.append(pos)
-        pos += len(p) + 2
+    begins, starts, pos = [], [], 0
+    for p, lead in zip(paragraphs, leads):
+        begins.append(pos)
+        starts.append(pos + len(lead))
+        pos += len(lead) + len(p) + 2
     tokens = result['tokens']
     found = [[] for _ in paragraphs]
     for e in result['errors']:
@@ -140,7 +144,9 @@ def check(build, data, paragraphs):
         first, end = e['tokens']
         a = tokens[first]['start'] if first < len(tokens) else pos
         b = tokens[end - 1]['end'] if end > first else a
-        i = max(j for j, s in enumerate(starts) if s <= a)
+        i = max(j for j, s in enumerate(begins) if s <= a)
+        if a < starts[i]:
+            continue  # in the paragraph's lead sentence
         found[i].append((e['kind'], a - starts[i], b - starts[i], e.get('suggestion')))
     return found
 
@@ -157,10 +163,11 @@ def main():
     off_by_default = off_by_default_kinds(ROOT)
     waiting = (WAITING_FOR_A_PARSE | WAITING_FOR_MARKED_WORDS | NOT_DETECTED_YET | NEVER_REPORTED
                | NOT_DETECTED_YET_ON[args.profile])
-    paragraphs = []
-    for _, _, wrong, right in rows:
+    paragraphs, leads = [], []
+    for kind, _, wrong, right in rows:
         paragraphs += [wrong, right]
-    found = check(args.build, data, paragraphs)
+        leads += [AFTER_A_SENTENCE[kind] + ' ' if kind in AFTER_A_SENTENCE else ''] * 2
+    found = check(args.build, data, paragraphs, leads)
 
     # The checker reads today's date in UTC.
     today = datetime.datetime.now(datetime.timezone.utc).date()

@@ -73,6 +73,7 @@ class wrapper {
 
   // A constituent with open nodes: its closed form is searched on, and it is stored too.
   bool Closing() {
+    FinishedDate();
     Constituent& w = Fresh();
     if (!Append(w, closings(c_.openNodes))) return true;
     w.openNodes = 0;
@@ -81,6 +82,19 @@ class wrapper {
     w.category = 25;
     if (a_.overflow == 0) a_.SearchPhrases(start_, end_, w, b_, -1);
     return true;
+  }
+
+  // A date with its year, or a clock time, is finished when its units close it: like a date
+  // of day and month it becomes an "(-XLE" element a clause can take, for else no clause
+  // road admits it and the sentence around it gets no parse.
+  void FinishedDate() {
+    const std::string_view n = Node();
+    if (c_.openNodes != 0 || !n.starts_with("(-PDOc:(-XLE") || !n.ends_with("))")) return;
+    Constituent& w = Fresh();
+    w.kind = 0;
+    w.state = 200;
+    w.features[12] = 'c';
+    CompleteAndSearch(w, 25);
   }
 
   bool LexicalElement() {

@@ -106,6 +106,10 @@ const Expected wrong[] = {
     // no-break space.
     {"Mesto ima 10 000 prebivalcev.", 170, "10 000", 1, 5, 1, "10\u00a0000"},
     {"Kupili smo 1 500 knjig.", 170, "1 500", 1, 5, 1, "1\u00a0500"},
+    // A date the calendar does not have, with its year, after the verb or before it.
+    {"Rok za oddajo je 31. 4. 2024.", 101, "31. 4. 2024", 1, 6, 0, nullptr},
+    {"Dne 31. 4. 2024 je rok.", 101, "31. 4. 2024", 1, 6, 0, nullptr},
+    {"Rok je 29. 2. 1900.", 101, "29. 2. 1900", 1, 6, 0, nullptr},
     // A noun that has only plural forms takes the collective numeral from two to four.
     {"Kupil sem tri hlače.", 180, "tri", 1, 3, 1, "troje"},
     {"Tri hlače sem kupil.", 180, "Tri", 1, 3, 1, "Troje"},
@@ -225,6 +229,8 @@ const Absent right[] = {
     {"Pretekel je 5 kilometrov.", 142},
     {"Mesto ima 10\u00a0000 prebivalcev.", 170},
     {"Mesto ima 1000 prebivalcev.", 170},
+    {"Rok za oddajo je 30. 4. 2024.", 101},
+    {"Rok je 29. 2. 2000.", 101},
     // A decimal number that stands alone: the noun phrase after its comma is not its own.
     {"Vrne 0,75, aditivna napoved za januar.", 142},
     {"Kupil sem troje hlač.", 180},
