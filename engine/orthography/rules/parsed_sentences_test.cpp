@@ -37,6 +37,8 @@ const Expected wrong[] = {
     {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
     // A passive with "se" keeps its object in the accusative: the nominative.
     {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
+    // When the object is a person (the noun's lexeme says so) the kind is the person's.
+    {"Išče se natakarico.", 91, "natakarico", 1, 7, 1, "natakarica"},
     // An imperative after "naj": the indicative.
     {"Reci mu, naj pridi.", 86, "pridi", 1, 4, 1, "prideš"},
     // Two adjectives joined by a hyphen: the first in its -o form.
@@ -148,6 +150,8 @@ const Absent right[] = {
     {"Nisem bil v mestu.", 150},
     {"Ni prišel.", 150},
     {"Na tržnici se prodaja zelenjava.", 62},
+    {"Išče se natakarica.", 91},
+    {"Išče se natakarica.", 62},
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
     {"Bojim se psa.", 62},
     {"Števila se kaže, kot so bila vnesena.", 62},
