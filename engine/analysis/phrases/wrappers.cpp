@@ -86,10 +86,12 @@ class wrapper {
 
   // A date with its year, or a clock time, is finished when its units close it: like a date
   // of day and month it becomes an "(-XLE" element a clause can take, for else no clause
-  // road admits it and the sentence around it gets no parse.
+  // road admits it and the sentence around it gets no parse. The end part of a range
+  // ("(-XLEb") still waits for its other half.
   void FinishedDate() {
     const std::string_view n = Node();
-    if (c_.openNodes != 0 || !n.starts_with("(-PDOc:(-XLE") || !n.ends_with("))")) return;
+    const bool finished = n.starts_with("(-PDOc:(-XLEa") || n.starts_with("(-PDOc:(-XLEc");
+    if (c_.openNodes != 0 || !finished || !n.ends_with("))")) return;
     Constituent& w = Fresh();
     w.kind = 0;
     w.state = 200;
