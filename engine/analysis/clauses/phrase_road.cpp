@@ -75,7 +75,7 @@ road Predicative(attachment& a) {
                        ((cases & 2) != 0 && a.Number() != 'd' && c.coordinationMode != 3 &&
                         c.conjunctionType != 'r');
   if (a.Category() == cat_dxp || (c.presenceBits & 8192) != 0 || (a.Properties() & 512) != 0 ||
-      a.Descriptor(1) == 'f' || !case_ok || a.NodeHas("(-DOLd") || Linking(a.T()))
+      a.Descriptor(1) == 'f' || !case_ok || Linking(a.T()) || a.NodeHas("(-DOLd"))
     return road::next;
   if (a.NodeHas("VPR")) return road::next;
   const bool pza = a.NodeHas("(-PZAco");
