@@ -219,7 +219,8 @@ bool attachment::Put(char c) {
 
 bool attachment::Put(std::string_view s) {
   // What fits goes in at once; the characters past the limit overflow one by one as before.
-  if (!overflowed && ext.text != nullptr && ext.textLength <= static_cast<std::uint32_t>(max_text)) {
+  if (!overflowed && ext.text != nullptr &&
+      ext.textLength <= static_cast<std::uint32_t>(max_text)) {
     const std::size_t n = std::min<std::size_t>(s.size(), max_text - ext.textLength);
     if (n != 0) std::memcpy(ext.text + ext.textLength, s.data(), n);
     ext.textLength += static_cast<std::uint32_t>(n);

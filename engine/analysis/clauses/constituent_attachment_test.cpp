@@ -162,7 +162,7 @@ TEST_F(Attach, TextFillsUpToItsLimitBeforeOverflowing) {
   }
 }
 
-TEST(Holds, FindsAPartAnywhere) {
+TEST(Holds, FindsAPartWhereTheLibrarySearchDoes) {
   struct row {
     std::string_view text, part;
     bool holds;
@@ -182,10 +182,15 @@ TEST(Holds, FindsAPartAnywhere) {
       {"(-:(", "(-:-", false},
       {"x(-DOLd", "(-DOLd", true},
       {"(-DOL:d", "(-DOLd", false},
+      {"(-SAMe,(-SAMem,(-SAMem", "(-SAMem", true},
+      {"d(-STVvb:{2}(-STVvb:{1}", "(-STVvb:{1}", true},
+      {"emi", "(-SAMemi", false},
+      {"(-A:(-B", "(-B", true},
+      {"}}", "{1}", false},
   };
   for (const row& r : rows) {
     EXPECT_EQ(analysis::Holds(r.text, r.part), r.holds) << r.text << " / " << r.part;
-    EXPECT_EQ(r.text.find(r.part) != std::string_view::npos, r.holds) << r.text;
+    EXPECT_EQ(analysis::Find(r.text, r.part), r.text.find(r.part)) << r.text << " / " << r.part;
   }
 }
 

@@ -15,22 +15,31 @@ namespace analysis {
 // How a rule leaves the attachment: on to the next rule of the road, or done.
 enum class road { next, end };
 
-// Whether `text` holds `part`. Nodes are full of "(", "-" and ":", where a search for the
-// first letter keeps stopping: the search goes by the first other letter of `part`.
-inline bool Holds(std::string_view text, std::string_view part) {
-  if (part.empty()) return true;
-  if (part.size() > text.size()) return false;
-  std::size_t k = 0;
-  while (k + 1 < part.size() && (part[k] == '(' || part[k] == '-' || part[k] == ':')) ++k;
+// Where `part` first begins in `text` (npos for nowhere), as string_view::find says. Nodes
+// are full of "(", "-", ":" and capitals, where a search for the first letter keeps
+// stopping: the search goes by the last other letter of `part` when it has one.
+inline std::size_t Find(std::string_view text, std::string_view part) {
+  if (part.empty()) return 0;
+  if (part.size() > text.size()) return std::string_view::npos;
+  const auto common = [](char c) {
+    return c == '(' || c == '-' || c == ':' || (c >= 'A' && c <= 'Z');
+  };
+  std::size_t k = part.size() - 1;
+  while (k > 0 && common(part[k])) --k;
+  if (common(part[k])) k = part.size() - 1;
   const char* const first = text.data();
   const char* const last = first + (text.size() - part.size()) + k;  // the last place of part[k]
   for (const char* p = first + k; p <= last;) {
     const auto* hit = static_cast<const char*>(std::memchr(p, part[k], last - p + 1));
-    if (hit == nullptr) return false;
-    if (std::memcmp(hit - k, part.data(), part.size()) == 0) return true;
+    if (hit == nullptr) return std::string_view::npos;
+    if (std::memcmp(hit - k, part.data(), part.size()) == 0)
+      return static_cast<std::size_t>(hit - k - first);
     p = hit + 1;
   }
-  return false;
+  return std::string_view::npos;
+}
+inline bool Holds(std::string_view text, std::string_view part) {
+  return Find(text, part) != std::string_view::npos;
 }
 
 class attachment {

@@ -39,7 +39,7 @@ bool PutPhrase(attachment& a, std::string_view label, bool escaped) {
 // The lexemes after the first verb's ';' in the node: whether one is marked for a predicative.
 bool PredicativeLexeme(const attachment& a) {
   const std::string_view node = a.Node();
-  std::size_t at = node.find(a.Category() == cat_gnl ? "(0PVD:(-IPP" : "(-PRV");
+  std::size_t at = Find(node, a.Category() == cat_gnl ? "(0PVD:(-IPP" : "(-PRV");
   if (at == std::string_view::npos) return false;
   at = node.find('{', at);
   if (at == std::string_view::npos) return false;
