@@ -2,8 +2,11 @@
 // attachments read: the last positions whose verb frames still want an object, a group or a
 // GNL complement, the nominal phrases that may follow, and the segments' GDE and verb marks.
 #include <algorithm>
+#include <array>
+#include <iterator>
 
 #include "engine/analysis/clauses/clause_search.hpp"
+#include "engine/analysis/phrases/record_tests.hpp"
 
 namespace {
 
@@ -64,13 +67,16 @@ void PrAnaliza1::PrepareClauseStart(int start) {
 
   constexpr int prs = 2, gos = 14, gne = 15, gve = 17, gnd = 18, gde = 20, gnl = 21, gpr = 32;
   analysis::clause_start_context& f = clause_start_facts;
-  f.verbObjectSlot = LastFramePosition(start, prs, gos, gve, 0);
-  f.gdeObjectSlot = LastFramePosition(start, prs, gde, 0, 0);
-  f.gndObjectSlot = LastFramePosition(start, prs, gnd, 0, 0);
-  f.gdeGroupSlot =
-      std::max({LastFramePosition(start, gos, gde, 0, 0), LastFramePosition(start, gne, gde, 0, 0),
-                LastFramePosition(start, gpr, gde, 0, 0)});
-  f.verbGnlSlot = LastFramePosition(start, gnl, gos, gve, gde);
+  constexpr analysis::frame_question questions[] = {
+      {prs, gos, gve, 0}, {prs, gde, 0, 0}, {prs, gnd, 0, 0},    {gos, gde, 0, 0},
+      {gne, gde, 0, 0},   {gpr, gde, 0, 0}, {gnl, gos, gve, gde}};
+  std::array<int, std::size(questions)> found{};
+  analysis::LastFramePositions(*this, start, questions, found);
+  f.verbObjectSlot = found[0];
+  f.gdeObjectSlot = found[1];
+  f.gndObjectSlot = found[2];
+  f.gdeGroupSlot = std::max({found[3], found[4], found[5]});
+  f.verbGnlSlot = found[6];
 
   WalkPositions(*this, start, [&](int, int first, int last) {
     for (int r = first; r < last; ++r) {

@@ -203,7 +203,8 @@ int attachment::Category() const {
   // Verbal groups and unusable items are told by the state byte, closed clauses by their node.
   if (it.state >= 200) return it.state;
   if (it.category != 0) return it.category;
-  return ClauseItemCategory(node);
+  if (node_category < 0) node_category = ClauseItemCategory(node);
+  return node_category;
 }
 
 bool attachment::Put(char c) {
@@ -217,6 +218,14 @@ bool attachment::Put(char c) {
 }
 
 bool attachment::Put(std::string_view s) {
+  // What fits goes in at once; the characters past the limit overflow one by one as before.
+  if (!overflowed && ext.text != nullptr &&
+      ext.textLength <= static_cast<std::uint32_t>(max_text)) {
+    const std::size_t n = std::min<std::size_t>(s.size(), max_text - ext.textLength);
+    if (n != 0) std::memcpy(ext.text + ext.textLength, s.data(), n);
+    ext.textLength += static_cast<std::uint32_t>(n);
+    s.remove_prefix(n);
+  }
   for (const char c : s)
     if (!Put(c)) return false;
   return true;

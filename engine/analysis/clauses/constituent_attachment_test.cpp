@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "engine/analysis/clauses/clause_test_support.hpp"
+#include "engine/analysis/clauses/constituent_roads.hpp"
 #include "engine/analysis/phrases/phrase_test_support.hpp"
 
 namespace {
@@ -137,6 +138,60 @@ TEST_F(Attach, FullTextSetsOverflowAndHandsNothingOn) {
   const int k = Item(0, 1, janez, 30);
   EXPECT_TRUE(Run(Candidate(std::string(4999, 'x')), k).empty());
   EXPECT_EQ(a->overflow, 1);
+}
+
+// An IGR item adds "," and its node: up to the text's last place it is written, and a text
+// that cannot take all of it overflows at exactly that place.
+TEST_F(Attach, TextFillsUpToItsLimitBeforeOverflowing) {
+  const std::string added = ",(-IGRn:(-X:[0])";
+  const int k = Item(0, 1, added.substr(1), 30);
+  for (const std::size_t room : {0u, 1u, 7u, 15u, 16u, 17u}) {
+    SCOPED_TRACE(room);
+    a->overflow = 0;
+    buffer.fill(0);
+    const std::size_t length = analysis::clause_text_size - 1 - room;
+    const auto e = Run(Candidate(std::string(length, 'x')), k);
+    const bool fits = room >= added.size();
+    EXPECT_EQ(e.size(), fits ? 1u : 0u);
+    EXPECT_EQ(a->overflow, fits ? 0 : 1);
+    EXPECT_EQ(std::string(buffer.data() + length, std::min(room, added.size())),
+              added.substr(0, room));
+    if (fits) {
+      EXPECT_EQ(e[0].c.textLength, length + added.size());
+    }
+  }
+}
+
+TEST(Holds, FindsAPartWhereTheLibrarySearchDoes) {
+  struct row {
+    std::string_view text, part;
+    bool holds;
+  };
+  const row rows[] = {
+      {"", "", true},
+      {"(-SAM", "", true},
+      {"", "(-", false},
+      {"(-SAM", "(-SAM", true},
+      {"(-SAM", "(-SAMe", false},
+      {"(-A:(-B:(-SAMzem", "(-SAMzem", true},
+      {"(-A:(-(-:(-B", "(-(-:(-B", true},
+      {"(-PRV:(-PRVo", "(-PRVo", true},
+      {"(-PRV:(-PRV", "(-PRVo", false},
+      {"((((", "((", true},
+      {"(-:", "(-:", true},
+      {"(-:(", "(-:-", false},
+      {"x(-DOLd", "(-DOLd", true},
+      {"(-DOL:d", "(-DOLd", false},
+      {"(-SAMe,(-SAMem,(-SAMem", "(-SAMem", true},
+      {"d(-STVvb:{2}(-STVvb:{1}", "(-STVvb:{1}", true},
+      {"emi", "(-SAMemi", false},
+      {"(-A:(-B", "(-B", true},
+      {"}}", "{1}", false},
+  };
+  for (const row& r : rows) {
+    EXPECT_EQ(analysis::Holds(r.text, r.part), r.holds) << r.text << " / " << r.part;
+    EXPECT_EQ(analysis::Find(r.text, r.part), r.text.find(r.part)) << r.text << " / " << r.part;
+  }
 }
 
 TEST_F(Attach, IgrIsAddedWithACommaAndNothingElse) {

@@ -4,6 +4,7 @@
 // function node, the marks, handing on). One family per file; the dispatch is in
 // constituent_attachment.cpp.
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 #include "engine/analysis/clauses/constituent_attachment.hpp"
@@ -13,6 +14,33 @@ namespace analysis {
 
 // How a rule leaves the attachment: on to the next rule of the road, or done.
 enum class road { next, end };
+
+// Where `part` first begins in `text` (npos for nowhere), as string_view::find says. Nodes
+// are full of "(", "-", ":" and capitals, where a search for the first letter keeps
+// stopping: the search goes by the last other letter of `part` when it has one.
+inline std::size_t Find(std::string_view text, std::string_view part) {
+  if (part.empty()) return 0;
+  if (part.size() > text.size()) return std::string_view::npos;
+  const auto common = [](char c) {
+    return c == '(' || c == '-' || c == ':' || (c >= 'A' && c <= 'Z');
+  };
+  std::size_t k = part.size() - 1;
+  while (k > 0 && common(part[k])) --k;
+  if (common(part[k])) k = part.size() - 1;
+  const char* const first = text.data();
+  const char* const last = first + (text.size() - part.size()) + k;  // the last place of part[k]
+  for (const char* p = first + k; p <= last;) {
+    const auto* hit = static_cast<const char*>(std::memchr(p, part[k], last - p + 1));
+    if (hit == nullptr) return std::string_view::npos;
+    if (std::memcmp(hit - k, part.data(), part.size()) == 0)
+      return static_cast<std::size_t>(hit - k - first);
+    p = hit + 1;
+  }
+  return std::string_view::npos;
+}
+inline bool Holds(std::string_view text, std::string_view part) {
+  return Find(text, part) != std::string_view::npos;
+}
 
 class attachment {
  public:
@@ -43,7 +71,7 @@ class attachment {
   std::uint8_t Cases() const { return static_cast<std::uint8_t>(it.features[2]); }
   char Person() const { return it.features[3]; }
   std::string_view Node() const { return node; }
-  bool NodeHas(std::string_view s) const { return node.find(s) != std::string_view::npos; }
+  bool NodeHas(std::string_view s) const { return Holds(node, s); }
   int T() const { return cand.expectKind; }
 
   // The extension procedure. Every append answers false once the text is full; the
@@ -59,7 +87,7 @@ class attachment {
   bool Wrap(std::string_view label) { return Put(label) && PutNode() && PutClosers() && Put(')'); }
   void Terminate();
   std::string_view Text() const;  // the extension's own characters
-  bool TextHas(std::string_view s) const { return Text().find(s) != std::string_view::npos; }
+  bool TextHas(std::string_view s) const { return Holds(Text(), s); }
   std::string_view CandidateText() const;
   void CarryItemMark();
   void ItemMark4();
@@ -78,6 +106,7 @@ class attachment {
  private:
   const combination_seams& seams;
   std::string_view node;
+  mutable int node_category = -1;  // ClauseItemCategory of the node, on first use
   bool overflowed = false;
 };
 

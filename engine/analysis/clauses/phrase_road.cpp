@@ -39,7 +39,7 @@ bool PutPhrase(attachment& a, std::string_view label, bool escaped) {
 // The lexemes after the first verb's ';' in the node: whether one is marked for a predicative.
 bool PredicativeLexeme(const attachment& a) {
   const std::string_view node = a.Node();
-  std::size_t at = node.find(a.Category() == cat_gnl ? "(0PVD:(-IPP" : "(-PRV");
+  std::size_t at = Find(node, a.Category() == cat_gnl ? "(0PVD:(-IPP" : "(-PRV");
   if (at == std::string_view::npos) return false;
   at = node.find('{', at);
   if (at == std::string_view::npos) return false;
@@ -75,7 +75,7 @@ road Predicative(attachment& a) {
                        ((cases & 2) != 0 && a.Number() != 'd' && c.coordinationMode != 3 &&
                         c.conjunctionType != 'r');
   if (a.Category() == cat_dxp || (c.presenceBits & 8192) != 0 || (a.Properties() & 512) != 0 ||
-      a.Descriptor(1) == 'f' || !case_ok || a.NodeHas("(-DOLd") || Linking(a.T()))
+      a.Descriptor(1) == 'f' || !case_ok || Linking(a.T()) || a.NodeHas("(-DOLd"))
     return road::next;
   if (a.NodeHas("VPR")) return road::next;
   const bool pza = a.NodeHas("(-PZAco");

@@ -33,9 +33,7 @@ bool Positional(attachment& a, std::string_view node, positional& out, int type)
 }
 
 bool NodeFeatures(attachment& a, std::string_view node, positional& out) {
-  out.fill(0);
-  const std::string text(node);
-  return a.an.GetNodeFeatures(text.c_str(), out.data(), a.an.collection, 0, 0, 0) >= 0;
+  return a.an.ChartNodeCode(node, out);
 }
 
 code12 ItemCode(const attachment& a) {
@@ -229,9 +227,7 @@ class slot_road {
     bool handled = true;
     positional p1{}, p2{};
     const std::size_t vez = node.find("(-VEZna");
-    const std::size_t sfr = node.find(",(-SFR");
-    if (vez != std::string_view::npos && (sfr == std::string_view::npos || vez < sfr) &&
-        Positional(a, node, p1, 1)) {
+    if (vez != std::string_view::npos && node.find(",(-SFR") > vez && Positional(a, node, p1, 1)) {
       Positional(a, node, p2, 2);
       e.coordinationMark = 'a';
       if (c.predicateKind == 0 && subject[3] == p2[0] &&
@@ -384,16 +380,20 @@ class slot_road {
   bool VocativeAllowed() const {
     const std::string_view node = a.Node();
     const char person = a.Person();
-    const bool pronoun = node.starts_with("(-SFR:(-DSF:(-JED:(-OSZ");
-    const bool person_ok = pronoun ? (!IsSet(person) || person == 'd') : LetterFits(person, 't');
-    const std::size_t svp = node.find("(-SVPo:(-SFR:(-DSF:(-JED:(-OSZ");
-    const bool svp_ok =
-        svp == std::string_view::npos || (svp + 33 < node.size() && node[svp + 33] == 'p');
+    const auto person_ok = [&] {
+      const bool pronoun = node.starts_with("(-SFR:(-DSF:(-JED:(-OSZ");
+      return pronoun ? (!IsSet(person) || person == 'd') : LetterFits(person, 't');
+    };
+    // The node tests last: most candidates fail the cheap ones.
+    const auto svp_ok = [&] {
+      const std::size_t svp = node.find("(-SVPo:(-SFR:(-DSF:(-JED:(-OSZ");
+      return svp == std::string_view::npos || (svp + 33 < node.size() && node[svp + 33] == 'p');
+    };
     return (F() & 4096) == 0 && c.coordinationMode == 0 && c.gpoKind == 0 &&
            (c.verbCount == 0 || a.T() == 6 || (c.gveMark != 0 && (c.gveMark & 16) == 0)) &&
            a.HeadMark() != '*' && a.it.mark == 0 && c.conjunctionType == 0 &&
            (a.FlagWord() & 256) == 0 && person != 'D' && person != 'P' && FreeState(c) &&
-           person_ok && (a.it.itemFlags & 128) == 0 && svp_ok;
+           (a.it.itemFlags & 128) == 0 && person_ok() && svp_ok();
   }
 
   slot Vocative() {

@@ -75,6 +75,25 @@ int PrAnaliza1::GetNodeFeatures(const char* node, char* code, PrZbirka0* c, int 
   return TagToPositional(node, code, c, this, written_number, type, lexeme_switch);
 }
 
+bool PrAnaliza1::ChartNodeCode(std::string_view node, std::array<char, 16>& code) {
+  // A node's code depends on its text and on the chart items it refers to ("#" n).
+  const bool refers = node.find('#') != std::string_view::npos;
+  if (refers && node_codes_version != chart_version) {
+    reference_node_codes.clear();
+    node_codes_version = chart_version;
+  }
+  node_code_map& codes = refers ? reference_node_codes : node_codes;
+  auto found = codes.find(node);
+  if (found == codes.end()) {
+    node_code entry;
+    const std::string text(node);
+    entry.found = GetNodeFeatures(text.c_str(), entry.code.data(), collection, 0, 0, 0) >= 0;
+    found = codes.emplace(text, entry).first;
+  }
+  code = found->second.code;
+  return found->second.found;
+}
+
 const char* PrAnaliza1::ChartNode(int n) const {
   if (n <= 0 || n >= chart_item_count || static_cast<std::size_t>(n) >= chart_items.size())
     return "";

@@ -14,6 +14,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -221,6 +222,11 @@ class PrAnaliza1 : public PrAnaliza {
   void PrepareClauseResult(const ClauseCandidate& candidate, int end, bool embedded);
   // The node string of chart item n ("" when it has none or does not exist).
   const char* ChartNode(int n) const;
+  // GetNodeFeatures of `node` with written number, type and lexeme switch 0 into `code`;
+  // false when it has none. The clause search asks for the same nodes many times over, so
+  // the answers are kept until the segment's chart is cleared, or, for a node that refers to
+  // chart items, until the chart changes.
+  bool ChartNodeCode(std::string_view node, std::array<char, 16>& code);
 
   // Candidates of the segment analysis (engine/analysis/assembly).
   //
@@ -352,6 +358,20 @@ class PrAnaliza1 : public PrAnaliza {
   // before is stale.
   std::uint64_t chart_version = 1;
   std::vector<record_items> items_by_record;  // per position, made on first use
+  struct node_code {
+    bool found = false;
+    std::array<char, 16> code{};
+  };
+  struct text_hash {
+    using is_transparent = void;
+    std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+  };
+  using node_code_map = std::unordered_map<std::string, node_code, text_hash, std::equal_to<>>;
+  // ChartNodeCode's answers by node text: of nodes without chart references for the chart of
+  // the segment under analysis, of the others for the chart of version node_codes_version.
+  node_code_map node_codes;
+  node_code_map reference_node_codes;
+  std::uint64_t node_codes_version = 0;
   vantil::zero_page_vector<std::uint8_t> score_blocks;
   int score_blocks_used = 0;
   int chart_item_high_water = 0;

@@ -189,6 +189,41 @@ TEST_F(ReadingOps, LanguageSwitchesAndChartReferences) {
   }
 }
 
+// The kept codes answer as GetNodeFeatures does, also for a reference whose item changes.
+TEST_F(ReadingOps, ChartNodeCodesFollowTheChart) {
+  using answer = std::pair<bool, std::array<char, 16>>;
+  const auto direct = [&](const char* node) {
+    answer r{};
+    r.first = analysis.GetNodeFeatures(node, r.second.data(), &collection, 0, 0, 0) >= 0;
+    return r;
+  };
+  const auto kept = [&](const char* node) {
+    answer r{};
+    r.first = analysis.ChartNodeCode(node, r.second);
+    return r;
+  };
+  // Item 1 gets `node`, the way a stored item changes the chart.
+  const auto store = [&](const std::string& node) {
+    const int offset = analysis.node_pool_used;
+    std::memcpy(analysis.node_pool.data() + offset, node.c_str(), node.size() + 1);
+    analysis.node_pool_used += static_cast<int>(node.size()) + 1;
+    analysis.chart_items[1].nodeOffset = offset;
+    analysis.chart_item_count = 2;
+    ++analysis.chart_version;
+  };
+  const char* clause = "(-CLEv:(-x))";
+  const char* other = "(-ODVa:(-x))";
+  ASSERT_NE(direct(clause), direct(other));
+  for (const char* node : {clause, other, "(-#1)", "(-#)", clause, "(-#1)"})
+    EXPECT_EQ(kept(node), direct(node)) << node;
+  store(clause);
+  EXPECT_EQ(kept("(-#1)"), direct(clause));
+  EXPECT_EQ(kept("(-#1)"), direct(clause));
+  store(other);
+  EXPECT_EQ(kept("(-#1)"), direct(other));
+  EXPECT_EQ(kept(clause), direct(clause));
+}
+
 TEST_F(ReadingOps, ConstructionAndDocumentReset) {
   EXPECT_EQ(analysis.GetStatus(), 0);
   EXPECT_EQ(analysis.builtin_msds[0], collection.MsdCode("K----a"));

@@ -64,26 +64,40 @@ namespace {
 constexpr int impx_reference_depth = 64;
 }  // namespace
 
-int PrAnaliza1::LastFramePosition(int first, int slot_category, int c1, int c2, int c3) const {
-  int found = 0;
-  const int end = std::min(segment_desc.end, analysis::segment_descriptor::positions);
+void analysis::LastFramePositions(const PrAnaliza1& a, int first,
+                                  std::span<const frame_question> questions, std::span<int> found) {
+  std::fill(found.begin(), found.end(), 0);
+  const int end = std::min(a.segment_desc.end, analysis::segment_descriptor::positions);
   for (int i = std::max(first, 0); i < end; ++i) {
-    int r = segment_desc.first_record[static_cast<std::size_t>(i)];
-    if (r < 0) continue;
-    bool named = false, slotted = false;
-    for (; r < phrase_record_count && phrase_records[static_cast<std::size_t>(r)].start == i; ++r) {
-      const analysis::PhraseRecord& k = phrase_records[static_cast<std::size_t>(r)];
-      const bool ours =
-          k.category == c1 || (c2 != 0 && k.category == c2) || (c3 != 0 && k.category == c3);
-      if (!ours) continue;
-      named = true;
+    for (int r = a.segment_desc.first_record[static_cast<std::size_t>(i)];
+         r >= 0 && r < a.phrase_record_count &&
+         a.phrase_records[static_cast<std::size_t>(r)].start == i;
+         ++r) {
+      const analysis::PhraseRecord& k = a.phrase_records[static_cast<std::size_t>(r)];
       if (k.hasFrame == 0) continue;
       const int slots = std::clamp<int>(k.frame.slotCount, 0, PrFrame::kSlots);
-      for (int s = 0; s < slots && !slotted; ++s)
-        slotted = k.frame.slotCategory[static_cast<std::size_t>(s)] == slot_category;
+      // A position answers a question when one of its records of the question's categories
+      // has a frame slot of its slot category.
+      for (std::size_t q = 0; q < questions.size() && q < found.size(); ++q) {
+        const frame_question& f = questions[q];
+        if (k.category != f.c1 && (f.c2 == 0 || k.category != f.c2) &&
+            (f.c3 == 0 || k.category != f.c3))
+          continue;
+        for (int s = 0; s < slots; ++s) {
+          if (k.frame.slotCategory[static_cast<std::size_t>(s)] == f.slot_category) {
+            found[q] = i;
+            break;
+          }
+        }
+      }
     }
-    if (named && slotted) found = i;
   }
+}
+
+int PrAnaliza1::LastFramePosition(int first, int slot_category, int c1, int c2, int c3) const {
+  int found = 0;
+  const analysis::frame_question question{slot_category, c1, c2, c3};
+  analysis::LastFramePositions(*this, first, {&question, 1}, {&found, 1});
   return found;
 }
 

@@ -1,6 +1,9 @@
 #pragma once
 // The small tests on agreement codes that the node builders and the attachment rules share.
 // Letters of an agreement code count from 0 here; letters 0, 2 and 8 are bit sets.
+#include <span>
+
+class PrAnaliza1;
 
 namespace analysis {
 
@@ -12,5 +15,15 @@ bool UnifyWithNeuterSubject(char* code);
 // Whether the first three letters of a and b (gender set, number, case set) do not contradict
 // each other.
 bool AgreementLettersMatch(const char* a, const char* b);
+
+// A question of PrAnaliza1::LastFramePosition: the slot category, and the phrase categories
+// c1 to c3 (c2 and c3 0 for none).
+struct frame_question {
+  int slot_category, c1, c2, c3;
+};
+// PrAnaliza1::LastFramePosition from `first` for each question, in one walk over the
+// positions: found[k] answers questions[k] (found has as many places).
+void LastFramePositions(const PrAnaliza1& a, int first, std::span<const frame_question> questions,
+                        std::span<int> found);
 
 }  // namespace analysis

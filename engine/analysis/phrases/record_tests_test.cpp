@@ -118,6 +118,14 @@ TEST_F(RecordTests, LastFramePosition) {
   EXPECT_EQ(a->LastFramePosition(0, 3, 14, 0, 0), 0);
   EXPECT_EQ(a->LastFramePosition(0, 2, 3, 0, 0), 0);
   EXPECT_EQ(a->LastFramePosition(3, 2, 14, 0, 0), 0);
+
+  // Several questions in one walk, the category named second or third too.
+  const analysis::frame_question questions[] = {
+      {2, 14, 0, 0}, {3, 14, 0, 0}, {2, 3, 0, 0}, {2, 3, 14, 0}, {2, 3, 0, 14}};
+  const int expected[] = {2, 0, 0, 2, 2};
+  int found[std::size(questions)] = {-1, -1, -1, -1, -1};
+  analysis::LastFramePositions(*a, 0, questions, found);
+  for (std::size_t q = 0; q < std::size(questions); ++q) EXPECT_EQ(found[q], expected[q]) << q;
 }
 
 // One-word brackets around a lower-case aside.

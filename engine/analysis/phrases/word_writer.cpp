@@ -194,8 +194,10 @@ std::int64_t score_change(const word_penalty (&rows)[N], std::string_view msd, W
   for (const word_penalty& row : rows) {
     const unsigned chain = row.chain == 0 ? 0u : 1u << row.chain;
     if ((settled & chain) != 0) continue;
+    // A plain loop: the lists are a few letters, too short to pay for a library search.
     if (!row.origins.empty() &&
-        (msd.size() < 19 || row.origins.find(msd[18]) == std::string_view::npos))
+        (msd.size() < 19 ||
+         std::find(row.origins.begin(), row.origins.end(), msd[18]) == row.origins.end()))
       continue;
     if (!msd_matches(msd, row.msd) || (!row.word.empty() && !word_is(row.word)) || !holds(row.when))
       continue;
@@ -331,7 +333,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   const int ri = words > 0 ? r.readings[at(word)] : -1;
   const PrReading* reading = ri >= 0 && at(ri) < readings.size() ? &readings[at(ri)] : nullptr;
   const lxt::msd_code msd = reading != nullptr ? reading->msd & lxt::msd_offset_mask : 0;
-  const std::string m = reading != nullptr ? collection->MsdString(msd) : "";
+  const char* const msd_text = reading != nullptr ? collection->MsdString(msd) : "";
+  const std::string_view m = msd_text != nullptr ? msd_text : "";
   const auto M = [&m](std::size_t n) { return n >= 1 && n <= m.size() ? m[n - 1] : '\0'; };
   const char L = M(19);
   const int T = r.start;
@@ -455,8 +458,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     for (int j = 0; j < words; ++j) {
       const int i = r.readings[at(j)];
       if (i < 0 || at(i) >= readings.size() || (j == word && mode != 0)) continue;
-      const std::string mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
-      *score += score_change(other_word_penalties, mj, is_phrase_word, holds);
+      const char* const mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
+      *score += score_change(other_word_penalties, mj != nullptr ? mj : "", is_phrase_word, holds);
     }
   }
   return o.failed() ? -1 : 0;
