@@ -352,6 +352,14 @@ class PrAnaliza1 : public PrAnaliza {
   // before is stale.
   std::uint64_t chart_version = 1;
   std::vector<record_items> items_by_record;  // per position, made on first use
+  // The positional code of chart item n's node as the chart stood at `version`: attachment
+  // asks for the codes of the same few items over and over.
+  struct node_code {
+    std::uint64_t version = 0;  // chart_version when read; 0 for never
+    int result = 0;
+    std::array<char, kPositionalCodeSize> code{};
+  };
+  std::vector<node_code> node_codes;  // by chart item, grown on first use
   vantil::zero_page_vector<std::uint8_t> score_blocks;
   int score_blocks_used = 0;
   int chart_item_high_water = 0;

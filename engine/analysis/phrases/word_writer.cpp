@@ -54,8 +54,13 @@ class appender {
   bool failed_ = false;
 };
 
+// A byte loop over a few letters: the score rows ask this for every reading they weigh, and a
+// library search costs more than the loop here.
 bool letter_in(char c, std::string_view set) {
-  return c != '\0' && set.find(c) != std::string_view::npos;
+  if (c == '\0') return false;
+  for (const char l : set)
+    if (l == c) return true;
+  return false;
 }
 
 // Origin letters of readings that come from guesses or doubtful sources.
@@ -191,12 +196,11 @@ std::int64_t score_change(const word_penalty (&rows)[N], std::string_view msd, W
                           Holds&& holds) {
   std::int64_t change = 0;
   unsigned settled = 0;  // chains whose row has applied
+  const char origin = msd.size() >= 19 ? msd[18] : '\0';
   for (const word_penalty& row : rows) {
     const unsigned chain = row.chain == 0 ? 0u : 1u << row.chain;
     if ((settled & chain) != 0) continue;
-    if (!row.origins.empty() &&
-        (msd.size() < 19 || row.origins.find(msd[18]) == std::string_view::npos))
-      continue;
+    if (!row.origins.empty() && !letter_in(origin, row.origins)) continue;
     if (!msd_matches(msd, row.msd) || (!row.word.empty() && !word_is(row.word)) || !holds(row.when))
       continue;
     change += row.change;
@@ -331,7 +335,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   const int ri = words > 0 ? r.readings[at(word)] : -1;
   const PrReading* reading = ri >= 0 && at(ri) < readings.size() ? &readings[at(ri)] : nullptr;
   const lxt::msd_code msd = reading != nullptr ? reading->msd & lxt::msd_offset_mask : 0;
-  const std::string m = reading != nullptr ? collection->MsdString(msd) : "";
+  // MSD strings live in the collection's table for as long as it does.
+  const std::string_view m = reading != nullptr ? collection->MsdString(msd) : "";
   const auto M = [&m](std::size_t n) { return n >= 1 && n <= m.size() ? m[n - 1] : '\0'; };
   const char L = M(19);
   const int T = r.start;
@@ -455,7 +460,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     for (int j = 0; j < words; ++j) {
       const int i = r.readings[at(j)];
       if (i < 0 || at(i) >= readings.size() || (j == word && mode != 0)) continue;
-      const std::string mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
+      const std::string_view mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
       *score += score_change(other_word_penalties, mj, is_phrase_word, holds);
     }
   }
