@@ -65,9 +65,9 @@ constexpr int impx_reference_depth = 64;
 }  // namespace
 
 int PrAnaliza1::LastFramePosition(int first, int slot_category, int c1, int c2, int c3) const {
-  int found = 0;
+  // From the end back: the first position found is the last one.
   const int end = std::min(segment_desc.end, analysis::segment_descriptor::positions);
-  for (int i = std::max(first, 0); i < end; ++i) {
+  for (int i = end - 1; i >= std::max(first, 0); --i) {
     int r = segment_desc.first_record[static_cast<std::size_t>(i)];
     if (r < 0) continue;
     bool named = false, slotted = false;
@@ -82,9 +82,9 @@ int PrAnaliza1::LastFramePosition(int first, int slot_category, int c1, int c2, 
       for (int s = 0; s < slots && !slotted; ++s)
         slotted = k.frame.slotCategory[static_cast<std::size_t>(s)] == slot_category;
     }
-    if (named && slotted) found = i;
+    if (named && slotted) return i;
   }
-  return found;
+  return 0;
 }
 
 int PrAnaliza1::ContainsImpx(const char* text) const { return ContainsImpxAt(text, 0); }
