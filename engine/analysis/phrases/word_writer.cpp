@@ -2,12 +2,15 @@
 // phrase record, with the lexical weights and the word rules added to the score; the
 // expansion of chart references in a node string; and the reading selection of a chart item.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
@@ -190,17 +193,41 @@ bool msd_matches(std::string_view msd, std::string_view pattern) {
   return true;
 }
 
+// Of a table, per origin letter, the rows in table order that a reading of that origin can
+// meet: those without origin letters and those that list it (0: no origin letter). Most
+// rows name origins few readings have, and every word part is weighed against the table.
+class rows_by_origin {
+ public:
+  explicit rows_by_origin(std::span<const word_penalty> rows) {
+    for (std::size_t c = 0; c < rows_.size(); ++c) {
+      for (const word_penalty& row : rows) {
+        if (row.origins.empty() || letter_in(static_cast<char>(c), row.origins))
+          rows_[c].push_back(&row);
+      }
+    }
+  }
+  const std::vector<const word_penalty*>& operator[](char origin) const {
+    return rows_[static_cast<unsigned char>(origin)];
+  }
+
+ private:
+  std::array<std::vector<const word_penalty*>, 256> rows_;
+};
+
+const rows_by_origin reading_rows(reading_penalties);
+const rows_by_origin other_word_rows(other_word_penalties);
+
 // The sum of the rows that apply to a reading with this MSD.
-template <std::size_t N, class WordIs, class Holds>
-std::int64_t score_change(const word_penalty (&rows)[N], std::string_view msd, WordIs&& word_is,
+template <class WordIs, class Holds>
+std::int64_t score_change(const rows_by_origin& rows, std::string_view msd, WordIs&& word_is,
                           Holds&& holds) {
   std::int64_t change = 0;
   unsigned settled = 0;  // chains whose row has applied
   const char origin = msd.size() >= 19 ? msd[18] : '\0';
-  for (const word_penalty& row : rows) {
+  for (const word_penalty* r : rows[origin]) {
+    const word_penalty& row = *r;
     const unsigned chain = row.chain == 0 ? 0u : 1u << row.chain;
     if ((settled & chain) != 0) continue;
-    if (!row.origins.empty() && !letter_in(origin, row.origins)) continue;
     if (!msd_matches(msd, row.msd) || (!row.word.empty() && !word_is(row.word)) || !holds(row.when))
       continue;
     change += row.change;
@@ -442,7 +469,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
           !lemma_initials_match(*this, collection->LemmaOf(reading->entry, nullptr, 0, 0), first,
                                 count))
         s -= 1000;
-      s += score_change(reading_penalties, m, is_phrase_word, holds);
+      s += score_change(reading_rows, m, is_phrase_word, holds);
       if (word > 0 && r.readings[0] >= 0) {
         const char l0 =
             collection->MsdString(readings[at(r.readings[0])].msd & lxt::msd_offset_mask)[18];
@@ -461,7 +488,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       const int i = r.readings[at(j)];
       if (i < 0 || at(i) >= readings.size() || (j == word && mode != 0)) continue;
       const std::string_view mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
-      *score += score_change(other_word_penalties, mj, is_phrase_word, holds);
+      *score += score_change(other_word_rows, mj, is_phrase_word, holds);
     }
   }
   return o.failed() ? -1 : 0;
