@@ -194,6 +194,7 @@ struct PartialAnalyses : SegmentAnalysis {
     std::memcpy(a->node_pool.data() + a->node_pool_used, node.c_str(), node.size() + 1);
     a->node_pool_used += static_cast<int>(node.size()) + 1;
     a->chart_item_count = std::max(a->chart_item_count, n + 1);
+    ++a->chart_version;  // what was read off the chart is stale
     return it;
   }
 };

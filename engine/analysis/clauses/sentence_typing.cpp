@@ -15,15 +15,23 @@ namespace clauses {
 
 // "(-STC:" + clause + ")", with every subject pronoun of a verbless predicate marked "n".
 // Empty when it would not fit the 5000-byte sentence buffer: the clause is refused whole.
-std::string SentenceString(const char* clause) {
+bool SentenceFits(const char* clause) {
   constexpr std::size_t buffer_size = 5000;
+  constexpr std::size_t added = std::string_view("(-STC:)").size() + 1;  // and the NUL
+  return std::strlen(clause) + added <= buffer_size;
+}
+
+std::string SentenceString(const char* clause) {
+  if (!SentenceFits(clause)) return {};
   std::string s = "(-STC:";
   s += clause;
   s += ')';
-  if (s.size() + 1 > buffer_size) return {};
+  // Few clauses hold the pronoun: one library search over the text rules most of them out.
   static constexpr std::string_view pronoun = "(-SVPo:(-SFR:(-DSF:(-JED:(-OSZ-";
-  for (std::size_t at = s.find(pronoun); at != std::string::npos; at = s.find(pronoun, at + 1))
-    s[at + pronoun.size() - 1] = 'n';
+  char* text = s.data();
+  for (char* at = std::strstr(text, pronoun.data()); at != nullptr;
+       at = std::strstr(at + 1, pronoun.data()))
+    at[pronoun.size() - 1] = 'n';
   return s;
 }
 
@@ -103,22 +111,26 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
   }
 
   // Main rules.
-  const std::string sentence = clauses::SentenceString(text);
-  if (sentence.empty()) return 0;
-  const char* st = sentence.c_str();
+  // Most calls end before a rule reads the sentence string: it is made on first use.
+  if (!clauses::SentenceFits(text)) return 0;
+  std::string sentence;
+  const auto st = [&]() -> const char* {
+    if (sentence.empty()) sentence = clauses::SentenceString(text);
+    return sentence.c_str();
+  };
   const int P = c->partCount, L = c->coordinationMode, C = c->complementCount;
   const char K = static_cast<char>(c->conjunctionType);
   const int S = c->status[0];
   const bool F16 = Bit(flags, 16), F6 = Bit(flags, 6);
   const bool k_d_or_0 = (K == 'd' || K == 0) && !F6;
   const bool g3 = F16 && c->conjunctionRecordKind == 0 && c->openingCode == 0;
-  const bool no_vpr = F16 && !Contains(st, "(-VPR");
-  const bool loc_bonus = Contains(st, "(-LOCkk") || Contains(st, "(-LOCsv");
+  const auto no_vpr = [&] { return F16 && !Contains(st(), "(-VPR"); };
+  const auto loc_bonus = [&] { return Contains(st(), "(-LOCkk") || Contains(st(), "(-LOCsv"); };
 
   const auto score_sentence = [&](std::int64_t adjustment) {
     if (scorer == nullptr) return 0;
     std::int64_t base = c->score + adjustment;
-    scorer->ScoreClause(st, &base, c, 1, 0, 0, 0);
+    scorer->ScoreClause(st(), &base, c, 1, 0, 0, 0);
     return 2;
   };
   const auto opening_word = [&]() {
@@ -149,9 +161,9 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
     if (Contains(text, "(-IGR")) base -= 150'000'000;
     if (Contains(text, "(-ODVd")) base -= 300'000'000;
     if (F16) base -= 100'000'000;
-    if (Contains(st, "(-VPRr") && Contains(st, "(-PDOn"))
+    if (Contains(st(), "(-VPRr") && Contains(st(), "(-PDOn"))
       base -= 1'000'000'000;
-    else if (Contains(st, ",(-PDOn:(-PZV:(-PRE"))
+    else if (Contains(st(), ",(-PDOn:(-PZV:(-PRE"))
       base -= 1'100'000'000;
   };
 
@@ -163,10 +175,10 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
             Contains(text, "OSB:(-ODVo"))
           return 0;
         std::int64_t base = 0;
-        if (no_vpr) base -= 100'000'000;
-        if (Contains(st, "(-VPRp") && !Contains(st, "LOCzv")) base -= 30'000'000;
-        if (Contains(st, "(-VPRr")) base -= 1'000'000'000;
-        if (Contains(st, "LOCz-")) base += 500'000;
+        if (no_vpr()) base -= 100'000'000;
+        if (Contains(st(), "(-VPRp") && !Contains(st(), "LOCzv")) base -= 30'000'000;
+        if (Contains(st(), "(-VPRr")) base -= 1'000'000'000;
+        if (Contains(st(), "LOCz-")) base += 500'000;
         if (Bit(flags, 26) && std::strncmp(text, "(-LOCzv", 7) == 0) base += 400'000'000;
         return score_sentence(base);
       }
@@ -175,7 +187,7 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
         if (!has_vezod() || c->subjectRestriction != 0 || (c->slotRequirement & 1) != 0 ||
             !opening_word())
           return 0;
-        if (no_vpr || (Contains(text, "(-VPRp") && !Contains(text, "LOCzv")) ||
+        if (no_vpr() || (Contains(text, "(-VPRp") && !Contains(text, "LOCzv")) ||
             Contains(text, "(-VPRr"))
           return 0;
         type_node node = dependent(true);
@@ -208,17 +220,17 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
             c->objectRestriction[0] != 0 || c->objectRestriction[1] != 0 ||
             (c->slotRequirement & 0x15) != 0 || c->subjectRestriction != 0)
           return 0;
-        std::int64_t base = loc_bonus ? 10'000 : 0;
+        std::int64_t base = loc_bonus() ? 10'000 : 0;
         base -= 1'000'000;
-        if (no_vpr) base -= 100'000'000;
-        if (Contains(st, "(-VPRr")) base -= 1'000'000'000;
+        if (no_vpr()) base -= 100'000'000;
+        if (Contains(st(), "(-VPRr")) base -= 1'000'000'000;
         if (K == 0) return score_sentence(base);
         if (!has_vezod() || !opening_word()) return 0;
         type_node node = dependent(false);
         if (F16) {
           node[13] = 'n';
           lowered(100'000'000, 800'000'000);
-          if (!Contains(st, "(-VPR")) c->score -= 1'000'000'000;
+          if (!Contains(st(), "(-VPR")) c->score -= 1'000'000'000;
         } else {
           lowered(100'000'000, 800'000'000);
         }
@@ -235,8 +247,8 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
             c->score < -10'000'000 || c->subjectRestriction != 0 || (c->slotRequirement & 1) != 0 ||
             (K == 0 && (TokenIs(0, "meni") || TokenIs(0, "grozi"))))
           return 0;
-        std::int64_t base = loc_bonus ? 10'000 : 0;
-        if (no_vpr) base -= 100'000'000;
+        std::int64_t base = loc_bonus() ? 10'000 : 0;
+        if (no_vpr()) base -= 100'000'000;
         base -= 200'000;
         if (K == 0) return score_sentence(base);
         if (!has_vezod() || !opening_word()) return 0;
@@ -250,15 +262,15 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
             Contains(text, "(-LOCw") || c->score < -10'000'000 ||
             segment_desc.end - segment_desc.start > 4)
           return 0;
-        std::int64_t base = loc_bonus ? 10'000 : 0;
-        if (no_vpr) base -= 100'000'000;
+        std::int64_t base = loc_bonus() ? 10'000 : 0;
+        if (no_vpr()) base -= 100'000'000;
         return score_sentence(base - 200'220'000);
       }
       case 'H': {
         if (!Bit(flags, 12) || L != 0 || F6 || K != 0) return not_applied;
-        if (Contains(text, "ZVA:(-ODVo") || Contains(st, "(-LOCkd")) return 0;
-        std::int64_t base = loc_bonus ? 10'000 : 0;
-        if (Contains(st, "(-VEZp")) base -= 1'000'000'000;
+        if (Contains(text, "ZVA:(-ODVo") || Contains(st(), "(-LOCkd")) return 0;
+        std::int64_t base = loc_bonus() ? 10'000 : 0;
+        if (Contains(st(), "(-VEZp")) base -= 1'000'000'000;
         return score_sentence(base);
       }
       case 'I': {
@@ -269,7 +281,7 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
         if (Contains(text, "(-ODV") && !Contains(text, ",(-ODV") && !Contains(text, "(-ODVr") &&
             !Contains(text, "(-IGR") && !Contains(text, ",(-PFR:(-DPF:(-ODVv"))
           return 0;
-        std::int64_t base = no_vpr ? -100'000'000 : 0;
+        std::int64_t base = no_vpr() ? -100'000'000 : 0;
         if (Contains(text, "(-XLE") && Contains(text, "(-VEZn")) base += 100'000'000;
         if (K == 0) return score_sentence(base);
         if (!has_vezod() || !opening_word()) return 0;
@@ -295,10 +307,11 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
         if ((c->category == 7 && Contains(text, "(-STVga")) ||
             (c->score <= -10'000'001 && Contains(text, "LOCv")))
           return 0;
-        std::int64_t base =
-            std::strncmp(st, "(-STC:(-POD:(-PFR:(-DPF:(-STVga:", 32) == 0 ? 50'000'000 : -1'000'000;
-        if (no_vpr) base -= 100'000'000;
-        if (Contains(st, "VEZn") && Contains(st, "IGP")) return 0;
+        std::int64_t base = std::strncmp(st(), "(-STC:(-POD:(-PFR:(-DPF:(-STVga:", 32) == 0
+                                ? 50'000'000
+                                : -1'000'000;
+        if (no_vpr()) base -= 100'000'000;
+        if (Contains(st(), "VEZn") && Contains(st(), "IGP")) return 0;
         const char g = c->agreement[0], n = c->agreement[1], third = c->agreement[2];
         if ((g == 0 || (g & 4) != 0) && (n == 0 || n == 'e' || n == '-') &&
             (third == 0 || (third & 1) != 0) && !Contains(text, "VEZ") &&
@@ -322,7 +335,7 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
       }
       case 'L': {
         if (L != 0 || K != 0 || F6 || c->category != 8 || S != 0) return not_applied;
-        if (std::strncmp(st, "(-STC:(-POK:(-PFR:(-DPF:(-STVgb:", 32) != 0) return 0;
+        if (std::strncmp(st(), "(-STC:(-POK:(-PFR:(-DPF:(-STVgb:", 32) != 0) return 0;
         return score_sentence(50'000'000);
       }
       case 'M': {
@@ -331,7 +344,7 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
             Contains(text, "(-LOCz") || Contains(text, "(-POD:(-PFR:(-DPF:(-STVg") ||
             Contains(text, "(-POD:(-PFR:(-DPF:(-PZA"))
           return 0;
-        const char* osb = std::strstr(st, "OSB");
+        const char* osb = std::strstr(st(), "OSB");
         if (osb == nullptr || std::strstr(osb, "POD") == nullptr) return 0;
         std::int64_t base = -1'000'000;
         if (Contains(text, "(-LOCk")) base -= 1'000'000'000;
@@ -348,13 +361,13 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
         if (C != 1 || S != 1 || L != 0 || K != 0 || F6 || c->agreement2[2] == 2) return not_applied;
         if (Contains(text, "(-PDOy") || Contains(text, "(0PDO") || Contains(text, "(!PDO") ||
             c->kindHint != 0 || c->score < -100'000'000 ||
-            !Contains(st, "(-POD:(-PFR:(-DPF:(-STVg"))
+            !Contains(st(), "(-POD:(-PFR:(-DPF:(-STVg"))
           return 0;
         std::int64_t base = Contains(text, "(-PDOa:(-PRF")
                                 ? (typing_option == 2 ? 99'900'000 : 39'900'000)
                             : Contains(text, "(-PDOa") ? 9'900'000
                                                        : -100'000;
-        if (no_vpr) base -= 100'000'000;
+        if (no_vpr()) base -= 100'000'000;
         complement_base(base);
         return score_sentence(base - 100'000);
       }

@@ -163,6 +163,27 @@ TEST_F(Completion, CategoriesAndScores) {
   EXPECT_EQ(a->chart_items[5].category, 1);
 }
 
+// The code of an item's node is read once per chart: a later item in the same place, as a new
+// segment's chart makes, is read anew.
+TEST_F(Completion, NodeCodeFollowsTheChart) {
+  Load("", {{"a", {}}});
+  a->scorer.reset();
+  const auto code_of_item_1 = [&] {
+    char code[kPositionalCodeSize] = {};
+    EXPECT_EQ(a->GetNodeFeatures("(-#1)", code, a->collection, 0, 0, 0), 0);
+    return std::string(code);
+  };
+  Complete(*Finished(0, 0, "(-SFR:(-DSF:(-NOZaemp)))"));
+  ASSERT_EQ(a->chart_item_count, 2);
+  EXPECT_EQ(code_of_item_1(), "pem--od-e-");
+  EXPECT_EQ(code_of_item_1(), "pem--od-e-");
+  // As a new segment starts its chart.
+  a->chart_item_count = 1;
+  ++a->chart_version;
+  Complete(*Finished(0, 0, "(-SFR:(-DSF:(-NOZaest)))"));
+  EXPECT_EQ(code_of_item_1(), "tes--on-e-");
+}
+
 // A number variant with "d" only, when both number bits are set; an "(-ISP" variant that
 // would not fit sets the overflow flag instead.
 TEST_F(Completion, Variants) {

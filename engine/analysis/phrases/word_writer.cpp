@@ -2,12 +2,15 @@
 // phrase record, with the lexical weights and the word rules added to the score; the
 // expansion of chart references in a node string; and the reading selection of a chart item.
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <charconv>
 #include <cstdint>
 #include <cstring>
+#include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
@@ -54,8 +57,13 @@ class appender {
   bool failed_ = false;
 };
 
+// A byte loop over a few letters: the score rows ask this for every reading they weigh, and a
+// library search costs more than the loop here.
 bool letter_in(char c, std::string_view set) {
-  return c != '\0' && set.find(c) != std::string_view::npos;
+  if (c == '\0') return false;
+  for (const char l : set)
+    if (l == c) return true;
+  return false;
 }
 
 // Origin letters of readings that come from guesses or doubtful sources.
@@ -185,20 +193,41 @@ bool msd_matches(std::string_view msd, std::string_view pattern) {
   return true;
 }
 
+// Of a table, per origin letter, the rows in table order that a reading of that origin can
+// meet: those without origin letters and those that list it (0: no origin letter). Most
+// rows name origins few readings have, and every word part is weighed against the table.
+class rows_by_origin {
+ public:
+  explicit rows_by_origin(std::span<const word_penalty> rows) {
+    for (std::size_t c = 0; c < rows_.size(); ++c) {
+      for (const word_penalty& row : rows) {
+        if (row.origins.empty() || letter_in(static_cast<char>(c), row.origins))
+          rows_[c].push_back(&row);
+      }
+    }
+  }
+  const std::vector<const word_penalty*>& operator[](char origin) const {
+    return rows_[static_cast<unsigned char>(origin)];
+  }
+
+ private:
+  std::array<std::vector<const word_penalty*>, 256> rows_;
+};
+
+const rows_by_origin reading_rows(reading_penalties);
+const rows_by_origin other_word_rows(other_word_penalties);
+
 // The sum of the rows that apply to a reading with this MSD.
-template <std::size_t N, class WordIs, class Holds>
-std::int64_t score_change(const word_penalty (&rows)[N], std::string_view msd, WordIs&& word_is,
+template <class WordIs, class Holds>
+std::int64_t score_change(const rows_by_origin& rows, std::string_view msd, WordIs&& word_is,
                           Holds&& holds) {
   std::int64_t change = 0;
   unsigned settled = 0;  // chains whose row has applied
-  for (const word_penalty& row : rows) {
+  const char origin = msd.size() >= 19 ? msd[18] : '\0';
+  for (const word_penalty* r : rows[origin]) {
+    const word_penalty& row = *r;
     const unsigned chain = row.chain == 0 ? 0u : 1u << row.chain;
     if ((settled & chain) != 0) continue;
-    // A plain loop: the lists are a few letters, too short to pay for a library search.
-    if (!row.origins.empty() &&
-        (msd.size() < 19 ||
-         std::find(row.origins.begin(), row.origins.end(), msd[18]) == row.origins.end()))
-      continue;
     if (!msd_matches(msd, row.msd) || (!row.word.empty() && !word_is(row.word)) || !holds(row.when))
       continue;
     change += row.change;
@@ -333,8 +362,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   const int ri = words > 0 ? r.readings[at(word)] : -1;
   const PrReading* reading = ri >= 0 && at(ri) < readings.size() ? &readings[at(ri)] : nullptr;
   const lxt::msd_code msd = reading != nullptr ? reading->msd & lxt::msd_offset_mask : 0;
-  const char* const msd_text = reading != nullptr ? collection->MsdString(msd) : "";
-  const std::string_view m = msd_text != nullptr ? msd_text : "";
+  // MSD strings live in the collection's table for as long as it does.
+  const std::string_view m = reading != nullptr ? collection->MsdString(msd) : "";
   const auto M = [&m](std::size_t n) { return n >= 1 && n <= m.size() ? m[n - 1] : '\0'; };
   const char L = M(19);
   const int T = r.start;
@@ -440,7 +469,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
           !lemma_initials_match(*this, collection->LemmaOf(reading->entry, nullptr, 0, 0), first,
                                 count))
         s -= 1000;
-      s += score_change(reading_penalties, m, is_phrase_word, holds);
+      s += score_change(reading_rows, m, is_phrase_word, holds);
       if (word > 0 && r.readings[0] >= 0) {
         const char l0 =
             collection->MsdString(readings[at(r.readings[0])].msd & lxt::msd_offset_mask)[18];
@@ -458,8 +487,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     for (int j = 0; j < words; ++j) {
       const int i = r.readings[at(j)];
       if (i < 0 || at(i) >= readings.size() || (j == word && mode != 0)) continue;
-      const char* const mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
-      *score += score_change(other_word_penalties, mj != nullptr ? mj : "", is_phrase_word, holds);
+      const std::string_view mj = collection->MsdString(readings[at(i)].msd & lxt::msd_offset_mask);
+      *score += score_change(other_word_rows, mj, is_phrase_word, holds);
     }
   }
   return o.failed() ? -1 : 0;

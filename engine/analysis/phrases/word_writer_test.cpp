@@ -81,6 +81,7 @@ struct Expansion : WordWriter {
     std::memcpy(a->node_pool.data() + a->node_pool_used, node.c_str(), node.size() + 1);
     a->node_pool_used += static_cast<int>(node.size()) + 1;
     a->chart_item_count = std::max(a->chart_item_count, n + 1);
+    ++a->chart_version;  // what was read off the chart is stale
   }
   std::string Expand(const char* s, int expected = 0) {
     std::string out;

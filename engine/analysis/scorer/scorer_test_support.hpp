@@ -90,6 +90,7 @@ struct scorer_over {
     it.openNodes = static_cast<std::int16_t>(open_nodes);
     it.codeListOffset = static_cast<std::int16_t>(code_list);
     analysis.chart_item_count = std::max(analysis.chart_item_count, n + 1);
+    ++analysis.chart_version;  // what was read off the chart is stale
   }
 };
 

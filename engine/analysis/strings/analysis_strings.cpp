@@ -144,7 +144,7 @@ LexemeClasses ClassifyLexemes(const char* group, const char* end, PrZbirka0* col
 int TagInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
                 int written, int type, int lexeme_switch);
 int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
-                   int written, int type, int lexeme_switch);
+                   int written, int type, int lexeme_switch, int known_length = -1);
 
 // Joins the code of a later conjunct into the output: state 1 for "and", 2 for "or".
 void CombineConjunct(char* out, const char* second, int state) {
@@ -199,14 +199,16 @@ int SfrToPositional(const char* group, char* code, PrZbirka0* collection, PrNode
       p = after;
     } else if (Label(child, "DSF")) {
       if (!first_done) {
-        if (PhraseInternal(child, code, collection, analysis, written, type, lexeme_switch) < 0)
+        if (PhraseInternal(child, code, collection, analysis, written, type, lexeme_switch,
+                           static_cast<int>(after - child)) < 0)
           return -1;
         first_done = true;
         if (type == 1 || type == 2) std::memcpy(saved, code, kPositionalCodeSize);
       } else {
         char second[kPositionalCodeSize];
         ResetCode(second);
-        if (PhraseInternal(child, second, collection, analysis, written, type, lexeme_switch) < 0)
+        if (PhraseInternal(child, second, collection, analysis, written, type, lexeme_switch,
+                           static_cast<int>(after - child)) < 0)
           return -1;
         if (state == 1 || state == 2) {
           CombineConjunct(code, second, state);
@@ -279,7 +281,9 @@ struct PhraseWalk {
   int state = 0;
 
   void ReadHead(const char* n) {
-    const char* end = n + TagGroupLength(n, 0);
+    // Most groups before the head are none of the heads: the group's end is found only for
+    // the heads that read its words.
+    const auto end_of = [n] { return n + TagGroupLength(n, 0); };
     const int language = collection != nullptr ? collection->language() : 0;
     const char* m;
     if (Label(n, "IGS")) {
@@ -287,7 +291,7 @@ struct PhraseWalk {
       code[1] = code[8] = Letter(n, 5);
       code[0] = 't';
       code[6] = 'n';
-      FirstMsd(n, end, collection, m);
+      FirstMsd(n, end_of(), collection, m);
       code[2] = m[0] == 'S' ? Letter(m, 2) : kUnset;
       state = 2;
     } else if (Label(n, "NOZ") || Label(n, "OSZ")) {
@@ -314,7 +318,7 @@ struct PhraseWalk {
       if (code[2] == 's') code[6] = 'n';
       state = 2;
     } else if (Label(n, "SAM")) {
-      ReadNoun(n, end);
+      ReadNoun(n, end_of());
       state = 2;
     } else if (Label(n, "STV")) {
       if (At(n, 5) == 'g') code[9] = 'd';
@@ -324,6 +328,7 @@ struct PhraseWalk {
     } else if (Label(n, "VPR") && At(n, 5) == 's') {
       code[1] = code[8] = Letter(n, 6);
       code[0] = 't';
+      const char* end = end_of();
       if (FirstMsd(n, end, collection, m) && m[0] == 'Z') {
         code[0] = Letter(m, 2) == kUnset ? 't' : Letter(m, 2);
         code[2] = Letter(m, 3);
@@ -428,9 +433,9 @@ struct PhraseWalk {
 };
 
 int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeFeatures* analysis,
-                   int written, int type, int lexeme_switch) {
+                   int written, int type, int lexeme_switch, int known_length) {
   if (!Label(group, "DSF")) return -1;
-  const int length = TagGroupLength(group, 0);
+  const int length = known_length >= 0 ? known_length : TagGroupLength(group, 0);
   if (StartsWith(group, "(-DSF:(-JED:(-SFR")) {
     const int status =
         TagInternal(group + 12, code, collection, analysis, written, type, lexeme_switch);
@@ -477,6 +482,8 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
         walk.ReadPrepositionPhrase(n);
       }
     }
+    // Once the head is read nothing later in the group changes the code.
+    if (walk.state == 2) break;
     first_group = false;
     ++depth;
     ++i;
