@@ -572,6 +572,27 @@ void marked_prepositions(const tokens& t) {
   }
 }
 
+// "je" with no other verb in its stretch of the sentence (up to the commas around it) is the
+// verb, not the clitic pronoun that would need one ("Res je sicer, da ...").
+void je_without_verb(const tokens& t) {
+  const auto verb = [](const char* m, const PrReading&) { return m[0] == 'G'; };
+  int start = 0;
+  for (int p = 0; p <= t.length(); ++p) {
+    if (p < t.length() && !t.is(p, ",")) continue;
+    int je = -1, verbs = 0;
+    for (int q = start; q < p; ++q) {
+      if (t.is(q, "je") && je < 0) {
+        je = q;
+      } else if (t.any_active(q, verb)) {
+        ++verbs;
+      }
+    }
+    if (je >= 0 && verbs == 0 && t.any_active(je, verb))
+      t.disable_where(je, [](const char* m, const PrReading&) { return m[0] == 'Z'; });
+    start = p + 1;
+  }
+}
+
 // An infinitive marked as written for the supine ('j') beside its plain reading: without a
 // verb of motion before it in the sentence it is the infinitive ("je treba kupiti").
 void supine_marks_without_motion(const tokens& t) {
@@ -606,5 +627,6 @@ int PrAnalizaSL::ApplyHomographRules() {
   street_abbreviations(t);
   marked_prepositions(t);
   supine_marks_without_motion(t);
+  je_without_verb(t);
   return 0;
 }

@@ -223,6 +223,8 @@ const Absent right[] = {
     {"Ob Kolpi je veliko kampov, kjer se poleti zbirajo kopalci in čolnarji.", 110},
     {"Pri spremenljivi obrestni meri se obroki spreminjajo glede na razmere na trgu.", 79},
     {"Prvi celotni prevod Biblije je leta 1584 izdal Jurij Dalmatin.", 16},
+    // "je" without another verb before the comma is the verb: "Res je" is a clause.
+    {"Res je sicer, da je tam včasih nekoliko dražje.", 74},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,
