@@ -2,6 +2,7 @@
 // fit together, completes its type node, rewrites its string (markers, subject letters, an
 // implicit subject, role digits), matches a verb frame when there is one, and files the
 // clause as the current clause result through the scorer.
+#include <algorithm>
 #include <array>
 #include <cstring>
 #include <string>
@@ -376,6 +377,23 @@ void MarkOpenClause(clauses::evaluation& e) {
   }
 }
 
+// The clause without its nominal predicates: a negative pronoun there ("če je vrednost nič") is
+// what the subject is, and asks for no negated verb.
+std::string WithoutNominalPredicates(const std::string& work) {
+  std::string out;
+  std::size_t from = 0;
+  for (std::size_t at = work.find("PR1:"); at != std::string::npos; at = work.find("PR1:", at + 1)) {
+    if (at < 2 || at - 2 < from || work[at - 2] != '(') continue;
+    const int length = TagGroupLength(work.c_str() + at - 2, 0);
+    if (length <= 0) break;
+    out.append(work, from, at - 2 - from);
+    from = at - 2 + static_cast<std::size_t>(length);
+    at = from - 1;
+  }
+  out.append(work, std::min(from, work.size()));
+  return out;
+}
+
 }  // namespace
 
 int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int force) {
@@ -459,7 +477,8 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
     if (type_node[13] == 't' && Bit(ff, 25) && HasListedEntry(e.work.c_str()) != 1) return 0;
   }
   if (e.result[13] == 't' || e.result[13] == 'n') {
-    const int listed = HasListedEntry(e.work.c_str());
+    const int listed = HasListedEntry(
+        e.result[13] == 't' ? WithoutNominalPredicates(e.work).c_str() : e.work.c_str());
     if (e.result[13] == 't' && listed > 0) {
       if (e.work.find("(*LOCy") != std::string::npos) return 0;
       if (!has_frame) {

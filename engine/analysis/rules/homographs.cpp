@@ -14,6 +14,7 @@ namespace {
 
 using analysis::rules::letter;
 using analysis::rules::tokens;
+using analysis::rules::motion_verb_lemma;
 
 bool one_token(const PrReading& r) { return r.span == 1; }
 bool origin_y(const char* m) { return letter(m, 19) == 'y' || letter(m, 19) == 'Y'; }
@@ -380,13 +381,32 @@ void per_token_rules(const tokens& t, PrAnaliza1& a) {
   }
 }
 
-// "pravi , da" is the verb, not the adjective; ", da je" is the conjunction, not "dati".
+// "pravi , da" is the verb, not the adjective; ", da" is the conjunction, not "dati", before
+// "je" and where a verb in the present of its own follows before the next comma or
+// coordinating conjunction (", da v rezultatu bit izbriše").
 void pravi_da(const tokens& t, PrAnalizaSL& a) {
+  const auto only_present_verb = [&](int p) {
+    bool any = false;
+    for (const PrReading& r : t.readings(p)) {
+      if (r.switched_off()) continue;
+      const char* m = t.msd(r);
+      if (m[0] != 'G' || m[2] != 'p') return false;
+      any = true;
+    }
+    return any;
+  };
+  const auto own_verb_follows = [&](int from) {
+    for (int j = from; j < t.length() && !t.is_any(j, {",", "in", "ali", "pa"}); ++j) {
+      if (!t.is(j, "da") && only_present_verb(j)) return true;
+    }
+    return false;
+  };
   for (int i = 0; i + 2 < t.length(); ++i) {
     const bool f0 = t.joined(i) != 0, f1 = t.joined(i + 1) != 0, f2 = t.joined(i + 2) != 0;
     if (!f0 && f1 && !f2 && t.is(i, "pravi") && t.is(i + 1, ",") && t.is(i + 2, "da"))
       a.DisableReadingsOfLemma(i, 1);
-    if (f0 && !f1 && !f2 && t.is(i, ",") && t.is(i + 1, "da") && t.is(i + 2, "je"))
+    if (f0 && !f1 && !f2 && t.is(i, ",") && t.is(i + 1, "da") &&
+        (t.is(i + 2, "je") || own_verb_follows(i + 2)))
       a.DisableReadingsOfLemma(i + 1, 2);
   }
 }
@@ -472,14 +492,20 @@ void auxiliary_after_ki(const tokens& t) {
   }
 }
 
-// "sem" right after the -l participle that opens the sentence or follows a comma is the
-// auxiliary ("Kupil sem novo hišo"): the adverb "hither" would leave the participle without
-// one. Later in a clause the adverb stays ("ko je prišel sem").
+// A nominative adjective, the predicative of "biti" ("Vesela sem").
+bool nominative_adjective(const char* m, const PrReading&) {
+  return m[0] == 'P' && letter(m, 6) == 'i';
+}
+
+// "sem" right after the -l participle or the adjective that opens the sentence or follows a
+// comma is the auxiliary or copula ("Kupil sem novo hišo", "Vesela sem"): the adverb
+// "hither" would leave the participle without one. Later in a clause the adverb stays ("ko je
+// prišel sem").
 void auxiliary_after_opening_participle(const tokens& t) {
   for (int i = 1; i < t.length(); ++i) {
     if (!t.is(i, "sem")) continue;
     if (i >= 2 && !t.is(i - 2, "!,")) continue;
-    if (!t.any_active(i - 1, l_participle)) continue;
+    if (!t.any_active(i - 1, l_participle) && !t.any_active(i - 1, nominative_adjective)) continue;
     t.disable_where(i, [](const char* m, const PrReading&) { return m[0] == 'R'; });
   }
 }
@@ -546,6 +572,44 @@ void marked_prepositions(const tokens& t) {
   }
 }
 
+// "je" with no other verb in its stretch of the sentence (up to the commas around it) is the
+// verb, not the clitic pronoun that would need one ("Res je sicer, da ...").
+void je_without_verb(const tokens& t) {
+  const auto verb = [](const char* m, const PrReading&) { return m[0] == 'G'; };
+  int start = 0;
+  for (int p = 0; p <= t.length(); ++p) {
+    if (p < t.length() && !t.is(p, ",")) continue;
+    int je = -1, verbs = 0;
+    for (int q = start; q < p; ++q) {
+      if (t.is(q, "je") && je < 0) {
+        je = q;
+      } else if (t.any_active(q, verb)) {
+        ++verbs;
+      }
+    }
+    if (je >= 0 && verbs == 0 && t.any_active(je, verb))
+      t.disable_where(je, [](const char* m, const PrReading&) { return m[0] == 'Z'; });
+    start = p + 1;
+  }
+}
+
+// An infinitive marked as written for the supine ('j') beside its plain reading: without a
+// verb of motion before it in the sentence it is the infinitive ("je treba kupiti").
+void supine_marks_without_motion(const tokens& t) {
+  PrZbirka0* c = t.analysis().collection;
+  const auto supine_mark = [](const char* m, const PrReading&) { return letter(m, 19) == 'j'; };
+  const auto motion = [c](const char* m, const PrReading& r) {
+    return m[0] == 'G' && motion_verb_lemma(c->LemmaOf(r.entry, nullptr, 0, 0));
+  };
+  bool motion_seen = false;
+  for (int p = 0; p < t.length(); ++p) {
+    if (!motion_seen && t.any_active(p, supine_mark) &&
+        t.any_active(p, [](const char* m, const PrReading&) { return letter(m, 19) != 'j'; }))
+      t.disable_where(p, supine_mark);
+    motion_seen = motion_seen || t.any_active(p, motion);
+  }
+}
+
 }  // namespace
 
 int PrAnalizaSL::ApplyHomographRules() {
@@ -562,5 +626,7 @@ int PrAnalizaSL::ApplyHomographRules() {
   negation_before_auxiliary(t);
   street_abbreviations(t);
   marked_prepositions(t);
+  supine_marks_without_motion(t);
+  je_without_verb(t);
   return 0;
 }

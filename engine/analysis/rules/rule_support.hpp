@@ -21,6 +21,20 @@ inline char letter(const char* msd, int k) {
   return msd[k - 1] == '\0' ? '-' : msd[k - 1];
 }
 
+// Whether an entry's lemma (perhaps followed by a note) is a verb of motion, the verbs after
+// which an infinitive stands for the supine ("grem spati").
+inline bool motion_verb_lemma(const char* lemma) {
+  if (lemma == nullptr) return false;
+  const std::string_view l(lemma);
+  for (const std::string_view w : {"iti", "priti", "oditi", "hoditi", "te&ccaron;i", "hiteti",
+                                   "stopiti", "sko&ccaron;iti"}) {
+    if (l.starts_with(w) &&
+        (l.size() == w.size() || std::string_view(" ;'").find(l[w.size()]) != std::string_view::npos))
+      return true;
+  }
+  return false;
+}
+
 class tokens {
  public:
   explicit tokens(PrAnaliza1& a) : a_(a) {}

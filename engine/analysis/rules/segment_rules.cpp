@@ -17,6 +17,7 @@ namespace {
 using D = PrPodatkiBesedila;
 
 using analysis::rules::letter;
+using analysis::rules::motion_verb_lemma;
 
 // Fixed words and the readings they never have: the first row whose word matches decides.
 struct fixed_word_rule {
@@ -95,18 +96,7 @@ static void keep_marked_readings_in_place(PrAnaliza1& a) {
   const auto motion_verb = [&](int p) {
     if (p >= 1 && a.TokenIs(p - 1, "ne")) return false;
     return all_active(p, [&a](const char* m, const PrReading& r) {
-      if (m[0] != 'G') return false;
-      const char* lemma = a.collection->LemmaOf(r.entry, nullptr, 0, 0);
-      if (lemma == nullptr) return false;
-      const std::string_view l(lemma);
-      for (const std::string_view w : {"iti", "priti", "oditi", "hoditi", "te&ccaron;i",
-                                       "hiteti", "stopiti", "sko&ccaron;iti"}) {
-        // The entry's lemma, perhaps followed by a note.
-        if (l.starts_with(w) && (l.size() == w.size() || std::string_view(" ;'").find(l[w.size()]) !=
-                                                             std::string_view::npos))
-          return true;
-      }
-      return false;
+      return m[0] == 'G' && motion_verb_lemma(a.collection->LemmaOf(r.entry, nullptr, 0, 0));
     });
   };
   for (int p = 1; p < a.sentence_length; ++p) {

@@ -81,8 +81,10 @@ TEST(SegmentRules, AMarkedReadingStaysWhereItIsTheWord) {
        {{"ne", {{"Lz"}}}, {"gre", {{"Gppste--n", 7}}}, {"spati", spati}},
        2,
        {"Gpn-----------n", "Gpm-----------n---j"}},
-      {"imam spati: both", {{"Imam", {{"Gppspe--n", 9}}}, {"spati", spati}}, 1,
-       {"Gpn-----------n", "Gpm-----------n---j"}},
+      {"imam spati: no verb of motion, the infinitive",
+       {{"Imam", {{"Gppspe--n", 9}}}, {"spati", spati}},
+       1,
+       {"Gpn-----------n"}},
   };
   analysis_test::ExpectKeptReadings(analysis, collection, rows);
 }

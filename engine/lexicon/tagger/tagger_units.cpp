@@ -310,7 +310,7 @@ void PrOznacevalnik1::text_loop::SeparatedPrefixes() {
   } else if (f == "malo") {
     join([](const char* m) { return m[0] == 'Z' || (m[0] == 'R' && In(m[1], "acj")); });
   } else if ((f == "ve&ccaron;" || (Length(tok) == 2 && f.starts_with("ne"))) && next != "jih" &&
-             next != "ne" && next != "ni" && next != "ji") {
+             next != "ne" && next != "ni" && next != "ji" && next != "je") {
     join([](const char* m) { return m[0] == 'P' && m[1] != 'o'; });
   }
 }

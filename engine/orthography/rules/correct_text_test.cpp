@@ -203,6 +203,28 @@ const Absent right[] = {
      6},
     {"Če uporabite operator Imp za Boolova izraza, bo rezultat Ni res.", 12},
     {"Boolovi operatorji vrnejo vrednost Res ali Ni res.", 15},
+    // A negative pronoun as the nominal predicate of "biti" asks for no negated verb.
+    {"Če je vrednost nič, se makro ne zažene.", 73},
+    // A noun after "ali" joins the phrase before it: no vocative.
+    {"Polje Vrstice ali Stolpca mora vsebovati sklic do zadnje celice izbranega obsega.", 80},
+    // A clause on an imperative after "in" is a main clause, not a second "da" clause.
+    {"Poskrbite, da je kazalka na začetku vrstice, in pritisnite tabulatorko za premik na "
+     "naslov, ki je eno raven nižje.",
+     123},
+    // The participle after a comma and a present auxiliary belongs to a clause of its own.
+    {"Okno bo na istem mestu, kjer je bilo, ko je bil program zaprt.", 133},
+    // "dati" with an infinitive: the clause parses.
+    {"Na njegovem vrhu stoji Aljažev stolp, ki ga je dal postaviti župnik Jakob Aljaž.", 6},
+    {"Če zavore slabo primejo, zamenjajte zavorne ploščice ali jih dajte nastaviti v servis.",
+     6},
+    // ", da" before a verb of its own is the conjunction, not "dati".
+    {"Operator deluje tako, da v rezultatu bit izbriše, če je ustrezni bit nastavljen.", 6},
+    // "poleti" the adverb of time; "obroki" the nominative; "Dalmatin" a surname.
+    {"Ob Kolpi je veliko kampov, kjer se poleti zbirajo kopalci in čolnarji.", 110},
+    {"Pri spremenljivi obrestni meri se obroki spreminjajo glede na razmere na trgu.", 79},
+    {"Prvi celotni prevod Biblije je leta 1584 izdal Jurij Dalmatin.", 16},
+    // "je" without another verb before the comma is the verb: "Res je" is a clause.
+    {"Res je sicer, da je tam včasih nekoliko dražje.", 74},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,

@@ -10,6 +10,21 @@ bool l_participle(const std::string& msd) {
   return msd.size() >= 4 && msd[0] == 'G' && msd[2] == 'd' && msd[3] == 'r';
 }
 
+// Whether the participle at t has an auxiliary of the present before it, after a comma
+// ("bo na mestu, kjer je bila"): the perfect of a clause the parse took into the future one.
+bool perfect_after_comma(const ParsePass& pass, int t) {
+  static constexpr const char* present[] = {"sem", "si", "je", "sva", "sta", "smo", "ste", "so"};
+  const int before = t - 1;
+  if (before <= pass.checker.firstToken) return false;
+  bool auxiliary = false;
+  for (const char* form : present) auxiliary = auxiliary || pass.WordIs(before, form);
+  if (!auxiliary) return false;
+  for (int u = before - 1; u >= pass.checker.firstToken; --u) {
+    if (pass.WordIs(u, "!,")) return true;
+  }
+  return false;
+}
+
 }  // namespace
 
 int CheckFutureTense(ParsePass& pass) {
@@ -27,7 +42,8 @@ int CheckFutureTense(ParsePass& pass) {
           pass.checker.collection->FormFrames(code, &frame) >= 0 &&
           static_cast<std::int32_t>(frame.lemmaCode) == pass.checker.entryBiti) {
         const References r = pass.RefsOf(empty_predicate);
-        if (!r.empty() && l_participle(pass.Msd(r.first()))) {
+        if (!r.empty() && l_participle(pass.Msd(r.first())) &&
+            !perfect_after_comma(pass, r.first())) {
           pass.Record(ErrorKind::napacen_prihodnjik, 7, r.first(), 1, ErrorChangeType::remove);
         }
       }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <initializer_list>
 #include <string>
 
 #include "engine/analysis/strings/analysis_strings.hpp"
@@ -116,17 +117,22 @@ bool report_dual_phrase(const PassScope& pass, const SegmentWords& w, int t) {
   return true;
 }
 
-// Whether the two words at t read as a unit written apart are right apart too: "brez" with a
-// genitive after it ("brez barvnega prekrivanja"), and "ne" that negates in contrast or in
-// time ("in ne regularnih izrazov", "še ne shranjene").
+// Whether the word at t has an adjective or noun reading in one of the cases.
+bool nominal_in_case(const SegmentWords& w, int t, std::initializer_list<Case> cases) {
+  return w.any_form(t, [cases](MsdView m) {
+    return (m.is(PartOfSpeech::adjective) || m.is(PartOfSpeech::noun)) &&
+           std::find(cases.begin(), cases.end(), m.grammatical_case()) != cases.end();
+  });
+}
+
+// Whether the two words at t read as a unit written apart are right apart too: a preposition
+// with a case it governs after it ("brez barvnega prekrivanja", "pod grajskim hribom"), and
+// "ne" that negates in contrast or in time ("in ne regularnih izrazov", "še ne shranjene").
 bool apart_by_meaning(const SegmentWords& w, int t) {
   const int k = t - w.checker().firstToken;
-  if (w.is(k, "brez")) {
-    return w.any_form(t + 1, [](MsdView m) {
-      return (m.is(PartOfSpeech::adjective) || m.is(PartOfSpeech::noun)) &&
-             m.grammatical_case() == Case::genitive;
-    });
-  }
+  if (w.is(k, "brez")) return nominal_in_case(w, t + 1, {Case::genitive});
+  if (w.is(k, "pod") || w.is(k, "pred"))
+    return nominal_in_case(w, t + 1, {Case::accusative, Case::instrumental});
   return w.is(k, "ne") && t > 0 && !w.symbol(t - 1) &&
          (w.is(k - 1, "in") || w.is(k - 1, "ali") || w.is(k - 1, "pa") || w.is(k - 1, "&scaron;e"));
 }

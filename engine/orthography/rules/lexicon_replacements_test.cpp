@@ -232,6 +232,7 @@ TYPED_TEST(MarkedWordsInPlace, WrongSentencesGiveTheirKind) {
       {"Grem spati.", 25, "spati", 1, 9, 1, "spat"},
       {"Hitim spati.", 25, "spati", 1, 9, 1, "spat"},
       {"Stopi kupiti kruh.", 25, "kupiti", 1, 9, 1, "kupit"},
+      {"Grem v trgovino kupiti kruh.", 25, "kupiti", 1, 9, 1, "kupit"},
       // After "k" the pronoun stands in the dative.
       {"Pojdi k njem.", 109, "njem", 1, 9, 1, "njemu"},
       {"Stopil je k nas.", 109, "nas", 1, 9, 1, "nam"},
@@ -258,11 +259,17 @@ TYPED_TEST(MarkedWordsInPlace, RightSentencesStayClean) {
       {"Grem spat.", 25},
       {"Hočem spati.", 25},
       {"Ne morem spati.", 25},
+      // No verb of motion in the sentence: the infinitive is no supine.
+      {"Zato je treba vstopnice kupiti pravočasno.", 25},
+      {"Treba je spati.", 25},
       {"Pojdi k njemu.", 109},
       {"Veliko smo govorili o njem.", 109},
       {"Pri nas je lepo.", 109},
       {"Naenkrat je bilo tiho.", 153},
       {"Enkrat na teden gremo plavat.", 153},
+      // A preposition before a case it governs, "je" the verb after "več".
+      {"Staro mestno jedro leži ob reki Ljubljanici pod grajskim hribom.", 153},
+      {"Vse več je tudi pomoči na domu.", 153},
       // The names written rightly are read as names, not as slips.
       {"Pesnik France Prešeren je napisal Zdravljico.", 162},
       {"Pesnik France Prešeren je napisal Zdravljico.", 75},

@@ -94,7 +94,10 @@ void Vocative(const ParsePass& pass, const ParseNode& node) {
       s.find("(-LOCsv") != ParseText::npos) {
     return;
   }
-  if (node.label_is("ZVA") && s.find("(-VEZpv-") != ParseText::npos) return;
+  // A noun after "in" or "ali" joins the phrase before it ("polje Vrstice ali Stolpca").
+  if (node.label_is("ZVA") &&
+      (s.find("(-VEZpv-") != ParseText::npos || s.find("(-VEZpl-") != ParseText::npos))
+    return;
   const References refs = pass.RefsOf(node);
   if (refs.empty()) return;
   const int f = refs.first();
@@ -332,6 +335,11 @@ void LinkedClause(const ParsePass& pass, const ParseNode& node) {
   if (coordinated) {
     const std::size_t comma = part.find("(-LOCzv");
     if (comma == ParseText::npos) return;
+    // A clause on an imperative is a main clause: "poskrbite, da je ..., in pritisnite".
+    if (const std::size_t verb = part.find("(0PVD:(-GGL"); verb != ParseText::npos) {
+      const References predicate = pass.RefsOf(ParseNode(part, verb));
+      if (!predicate.empty() && pass.OnlyVerbForm(predicate.first(), 'v')) return;
+    }
     const References refs = pass.RefsOf(ParseNode(part, comma));
     if (!refs.empty()) {
       pass.Record(ErrorKind::najbrz_odvecna_vejica_pri_nastevanju_odvisnikov, 3, refs.first(), 1,
