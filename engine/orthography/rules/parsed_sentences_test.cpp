@@ -112,6 +112,9 @@ const Expected wrong[] = {
     {"Kupil sem tri hlače.", 180, "tri", 1, 3, 1, "troje"},
     {"Tri hlače sem kupil.", 180, "Tri", 1, 3, 1, "Troje"},
     {"Kupil sem tri vrata.", 180, "tri", 1, 3, 1, "troja"},
+    // "dve" is dual, the noun plural: the phrase is still read whole.
+    {"Kupil sem dve hlače.", 180, "dve", 1, 3, 1, "dvoje"},
+    {"Dve hlače sem kupil.", 180, "Dve", 1, 3, 1, "Dvoje"},
     // A clitic in a relative clause takes the gender and number of the noun the clause hangs on.
     {"Knjiga, ki sem ga prebral, je dobra.", 125, "ga", 2, 5, 1, "jo"},
     // "sem" right after "ki" is the auxiliary, not the adverb "hither" that would leave the
@@ -148,6 +151,8 @@ const Absent right[] = {
     {"Na tržnici se prodaja zelenjava.", 62},
     {"Išče se natakarica.", 91},
     {"Išče se natakarica.", 62},
+    {"Kupil sem dvoje hlač.", 180},
+    {"Kupil sem dve jabolki.", 180},
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
     {"Bojim se psa.", 62},
     {"Števila se kaže, kot so bila vnesena.", 62},
