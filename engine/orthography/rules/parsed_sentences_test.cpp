@@ -35,6 +35,9 @@ const Expected wrong[] = {
     // "ne" before an auxiliary and its participle: the particle, and "sem" the auxiliary.
     {"Ne sem bil v mestu.", 150, "Ne sem", 1, 6, 1, "Nisem"},
     {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
+    // A comma after the subject that opens the sentence, with nothing inserted that it closes.
+    {"Moj brat, je odšel domov.", 89, ",", 1, 3, 2, nullptr},
+    {"Naš sosed, je prišel na obisk.", 89, ",", 1, 3, 2, nullptr},
     // A passive with "se" keeps its object in the accusative: the nominative.
     {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
     // When the object is a person (the noun's lexeme says so) the kind is the person's.
@@ -151,6 +154,9 @@ const Absent right[] = {
     {"Na tržnici se prodaja zelenjava.", 62},
     {"Išče se natakarica.", 91},
     {"Išče se natakarica.", 62},
+    {"Moj brat je odšel domov.", 89},
+    {"Moj brat, zdravnik, je odšel domov.", 89},
+    {"Moj brat, ki je zdravnik, je odšel domov.", 89},
     {"Kupil sem dvoje hlač.", 180},
     {"Kupil sem dve jabolki.", 180},
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
