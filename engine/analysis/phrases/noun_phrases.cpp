@@ -321,6 +321,16 @@ int BuildNounHead(node_context& x) {
   if (d6 != '-' && bits(x.f(1)) == 1 && x.f(2) == 'e' && bits(x.f(3)) == 1) return 0;
 
   const bool governing = d1 == 'G' && (x.f(3) == 0 || (bits(x.f(3)) & 1) != 0);
+  char& number = c.features[6] != '\0' && c.features[6] != '-' ? c.features[6] : c.features[1];
+  if (const PrReading* r = x.reading(x.p.readings[0]);
+      r != nullptr &&
+      DualNumeralBeforePluralOnly(number, c.node.data(),
+                                  x.a.collection->MsdString(r->msd & lxt::msd_offset_mask))) {
+    // The phrase goes on in the plural, below any phrase that agrees.
+    number = 'm';
+    c.features[1] = 'm';
+    c.score -= 1000000;
+  }
   if (!(governing ? UnifyWithNeuterSubject(c.features.data()) : x.unify())) return 0;
   if (!coordinate(x)) return 0;
   mark_properties(x);

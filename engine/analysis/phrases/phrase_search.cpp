@@ -10,6 +10,8 @@
 #include <string>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/phrases/record_tests.hpp"
+#include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
 namespace {
@@ -112,6 +114,13 @@ void PrAnaliza1::SearchPhrases(int a, int p, Constituent& c, int b, int n) {
 void PrAnaliza1::ExtendByRecord(int a, int p, const Constituent& c, int j, int b, Constituent& w) {
   using enum analysis::phrase_category;
   const PhraseRecord& rec = phrase_records[at(j)];
+  // The MSD of a record's first reading; null for a word given by its text.
+  const auto HeadMsd = [this](const PhraseRecord& r) -> const char* {
+    if (input == nullptr || collection == nullptr || r.readings[0] < 0 ||
+        at(r.readings[0]) >= input->readings().size())
+      return nullptr;
+    return collection->MsdString(input->readings()[at(r.readings[0])].msd & lxt::msd_offset_mask);
+  };
   const auto cat = static_cast<analysis::phrase_category>(rec.category);
   if (((c.flag2 & 1) != 0 && cat == PRV) || ((c.flagWord & 1) != 0 && cat == JED) ||
       ((c.flag3 & 1) != 0 && cat == PRS)) {
@@ -122,7 +131,9 @@ void PrAnaliza1::ExtendByRecord(int a, int p, const Constituent& c, int j, int b
         (bits(c.features[0]) & bits(rec.features[0])) == 0)
       return;
     const char number = is_letter(c.features[6]) ? c.features[6] : c.features[1];
-    if (is_letter(number) && is_letter(rec.features[1]) && number != rec.features[1]) return;
+    if (is_letter(number) && is_letter(rec.features[1]) && number != rec.features[1] &&
+        !analysis::DualNumeralBeforePluralOnly(number, c.node.data(), HeadMsd(rec)))
+      return;
     if (is_letter(c.features[7])) {
       if (rec.features[2] != 0 && (bits(rec.features[2]) & analysis::CaseBits(c.features[7])) == 0)
         return;

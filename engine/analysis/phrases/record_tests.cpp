@@ -23,6 +23,11 @@ bool AgreementIsUnmarked(const char* code) {
   return (gender == 0 || gender == 7) && !is_set(code[1]) && !is_set(code[3]);
 }
 
+bool DualNumeralBeforePluralOnly(char number, const char* node, const char* msd) {
+  return number == 'd' && node != nullptr && std::strstr(node, "(-STVg") != nullptr &&
+         msd != nullptr && std::strlen(msd) >= 9 && msd[0] == 'S' && msd[3] == 'm' && msd[8] == 'e';
+}
+
 bool UnifyWithNeuterSubject(char* p) {
   int mode = 0;
   if (is_set(p[6])) {

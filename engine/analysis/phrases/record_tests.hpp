@@ -15,6 +15,10 @@ bool UnifyWithNeuterSubject(char* code);
 // Whether the first three letters of a and b (gender set, number, case set) do not contradict
 // each other.
 bool AgreementLettersMatch(const char* a, const char* b);
+// Whether a phrase made dual by a cardinal numeral (`number` its number letter, `node` its node
+// string) meets the plural of a noun that has only plural forms (`msd`, letter 9 "e"): "dve
+// hlače" is wrong, but the phrase is kept whole so that the collective numeral can be offered.
+bool DualNumeralBeforePluralOnly(char number, const char* node, const char* msd);
 
 // A question of PrAnaliza1::LastFramePosition: the slot category, and the phrase categories
 // c1 to c3 (c2 and c3 0 for none).

@@ -36,6 +36,29 @@ TEST(AgreementLetters, MatchAndUnmarked) {
   EXPECT_FALSE(analysis::AgreementIsUnmarked(Code({0, '-', 1, 't'}).data()));
 }
 
+TEST(DualNumeralBeforePluralOnly, OnlyACardinalBeforeAPluralOnlyNoun) {
+  struct Row {
+    char number;
+    const char* node;
+    const char* msd;
+    bool expected;
+  };
+  const Row rows[] = {
+      {'d', "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{2}[2]))", "Sozmi---e----------", true},
+      // A plural noun of the ordinary kind, a dual one, no numeral, or no dual.
+      {'d', "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{2}[2]))", "Sosmi---m----------", false},
+      {'d', "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{2}[2]))", "Sosdi---d----------", false},
+      {'d', "(-SFR:(-DSF:(-PFR:(-DPF:(-PZAso:[2]))", "Sozmi---e----------", false},
+      {'m', "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{3}[2]))", "Sozmi---e----------", false},
+      {'d', "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{2}[2]))", "Sozm", false},
+      {'d', "(-SFR:(-DSF:(-PFR:(-DPF:(-STVgb:{2}[2]))", nullptr, false},
+  };
+  for (const Row& r : rows) {
+    EXPECT_EQ(analysis::DualNumeralBeforePluralOnly(r.number, r.node, r.msd), r.expected)
+        << r.node << " " << (r.msd != nullptr ? r.msd : "null");
+  }
+}
+
 TEST(UnifyWithNeuterSubject, NarrowsOrRefuses) {
   auto masculine = Code({1});
   EXPECT_FALSE(analysis::UnifyWithNeuterSubject(masculine.data()));

@@ -20,6 +20,27 @@ using analysis_string::has_at;
 
 bool contains(const char* s, const char* t) { return std::strstr(s, t) != nullptr; }
 
+// Whether a comma stands last in the nominative phrase (subject or predicative) that opens the
+// clause, right after its head ("Moj brat, je odšel"): a comma that closes a phrase closes
+// something inserted before it, and here nothing is.
+bool comma_after_bare_subject(const char* s) {
+  constexpr std::size_t subject = 22;
+  if (std::strlen(s) < subject + 5) return false;
+  if (!has_at(s, subject + 2, "OSB") && !has_at(s, subject + 2, "PR1")) return false;
+  const char* end = s + subject + TagGroupLength(s + subject, 0);
+  constexpr const char* comma = ",(-LOCvv:";
+  for (const char* p = std::strstr(s + subject, comma); p != nullptr && p < end;
+       p = std::strstr(p + 1, comma)) {
+    if (p[-1] != ')') continue;
+    const int pos = static_cast<int>(p - 1 - s);
+    const int back = TagGroupStart(s, pos);
+    if (back <= 0 || !has_at(s + pos + 1 - back, 0, "(-JED:")) continue;
+    const int length = TagGroupLength(p + 1, 0);
+    if (length > 0 && p[1 + length] == ')') return true;
+  }
+  return false;
+}
+
 // The node walk of the score, over the whole string.
 struct node_walk {
   const char* s;
@@ -360,6 +381,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
         L(13) == 't' && L(12) == 't')
       score -= 40000000;
     if (L(21) == ';') score -= 1000;
+    if (comma_after_bare_subject(s)) score -= 50000000;
     if (L(8) == 'b' && has_at(s, 24, "OSB") && contains(s, "(*LOCyv")) score -= 2000000000;
     if (L(5) != '\0' && std::strchr("djopr", L(5)) != nullptr && L(8) == 'b' &&
         !(L(5) == 'd' && L(6) == 'n'))

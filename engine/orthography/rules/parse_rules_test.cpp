@@ -455,11 +455,12 @@ std::vector<Row> rows() {
        {"Eni od sester sem dal.", {0},
         {{0, "*(-POV:(-STA" + g + ":" + eden_od("gbzt", "[0]<@0>", 1, -1, 2) + ",(*PVD:(-GPO:[3]),(-GGL:[4])),(-LOCk:[5])))"}}}},
 
-      // A cardinal with a noun that has only plural forms.
+      // A cardinal with a noun that has only plural forms; the collective numeral takes the
+      // noun's gender and case ("dvoja vrata").
       {{"Kupil sem dve vrata.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("2", 2, 3) + "),(-LOCk:[4])")}},
         {{2, "Kgs"}, {3, "Sosmt"}}},
-       180, "dve", 1, 3, 1, "dvoje",
+       180, "dve", 1, 3, 1, "dvoja",
        {"Kupil sem dvoje vrat.", {0},
         {{0, root(g.c_str(), "(*PVD:(-GGL:[0]),(-GPO:[1])),(-PR4:" + collective("2", 2, 3) + "),(-LOCk:[4])")}}}},
 

@@ -35,6 +35,9 @@ const Expected wrong[] = {
     // "ne" before an auxiliary and its participle: the particle, and "sem" the auxiliary.
     {"Ne sem bil v mestu.", 150, "Ne sem", 1, 6, 1, "Nisem"},
     {"Ne je prišel.", 150, "Ne je", 1, 6, 1, "Ni"},
+    // A comma after the subject that opens the sentence, with nothing inserted that it closes.
+    {"Moj brat, je odšel domov.", 89, ",", 1, 3, 2, nullptr},
+    {"Naš sosed, je prišel na obisk.", 89, ",", 1, 3, 2, nullptr},
     // A passive with "se" keeps its object in the accusative: the nominative.
     {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
     // When the object is a person (the noun's lexeme says so) the kind is the person's.
@@ -116,6 +119,9 @@ const Expected wrong[] = {
     {"Kupil sem tri hlače.", 180, "tri", 1, 3, 1, "troje"},
     {"Tri hlače sem kupil.", 180, "Tri", 1, 3, 1, "Troje"},
     {"Kupil sem tri vrata.", 180, "tri", 1, 3, 1, "troja"},
+    // "dve" is dual, the noun plural: the phrase is still read whole.
+    {"Kupil sem dve hlače.", 180, "dve", 1, 3, 1, "dvoje"},
+    {"Dve hlače sem kupil.", 180, "Dve", 1, 3, 1, "Dvoje"},
     // A clitic in a relative clause takes the gender and number of the noun the clause hangs on.
     {"Knjiga, ki sem ga prebral, je dobra.", 125, "ga", 2, 5, 1, "jo"},
     // "sem" right after "ki" is the auxiliary, not the adverb "hither" that would leave the
@@ -152,6 +158,11 @@ const Absent right[] = {
     {"Na tržnici se prodaja zelenjava.", 62},
     {"Išče se natakarica.", 91},
     {"Išče se natakarica.", 62},
+    {"Moj brat je odšel domov.", 89},
+    {"Moj brat, zdravnik, je odšel domov.", 89},
+    {"Moj brat, ki je zdravnik, je odšel domov.", 89},
+    {"Kupil sem dvoje hlač.", 180},
+    {"Kupil sem dve jabolki.", 180},
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
     {"Bojim se psa.", 62},
     {"Števila se kaže, kot so bila vnesena.", 62},
