@@ -255,10 +255,10 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
     }
     if (record.flags == 1 && !late_enough) continue;
     if (!clauses::StateTakes(c, record)) continue;
-    auto child = std::make_unique<ClauseCandidate>(c);
-    if (child->verbCount != 0) child->entryMode = 0;
-    if (AttachPhrase(r, child.get()) == 1)
-      CombineClauses(start, position + std::max<int>(record.tokenCount, 1), child.get());
+    ClauseCandidate child = c;
+    if (child.verbCount != 0) child.entryMode = 0;
+    if (AttachPhrase(r, &child) == 1)
+      CombineClauses(start, position + std::max<int>(record.tokenCount, 1), &child);
     c.text[std::min<std::uint32_t>(c.textLength, analysis::clause_text_size - 1)] = '\0';
     if (overflow != 0 || cancelled != 0) return;
   }
@@ -569,9 +569,7 @@ bool PrAnaliza1::CloseConstruction(int start, int position, const ClauseCandidat
   if (special) {
     tried = (c.predicateMark != 0 || c.igKind != 0) && (state == 200 || c.verbCount > 1);
   } else if (cls == state_class::infinitive) {
-    ClauseCandidate scratch = c;
-    tried =
-        state != 3 || (clauses::TextHas(scratch, "(-LOCzv") && clauses::TextHas(scratch, "(-PDO"));
+    tried = state != 3 || (clauses::TextHas(c, "(-LOCzv") && clauses::TextHas(c, "(-PDO"));
   } else {
     tried = cls == state_class::participle || cls == state_class::gerund ||
             cls == state_class::participle_end || cls == state_class::conjunction || adverbial ||
@@ -657,7 +655,6 @@ bool PrAnaliza1::CloseConstruction(int start, int position, const ClauseCandidat
       score += span * 50'000;
     }
   } else if (cls == state_class::gerund) {
-    ClauseCandidate scratch = c;
     if (c.igKind == 'e') {
       category = 29;
     } else if (c.igKind == 'd') {
@@ -665,9 +662,9 @@ bool PrAnaliza1::CloseConstruction(int start, int position, const ClauseCandidat
       if (Has(c.presenceBits, 1)) score += 84'000'000;
     } else {
       category = 18;
-      if (clauses::TextHas(scratch, "PR3")) {
+      if (clauses::TextHas(c, "PR3")) {
         if (Has(c.presenceBits, 1)) score += 84'000'000;
-      } else if (!clauses::TextHas(scratch, "(-PDOc:(-XLE")) {
+      } else if (!clauses::TextHas(c, "(-PDOc:(-XLE")) {
         return true;
       }
       if (c.agreement[1] == 'd') score -= 90'000'000;

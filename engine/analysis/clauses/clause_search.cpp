@@ -45,7 +45,7 @@ bool VerbStillPossible(PrAnaliza1& a, const ClauseCandidate& c, int position) {
 }
 
 // R2: an auxiliary waits for its participle or infinitive before the next ";" or counting ",".
-bool AuxiliaryCompletable(PrAnaliza1& a, ClauseCandidate& c, int position) {
+bool AuxiliaryCompletable(PrAnaliza1& a, const ClauseCandidate& c, int position) {
   if (c.verbCount < 3 || (c.gpoKind & ~0x40) == 0 || c.igKind != 0 || c.gveMark != 0 ||
       Has(c.markBits, 7) || position == a.segment_desc.end) {
     return true;
@@ -139,9 +139,9 @@ bool AppendSeparator(PrAnaliza1& a, ClauseCandidate& c) {
   return c.textLength == 0 || Append(a, c, ",");
 }
 
-void Terminate(ClauseCandidate& c) { c.text[std::min(c.textLength, text_limit)] = '\0'; }
+void Terminate(const ClauseCandidate& c) { c.text[std::min(c.textLength, text_limit)] = '\0'; }
 
-bool TextHas(ClauseCandidate& c, const char* literal) {
+bool TextHas(const ClauseCandidate& c, const char* literal) {
   Terminate(c);
   return std::strstr(c.text, literal) != nullptr;
 }
@@ -156,8 +156,7 @@ const PrReading* HeadReading(const PrAnaliza1& a, const PhraseRecord& r, int wor
 }
 
 bool Admitted(PrAnaliza1& a, const ClauseCandidate& c, int position) {
-  ClauseCandidate scratch = c;  // the text searches re-terminate the shared buffer only
-  if (!VerbStillPossible(a, c, position) || !AuxiliaryCompletable(a, scratch, position) ||
+  if (!VerbStillPossible(a, c, position) || !AuxiliaryCompletable(a, c, position) ||
       !ReflexiveAgrees(a, c, position) || !ObjectStillPossible(a, c, position)) {
     return false;
   }
@@ -172,7 +171,7 @@ bool Admitted(PrAnaliza1& a, const ClauseCandidate& c, int position) {
   // R9
   if (no_predicate && ((Has(c.presenceBits, 2) && Has(c.presenceBits, 3)) ||
                        Has(c.presenceBits, 0) || Has(c.presenceBits, 1))) {
-    if (TextHas(scratch, "(-POK")) return false;
+    if (TextHas(c, "(-POK")) return false;
   }
   return true;
 }

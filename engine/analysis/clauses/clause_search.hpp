@@ -73,8 +73,8 @@ bool Append(PrAnaliza1& a, ClauseCandidate& c, std::string_view literal);
 // "," before a node when the text is not empty.
 bool AppendSeparator(PrAnaliza1& a, ClauseCandidate& c);
 // Ends the text at its length, for searches in it.
-void Terminate(ClauseCandidate& c);
-bool TextHas(ClauseCandidate& c, const char* literal);
+void Terminate(const ClauseCandidate& c);
+bool TextHas(const ClauseCandidate& c, const char* literal);
 
 inline void ClearExpectation(ClauseCandidate& c) { c.expectFlags = c.expectKind = 0; }
 inline bool ExpectationOpen(const ClauseCandidate& c) {

@@ -425,7 +425,8 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
   PrepareWorkString(e);
   if (!StringRules(e)) return 0;
   if (scorer != nullptr) {
-    std::vector<char> buffer(buffer_size, '\0');
+    std::vector<char>& buffer = evaluation_buffer;
+    buffer.assign(buffer_size, '\0');
     std::memcpy(buffer.data(), e.work.c_str(), std::min(e.work.size(), buffer_size - 1));
     scorer->CheckSubject(buffer.data(), &c, type_node, &e.adjustment, 0);
     e.work = buffer.data();

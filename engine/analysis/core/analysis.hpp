@@ -410,6 +410,7 @@ class PrAnaliza1 : public PrAnaliza {
   bool CancelTest();
   analysis::clause_search_state clause_search;
   analysis::clause_start_context clause_start_facts;
+  std::vector<char> evaluation_buffer;  // the subject check's copy of a clause, kept for reuse
 
   std::array<lxt::msd_code, 5> builtin_msds{};   // "K----a", "Kv---a", "Kgmmir", "Kvzeir", "Kvzetr"
   std::array<std::int32_t, 6> builtin_lemmas{};  // jaz, ti, on, biti, tisti (s), kateri (ns)

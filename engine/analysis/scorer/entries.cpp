@@ -144,7 +144,10 @@ class PrAnalizaOcenjevalnik::entry_walk {
       return false;
     }
     level& l = levels_[ix(++current_)];
-    l = level{};
+    l.members.clear();  // keeps its storage for the next level opened at this height
+    l.head = -1;
+    l.headDepth = 0;
+    l.closed = false;
     l.openDepth = depth;
     if (prep_head_ >= 0) {
       l.head = prep_head_;
@@ -361,7 +364,7 @@ void PrAnalizaOcenjevalnik::entry_walk::item_end(const char*& p) {
       if (own_level && !open_level(depth_)) return;
       noun_head(e, nullptr, false);
       if (own_level && current_ >= 0) {
-        const level l = levels_[ix(current_)];
+        const level& l = levels_[ix(current_)];
         prep_head_ = l.head;
         prep_depth_ = l.headDepth;
         close_level();
