@@ -13,14 +13,15 @@
 
 namespace clauses {
 
-// "(-STC:" + clause + ")", with every subject pronoun of a verbless predicate marked "n".
-// Empty when it would not fit the 5000-byte sentence buffer: the clause is refused whole.
+// Whether "(-STC:" + clause + ")" fits the 5000-byte sentence buffer.
 bool SentenceFits(const char* clause) {
   constexpr std::size_t buffer_size = 5000;
   constexpr std::size_t added = std::string_view("(-STC:)").size() + 1;  // and the NUL
   return std::strlen(clause) + added <= buffer_size;
 }
 
+// "(-STC:" + clause + ")", with every subject pronoun of a verbless predicate marked "n".
+// Empty when it would not fit the sentence buffer: the clause is refused whole.
 std::string SentenceString(const char* clause) {
   if (!SentenceFits(clause)) return {};
   std::string s = "(-STC:";

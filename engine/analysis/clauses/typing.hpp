@@ -44,6 +44,7 @@ std::string_view ElidedComplementTemplate(int opening_code);
 
 // "(-STC:" + clause + ")" for scoring as a sentence; empty when it does not fit 5000 bytes.
 std::string SentenceString(const char* clause);
+// Whether that string fits; a clause that does not is refused whole.
 bool SentenceFits(const char* clause);
 
 // Whether s begins a conjunction node.

@@ -13,12 +13,8 @@ bool l_participle(const std::string& msd) {
 // Whether the participle at t has an auxiliary of the present before it, after a comma
 // ("bo na mestu, kjer je bila"): the perfect of a clause the parse took into the future one.
 bool perfect_after_comma(const ParsePass& pass, int t) {
-  static constexpr const char* present[] = {"sem", "si", "je", "sva", "sta", "smo", "ste", "so"};
   const int before = t - 1;
-  if (before <= pass.checker.firstToken) return false;
-  bool auxiliary = false;
-  for (const char* form : present) auxiliary = auxiliary || pass.WordIs(before, form);
-  if (!auxiliary) return false;
+  if (before <= pass.checker.firstToken || !pass.PresentOfBiti(before)) return false;
   for (int u = before - 1; u >= pass.checker.firstToken; --u) {
     if (pass.WordIs(u, "!,")) return true;
   }

@@ -95,6 +95,12 @@ std::int32_t ParsePass::Entry(int token) const {
   return view.has_readings(token) ? view.reading(view.first_reading(token)).entry : 0;
 }
 
+bool ParsePass::PresentOfBiti(int token) const {
+  for (const char* form : {"sem", "si", "je", "sva", "sta", "smo", "ste", "so"})
+    if (WordIs(token, form)) return true;
+  return false;
+}
+
 std::optional<std::uint32_t> ParsePass::FrameFlags(int token) const {
   PrFrame frame;
   if (checker.collection == nullptr || checker.collection->FormFrames(Entry(token), &frame) < 0)

@@ -138,6 +138,8 @@ class ParsePass {
   std::string Form(std::int32_t lemma, const std::string& msd) const;
   // Whether block-wide token t is the literal (a leading "!" asks for exact case).
   bool WordIs(int token, const char* literal) const;
+  // Whether the token is written as a present form of "biti" ("sem" ... "so").
+  bool PresentOfBiti(int token) const;
   // Whether token t is a punctuation mark of the comma rules: , ; - – ( —
   // (the opening bracket only `with_bracket`).
   bool PunctuationMark(int token, bool with_bracket = true) const;

@@ -324,11 +324,8 @@ int missing_auxiliary(ParsePass& pass, const ParseNode& node) {
     if (r.empty()) return 0;
     // A word of the clause that can be the auxiliary ("Zadnjič sem ga videl", "sem" taken for
     // the adverb) means the parse only missed it.
-    for (const int t : pass.RefsOf(node).tokens) {
-      for (const char* aux : {"sem", "si", "je", "sva", "sta", "smo", "ste", "so"}) {
-        if (pass.WordIs(t, aux)) return 0;
-      }
-    }
+    for (const int t : pass.RefsOf(node).tokens)
+      if (pass.PresentOfBiti(t)) return 0;
     // A noun in -lo ("steklo", "kazalo") is no participle.
     if (!pass.OnlyVerbForm(r.first(), 'd')) return 0;
     pass.Record(kind, 4, r.first(), r.n(), ErrorChangeType::none);
