@@ -159,6 +159,12 @@ const std::vector<parse_row>& parse_rows() {
        "a je velika.",
        {"*(-POV:(-STAg", "(1OSB:", "(-POD:"},
        true},
+      // A focusing particle before the predicate, also in a relative clause.
+      {"Hi\xc5\xa1"
+       "a je tudi lepa.",
+       {"*(-POV:(-STAg", "(1OSB:", "(-POD:(-PFR:(-DPF:(-PRVo:", "[3]"},
+       true},
+      {"To je miza, ki je tudi lepa.", {"*(-POV:(-STAr-", "(-VEZoq-:", "(-POD:(-PFR:"}, true},
       {"Jutri gremo v mesto.", {"*(-POV:(-STAg", "(-PZV:(-PRE:"}, true},
       // A dependent clause opened by its subordinator before the comma, the main clause after
       // it.

@@ -61,6 +61,32 @@ aspect_data read_aspect_pairs(std::string_view text, const lexicon& lex) {
   return out;
 }
 
+std::vector<std::string> settle_aspect_letters(const aspect_data& data, lexicon& lex) {
+  constexpr std::size_t kAspect = 14;  // letter 15
+  std::vector<std::string> changed;
+  for (const auto& family : data.families) {
+    for (const auto& m : family) {
+      const char own = m.type == kPerfective ? 'd' : 'n';
+      const char other = m.type == kPerfective ? 'n' : 'd';
+      auto& l = lex.at(m.lemma);
+      bool has_own = false, has_other = false;
+      for (const auto& f : l.forms) {
+        if (f.msd.size() <= kAspect || f.msd[0] != 'G') continue;
+        has_own |= f.msd[kAspect] == own;
+        has_other |= f.msd[kAspect] == other;
+      }
+      if (has_own || !has_other) continue;
+      for (auto& f : l.forms) {
+        if (f.msd.size() > kAspect && f.msd[0] == 'G' && f.msd[kAspect] == other)
+          f.msd[kAspect] = own;
+      }
+      lex.reindex(m.lemma);
+      changed.push_back(l.lemma);
+    }
+  }
+  return changed;
+}
+
 namespace {
 
 // The member's own frame: one that names its own entry.

@@ -35,6 +35,11 @@ struct aspect_data {
 // Lines "PERFECTIVE... : IMPERFECTIVE..." (UTF-8 lemmas); "#" starts a comment line.
 aspect_data read_aspect_pairs(std::string_view text, const lexicon& lex);
 
+// The analyser gives some verbs of the list only the other aspect's letter ("naročati" as
+// perfective): a member whose verb readings all carry the other letter takes its own side's.
+// A member with both letters (a verb of both aspects) keeps them. Returns the verbs changed.
+std::vector<std::string> settle_aspect_letters(const aspect_data& data, lexicon& lex);
+
 struct aspect_counts {
   std::size_t records = 0;
   std::vector<std::string> without_frame;  // members left out: no frame of their own

@@ -115,6 +115,37 @@ TEST(AspectPairs, FramedMembersLeadToTheirPartners) {
   EXPECT_LT(z.FormFrames(entry_of("prepisovati"), &none), 0);
 }
 
+// The analyser's aspect letter gives way to the pair list's only where the verb has none of
+// its own side's: a verb of both aspects keeps both readings.
+TEST(AspectPairs, LettersFollowTheList) {
+  lexicon lex;
+  add_forms(lex, "naročiti", 'G', {{"naročiti", "Gpn-----------d"}});
+  add_forms(lex, "naročati", 'G', {{"naročati", "Gpn-----------d"}, {"naroča", "Gppste--n-----d"}});
+  add_forms(lex, "skuhati", 'G', {{"skuhati", "Gpn-----------n"}});
+  add_forms(lex, "kuhati", 'G', {{"kuhati", "Gpn-----------n"}});
+  add_forms(lex, "predlagati", 'G',
+            {{"predlagati", "Gpn-----------d"}, {"predlagati", "Gpn-----------n"}});
+  add_forms(lex, "predložiti", 'G', {{"predložiti", "Gpn-----------d"}});
+  const auto pairs =
+      read_aspect_pairs("naročiti : naročati
+skuhati : kuhati
+predložiti : predlagati
+", lex);
+  ASSERT_TRUE(pairs.problems.empty());
+  const auto changed = settle_aspect_letters(pairs, lex);
+  EXPECT_EQ(changed, (std::vector<std::string>{"naročati", "skuhati"}));
+  auto aspects = [&](const char* verb) {
+    std::string out;
+    for (const auto& f : lex.lemmas()[lex.find_lemma(verb, 'G')].forms) out += f.msd[14];
+    return out;
+  };
+  EXPECT_EQ(aspects("naročati"), "nn");
+  EXPECT_EQ(aspects("naročiti"), "d");
+  EXPECT_EQ(aspects("skuhati"), "d");
+  EXPECT_EQ(aspects("kuhati"), "n");
+  EXPECT_EQ(aspects("predlagati"), "dn");
+}
+
 // A marked word's link (a frame naming another entry) is no frame of its own: kept as it is.
 TEST(AspectPairs, LinksOfMarkedWordsAreKept) {
   const auto lex = verbs();

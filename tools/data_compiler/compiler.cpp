@@ -17,6 +17,7 @@
 #include "tools/data_compiler/marked_words.hpp"
 #include "tools/data_compiler/multiword.hpp"
 #include "tools/data_compiler/thesaurus_data.hpp"
+#include "tools/data_compiler/text.hpp"
 #include "tools/data_compiler/verify.hpp"
 #include "tools/data_compiler/word_groups.hpp"
 #include "tools/data_compiler/word_list_data.hpp"
@@ -50,12 +51,6 @@ std::uintmax_t size_of(const fs::path& p) {
   std::error_code ec;
   const auto s = fs::file_size(p, ec);
   return ec ? 0 : s;
-}
-
-std::string read_file(const fs::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  if (!in) throw std::runtime_error("cannot read " + p.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 // The word groups, checked line by line against the collection and compiled into its

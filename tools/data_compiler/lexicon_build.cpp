@@ -6,11 +6,13 @@
 #include <stdexcept>
 
 #include "tools/data_compiler/analyser_import.hpp"
+#include "tools/data_compiler/aspect_pairs.hpp"
 #include "tools/data_compiler/att.hpp"
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/hunspell.hpp"
 #include "tools/data_compiler/induction.hpp"
 #include "tools/data_compiler/layout_rules.hpp"
+#include "tools/data_compiler/text.hpp"
 
 namespace data_compiler {
 
@@ -69,16 +71,21 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
       << " manner adverbs, " << settled.auxiliary << " full-verb readings of the auxiliary, "
       << settled.soft_neuters << " neuter singulars of soft-stem adjectives respelled\n";
 
+  // Once before the participles are made (they come from the imperfective verbs) and once
+  // after the induction, which guesses a new verb's aspect from its paradigm.
+  const std::string aspect_pairs = read_file(o.data / "aspect_pairs.txt");
+  const auto settle_aspects = [&](const char* when) {
+    const auto changed = settle_aspect_letters(read_aspect_pairs(aspect_pairs, lex), lex);
+    log << "aspect letters taken from the pair list " << when << ": " << changed.size();
+    for (const auto& v : changed) log << " " << v;
+    log << "\n";
+  };
+  settle_aspects("(analyser)");
   log << "adverbs of adjectives: " << derive_adverbs(lex) << "\n";
   const auto hand = add_hand_data(o.data, lex);
   for (const auto& p : hand.problems) log << "  warning: " << p << "\n";
   log << "[" << since() << " s] hand data: " << hand.readings << " readings\n";
-  {
-    std::ifstream in(o.data / "marked_words.tsv", std::ios::binary);
-    if (!in) throw std::runtime_error("cannot read marked_words.tsv");
-    out.marked = read_marked_words(
-        std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
-  }
+  out.marked = read_marked_words(read_file(o.data / "marked_words.tsv"));
   log << "marked words: " << out.marked.size() << " rows, "
       << add_marked_lemmas(out.marked, lex) << " lemmas made for them\n";
   std::size_t unit_readings = 0;
@@ -125,6 +132,7 @@ built_lexicon build_lexicon(const options& o, std::ostream& log) {
           << placed.readings << " readings\n";
     }
   }
+  if (full) settle_aspects("(induced)");
   lex.reorder([](const lemma_entry& l) { return l.source == "vbser"; });
   const auto letters = mark_readings(out.marked, lex);
   for (const auto& p : letters.unresolved)

@@ -1,6 +1,9 @@
 #include "tools/data_compiler/text.hpp"
 
 #include <array>
+#include <fstream>
+#include <iterator>
+#include <stdexcept>
 #include <unordered_map>
 
 #include "vantil/sgml.hpp"
@@ -216,6 +219,12 @@ void for_each_row(std::istream& in,
     if (text.empty() || text[0] == '#') continue;
     row(split(text, '\t'), number);
   }
+}
+
+std::string read_file(const std::filesystem::path& p) {
+  std::ifstream in(p, std::ios::binary);
+  if (!in) throw std::runtime_error("cannot read " + p.string());
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 }  // namespace data_compiler

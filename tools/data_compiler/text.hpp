@@ -2,6 +2,7 @@
 // entity-encoded form.
 #pragma once
 
+#include <filesystem>
 #include <functional>
 #include <istream>
 #include <string>
@@ -37,6 +38,9 @@ std::vector<std::string> split(std::string_view text, char separator);
 // Without blanks, tabs and line ends at both ends.
 std::string_view trimmed(std::string_view text);
 bool ends_with(std::string_view text, std::string_view end);
+
+// The whole file; throws when it cannot be read.
+std::string read_file(const std::filesystem::path& p);
 
 // Calls `row` with the tab-separated cells and the line number of every line of a table that is
 // neither empty nor a "#" comment; blanks at both ends of a line are dropped.

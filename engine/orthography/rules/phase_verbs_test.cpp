@@ -28,6 +28,10 @@ const char* const clean[] = {
     "Janez je končal prodajati avto.",
     "Morala je napisati pismo.",
     "Poskušal je odpreti okno.",
+    // Imperfective verbs the analyser or the induction took for perfective ones.
+    "Ljudje so začeli naročati pohištvo.",
+    "Začel je klicati prijatelje.",
+    "Nehal je meriti čas.",
 };
 
 template <typename Data>
