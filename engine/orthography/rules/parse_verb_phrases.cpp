@@ -121,8 +121,11 @@ void PhaseVerb(const ParsePass& pass, const ParseNode& node) {
   const References refs = pass.RefsOf(node);
   if (refs.empty()) return;
   const int t = refs.first();
+  // A word the lexicon does not know has a guessed aspect: nothing to report on.
+  const std::int32_t entry = pass.Entry(t);
+  if (entry == 0) return;
   std::string suggestion;
-  if (const std::int32_t entry = pass.Entry(t); entry != 0) {
+  {
     std::string msd = pass.Msd(t);
     if (msd.starts_with('G')) {
       if (msd[14] != 'd') return;

@@ -28,7 +28,14 @@ const char* const clean[] = {
     "Janez je končal prodajati avto.",
     "Morala je napisati pismo.",
     "Poskušal je odpreti okno.",
-    // Imperfective verbs the analyser or the induction took for perfective ones.
+    // Imperfective verbs the analyser took for perfective ones.
+    "Nehal je kazati slike.",
+    "Začel je menjati gume.",
+};
+
+// Imperfective verbs only the full data knows, which the induction took for perfective ones.
+// The core data does not know them: a guessed aspect gives no finding either.
+const char* const imperfective_known_or_guessed[] = {
     "Ljudje so začeli naročati pohištvo.",
     "Začel je klicati prijatelje.",
     "Nehal je meriti čas.",
@@ -50,6 +57,13 @@ TYPED_TEST(PhaseVerbs, CorrectedAndModalSentencesAreClean) {
   for (const char* text : clean) {
     const auto found = TypeParam::findings(text);
     EXPECT_TRUE(found.empty()) << text << ":\n" << checker_test::describe(found);
+  }
+}
+
+TYPED_TEST(PhaseVerbs, ImperfectiveVerbsOfTheWordListsAreNotReported) {
+  for (const char* text : imperfective_known_or_guessed) {
+    const auto found = TypeParam::findings(text);
+    for (const auto& f : found) EXPECT_NE(f.kind, 98) << text << ":\n" << checker_test::describe(found);
   }
 }
 
