@@ -38,7 +38,7 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    67 69-72 74 76 85 93 105-107 115 117 120
+    67 69-72 74 85 93 105-107 115 117 120
     122 124 137 139 143 144 146 160""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
@@ -73,9 +73,9 @@ DATED_BY_TODAY = {78: (5, 3, 2, 3)}
 # Corrected examples that draw a finding on one of the data only.
 NOT_CLEAN_YET_ON = {'full': set(), 'core': set()}
 # Only on one of the data: on the full data "nanja" reads as a noun induced from the word lists,
-# so the word is taken for right; the core lexicon lacks "uleči" (132's "in se ulegel") and
-# "krajnsko" (177).
-NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("132 177")}
+# so the word is taken for right; the core lexicon lacks "uleči" (132's "in se ulegel"),
+# "krajnsko" (177) and the name "Mercator" (76).
+NOT_DETECTED_YET_ON = {'full': kinds("134"), 'core': kinds("76 132 177")}
 
 
 def assumed_weekday(day, month, today):

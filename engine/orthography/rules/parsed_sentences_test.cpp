@@ -96,6 +96,9 @@ const Expected wrong[] = {
     {"Ta hiša je bolj lepša.", 102, "bolj", 1, 8, 2, nullptr},
     {"Ta pot je bolj krajša.", 102, "bolj", 1, 8, 2, nullptr},
     {"Ta pot je najbolj najkrajša.", 102, "najbolj", 1, 8, 2, nullptr},
+    // A company name left undeclined before the noun it names, after a preposition.
+    {"Kupil sem ga v Novak trgovini.", 76, "Novak", 1, 5, 0, nullptr},
+    {"Delam v Zupan podjetju.", 76, "Zupan", 1, 5, 0, nullptr},
     // A sentence in the imperative ends with an exclamation mark.
     {"Pridi takoj sem.", 159, ".", 1, 2, 1, "!"},
     {"Zapri vrata.", 159, ".", 1, 2, 1, "!"},
@@ -266,6 +269,10 @@ const Absent right[] = {
     // An abbreviation with a case ending after its hyphen is a noun the clause can hang on.
     {"Navede lastnosti URL-ja, ki je priložen k točki povezave.", 139},
     {"Odprite datoteko s PDF-jem, ki ga želite.", 139},
+    // The name after the noun it names; a name in the nominative is a subject.
+    {"Kupil sem ga v trgovini Novak.", 76},
+    {"Delam v podjetju Zupan.", 76},
+    {"Novak knjigo bere.", 76},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
