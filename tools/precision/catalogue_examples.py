@@ -39,7 +39,7 @@ def kinds(text):
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
     67 69-72 74 85 93 105-107 115 117 120
-    122 124 137 139 143 144 146 160""")
+    122 124 137 143 144 146 160""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.
 WAITING_FOR_MARKED_WORDS = kinds("")

@@ -183,6 +183,23 @@ analysis::subject_letters PrAnaliza1::ReadSubjectLetters(int candidate) const {
     out.gender = at(prz, 6);
     return out;
   }
+  const auto from_code = [&](const std::array<char, 12>& code) {
+    out.gender = gender_letter(code[0]);
+    out.number = code[1];
+    out.person = code[3];
+  };
+  // "ki" with no word in its place stands for the subject: the antecedent must agree with the
+  // clause's subject, or a masculine clause hangs on a feminine noun ("garažo, ki je bil nov").
+  // Only a subject whose gender the clause shows (a participle) gives its number too: a present
+  // verb's number may point past a modifier to the head ("polja z besedilom, ki sledijo"). The
+  // person is left open: "si" read as the reflexive gives a third person to "ti, ki si prišel".
+  if (at(s, 5) == 'r' && at(s, 6) == '-') {
+    const int offset = FindTagInGroup(s, "OSB", nullptr, nullptr, nullptr);
+    if (offset < 2 || at(s + offset - 2, 1) != '1') return out;
+    out.gender = gender_letter(c.clause.agreement[0]);
+    if (set_letter(out.gender)) out.number = c.clause.agreement[1];
+    return out;
+  }
   const char key[3] = {'(', at(s, 6), 0};
   const char* node = std::strstr(s, key);
   if (node != nullptr && at(node, 2) == 'D') {
@@ -192,11 +209,6 @@ analysis::subject_letters PrAnaliza1::ReadSubjectLetters(int candidate) const {
   if (node == nullptr) return out;
   const analysis_string::node n(node);
   const std::string_view label = n.label();
-  const auto from_code = [&](const std::array<char, 12>& code) {
-    out.gender = gender_letter(code[0]);
-    out.number = code[1];
-    out.person = code[3];
-  };
   if (label == "PRD" || label == "PR4") {
     from_code(c.clause.agreement3);
   } else if (label == "OSB") {

@@ -333,7 +333,10 @@ void Attachment::Predicate(bool gate, bool entry_q) {
   }
   if (go == step::frame_test) {
     if ((c.kind & 4) != 0) return;
-    if ((c.flag2 & 1) != 0 && c.category != 12 && c.category != 39 && !CNodeContains("SAZkes"))
+    // Besides "tisto", a relative clause hangs on the pronouns that ask for one: "vsakogar, ki
+    // je prišel", "nekdo, ki", "nihče, ki".
+    if ((c.flag2 & 1) != 0 && c.category != 12 && c.category != 39 && !CNodeContains("SAZkes") &&
+        !CNodeContains("(-SAZz"))
       return;
     if ((c.flag2 & 0x1c) == 4 || (c.flag3 & 4) != 0) return;
     if ((fw & 4) != 0 ? (c.flag2 & 8) != 0 : ((c.flag2 & 8) == 0 && !(gate && c.category == 12)))

@@ -131,6 +131,9 @@ const Expected wrong[] = {
     // participle without one (kind 84).
     {"Avto, ki sem jo kupil, je nov.", 125, "jo", 1, 5, 1, "ga"},
     {"Hiša, ki sem ga kupil, je nova.", 125, "ga", 1, 5, 1, "jo"},
+    // A "ki" clause whose subject is of another gender than the noun before it hangs on none.
+    {"Avto je zapeljal v garažo, ki je bil nov.", 139, ", ki je bil nov.", 1, 2, 0, nullptr},
+    {"Janez je kupil hišo, ki je bil star.", 139, ", ki je bil star.", 1, 2, 0, nullptr},
 };
 
 const Absent right[] = {
@@ -273,6 +276,20 @@ const Absent right[] = {
     {"Kupil sem ga v trgovini Novak.", 76},
     {"Delam v podjetju Zupan.", 76},
     {"Novak knjigo bere.", 76},
+    // A "ki" clause hangs on a noun of its subject's gender, or of any gender when its verb
+    // shows none; a clitic in the relative's place answers for the noun instead.
+    {"V garažo je zapeljal avto, ki je bil nov.", 139},
+    {"Videl sem ženske, ki so prišle.", 139},
+    {"Videl sem garažo, ki jo je kupil.", 139},
+    {"Izberite, če želite vnesti podatke v polja z besedilom, ki sledijo.", 139},
+    // The noun a clause means may stand before a prepositional phrase that the analysis keeps
+    // out of the noun phrase: a feminine clause then hangs on the neuter noun after it, at a
+    // cost, rather than on none.
+    {"Hvala za razglednico z morja, ki je prišla včeraj.", 139},
+    {"Ti, ki si prišel, si moj prijatelj.", 140},
+    // A relative clause hangs on the pronouns that ask for one.
+    {"Lajal je na vsakogar, ki je prišel do vrat, a nikogar ni ugriznil.", 139},
+    {"Pomagal je vsakomur, ki ga je prosil.", 139},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
