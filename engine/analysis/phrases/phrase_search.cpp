@@ -8,6 +8,7 @@
 #include <initializer_list>
 #include <memory>
 #include <string>
+#include <string_view>
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/phrases/record_tests.hpp"
@@ -39,6 +40,19 @@ char descriptor(const PhraseRecord& r, int n) {
 }
 
 unsigned char bits(char c) { return static_cast<unsigned char>(c); }
+
+// Whether the constituent is an adverb phrase that ends on a list comma no member follows
+// ("Včeraj zvečer ," before the predicate): such a comma closes no list, and the phrase would
+// stand in the clause as a subject, keeping the comma from the clause that reads it as the
+// comma after the sentence's opening adverbial. An ellipsis after the comma stands for the
+// members left out ("tam, ...").
+bool AdverbsEndOnListComma(const Constituent& c) {
+  if (c.category != 20 && c.category != 23) return false;
+  const std::string_view node(c.node.data(), c.nodeLength);
+  if (!node.starts_with("(-PRF:")) return false;
+  const std::size_t last = node.rfind(",(-LOCvv:");
+  return last != std::string_view::npos && node.find('(', last + 2) == std::string_view::npos;
+}
 
 }  // namespace
 
@@ -172,6 +186,7 @@ void PrAnaliza1::ExtendByRecord(int a, int p, const Constituent& c, int j, int b
   w.category = category;
 
   if (w.pendingList != 0 || one_of(w.category, {5, 7, 26, 27, 36, 38, 41})) return;
+  if (AdverbsEndOnListComma(w) && !TokenIs(after, "...") && !TokenIs(after, "&hellip;")) return;
   bool ok = p != a || b == 0;
   if (one_of(w.state, {0, 5, 6}) && w.kind != 0x20 && (w.flagWord & 2) == 0 && (w.flag2 & 2) == 0) {
     ok = ok && (w.flag3 & 2) != 0;

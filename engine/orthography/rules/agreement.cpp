@@ -404,6 +404,33 @@ bool governed_after_predicative(const SegmentWords& w, int t1, int t2) {
   return true;
 }
 
+// A plural or dual adjective after a form of "biti" of its number, before a nominative noun
+// that opens a list, is the predicate of the coordinated subject after it ("med katerimi so
+// obvezni slovenščina, matematika in tuji jezik"): it agrees with the whole list, not with
+// its first member.
+bool predicate_before_listed_subject(const SegmentWords& w, int t1, int t2) {
+  if (!after_biti(w, t1) || !w.exists(t2 + 1)) return false;
+  const auto more_than_one = [](Number n) { return n == Number::plural || n == Number::dual; };
+  const auto predicate = [&](MsdView m) {
+    return m.is(Pos::adjective) && m.grammatical_case() == Case::nominative &&
+           more_than_one(m.number());
+  };
+  if (!w.all_active(t1, [](MsdView m) { return m.is(Pos::adjective); }) ||
+      !w.any_active(t1, predicate))
+    return false;
+  if (!w.any_active(t1 - 1, [&](MsdView m) {
+        return m.is(Pos::verb, 'v') && more_than_one(m.number());
+      }))
+    return false;
+  if (!w.any_active(t2, [](MsdView m) {
+        return m.is(Pos::noun) && m.grammatical_case() == Case::nominative;
+      }))
+    return false;
+  const int next = t2 + 1;
+  return w.symbol(next) ? w.text(next) == ","
+                        : w.any_active(next, [](MsdView m) { return m.is(Pos::conjunction, 'p'); });
+}
+
 // Whether t1 closes a prepositional phrase that t2 is not part of: t1 stands right after a
 // preposition in a case it governs, and t2 has no reading in any case the preposition
 // governs ("pri tem vrednost", "med drugim bližnjico", "kljub temu knjigo"). Then t1 is the
@@ -669,6 +696,7 @@ int MarkPairAgreement(const PassScope& pass, int k) {
   const bool pronoun_subject = w.is(k, "to") && after_biti(w, t1);
   const bool can_agree = governed || pronoun_subject || tagged_pair_agrees(w, t1, t2) ||
                          governed_after_predicative(w, t1, t2) ||
+                         predicate_before_listed_subject(w, t1, t2) ||
                          closes_prepositional_phrase(w, t1, t2) || ends_adverbial_unit(w, t1);
   if (!can_agree &&
       w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {

@@ -225,6 +225,13 @@ const Absent right[] = {
     {"Prvi celotni prevod Biblije je leta 1584 izdal Jurij Dalmatin.", 16},
     // "je" without another verb before the comma is the verb: "Res je" is a clause.
     {"Res je sicer, da je tam včasih nekoliko dražje.", 74},
+    // A plural adjective after "so" before a list of subjects is their predicate.
+    {"Sestavljena je iz petih predmetov, med katerimi so obvezni slovenščina, matematika in "
+     "tuji jezik.",
+     15},
+    // A prepositional phrase after a comma narrows down the adverb of place that ends the
+    // clause.
+    {"Postaja je približno petsto metrov naprej, na desni strani.", 129},
 };
 
 class CorrectTextWrong : public checker_test::CoreDataChecker,

@@ -186,6 +186,21 @@ bool InLastSegment(const ParsePass& pass) {
   return pass.segment() == c.sentenceFirstSegment + c.sentenceSegmentCount - 1;
 }
 
+// Whether the node at `pos` is the last role of its clause: only the implied subject the
+// parser adds may follow it.
+bool LastRole(const ParseText& clause, std::size_t pos) {
+  const std::size_t after = pos + ParseNode(clause, pos).group_length();
+  return clause.has_at(after, ",(1OSB:(-SFR:(-DSF:(-JED:(-NOZ") || clause.has_at(after, "))");
+}
+
+// Whether a clause ends on an adverb of place: the prepositional phrase after the comma then
+// narrows it down ("petsto metrov naprej, na desni strani"), and the comma sets it off.
+bool EndsOnPlaceAdverb(const ParseText& clause) {
+  const std::size_t adverb =
+      clause.view().substr(0, clause.analysis_end()).rfind(",(-PDOs:(-PRF:");
+  return adverb != ParseText::npos && LastRole(clause, adverb + 1);
+}
+
 // The comma that opens a segment holding nothing but a prepositional phrase and the final mark,
 // after a main clause of the sentence with no prepositional phrase of its own ("Sestali se
 // bomo, v sredo."): the parser lays the adverbial out as a clause of its own with an elided
@@ -205,7 +220,8 @@ bool CommaBeforeClosingAdverbial(const ParsePass& pass, const ParseNode& node) {
   if (comma.n() != 1 || !pass.WordIs(comma.first(), "!,")) return false;
   if (!InLastSegment(pass) || pass.segment() <= pass.checker.sentenceFirstSegment) return false;
   const ParseText previous(pass.SegmentAnalysis(pass.segment() - 1));
-  if (!previous.has_at(0, "*(-POV:(-STAg") || previous.find("(-PZV") != ParseText::npos)
+  if (!previous.has_at(0, "*(-POV:(-STAg") || previous.find("(-PZV") != ParseText::npos ||
+      EndsOnPlaceAdverb(previous))
     return false;
   pass.Record(ErrorKind::najbrz_odvecna_vejica_pred_koncnim_prislovnim_dolocilom, 2,
               comma.first(), 1, ErrorChangeType::remove);
@@ -236,9 +252,7 @@ bool CommaBeforeLastListMember(const ParsePass& pass, const ParseNode& node) {
   if (!previous.has_at(0, "*(-POV:(-STAg")) return false;
   const std::size_t object = previous.find(",(2PR4:(-SFR:(-DSF:(-JED:(-SAM");
   if (object == ParseText::npos) return false;
-  const std::size_t after = object + 1 + ParseNode(previous, object + 1).group_length();
-  if (!previous.has_at(after, ",(1OSB:(-SFR:(-DSF:(-JED:(-NOZ") && !previous.has_at(after, "))"))
-    return false;
+  if (!LastRole(previous, object + 1)) return false;
   pass.Record(ErrorKind::morda_odvecna_vejica_pri_nastevanju, 6, comma.first(), 1,
               ErrorChangeType::remove);
   return true;

@@ -38,6 +38,10 @@ const Expected wrong[] = {
     // A comma after the subject that opens the sentence, with nothing inserted that it closes.
     {"Moj brat, je odšel domov.", 89, ",", 1, 3, 2, nullptr},
     {"Naš sosed, je prišel na obisk.", 89, ",", 1, 3, 2, nullptr},
+    // A comma after the adverbials of time that open the sentence.
+    {"Včeraj zvečer, smo šli v kino.", 74, ",", 1, 4, 2, nullptr},
+    {"Včeraj, smo šli v kino.", 74, ",", 1, 4, 2, nullptr},
+    {"Danes zjutraj, je Janez prišel.", 74, ",", 1, 4, 2, nullptr},
     // A passive with "se" keeps its object in the accusative: the nominative.
     {"Na tržnici se prodaja zelenjavo.", 62, "zelenjavo", 1, 7, 1, "zelenjava"},
     // When the object is a person (the noun's lexeme says so) the kind is the person's.
@@ -165,6 +169,8 @@ const Absent right[] = {
     {"Išče se natakarica.", 91},
     {"Išče se natakarica.", 62},
     {"Moj brat je odšel domov.", 89},
+    {"Včeraj zvečer smo šli v kino.", 74},
+    {"Včeraj, danes in jutri bo deževalo.", 74},
     {"Moj brat, zdravnik, je odšel domov.", 89},
     {"Moj brat, ki je zdravnik, je odšel domov.", 89},
     {"Kupil sem dvoje hlač.", 180},
