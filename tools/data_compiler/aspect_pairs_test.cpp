@@ -127,10 +127,7 @@ TEST(AspectPairs, LettersFollowTheList) {
             {{"predlagati", "Gpn-----------d"}, {"predlagati", "Gpn-----------n"}});
   add_forms(lex, "predložiti", 'G', {{"predložiti", "Gpn-----------d"}});
   const auto pairs =
-      read_aspect_pairs("naročiti : naročati
-skuhati : kuhati
-predložiti : predlagati
-", lex);
+      read_aspect_pairs("naročiti : naročati\nskuhati : kuhati\npredložiti : predlagati\n", lex);
   ASSERT_TRUE(pairs.problems.empty());
   const auto changed = settle_aspect_letters(pairs, lex);
   EXPECT_EQ(changed, (std::vector<std::string>{"naročati", "skuhati"}));

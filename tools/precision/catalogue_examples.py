@@ -51,14 +51,9 @@ NEVER_REPORTED = kinds("68")
 #   14   the parse reads "sem nov" as a predicate and "hišo" as the object;
 #   32   "dam" parses as the genitive plural of "dama"; only the confusable-word pass could
 #        offer "dan";
-#   55   the tokenizer splits "t.j." into "t." and "j." (kind 7); no one-token abbreviation
-#        reading carries the spacing mark;
-#   79   "Ljubljani" keeps its unmarked dative reading: nothing says "živeti" takes no dative;
 #   110  the two clauses side by side get no parse, and without one only two finite verbs
-#        next to each other give the kind;
-#   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
-#        so no marked unit reading covers the comma.
-NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
+#        next to each other give the kind.
+NOT_DETECTED_YET = kinds("5 14 32 110")
 # Corrected examples that still draw a finding: faults still to mend.
 NOT_CLEAN_YET = kinds("")
 # Kinds whose rule passes over a block's first sentence, since it may be a title: their examples
