@@ -47,7 +47,9 @@ WAITING_FOR_MARKED_WORDS = kinds("")
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend. What each
 # misses on the full data:
-#   5    the example gets a full parse, which reports the clause boundary as 85;
+#   5    the example gets a full parse, and a segment joined without its comma is kind 85;
+#        kind 5 comes from subordinating conjunctions and relative pronouns, while "kje" is
+#        an interrogative adverb (the parse's "VPRv" question word);
 #   14   the parse reads "sem nov" as a predicate and "hišo" as the object;
 #   32   "dam" parses as the genitive plural of "dama"; only the confusable-word pass could
 #        offer "dan";
