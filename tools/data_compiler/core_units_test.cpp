@@ -75,6 +75,22 @@ TEST_F(CoreUnits, ConjunctionUnitsGiveTheirCommaVariant) {
                                                    "medtem ko+Vd Vdednn------------k@2"}));
 }
 
+TEST_F(CoreUnits, AConjunctionWrittenWithACommaInsideIsAUnitOverTheComma) {
+  // "namesto , da" spans the comma's token; its reading carries the meaning that marks it
+  // and names "namesto da" as the word to write.
+  const auto t = Tag("Namesto, da bi delal, je spal. Namesto da bi delal, je spal.");
+  ASSERT_GT(t.size(), 10u);
+  EXPECT_EQ(Units(t[0]), (std::vector<std::string>{"namesto , da+Vd Vdednn@3"}));
+  EXPECT_EQ(Units(t[9]), (std::vector<std::string>{"namesto da+Vd Vdednd@2",
+                                                   "namesto da+Vd Vdednn------------k@2"}));
+  PrZbirka0& c = Collection();
+  const std::uint32_t meaning = c.FindMeaning("namesto , da (V){1}");
+  ASSERT_NE(meaning, 0u);
+  const auto units = UnitReadings("namesto , da");
+  ASSERT_EQ(units.size(), 1u);
+  EXPECT_EQ(units[0].codes[0] & 0xFFFFFFu, meaning & 0xFFFFFFu);
+}
+
 TEST_F(CoreUnits, LexemesNameTheSynonymsOfAMeaning) {
   PrZbirka0& c = Collection();
   const std::uint32_t code = c.FindMeaning("lep (1)");

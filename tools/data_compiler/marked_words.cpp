@@ -338,6 +338,14 @@ marked_links attach_marked_words(const std::vector<marked_row>& rows, const lexi
         if (reading.codes.size() > kMeaningsPerReading) reading.codes.resize(kMeaningsPerReading);
       }
     }
+    // A unit's readings carry the codes of the unit record, not of its lemma's readings.
+    for (auto& e : c.entries) {
+      for (auto& u : e.units) {
+        if (u.unit_code.of != cw::code::kind::entry || u.unit_code.value != l) continue;
+        u.codes.insert(u.codes.begin(), cw::code::lexeme(x));
+        if (u.codes.size() > kMeaningsPerReading) u.codes.resize(kMeaningsPerReading);
+      }
+    }
   }
   return r;
 }

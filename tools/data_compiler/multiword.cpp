@@ -5,6 +5,7 @@
 #include <stdexcept>
 #include <unordered_map>
 
+#include "engine/lexicon/collection/collection_format.hpp"
 #include "tools/data_compiler/hand_data.hpp"
 #include "tools/data_compiler/text.hpp"
 
@@ -35,6 +36,13 @@ unit_word_prefixes add_unit_expressions(const std::filesystem::path& file, lexic
     prefixes[row[0]] = std::vector<std::string>(row.begin() + 2, row.end());
   }
   return prefixes;
+}
+
+std::string unit_word_lemma(const std::string& word) {
+  for (const char* name : {"$vejica", "$vezaj", "$posevnica"}) {
+    if (lxt::collection::LemmaSpelling(name) == word) return name;
+  }
+  return word;
 }
 
 namespace {
@@ -85,7 +93,9 @@ bool has_prefix(const std::string& msd, const std::string& prefix) {
   return true;
 }
 
+// A punctuation mark inside a unit ("namesto , da", written wrongly) stands for its pseudo-word.
 bool is_word(const std::string& w) {
+  if (unit_word_lemma(w) != w) return true;
   const auto t = to_u32(w);
   if (t.empty()) return false;
   for (char32_t c : t) {
@@ -145,7 +155,11 @@ class unit_builder {
       : lex_(lex), prefixes_(prefixes) {
     for (std::size_t i = 0; i < lex.size(); ++i) {
       for (const auto& f : lex.lemmas()[i].forms) {
-        if (f.form.find(' ') == std::string::npos) by_form_[f.form].push_back({i, &f.msd});
+        if (f.form.find(' ') != std::string::npos) continue;
+        by_form_[f.form].push_back({i, &f.msd});
+        // Pseudo-words of punctuation are found by the mark a unit spells them with.
+        if (const std::string_view mark = lxt::collection::LemmaSpelling(f.form); mark != f.form)
+          by_form_[std::string(mark)].push_back({i, &f.msd});
       }
     }
   }

@@ -31,7 +31,8 @@ std::vector<PrReading> readings_of_units(PrZbirka0& c, const std::string& text) 
   std::size_t at = 0;
   for (const auto& w : split(text, ' ')) {
     const std::string word = to_entity(w);
-    const int n = c.LookupWord(word.c_str(), found.data(), kReadingsPerWord, 1, 0);
+    const std::string lemma = to_entity(unit_word_lemma(w));
+    const int n = c.LookupWord(lemma.c_str(), found.data(), kReadingsPerWord, 1, 0);
     start.push_back(static_cast<std::int32_t>(at));
     length.push_back(static_cast<std::int32_t>(word.size()));
     type.push_back(0);

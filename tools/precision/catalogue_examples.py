@@ -47,18 +47,15 @@ WAITING_FOR_MARKED_WORDS = kinds("")
 NEVER_REPORTED = kinds("68")
 # Kinds whose rule needs no parse but misses its example: faults still to mend. What each
 # misses on the full data:
-#   5    the example gets a full parse, which reports the clause boundary as 85;
+#   5    the example gets a full parse, and a segment joined without its comma is kind 85;
+#        kind 5 comes from subordinating conjunctions and relative pronouns, while "kje" is
+#        an interrogative adverb (the parse's "VPRv" question word);
 #   14   the parse reads "sem nov" as a predicate and "hišo" as the object;
 #   32   "dam" parses as the genitive plural of "dama"; only the confusable-word pass could
 #        offer "dan";
-#   55   the tokenizer splits "t.j." into "t." and "j." (kind 7); no one-token abbreviation
-#        reading carries the spacing mark;
-#   79   "Ljubljani" keeps its unmarked dative reading: nothing says "živeti" takes no dative;
 #   110  the two clauses side by side get no parse, and without one only two finite verbs
-#        next to each other give the kind;
-#   114  the tagger has no conjunction unit across a comma ("namesto , da", "medtem , ko"),
-#        so no marked unit reading covers the comma.
-NOT_DETECTED_YET = kinds("5 14 32 55 79 110 114")
+#        next to each other give the kind.
+NOT_DETECTED_YET = kinds("5 14 32 110")
 # Corrected examples that still draw a finding: faults still to mend.
 NOT_CLEAN_YET = kinds("")
 # Kinds whose rule passes over a block's first sentence, since it may be a title: their examples

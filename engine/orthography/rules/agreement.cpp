@@ -610,6 +610,22 @@ bool licensed_before_numerals(const SegmentWords& w, int t, const Features& f) {
   return p >= 0 && p < t && licensed_by(w, p, f, 0);
 }
 
+// Whether t ends cardinals from five up left undeclined before a noun in the plural (or the
+// dual of the same form) in the case the preposition before them governs ("pri dvajset stopinjah",
+// "z dvesto petdeset gosti"): the undeclined form governs a genitive plural and stands in every case.
+bool undeclined_numerals_after_preposition(const SegmentWords& w, int t, const Features& f) {
+  const auto undeclined = [](MsdView m) {
+    return m.is(Pos::numeral, 'g') && m.governed_number() == Number::plural &&
+           m.governed_case() == Case::genitive;
+  };
+  if (f.number == Number::singular || !w.any_active(t, undeclined)) return false;
+  int p = t;
+  while (p >= 0 && !w.symbol(p) && w.all_active(p, [](MsdView m) { return m.is(Pos::numeral); }))
+    --p;
+  // The preposition's own reading may carry a mark from the numeral after it.
+  return p >= 0 && p < t && (licensed_by(w, p, f, 0) || tagged_licenses(w, p, f));
+}
+
 // Kind 79: a locative or instrumental that nothing before it licenses.
 void mark_bare_case(const SegmentWords& w, int t1, int t2) {
   for (int i = 0; i < w.reading_count(t2); ++i) {
@@ -631,7 +647,52 @@ void mark_bare_case(const SegmentWords& w, int t1, int t2) {
       continue;
     if (bare_case_possible(w, t1, t2, f) || governed_after_predicative(w, t1, t2)) continue;
     if (m.is(Pos::numeral) && licensed_before_numerals(w, t1, f)) continue;
+    if (undeclined_numerals_after_preposition(w, t1, f)) continue;
     w.mark(t2, i, ErrorKind::samostojen_mestnik_ali_orodnik);
+  }
+}
+
+// Whether the verb readings of t have frames that take a subject and adverbials only
+// ("živeti", "spati"): no object, so no dative either.
+bool intransitive_verb(const SegmentWords& w, PrZbirka0* lexicon, int t) {
+  if (lexicon == nullptr) return false;
+  constexpr std::array<int, 3> kinds = {1, 11, 13};  // subject, adverb, prepositional phrase
+  bool verbs = false;
+  for (int i = 0; i < w.reading_count(t); ++i) {
+    if (!w.active(t, i) || !MsdView(w.msd(t, i)).is(Pos::verb)) continue;
+    PrFrame frame;
+    if (lexicon->FormFrames(w.reading(t, i).entry, &frame) < 0) return false;
+    verbs = true;
+    const int n = std::min<int>(frame.slotCount, PrFrame::kSlots);
+    for (int k = 0; k < n; ++k) {
+      if (std::ranges::find(kinds, frame.slotCategory[static_cast<std::size_t>(k)]) == kinds.end())
+        return false;
+    }
+  }
+  return verbs;
+}
+
+// Kind 79 on a dative right after an intransitive verb when the word is also a locative or
+// instrumental that nothing licenses ("Živim Ljubljani"): the analysis keeps the dative, but
+// nothing in the clause takes one.
+void mark_dative_after_intransitive(const SegmentWords& w, PrZbirka0* lexicon, int t1, int t2) {
+  const PrPravopisnik1& c = w.checker();
+  bool bare = false;
+  for (const PrReading& r : w.tagged_readings(t2)) {
+    const MsdView m = c.MsdOf(r);
+    const Case kase = m.grammatical_case();
+    if (!m.is(Pos::noun) || (kase != Case::locative && kase != Case::instrumental)) continue;
+    const Features f{m.gender(), m.number(), kase};
+    bare = bare || (!licensed_by(w, t1, f, 0) && !tagged_licenses(w, t1, f));
+  }
+  if (!bare || !intransitive_verb(w, lexicon, t1)) return;
+  for (int i = 0; i < w.reading_count(t2); ++i) {
+    const MsdView m = w.msd(t2, i);
+    const Features f{m.gender(), m.number(), m.grammatical_case()};
+    if (w.active(t2, i) && m.is(Pos::noun) && f.kase == Case::dative &&
+        one_of(m.class_letter(), "abcd-") && !licensed_by(w, t1, f, 0) &&
+        !tagged_licenses(w, t1, f))
+      w.mark(t2, i, ErrorKind::samostojen_mestnik_ali_orodnik);
   }
 }
 
@@ -698,11 +759,21 @@ int MarkPairAgreement(const PassScope& pass, int k) {
                          governed_after_predicative(w, t1, t2) ||
                          predicate_before_listed_subject(w, t1, t2) ||
                          closes_prepositional_phrase(w, t1, t2) || ends_adverbial_unit(w, t1);
+  // Cardinals left undeclined after their preposition agree with no case of the noun.
+  bool undeclined = false;
+  for (int i = 0; i < w.reading_count(t2) && !undeclined; ++i) {
+    const MsdView m = w.msd(t2, i);
+    undeclined = w.active(t2, i) && m.is(Pos::noun) &&
+                 undeclined_numerals_after_preposition(
+                     w, t1, {m.gender(), m.number(), m.grammatical_case()});
+  }
   if (!can_agree &&
       w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      if (w.active(t2, i) && MsdView(w.msd(t2, i)).is(Pos::noun) &&
-          !agrees_with_any(w, t1, t2, i, true))
+      const MsdView m = w.msd(t2, i);
+      if (w.active(t2, i) && m.is(Pos::noun) && !agrees_with_any(w, t1, t2, i, true) &&
+          !undeclined_numerals_after_preposition(
+              w, t1, {m.gender(), m.number(), m.grammatical_case()}))
         w.mark(t2, i, ErrorKind::neujemanje_s_pridevnikom);
     }
   }
@@ -720,11 +791,14 @@ int MarkPairAgreement(const PassScope& pass, int k) {
       for (int j = 0; j < w.reading_count(t2) && !agreeing; ++j) {
         agreeing = w.active(t2, j) && agrees(lexicon, m, w.reading(t1, i).entry, w.msd(t2, j));
       }
-      if (!agreeing) w.mark(t1, i, ErrorKind::neujemanje_s_samostalnikom);
+      if (!agreeing && !undeclined) w.mark(t1, i, ErrorKind::neujemanje_s_samostalnikom);
     }
   }
 
-  if (!governed) mark_bare_case(w, t1, t2);
+  if (!governed) {
+    mark_bare_case(w, t1, t2);
+    mark_dative_after_intransitive(w, lexicon, t1, t2);
+  }
   mark_names(w, t1, t2);
   return 0;
 }

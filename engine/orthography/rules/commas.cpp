@@ -174,6 +174,7 @@ bool comma_opens(const SegmentWords& w, const char* text, int t) {
 bool InsideCompoundConjunction(const SegmentWords& w, int k) {
   static constexpr const char* pairs[][2] = {{"medtem", "ko"},
                                              {"potem", "ko"},
+                                             {"namesto", "da"},
                                              {"takoj", "ko"},
                                              {"&scaron;ele", "ko"},
                                              {"vse", "dokler"},

@@ -14,6 +14,10 @@ using checker_test::findings_of;
 const Expected wrong[] = {
     // A bare locative, and a case no reading of the word after a preposition has.
     {"Živim hišah.", 79, "hišah", 1, 5, 0, nullptr},
+    // The dative of the same form after a verb that takes no object is no way out.
+    {"Živim Ljubljani.", 79, "Ljubljani", 1, 5, 0, nullptr},
+    // A comma inside a compound conjunction that the segment cut splits.
+    {"Namesto, da bi delal, je spal.", 114, ",", 1, 8, 2, nullptr},
     {"Grem k hišo.", 12, "hišo", 1, 5, 1, "hiši"},
     {"Živim v lepem hiši.", 15, "lepem hiši", 1, 5, 1, "lepi hiši"},
     // Parsed as two clauses: the comma at their boundary.
@@ -22,6 +26,8 @@ const Expected wrong[] = {
     {"Pokliči me kadar koli želiš.", 5, "kadar", 1, 7, 5, nullptr},
     // A compound numeral after a preposition of another case.
     {"Grem k sto enem metru.", 79, "enem", 1, 5, 0, nullptr},
+    // An undeclined cardinal does not make a singular noun right after its preposition.
+    {"Pečemo ga pri dvajset stopinji.", 15, "stopinji", 1, 5, 0, nullptr},
     // Beside the nouns that an adjective or participle governs, a disagreement in gender
     // or number of the same case, also after a preposition's pronoun.
     {"To je moja najljubša knjige.", 15, "moja najljubša knjige", 1, 5, 0, nullptr},
@@ -80,8 +86,19 @@ const Absent right[] = {
     {"Sredstva so namenjena varovanju okolja.", 12},
     {"Sredstva so namenjena varovanju okolja.", 79},
     {"Otrok je podoben očetu.", 15},
-    // The parts of a compound numeral after their preposition.
+    // A locative after its preposition; a dative a verb takes.
+    {"Živim v Ljubljani.", 79},
+    {"Pomagam Ljubljani.", 79},
+    // A compound conjunction written without a comma, after a comma of its own.
+    {"Namesto da bi delal, je spal.", 114},
+    {"Namesto da bi delal, je spal.", 5},
+    {"Spal je, namesto da bi delal.", 114},
+    // The parts of a compound numeral after their preposition; cardinals from five up may
+    // stay undeclined there.
     {"Pristal je pri sto enem metru.", 79},
+    {"Pečemo ga pri dvesto dvajset stopinjah.", 15},
+    {"Pečemo ga pri dvajset stopinjah.", 15},
+    {"Sedel je z dvajset gosti.", 15},
     // Help-page prose: an adjective or participle and the dative, genitive or instrumental
     // it governs, whether predicative or not.
     {"Ta funkcija je ekvivalentna funkciji ROUNDDOWN.", 15},

@@ -391,9 +391,11 @@ int MeaningReplacements::ReportWord(const PassScope& pass, const PendingWord& wo
     }
   }
   if (r.conjunction && kind == Kind::nadomestljiva_morda_odsvetovana_uporaba_besede) {
-    // A conjunction unit takes no comma inside; a comma finding there says it all.
+    // A conjunction unit takes no comma inside; a comma finding there says it all. The comma
+    // may have cut the segment inside the unit ("Namesto, da"): the unit's own span counts.
     const int before = pass.block.errors->error_count();
-    CommaFindings::ReportConjunctionCommas(pass, r.first - c.firstToken, r.count);
+    CommaFindings::ReportConjunctionCommas(pass, r.first - c.firstToken,
+                                           std::max(r.count, static_cast<int>(reading.span)));
     for (int i = before; i < pass.block.errors->error_count(); ++i) {
       if (pass.block.errors->at(i).kind == KindNumber(Kind::najbrz_odvecna_vejica_v_sestavljenem_vezniku)) return 0;
     }

@@ -3,6 +3,7 @@
 #include <array>
 #include <cctype>
 #include <cstring>
+#include <string>
 #include <string_view>
 
 #include "engine/frame/error_list.hpp"
@@ -110,10 +111,34 @@ void one_byte_mark(const Tokens& k, int t, char mark) {
     k.record(ErrorKind::morda_odvecna_pika, 5, t, ErrorChangeType::remove);
 }
 
+// A letter and its full stop as a token of its own ("t." of "t.j.").
+bool letter_and_stop(const Tokens& k, int t) {
+  const std::string_view w = k.word(t);
+  return !k.symbol(t) && w.size() == 2 && ascii_letter(w[0]) && w[1] == '.';
+}
+
+// Abbreviations of several words written without their spaces ("t.j.", "d.o.o."): the
+// tokenizer cuts them into letters with their full stops, one right after the other. The
+// spaces after the inner full stops are missing (kind 55), not a space after a mark.
+// True when token t belongs to such a run; its first token reports it.
+bool abbreviation_run(const Tokens& k, int t) {
+  if (!letter_and_stop(k, t)) return false;
+  if (t > 0 && letter_and_stop(k, t - 1) && k.adjacent(t - 1, t)) return true;
+  int n = 1;
+  while (t + n < k.data.token_count && k.adjacent(t + n - 1, t + n) && letter_and_stop(k, t + n))
+    ++n;
+  if (n < 2) return false;
+  std::string spaced(k.word(t));
+  for (int i = 1; i < n; ++i) spaced += "&nbsp;" + std::string(k.word(t + i));
+  k.pass.checker.Record(k.pass.block, {ErrorKind::manjkajo_presledki_v_krajsavi, 2, t, n,
+                                       ErrorChangeType::replace, spaced.c_str()});
+  return true;
+}
+
 void marks_and_brackets(const Tokens& k, int t) {
   const std::string_view w = k.word(t);
   if (!k.symbol(t)) {
-    if (w.size() >= 2 && w.back() == '.' && k.word_after(t))
+    if (w.size() >= 2 && w.back() == '.' && k.word_after(t) && !abbreviation_run(k, t))
       k.record(ErrorKind::manjka_presledek_za_locilom, 6, t, ErrorChangeType::space_after);
     return;
   }

@@ -38,6 +38,9 @@ const Expected findings[] = {
     {"Bil je tam....", 130, "....", 1, 6, 1, "..."},
     // An abbreviation run into the next word.
     {"Kupil je npr.hruške.", 7, "npr.", 1, 6, 11, nullptr},
+    // An abbreviation of several words without its spaces: the spaces after its full stops.
+    {"Kupil sem sadje, t.j. jabolka in hruške.", 55, "t.j.", 1, 2, 1, "t.\u00a0j."},
+    {"Podjetje Krka d.d. raste.", 55, "d.d.", 1, 2, 1, "d.\u00a0d."},
     // Two blanks in a row.
     {"Danes je  lep dan.", 87, "je", 1, 6, 14, nullptr},
     // Units after numbers in digits.
@@ -52,6 +55,8 @@ const Absent clean[] = {
     // The colon of a time written with a blank before it.
     {"Pridem ob 10 :30 zvečer.", 8},
     {"Pridem ob 10:30 zvečer.", 7},
+    {"Kupil sem sadje, t.j. jabolka in hruške.", 7},
+    {"Kupil sem sadje, t. j. jabolka in hruške.", 55},
     {"To je hiša (nova) na hribu.", 33},
     {"To je hiša (nova) na hribu.", 34},
     {"Cena je višja za 5\u00a0%.", 65},
