@@ -14,6 +14,7 @@
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/clauses/clause_state_table.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/phrases/item_group_text.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
@@ -303,7 +304,7 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
       chart_items[0] = it;
       chart_items[0].nodeOffset = 1;
       chart_items[0].openNodes = 0;
-      std::string group = "(-#" + std::to_string(i);
+      analysis::item_group_text group(node_pool.data() + 1, group_room, i);
       int members = 0;
       for (int j = i + 1;
            j < chart_item_count && members < group_members && chart_items[at(j)].start == position;
@@ -312,14 +313,10 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
         if (other.state == analysis::state_deleted || other.end != it.end ||
             !KindAllowed(other, c) || !SameGroup(it, other))
           continue;
-        const std::string more = "#" + std::to_string(j);
-        if (group.size() + more.size() + 2 > static_cast<std::size_t>(group_room)) break;
-        group += more;
+        if (!group.Add(j)) break;
         ++members;
       }
-      group += ')';
-      std::copy(group.begin(), group.end(), node_pool.begin() + 1);
-      node_pool[group.size() + 1] = '\0';
+      group.Close();
       attach(0);
     }
     return overflow == 0 && cancelled == 0;
