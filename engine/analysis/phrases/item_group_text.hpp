@@ -24,8 +24,11 @@ class item_group_text {
     length_ += n;
     return true;
   }
-  // Closes the group and terminates the text.
-  void Close() { std::memcpy(out_ + length_, ")", 2); }
+  // Closes the group and terminates the text; the characters written, the terminator included.
+  int Close() {
+    std::memcpy(out_ + length_, ")", 2);
+    return length_ + 2;
+  }
 
  private:
   static int Number(char* at, int n) {
