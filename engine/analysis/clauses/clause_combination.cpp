@@ -3,8 +3,10 @@
 // works on a fresh copy of the candidate; the text buffer is shared along the recursion, so a
 // call re-terminates it at its own length before reading it.
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <memory>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/clauses/clause_state_table.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/phrases/item_group_text.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
@@ -45,21 +48,29 @@ class borrowed_item_zero {
     a_.chart_items[0] = saved_->item;
     std::copy(saved_->text.begin(), saved_->text.end(), a_.node_pool.begin() + 1);
   }
-  void Save() {
-    if (saved_ || a_.chart_items.empty() || a_.node_pool.size() <= at(group_room)) return;
-    saved_ = std::make_unique<saved>();
-    saved_->item = a_.chart_items[0];
-    std::copy_n(a_.node_pool.begin() + 1, group_room, saved_->text.begin());
-  }
   bool Usable() const { return !a_.chart_items.empty() && a_.node_pool.size() > at(group_room); }
+  // Makes item 0 a copy of `leader` whose node is `text` (its terminator included). What that
+  // overwrites is kept the first time: the item, and of the text area only the characters
+  // past those kept already, since the area beyond the longest text lent is never touched.
+  void Lend(const analysis::ChartItem& leader, std::string_view text) {
+    if (!saved_) saved_.emplace(a_.chart_items[0]);
+    std::string& kept = saved_->text;
+    if (text.size() > kept.size())
+      kept.append(a_.node_pool.data() + 1 + kept.size(), text.size() - kept.size());
+    a_.chart_items[0] = leader;
+    a_.chart_items[0].nodeOffset = 1;
+    a_.chart_items[0].openNodes = 0;
+    std::copy(text.begin(), text.end(), a_.node_pool.begin() + 1);
+  }
 
  private:
   struct saved {
+    explicit saved(const analysis::ChartItem& i) : item(i) {}
     analysis::ChartItem item;
-    std::array<char, group_room> text{};
+    std::string text;
   };
   PrAnaliza1& a_;
-  std::unique_ptr<saved> saved_;
+  std::optional<saved> saved_;
 };
 
 }  // namespace clauses
@@ -299,11 +310,8 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
                                c.igKind != 'e';
       if (!passed_over) attach(i);
     } else if ((it.itemFlags & 4) != 0 && item_zero.Usable()) {
-      item_zero.Save();
-      chart_items[0] = it;
-      chart_items[0].nodeOffset = 1;
-      chart_items[0].openNodes = 0;
-      std::string group = "(-#" + std::to_string(i);
+      std::array<char, group_room> text;
+      analysis::item_group_text group(text.data(), group_room, i);
       int members = 0;
       for (int j = i + 1;
            j < chart_item_count && members < group_members && chart_items[at(j)].start == position;
@@ -312,14 +320,10 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
         if (other.state == analysis::state_deleted || other.end != it.end ||
             !KindAllowed(other, c) || !SameGroup(it, other))
           continue;
-        const std::string more = "#" + std::to_string(j);
-        if (group.size() + more.size() + 2 > static_cast<std::size_t>(group_room)) break;
-        group += more;
+        if (!group.Add(j)) break;
         ++members;
       }
-      group += ')';
-      std::copy(group.begin(), group.end(), node_pool.begin() + 1);
-      node_pool[group.size() + 1] = '\0';
+      item_zero.Lend(it, std::string_view(text.data(), group.Close()));
       attach(0);
     }
     return overflow == 0 && cancelled == 0;

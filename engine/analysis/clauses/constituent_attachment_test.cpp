@@ -364,6 +364,14 @@ TEST_F(Attach, PredicativeAfterSubjectAndCopula) {
   // An unmarked lexeme gives no predicative.
   const int plain = Phrase(2, 3, "(-PRVzei{1;2}:[2])", {2, 'e', 1, 0});
   EXPECT_FALSE(With(Run(v[0], plain), "(-PPR:"));
+  // The answer stays with its item: asked again the marked phrase still is a predicative,
+  // while item 0, which the search fills with a copy of a group's leader, reads its own node.
+  EXPECT_TRUE(With(Run(v[0], adjective), "(-PPR:"));
+  const std::string unmarked = "(-PRVzei{1;2}:[2])";
+  std::memcpy(a->node_pool.data() + 1, unmarked.c_str(), unmarked.size() + 1);
+  a->chart_items[0] = a->chart_items[static_cast<std::size_t>(adjective)];
+  a->chart_items[0].nodeOffset = 1;
+  EXPECT_FALSE(With(Run(v[0], 0), "(-PPR:"));
 }
 
 // "Jutri gremo v mesto.": the prepositional phrase as adverbial.

@@ -67,6 +67,24 @@ bool PredicativeLexeme(const attachment& a) {
   return false;
 }
 
+// What an item's node says of it as a predicative. It depends on the node alone, while the
+// search attaches the same item to many candidates, so a chart item keeps it; item 0 stands
+// for a group whose text changes, and is read afresh.
+enum predicative_reading : std::uint8_t { predicative_usable = 1, predicative_pza = 2 };
+
+std::uint8_t ReadPredicative(const attachment& a) {
+  if (a.NodeHas("(-DOLd") || a.NodeHas("VPR")) return 0;
+  if (a.NodeHas("(-PZAco")) return predicative_usable | predicative_pza;
+  return a.NodeHas("(-STVvb:{1}") || PredicativeLexeme(a) ? predicative_usable : 0;
+}
+
+std::uint8_t PredicativeReading(attachment& a) {
+  if (a.itemIndex <= 0) return ReadPredicative(a);
+  std::uint8_t& memo = a.an.chart_items[static_cast<std::size_t>(a.itemIndex)].predicativeMemo;
+  if (memo == 0) memo = static_cast<std::uint8_t>(ReadPredicative(a) + 1);
+  return static_cast<std::uint8_t>(memo - 1);
+}
+
 // S1, the predicative.
 road Predicative(attachment& a) {
   const ClauseCandidate& c = a.cand;
@@ -75,11 +93,11 @@ road Predicative(attachment& a) {
                        ((cases & 2) != 0 && a.Number() != 'd' && c.coordinationMode != 3 &&
                         c.conjunctionType != 'r');
   if (a.Category() == cat_dxp || (c.presenceBits & 8192) != 0 || (a.Properties() & 512) != 0 ||
-      a.Descriptor(1) == 'f' || !case_ok || Linking(a.T()) || a.NodeHas("(-DOLd"))
+      a.Descriptor(1) == 'f' || !case_ok || Linking(a.T()))
     return road::next;
-  if (a.NodeHas("VPR")) return road::next;
-  const bool pza = a.NodeHas("(-PZAco");
-  if (!pza && !a.NodeHas("(-STVvb:{1}") && !PredicativeLexeme(a)) return road::next;
+  const std::uint8_t reading = PredicativeReading(a);
+  if ((reading & predicative_usable) == 0) return road::next;
+  const bool pza = (reading & predicative_pza) != 0;
   a.Begin();
   a.CarryItemMark();
   a.Terminate();

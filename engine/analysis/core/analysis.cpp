@@ -71,21 +71,7 @@ int PrAnaliza1::GetNodeFeatures(const char* node, char* code, PrZbirka0* c, int 
       n = n * 10 + (*p - '0');
     const char* referenced = ChartNode(n);
     if (n == 0 || *referenced == '\0') return -1;
-    if (c != collection || written_number != 0 || type != 0 || lexeme_switch != 0)
-      return TagToPositional(referenced, code, c, this, written_number, type, lexeme_switch);
-    const auto k = static_cast<std::size_t>(n);
-    if (k < item_codes.size() && item_codes[k].version == chart_version) {
-      std::memcpy(code, item_codes[k].code.data(), kPositionalCodeSize);
-      return item_codes[k].result;
-    }
-    // Read into a copy first: the node may refer to other items, whose codes grow the table.
-    item_code read;
-    read.result = TagToPositional(referenced, read.code.data(), c, this, 0, 0, 0);
-    read.version = chart_version;
-    if (k >= item_codes.size()) item_codes.resize(k + 1);
-    item_codes[k] = read;
-    std::memcpy(code, read.code.data(), kPositionalCodeSize);
-    return read.result;
+    node = referenced;
   }
   return TagToPositional(node, code, c, this, written_number, type, lexeme_switch);
 }

@@ -372,14 +372,6 @@ class PrAnaliza1 : public PrAnaliza {
   node_code_map node_codes;
   node_code_map reference_node_codes;
   std::uint64_t node_codes_version = 0;
-  // The positional code of chart item n's node as the chart stood at `version`: attachment
-  // asks for the codes of the same few items over and over.
-  struct item_code {
-    std::uint64_t version = 0;  // chart_version when read; 0 for never
-    int result = 0;
-    std::array<char, kPositionalCodeSize> code{};
-  };
-  std::vector<item_code> item_codes;  // by chart item, grown on first use
   vantil::zero_page_vector<std::uint8_t> score_blocks;
   int score_blocks_used = 0;
   int chart_item_high_water = 0;

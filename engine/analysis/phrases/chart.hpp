@@ -86,6 +86,9 @@ struct ChartItem {
   std::array<char, item_text_size> text{};
   std::int32_t nodeOffset = 0;
   std::uint8_t frameByte = 0;
+  // What the item's own node says of it as a predicative, read on first ask: 0 not yet read,
+  // else 1 plus the bits of analysis::predicative_reading.
+  std::uint8_t predicativeMemo = 0;
 };
 
 // Item flags.

@@ -3,7 +3,6 @@
 // A depth-first walk held by its limits: 50,000 steps, 950 chart items per record tried at the
 // start, and the cancel poll every 8 steps.
 #include <algorithm>
-#include <cstdio>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -11,6 +10,7 @@
 #include <string_view>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/phrases/item_group_text.hpp"
 #include "engine/analysis/phrases/record_tests.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -356,8 +356,7 @@ bool PrAnaliza1::ExtendByChartItems(int a, int p, Constituent& c, int j, int b, 
       chart_items[0].openNodes = 0;
       // The group text lives at node pool offsets 1..1000; members that would not fit there
       // are left out of the group.
-      char* group = node_pool.data() + 1;
-      int length = std::snprintf(group, group_room, "(-#%d", k);
+      analysis::item_group_text group(node_pool.data() + 1, group_room, k);
       int added = 0;
       for (int m = k + 1;
            m < chart_item_count && added < group_members && chart_items[at(m)].start == p; ++m) {
@@ -366,14 +365,10 @@ bool PrAnaliza1::ExtendByChartItems(int a, int p, Constituent& c, int j, int b, 
             !ChartItemsEquivalent(other, item, c, false)) {
           continue;
         }
-        char more[16];
-        const int n = std::snprintf(more, sizeof more, "#%d", m);
-        if (length + n + 2 > group_room) break;
-        std::memcpy(group + length, more, static_cast<std::size_t>(n));
-        length += n;
+        if (!group.Add(m)) break;
         ++added;
       }
-      std::memcpy(group + length, ")", 2);
+      group.Close();
       element = 0;
     }
     c.score = s0 + (alone ? item.baseScore : item.score);
