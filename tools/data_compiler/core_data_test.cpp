@@ -92,7 +92,7 @@ TEST_F(CoreData, CommonWordsOfEveryPartOfSpeech) {
       {"ne", "ne Ln"},
       {"več", "ve&ccaron; Rkp"},
       {"veliko", "veliko Pop-et-----mr"},  // a quantity word that governs a genitive
-      {"zvečer", "zve&ccaron;er Rpo"},       // a time adverb the analyser lacks
+      {"zvečer", "zve&ccaron;er Rco"},       // a time adverb the analyser lacks
       {"dvesto", "dvesto'200 Kgmeib----mr"},  // hundreds: inflected like "sto", with the value
       {"petstotih", "petsto'500 Kgmmmb"},
       {"ah", "ah M"},         // interjection
