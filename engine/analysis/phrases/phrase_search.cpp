@@ -3,6 +3,7 @@
 // A depth-first walk held by its limits: 50,000 steps, 950 chart items per record tried at the
 // start, and the cancel poll every 8 steps.
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -41,17 +42,30 @@ char descriptor(const PhraseRecord& r, int n) {
 
 unsigned char bits(char c) { return static_cast<unsigned char>(c); }
 
-// Whether the constituent is an adverb phrase that ends on a list comma no member follows
-// ("Včeraj zvečer ," before the predicate): such a comma closes no list, and the phrase would
-// stand in the clause as a subject, keeping the comma from the clause that reads it as the
-// comma after the sentence's opening adverbial. An ellipsis after the comma stands for the
-// members left out ("tam, ...").
-bool AdverbsEndOnListComma(const Constituent& c) {
+// Whether the constituent ends on a list comma no member follows ("Janez ," or "Včeraj
+// zvečer ," before the predicate): such a comma closes no list, and the phrase would stand in
+// the clause as a subject, keeping the comma from the clause that reads it as the comma after
+// the sentence's opening subject or adverbial. A comma after a relative clause the phrase
+// holds ("Rezultat, ki ga vrne formula ,") closes that inserted clause and stays with it.
+bool EndsOnListComma(const Constituent& c) {
   if (c.category != 20 && c.category != 23) return false;
   const std::string_view node(c.node.data(), c.nodeLength);
-  if (!node.starts_with("(-PRF:")) return false;
   const std::size_t last = node.rfind(",(-LOCvv:");
-  return last != std::string_view::npos && node.find('(', last + 2) == std::string_view::npos;
+  if (last == std::string_view::npos || node.find('(', last + 2) != std::string_view::npos)
+    return false;
+  // The member right before the comma: back from its closing ")" to the "(" that opens it.
+  int depth = 0;
+  std::size_t k = last;
+  while (k > 0) {
+    --k;
+    if (node[k] == ')') ++depth;
+    if (node[k] == '(' && --depth == 0) break;
+  }
+  return depth != 0 || node.substr(k, last - k).find("(-PLO") == std::string_view::npos;
+}
+
+bool IsAdverbPhrase(const Constituent& c) {
+  return std::string_view(c.node.data(), c.nodeLength).starts_with("(-PRF:");
 }
 
 }  // namespace
@@ -186,7 +200,35 @@ void PrAnaliza1::ExtendByRecord(int a, int p, const Constituent& c, int j, int b
   w.category = category;
 
   if (w.pendingList != 0 || one_of(w.category, {5, 7, 26, 27, 36, 38, 41})) return;
-  if (AdverbsEndOnListComma(w) && !TokenIs(after, "...") && !TokenIs(after, "&hellip;")) return;
+  // A capitalised word inside a sentence names a button, menu or option ("Naslov, Zadeva in
+  // Ključne besede"), whatever verb it could be.
+  const auto FiniteVerbAt = [this](int position) {
+    if (collection == nullptr || input == nullptr || text == nullptr || position < 0 ||
+        position >= sentence_length)
+      return false;
+    const auto t = static_cast<std::size_t>(sentence_start + position);
+    const char* token = text + input->token(PrPodatkiBesedila::token_start)[t];
+    const bool capital =
+        std::isupper(static_cast<unsigned char>(token[0])) != 0 ||
+        (token[0] == '&' && std::isupper(static_cast<unsigned char>(token[1])) != 0);
+    if (capital) return false;
+    for (const PrReading& r : ReadingsAt(position)) {
+      if (r.switched_off()) continue;
+      const char* msd = collection->MsdString(r.msd & lxt::msd_offset_mask);
+      if (msd != nullptr && msd[0] == 'G' && msd[1] != '\0' &&
+          (msd[2] == 'p' || msd[2] == 'v' || msd[2] == 'g'))
+        return true;
+    }
+    return false;
+  };
+  // A list of adverbs may stop on its comma only before an ellipsis that stands for the
+  // members left out ("tam, ..."); other phrases drop the comma before a finite verb, which
+  // no list member can begin, while one before another word may close an inserted phrase
+  // ("koda, vsebovana v dokumentu, ostane") or open an afterthought ("tri mesece, od ...").
+  if (EndsOnListComma(w) &&
+      (IsAdverbPhrase(w) ? !TokenIs(after, "...") && !TokenIs(after, "&hellip;")
+                         : FiniteVerbAt(after)))
+    return;
   bool ok = p != a || b == 0;
   if (one_of(w.state, {0, 5, 6}) && w.kind != 0x20 && (w.flagWord & 2) == 0 && (w.flag2 & 2) == 0) {
     ok = ok && (w.flag3 & 2) != 0;

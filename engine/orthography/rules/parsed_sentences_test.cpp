@@ -38,6 +38,9 @@ const Expected wrong[] = {
     // A comma after the subject that opens the sentence, with nothing inserted that it closes.
     {"Moj brat, je odšel domov.", 89, ",", 1, 3, 2, nullptr},
     {"Naš sosed, je prišel na obisk.", 89, ",", 1, 3, 2, nullptr},
+    // A one-word subject: the comma before the verb closes no list.
+    {"Janez, bere knjigo.", 89, ",", 1, 3, 2, nullptr},
+    {"Ana, je prišla domov.", 89, ",", 1, 3, 2, nullptr},
     // A comma after the adverbials of time that open the sentence.
     {"Včeraj zvečer, smo šli v kino.", 74, ",", 1, 4, 2, nullptr},
     {"Včeraj, smo šli v kino.", 74, ",", 1, 4, 2, nullptr},
@@ -173,6 +176,13 @@ const Absent right[] = {
     {"Včeraj, danes in jutri bo deževalo.", 74},
     {"Moj brat, zdravnik, je odšel domov.", 89},
     {"Moj brat, ki je zdravnik, je odšel domov.", 89},
+    {"Janez bere knjigo.", 89},
+    // The comma closes the relative clause or the inserted phrase, or opens an afterthought.
+    {"Rezultat, ki ga vrne formula, je pravilen.", 89},
+    {"Knjiga, ki jo bere Janez, je nova.", 89},
+    {"Pastir tam preživi tri mesece, od začetka junija do konca avgusta.", 129},
+    // Capitalised words inside a sentence name options, whatever verb they could be.
+    {"Naslov, Zadeva in Ključne besede se izvozijo v datoteke.", 89},
     {"Kupil sem dvoje hlač.", 180},
     {"Kupil sem dve jabolki.", 180},
     // A verb with "se" of its own; a plural after the verb may be the subject the parse missed.
