@@ -105,6 +105,20 @@ int coordinate_adjectives(node_context& x) {
   return 1;
 }
 
+// Whether the node's first word reference is the sentence's first token. Nouns joined by a
+// conjunction are read as one phrase only there, as the subject that opens the sentence: further
+// on, an object or a name after a noun ("v modulih Impress in Draw") reads better as the start
+// of a clause the conjunction joins, and its case would be taken for a fault.
+bool opens_sentence(std::string_view node, int sentence_start) {
+  const std::size_t open = node.find('[');
+  if (open == std::string_view::npos) return false;
+  int position = 0;
+  std::size_t k = open + 1;
+  for (; k < node.size() && k < open + 7 && node[k] >= '0' && node[k] <= '9'; ++k)
+    position = position * 10 + (node[k] - '0');
+  return k > open + 1 && k < node.size() && node[k] == ']' && position == sentence_start;
+}
+
 }  // namespace
 
 int BuildConjunction(node_context& x) {
@@ -192,7 +206,25 @@ int BuildConjunction(node_context& x) {
     c.resultCategory = d7 == 't' ? 8 : 0;
     return 1;
   }
-  c.flagWord = static_cast<std::uint16_t>((c.flagWord & ~3u) | 1u);
+  // After a nominal member the constituent waits for the next one (flag-word bit 3): the noun
+  // head joins it and meets the saved letters of the first member in number, gender and
+  // person. Bit 5 marks the coordination for the predicate's agreement. Only "in" and its kind,
+  // outside a pair ("niti ... niti", "ali ... ali"): the members of an "ali" list each agree on
+  // their own.
+  const bool nominal = d3 == 'i' && d6 == '-' && (c.kind & 1) != 0 && (c.flagWord & 4) != 0 &&
+                       opens_sentence(x.node(), x.a.sentence_start);
+  if (nominal) {
+    c.savedFeatures = {};
+    std::copy_n(c.features.begin(), 12, c.savedFeatures.begin());
+    // The members share their case; gender, number and person come from the members.
+    for (const int letter : {0, 1, 3, 5}) c.features[static_cast<std::size_t>(letter)] = '\0';
+    c.flagWord = static_cast<std::uint16_t>((c.flagWord & ~3u) | 0x28u);
+    // A clause joined by the conjunction may read the same words ("Ana je prišla in pozdravila
+    // brata"): the nominal reading is taken only where no such clause stands.
+    c.score -= 100000000;
+  } else {
+    c.flagWord = static_cast<std::uint16_t>((c.flagWord & ~3u) | 1u);
+  }
   c.flag3 &= static_cast<std::uint8_t>(~2u);
   c.flag2 = static_cast<std::uint8_t>((c.flag2 & ~2u) | 8u | (d7 == 'v' || d3 == 'i' ? 0x40u : 0u));
   c.kind &= static_cast<std::uint8_t>(~0x40u);

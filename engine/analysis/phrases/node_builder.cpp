@@ -71,9 +71,12 @@ bool admitted_after(int t, int cat, const PhraseRecord& p, PrAnaliza1& a) {
     case 47:
       return one_of(cat, {4, 5, 7, 8}) || (cat == 1 && (d8 == 'd' || a.LanguageSwitch(11) != 0)) ||
              loc_dw;
+    case 20:
+      // After "in" between nouns the next noun joins the phrase (flag-word bit 3); any other
+      // coordinator here leaves flag-word bit 0, which keeps the noun out.
+      return cat == code(JED);
     case 14:
     case 16:
-    case 20:
     case 23:
     case 34:
     case 35:

@@ -210,7 +210,9 @@ bool open_frame(node_context& x) {
       --c.openNodes;
       return true;
     }
-    return (c.kind & 0x10) == 0 || x.append(",");
+    if ((c.kind & 0x10) != 0 || (c.nodeLength > 0 && c.node[c.nodeLength - 1] == ')'))
+      return x.append(",");
+    return true;
   }
   if ((c.kind & 8) != 0 && (c.features[2] == 0 || (bits(c.features[2]) & 1) != 0)) c.score += 1000;
   if (((c.flag2 | c.flag3) & 4) == 0) {

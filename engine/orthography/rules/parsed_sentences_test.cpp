@@ -141,9 +141,15 @@ const Expected wrong[] = {
     // A "ki" clause whose subject is of another gender than the noun before it hangs on none.
     {"Avto je zapeljal v garažo, ki je bil nov.", 139, ", ki je bil nov.", 1, 2, 0, nullptr},
     {"Janez je kupil hišo, ki je bil star.", 139, ", ki je bil star.", 1, 2, 0, nullptr},
+    // Nouns joined by "in" are one subject: two singulars take the dual, in the masculine when
+    // one of them is masculine.
+    {"Janez in Ana sta prišli.", 120, "prišli", 1, 4, 1, "prišla"},
 };
 
 const Absent right[] = {
+    {"Janez in Ana sta prišla.", 120},
+    {"Ana in Marija sta prišli.", 120},
+    {"Miza in stol sta nova.", 120},
     {"Nihče ni prišel.", 73},
     {"Noben učenec ni prišel.", 73},
     {"Nihče ne bo prišel.", 73},
