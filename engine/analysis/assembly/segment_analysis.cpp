@@ -88,6 +88,7 @@ void PrAnaliza1::AnalyseSegment() {
   chart_item_count = 1;
   ++chart_version;
   node_codes.clear();
+  evaluation_node_codes.clear();
   node_pool_used = analysis::node_pool_first_free;
   phrase_cells_used = 1;
   phrase_cells[1] = 0;

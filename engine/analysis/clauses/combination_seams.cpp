@@ -68,7 +68,12 @@ analysis::phrase_seams PhraseSeams(PrAnaliza1& a, int record) {
                            : a.segment_desc.start;
   s.part_first_token = SegmentStartOf(a, position);
   s.sentence_first_part_token = a.segment_count > 0 ? a.segments[0].start : 0;
-  s.paragraph_index = ParagraphOfSentence(a);
+  analysis::clause_start_context& f = a.clause_start_facts;
+  if (f.paragraphSentence != a.input_sentence) {
+    f.paragraphIndex = ParagraphOfSentence(a);
+    f.paragraphSentence = a.input_sentence;
+  }
+  s.paragraph_index = f.paragraphIndex;
   return s;
 }
 

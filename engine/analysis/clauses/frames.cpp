@@ -519,7 +519,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     if (!Label(node, "VPR")) {
       // The features are those of the phrase under the function label.
       const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
-      a.GetNodeFeatures(copy.c_str(), x.data(), a.collection, 0, 0, -1);
+      x = a.EvaluationNodeCode(copy.c_str());
     }
     int taken = -1;
     for (int k = 0; k < items && taken < 0; ++k) {

@@ -95,6 +95,21 @@ bool PrAnaliza1::ChartNodeCode(std::string_view node, std::array<char, 16>& code
   return found->second.found;
 }
 
+std::array<char, 20> PrAnaliza1::EvaluationNodeCode(const char* node) {
+  std::array<char, 20> code;
+  code.fill('-');
+  const std::string_view text(node != nullptr ? node : "");
+  // A chart reference reads the chart, which the search keeps changing.
+  const bool refers = text.find('#') != std::string_view::npos;
+  if (!refers) {
+    const auto found = evaluation_node_codes.find(text);
+    if (found != evaluation_node_codes.end()) return found->second;
+  }
+  GetNodeFeatures(node, code.data(), collection, 0, 0, -1);
+  if (!refers) evaluation_node_codes.emplace(text, code);
+  return code;
+}
+
 const char* PrAnaliza1::ChartNode(int n) const {
   if (n <= 0 || n >= chart_item_count || static_cast<std::size_t>(n) >= chart_items.size())
     return "";

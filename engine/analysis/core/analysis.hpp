@@ -227,6 +227,10 @@ class PrAnaliza1 : public PrAnaliza {
   // the answers are kept until the segment's chart is cleared, or, for a node that refers to
   // chart items, until the chart changes.
   bool ChartNodeCode(std::string_view node, std::array<char, 16>& code);
+  // The code GetNodeFeatures writes with lexeme switch -1 over 20 letters set to '-'. The
+  // clause evaluation reads the same nodes over and over: the codes of nodes that refer to no
+  // chart item are kept until the segment's chart is cleared.
+  std::array<char, 20> EvaluationNodeCode(const char* node);
 
   // Candidates of the segment analysis (engine/analysis/assembly).
   //
@@ -371,6 +375,8 @@ class PrAnaliza1 : public PrAnaliza {
   // the segment under analysis, of the others for the chart of version node_codes_version.
   node_code_map node_codes;
   node_code_map reference_node_codes;
+  std::unordered_map<std::string, std::array<char, 20>, text_hash, std::equal_to<>>
+      evaluation_node_codes;
   std::uint64_t node_codes_version = 0;
   vantil::zero_page_vector<std::uint8_t> score_blocks;
   int score_blocks_used = 0;

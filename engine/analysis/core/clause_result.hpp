@@ -170,6 +170,9 @@ struct clause_start_context {
   bool startsWithOpr = false;
   bool nominativeFollows = false;
   bool accusativeFollows = false;
+  // The input paragraph of the sentence, looked up on first use: the lookup walks the paragraphs.
+  int paragraphSentence = -1;  // the sentence it was found for
+  int paragraphIndex = 0;
 };
 
 // Budgets of one clause search.

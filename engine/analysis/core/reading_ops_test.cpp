@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <array>
 #include <climits>
 #include <cstring>
 #include <string>
@@ -21,6 +22,15 @@ struct ReadingOps : testing::Test {
 
   // The block's one sentence is the analysis object's current sentence.
   void Use(block& b) { analysis.SetSentence(b.text.c_str(), &b.data, 0, b.data.token_count); }
+  // Item 1 gets `node`, the way a stored item changes the chart; `bump` gives it a new version.
+  void StoreItemNode(const std::string& node, bool bump) {
+    const int offset = analysis.node_pool_used;
+    std::memcpy(analysis.node_pool.data() + offset, node.c_str(), node.size() + 1);
+    analysis.node_pool_used += static_cast<int>(node.size()) + 1;
+    analysis.chart_items[1].nodeOffset = offset;
+    analysis.chart_item_count = 2;
+    if (bump) ++analysis.chart_version;
+  }
   static std::vector<bool> Off(const block& b, int token) {
     std::vector<bool> out;
     const int first = b.data.token(D::token_first_reading)[static_cast<std::size_t>(token)];
@@ -202,15 +212,7 @@ TEST_F(ReadingOps, ChartNodeCodesFollowTheChart) {
     r.first = analysis.ChartNodeCode(node, r.second);
     return r;
   };
-  // Item 1 gets `node`, the way a stored item changes the chart.
-  const auto store = [&](const std::string& node) {
-    const int offset = analysis.node_pool_used;
-    std::memcpy(analysis.node_pool.data() + offset, node.c_str(), node.size() + 1);
-    analysis.node_pool_used += static_cast<int>(node.size()) + 1;
-    analysis.chart_items[1].nodeOffset = offset;
-    analysis.chart_item_count = 2;
-    ++analysis.chart_version;
-  };
+  const auto store = [&](const std::string& node) { StoreItemNode(node, true); };
   const char* clause = "(-CLEv:(-x))";
   const char* other = "(-ODVa:(-x))";
   ASSERT_NE(direct(clause), direct(other));
@@ -222,6 +224,27 @@ TEST_F(ReadingOps, ChartNodeCodesFollowTheChart) {
   store(other);
   EXPECT_EQ(kept("(-#1)"), direct(other));
   EXPECT_EQ(kept(clause), direct(clause));
+}
+
+// The evaluation's kept codes answer as GetNodeFeatures does; a reference is read afresh each
+// time, since the search changes items without a new chart version.
+TEST_F(ReadingOps, EvaluationNodeCodesFollowTheChart) {
+  const auto direct = [&](const char* node) {
+    std::array<char, 20> code;
+    code.fill('-');
+    analysis.GetNodeFeatures(node, code.data(), &collection, 0, 0, -1);
+    return code;
+  };
+  const auto store = [&](const std::string& node) { StoreItemNode(node, false); };
+  const char* clause = "(-CLEv:(-x))";
+  const char* other = "(-ODVa:(-x))";
+  ASSERT_NE(direct(clause), direct(other));
+  for (const char* node : {clause, other, clause, "(-#1)", "", other})
+    EXPECT_EQ(analysis.EvaluationNodeCode(node), direct(node)) << node;
+  store(clause);
+  EXPECT_EQ(analysis.EvaluationNodeCode("(-#1)"), direct(clause));
+  store(other);
+  EXPECT_EQ(analysis.EvaluationNodeCode("(-#1)"), direct(other));
 }
 
 TEST_F(ReadingOps, ConstructionAndDocumentReset) {
