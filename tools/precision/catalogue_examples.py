@@ -38,7 +38,7 @@ def kinds(text):
 # Reported from a sentence's full parse (67, 69-72: the clause rebuilt around a replacement
 # whose frame differs, when the word itself stays).
 WAITING_FOR_A_PARSE = kinds("""
-    67 69-72 85 93 105-107 115 117
+    67 69-72 85 93 106 107 115 117
     122 124 137 143 144 146 160""")
 # Reported from the marked words of the lexicon (class letters, replacement links, meanings)
 # and their inflection.

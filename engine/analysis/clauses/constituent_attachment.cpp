@@ -202,7 +202,7 @@ attachment::attachment(PrAnaliza1& analyser, int after_position, const ClauseCan
 int attachment::Category() const {
   // Verbal groups and unusable items are told by the state byte, closed clauses by their node.
   if (it.state >= 200) return it.state;
-  if (it.category != 0) return it.category;
+  if (it.category != 0 && !RelativePhrase()) return it.category;
   if (node_category < 0) node_category = ClauseItemCategory(node);
   return node_category;
 }

@@ -58,7 +58,11 @@ class attachment {
 
   // The item's fields under the names the rules use.
   int Category() const;
-  int Kind() const { return it.state < 200 ? it.state : 0; }
+  int Kind() const { return RelativePhrase() ? 1 : it.state < 200 ? it.state : 0; }
+  // A phrase headed by a relative pronoun ("kateri"): its result category 1 marks a word that
+  // opens a clause. It is a plain phrase (category 0) of kind 1, so that the subject and
+  // predicate slots take it and type the clause relative.
+  bool RelativePhrase() const { return it.state == 0 && it.category == 1 && NodeHas("(-PRZ"); }
   std::uint8_t Flags0() const { return it.kind; }
   std::uint16_t Properties() const { return it.flagWord; }
   std::uint16_t FlagWord() const { return it.frameWord; }

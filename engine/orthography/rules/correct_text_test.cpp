@@ -45,8 +45,9 @@ const Expected wrong[] = {
     // A surname left in the nominative after a declined first name: one name phrase of the
     // parse, the surname in the first name's case.
     {"Pogovarjal sem se z Janezom Novak.", 17, "Novak", 1, 3, 1, "Novakom"},
-    // No comma before the preposition of a relative pronoun.
-    {"Poznam ljudi med katerimi je Janez.", 5, "katerimi", 1, 7, 5, nullptr},
+    // No comma before the preposition of a relative pronoun: the clause it opens is
+    // joined to the main clause without one.
+    {"Poznam ljudi med katerimi je Janez.", 85, "med", 1, 4, 5, nullptr},
     // A place written small after its preposition.
     {"Grem na bled.", 9, "bled", 1, 7, 7, nullptr},
     // A lone lower-case imperative after a preposition is still a verb there.

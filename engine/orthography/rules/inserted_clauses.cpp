@@ -178,6 +178,18 @@ void CheckUnattachedRelativeClause(ParsePass& pass) {
   if (root[11] != 'A' || root[27] != 's') return;
   const int first = pass.checker.firstToken;
   if (first <= 0 || pass.WordIs(first - 1, "!)")) return;
+  // A clause opened by a bare "kateri" that follows no noun asks ("Povej, katerega si
+  // videl."): an indirect question, not a relative clause left without its noun.
+  const ParseText& s = pass.analysis;
+  std::size_t opening = 29;
+  if (s.has_at(opening, "(-LOCzv:")) {
+    opening = s.find("),", opening);
+    if (opening != ParseText::npos) opening += 2;
+  }
+  if (opening != ParseText::npos &&
+      ParseNode(s, opening).has(5, ":(-SFR:(-DSF:(-JED:(-PRZ")) {
+    return;
+  }
   for (const char* quote : {"&raquo;", "&quot;", "\""}) {
     if (pass.WordIs(first + 1, quote)) return;
   }

@@ -340,7 +340,7 @@ const Row wrong[] = {
      "(-PDOk:(-PRP;[4],[5])),(-LOCkp;[6]))",
      82, ",", 4, 2, nullptr},
     {"Človek, kateri je prišel, je moj brat.",
-     "*(-POV:(-STAr1:(1OSB:(-SFR:(-DSF:(-JED:(-PRZ;[2]))))),(-GGLx;[3],[4]))", 105, "kateri", 4,
+     "*(-POV:(-STAr1:(1OSB:(-SFR:(-DSF:(-JED:(-PRZem;[2]))))),(-GGLx;[3],[4]))", 105, "kateri", 4,
      1, "ki"},
     {"Knjiga, katero sem prebral, je dobra.",
      "*(-POV:(-STAr1:(1PR4:(-SFR:(-DSF:(-JED:(-PRZez;[2]))))),(-GPO;[3]),(-GGLx;[4]))", 105,

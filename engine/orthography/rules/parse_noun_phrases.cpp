@@ -319,6 +319,14 @@ bool RelativePronoun(const ParsePass& pass, const ParseNode& node) {
   const References refs = pass.RefsOf(node);
   if (refs.n() != 1) return true;
   const PrPravopisnik1& c = pass.checker;
+  // "ki" stands in only for a pronoun that declines like "kateri" (an indeclinable "kolikor"
+  // carries no number or gender), and only after an antecedent: a pronoun that opens its
+  // sentence, or a clause the analysis attached to no noun, asks ("Kateri je tvoj?").
+  const auto declined = [](char x) { return x != 0 && x != '-'; };
+  if (!declined(node[29]) || !declined(node[30]) || s.at(27) == 's' ||
+      (pass.segment() == c.sentenceFirstSegment && refs.first() == c.firstToken)) {
+    return true;
+  }
   if (c.firstToken > 0) {
     for (const char* w : {"vpra&scaron;anje", "vpra&scaron;anja", "vpra&scaron;anju",
                           "vpra&scaron;anj", "vpra&scaron;anjih", "vpra&scaron;anjem"}) {

@@ -144,6 +144,9 @@ const Expected wrong[] = {
     // Nouns joined by "in" are one subject: two singulars take the dual, in the masculine when
     // one of them is masculine.
     {"Janez in Ana sta prišli.", 120, "prišli", 1, 4, 1, "prišla"},
+    // "kateri" that opens a relative clause after its noun, as its subject: "ki".
+    {"Človek, kateri je prišel, je moj brat.", 105, "kateri", 1, 4, 1, "ki"},
+    {"Videl sem fanta, kateri je prišel.", 105, "kateri", 1, 4, 1, "ki"},
 };
 
 const Absent right[] = {
@@ -312,6 +315,14 @@ const Absent right[] = {
     // A relative clause hangs on the pronouns that ask for one.
     {"Lajal je na vsakogar, ki je prišel do vrat, a nikogar ni ugriznil.", 139},
     {"Pomagal je vsakomur, ki ga je prosil.", 139},
+    {"Človek, ki je prišel, je moj brat.", 105},
+    // "kateri" that opens the sentence, or a clause after no noun, asks; an indeclinable
+    // relative word ("kolikor") has no "ki" to give way to.
+    {"Kateri je tvoj?", 105},
+    {"Vprašal je, kateri je pravi.", 105},
+    {"Vprašal je, kateri je pravi.", 139},
+    {"Povej, katerega si videl.", 139},
+    {"Mama je ostala v hiši in mu pomagala, kolikor je mogla.", 105},
 };
 
 class ParsedSentencesWrong : public checker_test::CoreDataChecker,
