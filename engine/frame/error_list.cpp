@@ -26,14 +26,7 @@ token_text token_at(const D& data, const char* text, int t) {
 }
 
 bool is_gk(char c) { return c == 'g' || c == 'G' || c == 'k' || c == 'K'; }
-bool is_capital_az(char c) { return c >= 'A' && c <= 'Z'; }
-
-// A capital A-Z, also as the first letter of an entity name.
-bool begins_with_capital(const char* s) {
-  return is_capital_az(s[0]) || (s[0] == '&' && is_capital_az(s[1]));
-}
-
-bool begins_with_letter(const char* s) { return IsLowerLetter(s) || begins_with_capital(s); }
+bool begins_with_letter(const char* s) { return IsLowerLetter(s) || IsCapitalLetter(s); }
 
 bool same_suggestion(const char* a, const char* b) {
   if (!a || !b) return a == b;
@@ -251,7 +244,7 @@ void PrNapakeBesedila::AddError(int kind, int level, int first, int count, int c
                }())) {
       const char* dash = std::strchr(s, '-');
       UppercaseWord(s, dash ? static_cast<int>(dash - s) : -1);
-    } else if (begins_with_capital(t.p)) {
+    } else if (IsCapitalLetter(t.p)) {
       const bool keep =
           first != 0 &&
           ((s[0] && s[1] == ' ' && s[2] == t.p[0]) ||

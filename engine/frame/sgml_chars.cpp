@@ -216,6 +216,8 @@ int CharClass(const char* t) {
   return 3;
 }
 
+int IsCapitalLetter(const char* text) { return is_capital_char(text) ? 1 : 0; }
+
 int IsLowerLetter(const char* text) {
   if (is_small(text[0])) return 1;
   if (text[0] != '&' || !is_small(text[1])) return 0;

@@ -18,6 +18,8 @@ int CharClass(const char* text);
 
 // Case tests; the counting ones answer the number of characters or 0.
 int IsLowerLetter(const char* text);
+// A capital A-Z, also as the first letter of an entity name.
+int IsCapitalLetter(const char* text);
 int HasLowerLetter(const char* text);
 int IsAllLower(const char* text, int len);
 int CountIfAllCapitals(const char* text, int len);

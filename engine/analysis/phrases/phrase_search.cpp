@@ -3,7 +3,6 @@
 // A depth-first walk held by its limits: 50,000 steps, 950 chart items per record tried at the
 // start, and the cancel poll every 8 steps.
 #include <algorithm>
-#include <cctype>
 #include <cstring>
 #include <initializer_list>
 #include <memory>
@@ -13,6 +12,7 @@
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/phrases/item_group_text.hpp"
 #include "engine/analysis/phrases/record_tests.hpp"
+#include "engine/frame/sgml_chars.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
 
@@ -207,11 +207,7 @@ void PrAnaliza1::ExtendByRecord(int a, int p, const Constituent& c, int j, int b
         position >= sentence_length)
       return false;
     const auto t = static_cast<std::size_t>(sentence_start + position);
-    const char* token = text + input->token(PrPodatkiBesedila::token_start)[t];
-    const bool capital =
-        std::isupper(static_cast<unsigned char>(token[0])) != 0 ||
-        (token[0] == '&' && std::isupper(static_cast<unsigned char>(token[1])) != 0);
-    if (capital) return false;
+    if (IsCapitalLetter(text + input->token(PrPodatkiBesedila::token_start)[t])) return false;
     for (const PrReading& r : ReadingsAt(position)) {
       if (r.switched_off()) continue;
       const char* msd = collection->MsdString(r.msd & lxt::msd_offset_mask);
