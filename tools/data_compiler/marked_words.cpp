@@ -331,20 +331,18 @@ marked_links attach_marked_words(const std::vector<marked_row>& rows, const lexi
     for (std::size_t k : replacements) meaning.lemmas.push_back(replacement_code(k, lex, c, r));
     c.lexemes.push_back(std::move(meaning));
     ++r.meanings;
+    // The meaning goes first on every reading of the lemma's own entry.
+    const auto add_meaning = [&](const cw::code& entry, std::vector<cw::code>& codes) {
+      if (entry.of != cw::code::kind::entry || entry.value != l) return;
+      codes.insert(codes.begin(), cw::code::lexeme(x));
+      if (codes.size() > kMeaningsPerReading) codes.resize(kMeaningsPerReading);
+    };
     for (auto& w : c.words) {
-      for (auto& reading : w.readings) {
-        if (reading.entry.of != cw::code::kind::entry || reading.entry.value != l) continue;
-        reading.codes.insert(reading.codes.begin(), cw::code::lexeme(x));
-        if (reading.codes.size() > kMeaningsPerReading) reading.codes.resize(kMeaningsPerReading);
-      }
+      for (auto& reading : w.readings) add_meaning(reading.entry, reading.codes);
     }
     // A unit's readings carry the codes of the unit record, not of its lemma's readings.
     for (auto& e : c.entries) {
-      for (auto& u : e.units) {
-        if (u.unit_code.of != cw::code::kind::entry || u.unit_code.value != l) continue;
-        u.codes.insert(u.codes.begin(), cw::code::lexeme(x));
-        if (u.codes.size() > kMeaningsPerReading) u.codes.resize(kMeaningsPerReading);
-      }
+      for (auto& u : e.units) add_meaning(u.unit_code, u.codes);
     }
   }
   return r;

@@ -44,12 +44,12 @@ struct unit_result {
 unit_result attach_units(const lexicon& lex, const unit_word_prefixes& prefixes,
                          collection_writer::collection& c);
 
-// The readings of the units that start at the first word of a text of words separated by
-// blanks (UTF-8), each word with all its readings.
 // The pseudo-word a punctuation mark inside a unit is read as ("," is "$vejica"); any other
 // word as it is.
 std::string unit_word_lemma(const std::string& word);
 
+// The readings of the units that start at the first word of a text of words separated by
+// blanks (UTF-8), each word with all its readings.
 std::vector<PrReading> readings_of_units(PrZbirka0& collection, const std::string& text);
 
 // Tags every unit form's words through the engine's reader: the unit must give that form

@@ -760,20 +760,21 @@ int MarkPairAgreement(const PassScope& pass, int k) {
                          predicate_before_listed_subject(w, t1, t2) ||
                          closes_prepositional_phrase(w, t1, t2) || ends_adverbial_unit(w, t1);
   // Cardinals left undeclined after their preposition agree with no case of the noun.
-  bool undeclined = false;
-  for (int i = 0; i < w.reading_count(t2) && !undeclined; ++i) {
+  const auto after_undeclined = [&](int i) {
     const MsdView m = w.msd(t2, i);
-    undeclined = w.active(t2, i) && m.is(Pos::noun) &&
-                 undeclined_numerals_after_preposition(
-                     w, t1, {m.gender(), m.number(), m.grammatical_case()});
-  }
+    return undeclined_numerals_after_preposition(
+        w, t1, {m.gender(), m.number(), m.grammatical_case()});
+  };
+  const auto active_noun = [&](int i) {
+    return w.active(t2, i) && MsdView(w.msd(t2, i)).is(Pos::noun);
+  };
+  bool undeclined = false;
+  for (int i = 0; i < w.reading_count(t2) && !undeclined; ++i)
+    undeclined = active_noun(i) && after_undeclined(i);
   if (!can_agree &&
       w.all_active(t1, [&](const char* m) { return modifier_before_noun(w, t1, m); })) {
     for (int i = 0; i < w.reading_count(t2); ++i) {
-      const MsdView m = w.msd(t2, i);
-      if (w.active(t2, i) && m.is(Pos::noun) && !agrees_with_any(w, t1, t2, i, true) &&
-          !undeclined_numerals_after_preposition(
-              w, t1, {m.gender(), m.number(), m.grammatical_case()}))
+      if (active_noun(i) && !agrees_with_any(w, t1, t2, i, true) && !after_undeclined(i))
         w.mark(t2, i, ErrorKind::neujemanje_s_pridevnikom);
     }
   }

@@ -125,22 +125,20 @@ void PhaseVerb(const ParsePass& pass, const ParseNode& node) {
   const std::int32_t entry = pass.Entry(t);
   if (entry == 0) return;
   std::string suggestion;
-  {
-    std::string msd = pass.Msd(t);
-    if (msd.starts_with('G')) {
-      if (msd[14] != 'd') return;
-      msd[14] = 'n';
-      PrZbirka0* c = pass.checker.collection;
-      PrFrame frame;
-      if (c != nullptr && c->FormFrames(entry, &frame) >= 0) {
-        const std::int32_t lemma = c->LemmaCode(static_cast<std::int32_t>(frame.lemmaCode));
-        std::array<std::uint32_t, PrFrame::kSlots> related{}, types{};
-        const int n = lemma != 0 ? std::min(c->LemmaPairs(lemma, related.data(), types.data()),
-                                            static_cast<int>(related.size()))
-                                 : 0;
-        for (int i = 0; i < n && suggestion.empty(); ++i) {
-          if (types[at(i)] == 1) suggestion = pass.Form(static_cast<std::int32_t>(related[at(i)]), msd);
-        }
+  std::string msd = pass.Msd(t);
+  if (msd.starts_with('G')) {
+    if (msd[14] != 'd') return;
+    msd[14] = 'n';
+    PrZbirka0* c = pass.checker.collection;
+    PrFrame frame;
+    if (c != nullptr && c->FormFrames(entry, &frame) >= 0) {
+      const std::int32_t lemma = c->LemmaCode(static_cast<std::int32_t>(frame.lemmaCode));
+      std::array<std::uint32_t, PrFrame::kSlots> related{}, types{};
+      const int n = lemma != 0 ? std::min(c->LemmaPairs(lemma, related.data(), types.data()),
+                                          static_cast<int>(related.size()))
+                               : 0;
+      for (int i = 0; i < n && suggestion.empty(); ++i) {
+        if (types[at(i)] == 1) suggestion = pass.Form(static_cast<std::int32_t>(related[at(i)]), msd);
       }
     }
   }
