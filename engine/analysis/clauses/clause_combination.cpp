@@ -147,7 +147,7 @@ void PrAnaliza1::CombineClauses(int start, int position, ClauseCandidate* candid
 
   // 2. A sub-clause entry either needs or forbids an introducing piece once it holds one.
   if (position != start && c.entryMode != 0 && c.verbCount != 0) {
-    const bool introduced = c.conjunctionType != 0 || std::strstr(c.text, "VPR") != nullptr ||
+    const bool introduced = c.conjunctionType != 0 || clauses::TextHas(c, "VPR") ||
                             c.roleMark != 0 || Has(c.presenceBits, 17);
     if (c.entryMode == 2 ? introduced : !introduced) return;
   }

@@ -7,6 +7,7 @@
 #include <cstring>
 
 #include "engine/analysis/clauses/clause_state_table.hpp"
+#include "engine/analysis/clauses/text_find.hpp"
 
 namespace clauses {
 namespace {
@@ -143,7 +144,7 @@ void Terminate(const ClauseCandidate& c) { c.text[std::min(c.textLength, text_li
 
 bool TextHas(const ClauseCandidate& c, const char* literal) {
   Terminate(c);
-  return std::strstr(c.text, literal) != nullptr;
+  return analysis::CStringHolds(c.text, std::min(c.textLength, text_limit), literal);
 }
 
 const PrReading* HeadReading(const PrAnaliza1& a, const PhraseRecord& r, int word) {

@@ -199,7 +199,7 @@ attachment::attachment(PrAnaliza1& analyser, int after_position, const ClauseCan
       seams(combination),
       node(NodeOf(analyser, it)) {}
 
-int attachment::Category() const {
+int attachment::ReadCategory() const {
   // Verbal groups and unusable items are told by the state byte, closed clauses by their node.
   if (it.state >= 200) return it.state;
   if (it.category != 0 && !RelativePhrase()) return it.category;

@@ -8,39 +8,13 @@
 #include <string_view>
 
 #include "engine/analysis/clauses/constituent_attachment.hpp"
+#include "engine/analysis/clauses/text_find.hpp"
 #include "engine/analysis/phrases/chart.hpp"
 
 namespace analysis {
 
 // How a rule leaves the attachment: on to the next rule of the road, or done.
 enum class road { next, end };
-
-// Where `part` first begins in `text` (npos for nowhere), as string_view::find says. Nodes
-// are full of "(", "-", ":" and capitals, where a search for the first letter keeps
-// stopping: the search goes by the last other letter of `part` when it has one.
-inline std::size_t Find(std::string_view text, std::string_view part) {
-  if (part.empty()) return 0;
-  if (part.size() > text.size()) return std::string_view::npos;
-  const auto common = [](char c) {
-    return c == '(' || c == '-' || c == ':' || (c >= 'A' && c <= 'Z');
-  };
-  std::size_t k = part.size() - 1;
-  while (k > 0 && common(part[k])) --k;
-  if (common(part[k])) k = part.size() - 1;
-  const char* const first = text.data();
-  const char* const last = first + (text.size() - part.size()) + k;  // the last place of part[k]
-  for (const char* p = first + k; p <= last;) {
-    const auto* hit = static_cast<const char*>(std::memchr(p, part[k], last - p + 1));
-    if (hit == nullptr) return std::string_view::npos;
-    if (std::memcmp(hit - k, part.data(), part.size()) == 0)
-      return static_cast<std::size_t>(hit - k - first);
-    p = hit + 1;
-  }
-  return std::string_view::npos;
-}
-inline bool Holds(std::string_view text, std::string_view part) {
-  return Find(text, part) != std::string_view::npos;
-}
 
 class attachment {
  public:
@@ -56,8 +30,15 @@ class attachment {
   const int start;
   ClauseCandidate ext;  // the scratch extension, reused by every rule
 
-  // The item's fields under the names the rules use.
-  int Category() const;
+  // The item's fields under the names the rules use. The category is asked by every rule; it
+  // is worked out again only once the chart has changed.
+  int Category() const {
+    if (category_version != an.chart_version) {
+      category = ReadCategory();
+      category_version = an.chart_version;
+    }
+    return category;
+  }
   int Kind() const { return RelativePhrase() ? 1 : it.state < 200 ? it.state : 0; }
   // A phrase headed by a relative pronoun ("kateri"): its result category 1 marks a word that
   // opens a clause. It is a plain phrase (category 0) of kind 1, so that the subject and
@@ -110,7 +91,10 @@ class attachment {
  private:
   const combination_seams& seams;
   std::string_view node;
+  int ReadCategory() const;
   mutable int node_category = -1;  // ClauseItemCategory of the node, on first use
+  mutable int category = 0;
+  mutable std::uint64_t category_version = 0;  // chart_version never is 0
   bool overflowed = false;
 };
 
