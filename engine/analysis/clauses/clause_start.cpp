@@ -49,7 +49,10 @@ bool All(const PrAnaliza1& a, int first, int last, Test test) {
 
 void PrAnaliza1::PrepareClauseStart(int start) {
   clause_start_facts = analysis::clause_start_context{};
-  for (analysis::segment_record& s : segments) s.gde_mark = s.verb_mark = 0;
+  // Only the marks of the sentence's segments are read; a segment is made afresh, so those past
+  // the count are never read before they are set again.
+  const auto counted = std::min(at(std::max(segment_count, 0)), segments.size());
+  for (std::size_t k = 0; k < counted; ++k) segments[k].gde_mark = segments[k].verb_mark = 0;
   const auto segment_at = [&](int t) -> analysis::segment_record* {
     const int k = segment_desc.segment_of[at(t)];
     return k < segment_count && at(k) < segments.size() ? &segments[at(k)] : nullptr;

@@ -2,8 +2,8 @@
 // category, and the steps the rules share.
 #include "engine/analysis/clauses/phrase_attachment.hpp"
 
-#include <algorithm>
 #include <array>
+#include <cstdint>
 
 #include "engine/analysis/clauses/combination_seams.hpp"
 
@@ -38,6 +38,21 @@ const std::array<rule_family, 4>& Families() {
       rule_family{nominal_categories, WithSeams<analysis::AttachNominalPhrase>},
       rule_family{link_categories, WithSeams<analysis::AttachLinkPhrase>}};
   return families;
+}
+
+// The family of each category, the first that lists it (-1 for none): the dispatch asks for
+// every phrase tried.
+const std::array<std::int8_t, 256>& FamilyOfCategory() {
+  static const std::array<std::int8_t, 256> table = [] {
+    std::array<std::int8_t, 256> t;
+    t.fill(-1);
+    const auto& families = Families();
+    for (std::size_t f = families.size(); f-- > 0;)
+      for (const phrase_category c : families[f].categories)
+        t[static_cast<std::uint8_t>(c)] = static_cast<std::int8_t>(f);
+    return t;
+  }();
+  return table;
 }
 
 bool Loc(const PhraseRecord& r, char l1, char l2 = 0) {
@@ -139,11 +154,8 @@ int PrAnaliza1::AttachPhrase(int record, ClauseCandidate* candidate) {
   const analysis::PhraseRecord& r = phrase_records[static_cast<std::size_t>(record)];
   if (!clauses::ExpectationAdmits(candidate->expectKind, r)) return 0;
   if (r.category < 1 || r.category > 50) return 0;
+  const int family = clauses::FamilyOfCategory()[r.category];
+  if (family < 0) return 0;
   clauses::attachment x{*this, record, r, *candidate, candidate->expectKind};
-  for (const clauses::rule_family& f : clauses::Families()) {
-    if (std::find(f.categories.begin(), f.categories.end(),
-                  static_cast<analysis::phrase_category>(r.category)) != f.categories.end())
-      return f.attach(x);
-  }
-  return 0;
+  return clauses::Families()[static_cast<std::size_t>(family)].attach(x);
 }
