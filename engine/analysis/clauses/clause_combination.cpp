@@ -110,9 +110,9 @@ void PrAnaliza1::PrepareClauseResult(const ClauseCandidate& candidate, int end, 
   r.candidate.text = nullptr;
   r.candidate.score = 0;
   r.score = candidate.score;
-  r.phrasePath.fill(-1);
   const int last = std::clamp(end, 0, analysis::clause_map_size);
-  std::copy_n(clause_search.path.begin(), last, r.phrasePath.begin());
+  std::fill(std::copy_n(clause_search.path.begin(), last, r.phrasePath.begin()),
+            r.phrasePath.end(), -1);
   r.text[0] = '\0';
   r.trailingNumber = 0;
   r.trailingMark = 0;
