@@ -76,6 +76,22 @@ TEST_F(PhraseRules, SubordinatingConjunctionOpensTheClause) {
   EXPECT_EQ(analysis::AttachLinkPhrase(*a, x, third, seams), 0);
 }
 
+// The search's entry goes by the record's category: a conjunction to the link words, a
+// category no family lists (a noun phrase, taken only through the chart) nowhere.
+TEST_F(PhraseRules, EntryDispatchesByCategory) {
+  const int ker = Record(8, 0, {0, 0, 0, 0, "-od-"});
+  ClauseCandidate c = Candidate();
+  ASSERT_EQ(a->AttachPhrase(ker, &c), 1);
+  EXPECT_EQ(c.conjunctionType, 'd');
+  EXPECT_TRUE(Text(c).starts_with("(-VEZod-:")) << Text(c);
+  for (const int category : {3, 0, 51}) {
+    const int r = Record(category, 1, {});
+    ClauseCandidate other = Candidate("(-PDO:[1])");
+    EXPECT_EQ(a->AttachPhrase(r, &other), 0) << category;
+    EXPECT_EQ(Text(other), "(-PDO:[1])") << category;
+  }
+}
+
 TEST_F(PhraseRules, ComparativeConjunctionMovesTheEmbeddedClause) {
   const int kot = Record(8, 0, {0, 0, 0, 0, "-oq-"});
   ClauseCandidate linked = Candidate();
