@@ -4,8 +4,6 @@
 
 #include "engine/analysis/clauses/combination_seams.hpp"
 
-#include <cstring>
-
 #include "engine/analysis/clauses/clause_state_table.hpp"
 #include "engine/analysis/clauses/text_find.hpp"
 
