@@ -32,13 +32,16 @@ constexpr std::string_view pov = "(-POV:";
 
 }  // namespace
 
+// Each byte is read only once the one before it is known not to be the NUL.
 bool node::valid() const {
-  return at(s_, 0) == '(' && at(s_, 1) != '\0' && is_label_char(at(s_, 2)) &&
-         is_label_char(at(s_, 3)) && is_label_char(at(s_, 4));
+  return s_ != nullptr && s_[0] == '(' && s_[1] != '\0' && is_label_char(s_[2]) &&
+         is_label_char(s_[3]) && is_label_char(s_[4]);
 }
 
 std::string_view node::label() const {
-  if (at(s_, 2) == '\0' || at(s_, 3) == '\0' || at(s_, 4) == '\0') return {};
+  if (s_ == nullptr) return {};
+  for (std::size_t i = 0; i < label_offset + 3; ++i)
+    if (s_[i] == '\0') return {};
   return {s_ + label_offset, 3};
 }
 

@@ -65,7 +65,11 @@ class node {
   char marker() const { return at(s_, 1); }
   // The three label characters; empty when the string is too short.
   std::string_view label() const;
-  bool is(std::string_view label) const { return valid() && this->label() == label; }
+  // A valid node's label is its three bytes from offset 2.
+  bool is(std::string_view label) const {
+    return valid() && label.size() == 3 && s_[label_offset] == label[0] &&
+           s_[label_offset + 1] == label[1] && s_[label_offset + 2] == label[2];
+  }
   // Subtype letter k, counted from 1 (offset 4 + k); 0 past the end.
   char letter(std::size_t k) const { return at(s_, letters_offset - 1 + k); }
   // Bytes from "(" to the balancing ")", or to the end of an unclosed node.

@@ -5,9 +5,69 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/lexicon/collection/collection.hpp"
 
 namespace {
+
+// Finds the bytes of a small set, and the NUL, in a NUL-terminated string. The walks below
+// stop only at brackets and at a pattern's first byte, so the letters between are passed 16
+// at a time. Loads are aligned, and an aligned block never crosses a page: reading past the
+// NUL stays in mapped memory, as in the C library's own string functions (the address
+// sanitizer is told).
+class byte_scan {
+ public:
+  byte_scan(char a, char b, char c)
+#if defined(__SSE2__)
+      : a_(_mm_set1_epi8(a)), b_(_mm_set1_epi8(b)), c_(_mm_set1_epi8(c)) {
+  }
+#else
+      : a_(a), b_(b), c_(c) {
+  }
+#endif
+
+  // The first byte of the set (or the NUL) at or after p.
+  const char* find(const char* p) {
+#if defined(__SSE2__)
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    const char* block = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});
+    if (block != block_) {
+      block_ = block;
+      bits_ = Match(block);
+    }
+    unsigned bits = bits_ & (~0u << (address & 15));
+    while (bits == 0) {
+      block_ += 16;
+      bits_ = Match(block_);
+      bits = bits_;
+    }
+    return block_ + __builtin_ctz(bits);
+#else
+    while (*p != '\0' && *p != a_ && *p != b_ && *p != c_) ++p;
+    return p;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __attribute__((no_sanitize_address)) unsigned Match(const char* block) const {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, a_)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, b_), _mm_cmpeq_epi8(v, c_)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+
+  __m128i a_, b_, c_;
+  const char* block_ = nullptr;
+  unsigned bits_ = 0;
+#else
+  char a_, b_, c_;
+#endif
+};
 
 constexpr char kUnset = '-';
 
@@ -495,27 +555,23 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
 
 int TagGroupLength(const char* group, int flag) {
   if (group == nullptr || group[0] == '\0') return 0;
+  // This walk runs for nearly every node the parser looks at: only brackets count.
+  byte_scan scan('(', ')', flag != 0 ? '[' : ')');
   int depth = 0;
   int saved = 0;
-  std::size_t i = 0;
-  for (; group[i] != '\0'; ++i) {
-    const char c = group[i];
-    // Most of a string is letters and marks above ')': one test passes them (this walk runs
-    // for nearly every node the parser looks at).
-    if (static_cast<unsigned char>(c) > ')' && c != '[') continue;
-    if (c == '[' && flag != 0) {
-      std::size_t j = i + 1;
-      while (group[j] != '\0' && group[j] != ']') ++j;
-      const std::size_t n = j - i - 1;
-      if (group[j] == ']' && n > 1) saved += static_cast<int>(n - 1);
-    } else if (c == '(') {
+  for (const char* p = scan.find(group);; p = scan.find(p + 1)) {
+    if (*p == '\0') return static_cast<int>(p - group) - saved;
+    if (*p == '(') {
       ++depth;
-    } else if (c == ')' && --depth <= 0) {
-      ++i;
-      break;
+    } else if (*p == ')') {
+      if (--depth <= 0) return static_cast<int>(p + 1 - group) - saved;
+    } else {  // "[" with flag set
+      const char* j = p + 1;
+      while (*j != '\0' && *j != ']') ++j;
+      const std::ptrdiff_t n = j - p - 1;
+      if (*j == ']' && n > 1) saved += static_cast<int>(n - 1);
     }
   }
-  return static_cast<int>(i) - saved;
 }
 
 int TagGroupStart(const char* text, int pos) {
@@ -541,23 +597,26 @@ const char* FindTagBackwards(const char* from, const char* start, const char* la
   return nullptr;
 }
 
+// Both searches look at every position, but only a bracket or the pattern's first byte can
+// change anything there: the scan moves on to the next of those.
 int FindTagInGroup(const char* group, const char* pattern, const char* skip1, const char* skip2,
                    const char* skip3) {
   if (group == nullptr || group[0] == '\0' || pattern == nullptr) return 0;
+  byte_scan scan('(', ')', pattern[0]);
   int depth = 0;
-  for (int i = 1; group[i] != '\0';) {
-    if (StartsWith(group + i, pattern)) return i;
-    if (IsSkipped(group + i, skip1, skip2, skip3)) {
-      i += TagGroupLength(group + i, 0);
+  for (const char* p = group + 1; *p != '\0';) {
+    if (StartsWith(p, pattern)) return static_cast<int>(p - group);
+    if (IsSkipped(p, skip1, skip2, skip3)) {
+      p += TagGroupLength(p, 0);
       continue;
     }
-    if (group[i] == '(') {
+    if (*p == '(') {
       ++depth;
-    } else if (group[i] == ')') {
+    } else if (*p == ')') {
       if (depth == 0) return 0;
       --depth;
     }
-    ++i;
+    p = scan.find(p + 1);
   }
   return 0;
 }
@@ -565,24 +624,27 @@ int FindTagInGroup(const char* group, const char* pattern, const char* skip1, co
 int FindTagInGroup2(const char* group, const char* pattern, const char* skip1, const char* skip2,
                     const char* skip3) {
   if (group == nullptr || group[0] == '\0' || pattern == nullptr) return 0;
+  byte_scan scan('(', ')', pattern[0]);
   int depth = 1;  // 0 once the group closes, below 0 once the enclosing one does
-  for (int i = 1; group[i] != '\0';) {
-    while (IsSkipped(group + i, skip1, skip2, skip3)) i += TagGroupLength(group + i, 0);
-    if (group[i] == '\0') break;
-    if (StartsWith(group + i, pattern)) return i;
-    if (group[i] == '(') {
+  for (const char* p = group + 1; *p != '\0';) {
+    while (IsSkipped(p, skip1, skip2, skip3)) p += TagGroupLength(p, 0);
+    if (*p == '\0') break;
+    if (StartsWith(p, pattern)) return static_cast<int>(p - group);
+    if (*p == '(') {
       ++depth;
-    } else if (group[i] == ')' && --depth < 0) {
+    } else if (*p == ')' && --depth < 0) {
       return 0;
     }
-    ++i;
+    p = scan.find(p + 1);
   }
   return 0;
 }
 
 int ParseTagNumbers(const char* group, int* values, int max, int mode, const char* skip) {
   if (group == nullptr || group[0] == '\0') return 0;
-  std::vector<int> found;
+  // Reused: the parse asks this for most of its nodes.
+  thread_local std::vector<int> found;
+  found.clear();
   bool slash = false;
   // Records a number; true when the caller's room is full and the scan ends.
   auto add = [&](int number) {
@@ -593,6 +655,7 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
   const bool skip_letters = skip != nullptr && std::strlen(skip) >= 3;
   int depth = 0;
   bool full = false;
+  byte_scan scan('(', ')', '[');
   for (int i = 1; group[i] != '\0' && !full;) {
     const char c = group[i];
     if (c == '(') {
@@ -621,7 +684,7 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
       }
       continue;
     }
-    ++i;
+    i = static_cast<int>(scan.find(group + i + 1) - group);
   }
   if (values != nullptr)
     std::copy_n(found.begin(),
