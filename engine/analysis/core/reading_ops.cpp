@@ -36,8 +36,9 @@ bool unify_set(char& a, char b, bool case_position) {
 }
 
 bool unify_letter(char& a, char b, bool person_position) {
-  if (is_set(a) && is_set(b) && a != b && !(person_position && is_person_pair(a, b))) return false;
+  // Most letters of b are unset: they agree with anything and change nothing.
   if (!is_set(b)) return true;
+  if (is_set(a) && a != b && !(person_position && is_person_pair(a, b))) return false;
   if (b == 'D' || b == 'P') {
     if (a == 'D')
       a = 'd';
