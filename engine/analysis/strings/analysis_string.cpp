@@ -9,8 +9,6 @@ namespace analysis_string {
 
 namespace {
 
-bool is_label_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
 void append_hex(std::string& out, std::uint32_t value) {
   char digits[8];
   int n = 0;
@@ -31,19 +29,6 @@ void append_numbers(std::string& out, std::span<const int> numbers, char separat
 constexpr std::string_view pov = "(-POV:";
 
 }  // namespace
-
-// Each byte is read only once the one before it is known not to be the NUL.
-bool node::valid() const {
-  return s_ != nullptr && s_[0] == '(' && s_[1] != '\0' && is_label_char(s_[2]) &&
-         is_label_char(s_[3]) && is_label_char(s_[4]);
-}
-
-std::string_view node::label() const {
-  if (s_ == nullptr) return {};
-  for (std::size_t i = 0; i < label_offset + 3; ++i)
-    if (s_[i] == '\0') return {};
-  return {s_ + label_offset, 3};
-}
 
 std::size_t node::length() const {
   return s_ == nullptr ? 0 : static_cast<std::size_t>(TagGroupLength(s_, 0));
