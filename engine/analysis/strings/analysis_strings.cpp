@@ -13,11 +13,11 @@
 
 namespace {
 
-// Finds the bytes of a small set, and the NUL, in a NUL-terminated string. The walks below
-// stop only at brackets and at a pattern's first byte, so the letters between are passed 16
-// at a time. Loads are aligned, and an aligned block never crosses a page: reading past the
-// NUL stays in mapped memory, as in the C library's own string functions (the address
-// sanitizer is told).
+// Finds the bytes of a small set, and the NUL, in a NUL-terminated string, in order. The
+// walks below stop only at brackets and at a pattern's first byte, so the letters between
+// are passed 16 at a time. Loads are aligned, and an aligned block never crosses a page:
+// reading past the NUL stays in mapped memory, as in the C library's own string functions
+// (the address sanitizer is told). Nothing is read once the NUL has been given.
 class byte_scan {
  public:
   byte_scan(char a, char b, char c)
@@ -29,25 +29,30 @@ class byte_scan {
   }
 #endif
 
-  // The first byte of the set (or the NUL) at or after p.
-  const char* find(const char* p) {
+  // next() gives the bytes of the set from p on. p lies at or before the string's NUL.
+  void start(const char* p) {
 #if defined(__SSE2__)
     const auto address = reinterpret_cast<std::uintptr_t>(p);
-    const char* block = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});
-    if (block != block_) {
-      block_ = block;
-      bits_ = Match(block);
-    }
-    unsigned bits = bits_ & (~0u << (address & 15));
-    while (bits == 0) {
+    block_ = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});
+    bits_ = Match(block_) & (~0u << (address & 15));
+#else
+    p_ = p;
+#endif
+  }
+
+  // The next byte of the set (or the NUL); not to be asked again after the NUL.
+  const char* next() {
+#if defined(__SSE2__)
+    while (bits_ == 0) {
       block_ += 16;
       bits_ = Match(block_);
-      bits = bits_;
     }
-    return block_ + __builtin_ctz(bits);
-#else
-    while (*p != '\0' && *p != a_ && *p != b_ && *p != c_) ++p;
+    const char* p = block_ + __builtin_ctz(bits_);
+    bits_ &= bits_ - 1;
     return p;
+#else
+    while (*p_ != '\0' && *p_ != a_ && *p_ != b_ && *p_ != c_) ++p_;
+    return p_++;
 #endif
   }
 
@@ -66,6 +71,7 @@ class byte_scan {
   unsigned bits_ = 0;
 #else
   char a_, b_, c_;
+  const char* p_ = nullptr;
 #endif
 };
 
@@ -505,16 +511,21 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
   int depth = 0;
   int pass_depth = -1;  // inside an IGP, SFR or SVP group opened at this depth
   bool first_group = true;
+  // Only brackets count. Each position i is looked at itself; the scan holds what lies after
+  // it (the bytes up to length are not the NUL).
+  byte_scan scan('(', ')', ')');
+  if (length > 1) scan.start(group + 2);
+  const auto next = [&scan, group] { return static_cast<int>(scan.next() - group); };
   for (int i = 1; i < length;) {
     const char c = group[i];
     if (c == ')') {
       --depth;
       if (pass_depth >= 0 && depth < pass_depth) pass_depth = -1;
-      ++i;
+      i = next();
       continue;
     }
     if (c != '(') {
-      ++i;
+      i = next();
       continue;
     }
     const char* n = group + i;
@@ -528,6 +539,7 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
             first_group = false;
             depth += 2;
             i += 10;
+            if (i < length) scan.start(group + i + 1);
             continue;
           }
           if (At(n, 6) == '(') {
@@ -546,7 +558,7 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
     if (walk.state == 2) break;
     first_group = false;
     ++depth;
-    ++i;
+    i = next();
   }
   return length;
 }
@@ -557,9 +569,11 @@ int TagGroupLength(const char* group, int flag) {
   if (group == nullptr || group[0] == '\0') return 0;
   // This walk runs for nearly every node the parser looks at: only brackets count.
   byte_scan scan('(', ')', flag != 0 ? '[' : ')');
+  scan.start(group);
   int depth = 0;
   int saved = 0;
-  for (const char* p = scan.find(group);; p = scan.find(p + 1)) {
+  for (;;) {
+    const char* p = scan.next();
     if (*p == '\0') return static_cast<int>(p - group) - saved;
     if (*p == '(') {
       ++depth;
@@ -602,12 +616,16 @@ const char* FindTagBackwards(const char* from, const char* start, const char* la
 int FindTagInGroup(const char* group, const char* pattern, const char* skip1, const char* skip2,
                    const char* skip3) {
   if (group == nullptr || group[0] == '\0' || pattern == nullptr) return 0;
+  // Each position p is looked at itself; the scan holds what lies after it.
   byte_scan scan('(', ')', pattern[0]);
   int depth = 0;
-  for (const char* p = group + 1; *p != '\0';) {
+  const char* p = group + 1;
+  if (*p != '\0') scan.start(p + 1);
+  while (*p != '\0') {
     if (StartsWith(p, pattern)) return static_cast<int>(p - group);
     if (IsSkipped(p, skip1, skip2, skip3)) {
       p += TagGroupLength(p, 0);
+      if (*p != '\0') scan.start(p + 1);
       continue;
     }
     if (*p == '(') {
@@ -616,7 +634,7 @@ int FindTagInGroup(const char* group, const char* pattern, const char* skip1, co
       if (depth == 0) return 0;
       --depth;
     }
-    p = scan.find(p + 1);
+    p = scan.next();
   }
   return 0;
 }
@@ -626,16 +644,21 @@ int FindTagInGroup2(const char* group, const char* pattern, const char* skip1, c
   if (group == nullptr || group[0] == '\0' || pattern == nullptr) return 0;
   byte_scan scan('(', ')', pattern[0]);
   int depth = 1;  // 0 once the group closes, below 0 once the enclosing one does
-  for (const char* p = group + 1; *p != '\0';) {
-    while (IsSkipped(p, skip1, skip2, skip3)) p += TagGroupLength(p, 0);
-    if (*p == '\0') break;
+  const char* p = group + 1;
+  if (*p != '\0') scan.start(p + 1);
+  while (*p != '\0') {
+    if (IsSkipped(p, skip1, skip2, skip3)) {
+      while (IsSkipped(p, skip1, skip2, skip3)) p += TagGroupLength(p, 0);
+      if (*p == '\0') break;
+      scan.start(p + 1);
+    }
     if (StartsWith(p, pattern)) return static_cast<int>(p - group);
     if (*p == '(') {
       ++depth;
     } else if (*p == ')' && --depth < 0) {
       return 0;
     }
-    p = scan.find(p + 1);
+    p = scan.next();
   }
   return 0;
 }
@@ -655,7 +678,9 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
   const bool skip_letters = skip != nullptr && std::strlen(skip) >= 3;
   int depth = 0;
   bool full = false;
+  // Each position i is looked at itself; the scan holds what lies after it.
   byte_scan scan('(', ')', '[');
+  if (group[1] != '\0') scan.start(group + 2);
   for (int i = 1; group[i] != '\0' && !full;) {
     const char c = group[i];
     if (c == '(') {
@@ -664,6 +689,7 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
       if (skip_letters && g[1] != '\0' && std::strncmp(g + 2, skip, 3) == 0 && At(g, 4) != '\0' &&
           StartsWith(g + 5, skip + 3)) {
         i += TagGroupLength(g, 0);
+        if (group[i] != '\0') scan.start(group + i + 1);
         continue;
       }
       ++depth;
@@ -682,9 +708,10 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
           ++i;
         }
       }
+      if (group[i] != '\0') scan.start(group + i + 1);
       continue;
     }
-    i = static_cast<int>(scan.find(group + i + 1) - group);
+    i = static_cast<int>(scan.next() - group);
   }
   if (values != nullptr)
     std::copy_n(found.begin(),

@@ -164,6 +164,18 @@ TEST(AnalysisStrings, WalksAnswerAlikeAtEveryAlignment) {
       EXPECT_EQ(ParseTagNumbers(g, values.data(), 10, 0, "DSF:(-SAMmz"), 1);
     }
   }
+  // The head of a phrase is found past groups that are none.
+  const std::string phrase = "(-DSF:(-PDOx:(-PRIslovenskih[4])),(-NOZxemd:(-y)))";
+  for (std::size_t offset = 0; offset < 32; ++offset) {
+    std::fill(buffer.begin(), buffer.end(), 'Q');
+    std::copy(phrase.begin(), phrase.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+    buffer[offset + phrase.size()] = '\0';
+    char code[kPositionalCodeSize];
+    EXPECT_EQ(PhraseTagToPositional(buffer.data() + offset, code, nullptr, nullptr, 0, 0, 0),
+              static_cast<int>(phrase.size()))
+        << offset;
+    EXPECT_STREQ(code, "dem--od-e-") << offset;
+  }
 }
 
 TEST(AnalysisStrings, ParseTagNumbers) {
