@@ -329,6 +329,11 @@ void PrAnaliza1::CompletePhraseRecord(int position, const PrWordGroup& g, int wo
 }
 
 bool PrAnaliza1::MergePrepositionRecord(const PhraseRecord& n) {
+  // A record absorbs only one of its own category and descriptor letters, and only a
+  // preposition record with "z" absorbs: the others need no search.
+  if (n.category != static_cast<std::uint8_t>(phrase_category::PRE) ||
+      descriptor_letter(n, 1) != 'z')
+    return false;
   const auto readings = input->readings();
   const auto msd_letter = [&](int reading, std::size_t k) {
     const char* s = collection->MsdString(readings[at(reading)].msd & lxt::msd_offset_mask);
