@@ -409,7 +409,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       }
     }
     bool first_code = true;
-    for (std::size_t i = 0; i < reading->code_count(); ++i) {
+    const std::size_t codes = reading->code_count();
+    for (std::size_t i = 0; i < codes; ++i) {
       const std::uint32_t code = reading->code(i);
       if (list_kind != 0) {
         const char letter = lexeme(code).byte2;
