@@ -390,23 +390,29 @@ using fold_table = std::array<unsigned char, 256>;
 
 // The locale's lower case of every byte. The analysis compares words millions of times with
 // one locale: finding the facet anew (a dynamic_cast) and calling it per byte cost more than
-// the comparisons.
-const fold_table& lower_case_table(const std::locale& loc) {
-  thread_local std::locale last = std::locale::classic();
-  thread_local fold_table table = [] {
-    fold_table t{};
-    const auto& ct = std::use_facet<std::ctype<char>>(std::locale::classic());
-    for (std::size_t c = 0; c < t.size(); ++c)
-      t[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
-    return t;
+// the comparisons. Each thread keeps the table of the last locale it was asked for.
+struct fold_cache {
+  std::locale locale;
+  fold_table table;
+};
+
+[[gnu::noinline]] void fold_for(fold_cache& cache, const std::locale& loc) {
+  const auto& ct = std::use_facet<std::ctype<char>>(loc);
+  for (std::size_t c = 0; c < cache.table.size(); ++c)
+    cache.table[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
+  cache.locale = loc;
+}
+
+// Word tests ask this for nearly every token: the usual case (the same locale as the last
+// time) is one comparison, inline.
+inline const fold_table& lower_case_table(const std::locale& loc) {
+  thread_local fold_cache cache = [] {
+    fold_cache c;
+    fold_for(c, std::locale::classic());
+    return c;
   }();
-  if (!(loc == last)) {
-    const auto& ct = std::use_facet<std::ctype<char>>(loc);
-    for (std::size_t c = 0; c < table.size(); ++c)
-      table[c] = static_cast<unsigned char>(ct.tolower(static_cast<char>(c)));
-    last = loc;
-  }
-  return table;
+  if (!(loc == cache.locale)) fold_for(cache, loc);
+  return cache.table;
 }
 
 // compare_folded with the bytes folded through a table.

@@ -36,8 +36,9 @@ bool unify_set(char& a, char b, bool case_position) {
 }
 
 bool unify_letter(char& a, char b, bool person_position) {
-  if (is_set(a) && is_set(b) && a != b && !(person_position && is_person_pair(a, b))) return false;
+  // Most letters of b are unset: they agree with anything and change nothing.
   if (!is_set(b)) return true;
+  if (is_set(a) && a != b && !(person_position && is_person_pair(a, b))) return false;
   if (b == 'D' || b == 'P') {
     if (a == 'D')
       a = 'd';
@@ -138,21 +139,27 @@ void PrAnalizaSL::DisableReadingsOfLemma(int position, int k) {
 }
 
 bool PrAnaliza1::UnifyFeatures(char* a, const char* b, int length) {
-  bool skip[11] = {};
   if (length > 11) length = 11;
+  // Set number (6) and case (7) decide positions 1 and 6, 2 and 7 on their own.
+  bool number_set = false;
+  bool case_set = false;
   if (length >= 8) {
     if (is_set(a[6])) {
       if (is_set(b[1]) && b[1] != a[6]) return false;
-      skip[1] = skip[6] = true;
+      number_set = true;
     }
     if (is_set(a[7])) {
       if (b[2] != '\0' && (analysis::CaseBits(a[7]) & static_cast<unsigned char>(b[2])) == 0)
         return false;
-      skip[2] = skip[7] = true;
+      case_set = true;
     }
   }
-  for (int i = 0; i < length; ++i) {
-    if (skip[i]) continue;
+  // Unrolled: every position has its own rule, and this runs for each pair of constituents
+  // the parser tries to join.
+#pragma GCC unroll 11
+  for (int i = 0; i < 11; ++i) {
+    if (i >= length) break;
+    if ((number_set && (i == 1 || i == 6)) || (case_set && (i == 2 || i == 7))) continue;
     const bool ok = (i == 0 || i == 2 || i == 8) ? unify_set(a[i], b[i], i == 2)
                                                  : unify_letter(a[i], b[i], i == 3);
     if (!ok) return false;

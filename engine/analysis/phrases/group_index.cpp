@@ -1,6 +1,7 @@
 #include "engine/analysis/phrases/group_index.hpp"
 
 #include <algorithm>
+#include <bitset>
 #include <cstring>
 
 #include "engine/lexicon/collection/collection.hpp"
@@ -52,6 +53,8 @@ void word_group_index::candidates(std::span<const PrReading> readings, bool symb
   out.clear();
   if (symbol) out.insert(out.end(), by_text_.begin(), by_text_.end());
   bool active = false;
+  // Readings of a word mostly share their first MSD letter: its groups are added once.
+  std::bitset<256> letters_added;
   for (const PrReading& r : readings) {
     if (r.switched_off()) continue;
     active = true;
@@ -59,7 +62,11 @@ void word_group_index::candidates(std::span<const PrReading> readings, bool symb
     add_from(by_entry_, static_cast<std::uint32_t>(r.entry), out);
     add_from(by_msd_, msd, out);
     const char* letters = collection.MsdString(msd);
-    add_from(by_letter_, letters != nullptr ? static_cast<unsigned char>(letters[0]) : 0u, out);
+    const unsigned char letter = letters != nullptr ? static_cast<unsigned char>(letters[0]) : 0;
+    if (!letters_added.test(letter)) {
+      letters_added.set(letter);
+      add_from(by_letter_, letter, out);
+    }
   }
   if (active) out.insert(out.end(), any_reading_.begin(), any_reading_.end());
   std::sort(out.begin(), out.end());

@@ -71,6 +71,10 @@ TEST_F(GroupIndex, OffersTheGroupsAReadingCanStart) {
        false,
        {0, 1, 2, 3, 5, 6, 7}},
       {"switched-off readings start nothing", {reading(40, noun, true)}, false, {}},
+      {"an active noun after a switched-off one still starts the letter's group",
+       {reading(40, noun, true), reading(41, collection.MsdCode("Sozet"))},
+       false,
+       {2, 5, 6, 7}},
       {"a symbol without readings", {}, true, {4}},
       {"a symbol with a verb reading", {reading(41, verb)}, true, {3, 4, 5, 6, 7}},
   };

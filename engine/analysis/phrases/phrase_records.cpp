@@ -220,40 +220,47 @@ void PrAnaliza1::MatchWordGroup(int position, int group, int word, const group_b
     }
     const std::span<PrReading> readings = ReadingsAt(position);
     const int first = input->token(D::token_first_reading)[at(sentence_start + position)];
+    const std::int32_t wanted_entry = g.entries[w];
+    const auto wanted_msd = g.msds[w];
+    const bool no_test = g.flags[w] == 0 && pattern_length == 0;
+    // One letter of the pattern against one of the MSD: "?" takes any, a digit binds the
+    // letter (or must equal the one it bound), any other must equal it.
+    const auto letter_fits = [](char p, char m, group_bindings& b) {
+      if (p == '?') return true;
+      if (p >= '0' && p <= '9') {
+        char& bound = b[at(p - '0')];
+        if (bound != 0 && bound != m && m != '-') return false;
+        if (m != '-' && m != '\0') bound = m;
+        return true;
+      }
+      return p == m;
+    };
     for (std::size_t i = 0; i < readings.size(); ++i) {
       const PrReading& r = readings[i];
       if (r.switched_off()) continue;
       const lxt::msd_code msd = r.msd & lxt::msd_offset_mask;
-      const auto wanted_msd = g.msds[w];
-      if (g.entries[w] != 0) {
-        if (r.entry != g.entries[w]) continue;
+      if (wanted_entry != 0) {
+        if (r.entry != wanted_entry) continue;
         if (wanted_msd != -1 && static_cast<lxt::msd_code>(wanted_msd) != msd) continue;
       } else if (wanted_msd == -1) {
-        if (g.flags[w] == 0 && pattern_length == 0) continue;
+        if (no_test) continue;
       } else if (static_cast<lxt::msd_code>(wanted_msd) != msd) {
         continue;
       }
       // The MSD letters are read as far as the pattern goes; past their end they are NUL.
       const char* letters = pattern_length > 0 ? collection->MsdString(msd) : nullptr;
-      bool letters_ended = letters == nullptr;
       group_bindings b = bindings;
       bool accepted = true;
-      for (std::size_t k = 0; k < pattern_length && accepted; ++k) {
-        const char p = pattern[k];
-        const char m = letters_ended ? '\0' : letters[k];
-        letters_ended = m == '\0';
-        if (p == '?') continue;
-        if (p >= '0' && p <= '9') {
-          char& bound = b[at(p - '0')];
-          if (bound == 0 || bound == m || m == '-') {
-            if (m != '-' && m != '\0') bound = m;
-          } else {
+      std::size_t k = 0;
+      if (letters != nullptr) {
+        for (; k < pattern_length && letters[k] != '\0'; ++k) {
+          if (!letter_fits(pattern[k], letters[k], b)) {
             accepted = false;
+            break;
           }
-          continue;
         }
-        accepted = p == m;
       }
+      for (; accepted && k < pattern_length; ++k) accepted = letter_fits(pattern[k], '\0', b);
       if (!accepted) continue;
       const int next = position + r.span;
       if (r.span < 1 || next > sentence_length) continue;
@@ -322,6 +329,11 @@ void PrAnaliza1::CompletePhraseRecord(int position, const PrWordGroup& g, int wo
 }
 
 bool PrAnaliza1::MergePrepositionRecord(const PhraseRecord& n) {
+  // A record absorbs only one of its own category and descriptor letters, and only a
+  // preposition record with "z" absorbs: the others need no search.
+  if (n.category != static_cast<std::uint8_t>(phrase_category::PRE) ||
+      descriptor_letter(n, 1) != 'z')
+    return false;
   const auto readings = input->readings();
   const auto msd_letter = [&](int reading, std::size_t k) {
     const char* s = collection->MsdString(readings[at(reading)].msd & lxt::msd_offset_mask);

@@ -369,10 +369,13 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
   const int T = r.start;
   const auto is_phrase_word = [this, T](std::string_view w) { return TokenIs(T, w); };
   const auto holds = [&](penalty_case c) { return penalty_holds(c, *this, r, out); };
-  const auto lexeme_flags = [this](std::uint32_t code) {
-    std::uint32_t flags = 0;
-    collection->LexemeInfo(code, nullptr, nullptr, nullptr, &flags, nullptr, nullptr);
-    return flags;
+  // The segment's property cache answers as the collection does for the codes it keeps (all
+  // that read as positive); the words of a phrase are written again at every try.
+  const auto lexeme = [this](std::uint32_t code) -> lexeme_properties {
+    if (static_cast<std::int32_t>(code) > 0) return LexiconProperties(code);
+    lexeme_properties p;
+    collection->LexemeInfo(code, &p.value1, &p.byte1, &p.byte2, &p.value2, &p.value3, &p.value4);
+    return p;
   };
   appender o(out, *position, capacity);
 
@@ -380,7 +383,7 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
     if (reading->entry != 0) *score += LexicalWeight(reading->entry, msd);
     *score += r.sameLemmaCount;
     if (reading->codes[0] != 0) {
-      const std::uint32_t f = lexeme_flags(reading->codes[0]);
+      const std::uint32_t f = lexeme(reading->codes[0]).value2;
       if ((f & 4) != 0) *score -= 10000000;
       if ((f & 8) != 0) *score -= 1000000;
     }
@@ -406,11 +409,11 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       }
     }
     bool first_code = true;
-    for (std::size_t i = 0; i < reading->code_count(); ++i) {
+    const std::size_t codes = reading->code_count();
+    for (std::size_t i = 0; i < codes; ++i) {
       const std::uint32_t code = reading->code(i);
       if (list_kind != 0) {
-        char letter = 0;
-        collection->LexemeInfo(code, nullptr, nullptr, &letter, nullptr, nullptr, nullptr);
+        const char letter = lexeme(code).byte2;
         if (!(list_kind == 1 ? letter == 'X' || letter == 'x'
                              : letter == (list_kind == 2 ? 'y' : 'q')))
           continue;
@@ -418,8 +421,8 @@ int PrAnaliza1::WriteWords(int record, char* out, std::int64_t* score, int* posi
       if (!first_code) o.text(",");
       o.number(code, true);
       if (score != nullptr || facts != nullptr) {
-        std::uint32_t f = 0, kind = 0;
-        collection->LexemeInfo(code, &kind, nullptr, nullptr, &f, nullptr, nullptr);
+        const lexeme_properties properties = lexeme(code);
+        const std::uint32_t f = properties.value2, kind = properties.value1;
         if (first_code && score != nullptr) {
           if ((f & 4) != 0) *score -= M(1) == 'V' && r.hasFrame != 0 ? 800000000 : 10000000;
           if ((f & 8) != 0) *score -= 900000;

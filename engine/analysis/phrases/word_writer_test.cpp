@@ -71,6 +71,24 @@ TEST_F(WordWriter, OriginLetters) {
   }
 }
 
+// The first code's lexeme flags weigh the word (4: -10,000,000, 8: -1,000,000); the test
+// collection gives a code the flags code * 2. A code that reads as negative is asked of the
+// collection like any other, not taken as having none.
+TEST_F(WordWriter, FirstCodeFlags) {
+  struct row {
+    std::uint32_t code;
+    std::int64_t change;
+  } rows[] = {{1, 0}, {2, -10000000}, {4, -1000000}, {0x80000002u, -10000000}};
+  std::int64_t plain = 0;
+  for (const row& r : rows) {
+    Load(Group("JED") + "So\r\n", {{"knjigo", {{"Sozet", 0x1f, 1, {r.code}}}}});
+    std::int64_t score = 0;
+    Write(0, 0, &score);
+    if (r.code == 1) plain = score;
+    EXPECT_EQ(score - plain, r.change) << r.code;
+  }
+}
+
 struct Expansion : WordWriter {
   // Item n with node `node`, `open` nodes still open and score `score`.
   void Item(int n, const std::string& node, int open, std::int64_t score) {

@@ -9,8 +9,6 @@ namespace analysis_string {
 
 namespace {
 
-bool is_label_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
-
 void append_hex(std::string& out, std::uint32_t value) {
   char digits[8];
   int n = 0;
@@ -31,16 +29,6 @@ void append_numbers(std::string& out, std::span<const int> numbers, char separat
 constexpr std::string_view pov = "(-POV:";
 
 }  // namespace
-
-bool node::valid() const {
-  return at(s_, 0) == '(' && at(s_, 1) != '\0' && is_label_char(at(s_, 2)) &&
-         is_label_char(at(s_, 3)) && is_label_char(at(s_, 4));
-}
-
-std::string_view node::label() const {
-  if (at(s_, 2) == '\0' || at(s_, 3) == '\0' || at(s_, 4) == '\0') return {};
-  return {s_ + label_offset, 3};
-}
 
 std::size_t node::length() const {
   return s_ == nullptr ? 0 : static_cast<std::size_t>(TagGroupLength(s_, 0));

@@ -54,18 +54,34 @@ inline bool has_at(const char* s, std::size_t offset, std::string_view prefix) {
   return true;
 }
 
+// A label's characters: capitals and digits.
+inline bool is_label_char(char c) { return (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9'); }
+
 // A view of the node that begins at a "(".
 class node {
  public:
   // `s` points at the node's "(" (or anywhere: a non-node gives an invalid view).
   explicit node(const char* s) : s_(s) {}
 
-  // "(", a marker and a full three-character label.
-  bool valid() const;
+  // "(", a marker and a full three-character label. (Inline, each byte read only once the one
+  // before it is known not to be the NUL: the walks ask this at every node.)
+  bool valid() const {
+    return s_ != nullptr && s_[0] == '(' && s_[1] != '\0' && is_label_char(s_[2]) &&
+           is_label_char(s_[3]) && is_label_char(s_[4]);
+  }
   char marker() const { return at(s_, 1); }
   // The three label characters; empty when the string is too short.
-  std::string_view label() const;
-  bool is(std::string_view label) const { return valid() && this->label() == label; }
+  std::string_view label() const {
+    if (s_ == nullptr || s_[0] == '\0' || s_[1] == '\0' || s_[2] == '\0' || s_[3] == '\0' ||
+        s_[4] == '\0')
+      return {};
+    return {s_ + label_offset, 3};
+  }
+  // A valid node's label is its three bytes from offset 2.
+  bool is(std::string_view label) const {
+    return valid() && label.size() == 3 && s_[label_offset] == label[0] &&
+           s_[label_offset + 1] == label[1] && s_[label_offset + 2] == label[2];
+  }
   // Subtype letter k, counted from 1 (offset 4 + k); 0 past the end.
   char letter(std::size_t k) const { return at(s_, letters_offset - 1 + k); }
   // Bytes from "(" to the balancing ")", or to the end of an unclosed node.

@@ -5,9 +5,75 @@
 #include <cstring>
 #include <vector>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "engine/lexicon/collection/collection.hpp"
 
 namespace {
+
+// Finds the bytes of a small set, and the NUL, in a NUL-terminated string, in order. The
+// walks below stop only at brackets and at a pattern's first byte, so the letters between
+// are passed 16 at a time. Loads are aligned, and an aligned block never crosses a page:
+// reading past the NUL stays in mapped memory, as in the C library's own string functions
+// (the address sanitizer is told). Nothing is read once the NUL has been given.
+class byte_scan {
+ public:
+  byte_scan(char a, char b, char c)
+#if defined(__SSE2__)
+      : a_(_mm_set1_epi8(a)), b_(_mm_set1_epi8(b)), c_(_mm_set1_epi8(c)) {
+  }
+#else
+      : a_(a), b_(b), c_(c) {
+  }
+#endif
+
+  // next() gives the bytes of the set from p on. p lies at or before the string's NUL.
+  void start(const char* p) {
+#if defined(__SSE2__)
+    const auto address = reinterpret_cast<std::uintptr_t>(p);
+    block_ = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});
+    bits_ = Match(block_) & (~0u << (address & 15));
+#else
+    p_ = p;
+#endif
+  }
+
+  // The next byte of the set (or the NUL); not to be asked again after the NUL.
+  const char* next() {
+#if defined(__SSE2__)
+    while (bits_ == 0) {
+      block_ += 16;
+      bits_ = Match(block_);
+    }
+    const char* p = block_ + __builtin_ctz(bits_);
+    bits_ &= bits_ - 1;
+    return p;
+#else
+    while (*p_ != '\0' && *p_ != a_ && *p_ != b_ && *p_ != c_) ++p_;
+    return p_++;
+#endif
+  }
+
+ private:
+#if defined(__SSE2__)
+  __attribute__((no_sanitize_address)) unsigned Match(const char* block) const {
+    const __m128i v = _mm_load_si128(reinterpret_cast<const __m128i*>(block));
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, _mm_setzero_si128()), _mm_cmpeq_epi8(v, a_)),
+                     _mm_or_si128(_mm_cmpeq_epi8(v, b_), _mm_cmpeq_epi8(v, c_)));
+    return static_cast<unsigned>(_mm_movemask_epi8(hit));
+  }
+
+  __m128i a_, b_, c_;
+  const char* block_ = nullptr;
+  unsigned bits_ = 0;
+#else
+  char a_, b_, c_;
+  const char* p_ = nullptr;
+#endif
+};
 
 constexpr char kUnset = '-';
 
@@ -445,16 +511,21 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
   int depth = 0;
   int pass_depth = -1;  // inside an IGP, SFR or SVP group opened at this depth
   bool first_group = true;
+  // Only brackets count. Each position i is looked at itself; the scan holds what lies after
+  // it (the bytes up to length are not the NUL).
+  byte_scan scan('(', ')', ')');
+  if (length > 1) scan.start(group + 2);
+  const auto next = [&scan, group] { return static_cast<int>(scan.next() - group); };
   for (int i = 1; i < length;) {
     const char c = group[i];
     if (c == ')') {
       --depth;
       if (pass_depth >= 0 && depth < pass_depth) pass_depth = -1;
-      ++i;
+      i = next();
       continue;
     }
     if (c != '(') {
-      ++i;
+      i = next();
       continue;
     }
     const char* n = group + i;
@@ -468,6 +539,7 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
             first_group = false;
             depth += 2;
             i += 10;
+            if (i < length) scan.start(group + i + 1);
             continue;
           }
           if (At(n, 6) == '(') {
@@ -486,7 +558,7 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
     if (walk.state == 2) break;
     first_group = false;
     ++depth;
-    ++i;
+    i = next();
   }
   return length;
 }
@@ -495,27 +567,25 @@ int PhraseInternal(const char* group, char* code, PrZbirka0* collection, PrNodeF
 
 int TagGroupLength(const char* group, int flag) {
   if (group == nullptr || group[0] == '\0') return 0;
+  // This walk runs for nearly every node the parser looks at: only brackets count.
+  byte_scan scan('(', ')', flag != 0 ? '[' : ')');
+  scan.start(group);
   int depth = 0;
   int saved = 0;
-  std::size_t i = 0;
-  for (; group[i] != '\0'; ++i) {
-    const char c = group[i];
-    // Most of a string is letters and marks above ')': one test passes them (this walk runs
-    // for nearly every node the parser looks at).
-    if (static_cast<unsigned char>(c) > ')' && c != '[') continue;
-    if (c == '[' && flag != 0) {
-      std::size_t j = i + 1;
-      while (group[j] != '\0' && group[j] != ']') ++j;
-      const std::size_t n = j - i - 1;
-      if (group[j] == ']' && n > 1) saved += static_cast<int>(n - 1);
-    } else if (c == '(') {
+  for (;;) {
+    const char* p = scan.next();
+    if (*p == '\0') return static_cast<int>(p - group) - saved;
+    if (*p == '(') {
       ++depth;
-    } else if (c == ')' && --depth <= 0) {
-      ++i;
-      break;
+    } else if (*p == ')') {
+      if (--depth <= 0) return static_cast<int>(p + 1 - group) - saved;
+    } else {  // "[" with flag set
+      const char* j = p + 1;
+      while (*j != '\0' && *j != ']') ++j;
+      const std::ptrdiff_t n = j - p - 1;
+      if (*j == ']' && n > 1) saved += static_cast<int>(n - 1);
     }
   }
-  return static_cast<int>(i) - saved;
 }
 
 int TagGroupStart(const char* text, int pos) {
@@ -541,23 +611,30 @@ const char* FindTagBackwards(const char* from, const char* start, const char* la
   return nullptr;
 }
 
+// Both searches look at every position, but only a bracket or the pattern's first byte can
+// change anything there: the scan moves on to the next of those.
 int FindTagInGroup(const char* group, const char* pattern, const char* skip1, const char* skip2,
                    const char* skip3) {
   if (group == nullptr || group[0] == '\0' || pattern == nullptr) return 0;
+  // Each position p is looked at itself; the scan holds what lies after it.
+  byte_scan scan('(', ')', pattern[0]);
   int depth = 0;
-  for (int i = 1; group[i] != '\0';) {
-    if (StartsWith(group + i, pattern)) return i;
-    if (IsSkipped(group + i, skip1, skip2, skip3)) {
-      i += TagGroupLength(group + i, 0);
+  const char* p = group + 1;
+  if (*p != '\0') scan.start(p + 1);
+  while (*p != '\0') {
+    if (StartsWith(p, pattern)) return static_cast<int>(p - group);
+    if (IsSkipped(p, skip1, skip2, skip3)) {
+      p += TagGroupLength(p, 0);
+      if (*p != '\0') scan.start(p + 1);
       continue;
     }
-    if (group[i] == '(') {
+    if (*p == '(') {
       ++depth;
-    } else if (group[i] == ')') {
+    } else if (*p == ')') {
       if (depth == 0) return 0;
       --depth;
     }
-    ++i;
+    p = scan.next();
   }
   return 0;
 }
@@ -565,24 +642,32 @@ int FindTagInGroup(const char* group, const char* pattern, const char* skip1, co
 int FindTagInGroup2(const char* group, const char* pattern, const char* skip1, const char* skip2,
                     const char* skip3) {
   if (group == nullptr || group[0] == '\0' || pattern == nullptr) return 0;
+  byte_scan scan('(', ')', pattern[0]);
   int depth = 1;  // 0 once the group closes, below 0 once the enclosing one does
-  for (int i = 1; group[i] != '\0';) {
-    while (IsSkipped(group + i, skip1, skip2, skip3)) i += TagGroupLength(group + i, 0);
-    if (group[i] == '\0') break;
-    if (StartsWith(group + i, pattern)) return i;
-    if (group[i] == '(') {
+  const char* p = group + 1;
+  if (*p != '\0') scan.start(p + 1);
+  while (*p != '\0') {
+    if (IsSkipped(p, skip1, skip2, skip3)) {
+      while (IsSkipped(p, skip1, skip2, skip3)) p += TagGroupLength(p, 0);
+      if (*p == '\0') break;
+      scan.start(p + 1);
+    }
+    if (StartsWith(p, pattern)) return static_cast<int>(p - group);
+    if (*p == '(') {
       ++depth;
-    } else if (group[i] == ')' && --depth < 0) {
+    } else if (*p == ')' && --depth < 0) {
       return 0;
     }
-    ++i;
+    p = scan.next();
   }
   return 0;
 }
 
 int ParseTagNumbers(const char* group, int* values, int max, int mode, const char* skip) {
   if (group == nullptr || group[0] == '\0') return 0;
-  std::vector<int> found;
+  // Reused: the parse asks this for most of its nodes.
+  thread_local std::vector<int> found;
+  found.clear();
   bool slash = false;
   // Records a number; true when the caller's room is full and the scan ends.
   auto add = [&](int number) {
@@ -593,6 +678,9 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
   const bool skip_letters = skip != nullptr && std::strlen(skip) >= 3;
   int depth = 0;
   bool full = false;
+  // Each position i is looked at itself; the scan holds what lies after it.
+  byte_scan scan('(', ')', '[');
+  if (group[1] != '\0') scan.start(group + 2);
   for (int i = 1; group[i] != '\0' && !full;) {
     const char c = group[i];
     if (c == '(') {
@@ -601,6 +689,7 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
       if (skip_letters && g[1] != '\0' && std::strncmp(g + 2, skip, 3) == 0 && At(g, 4) != '\0' &&
           StartsWith(g + 5, skip + 3)) {
         i += TagGroupLength(g, 0);
+        if (group[i] != '\0') scan.start(group + i + 1);
         continue;
       }
       ++depth;
@@ -619,9 +708,10 @@ int ParseTagNumbers(const char* group, int* values, int max, int mode, const cha
           ++i;
         }
       }
+      if (group[i] != '\0') scan.start(group + i + 1);
       continue;
     }
-    ++i;
+    i = static_cast<int>(scan.next() - group);
   }
   if (values != nullptr)
     std::copy_n(found.begin(),

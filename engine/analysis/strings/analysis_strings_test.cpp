@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -123,6 +124,58 @@ TEST(AnalysisStrings, FindTagInGroup) {
   EXPECT_EQ(FindTagInGroup2(siblings.c_str(), "(-B", nullptr, nullptr, nullptr), 7);
   EXPECT_EQ(FindTagInGroup2(siblings.c_str(), "(-C", nullptr, nullptr, nullptr), 0);
   EXPECT_EQ(FindTagInGroup("", "(-A", nullptr, nullptr, nullptr), 0);
+}
+
+// The walks pass the letters between brackets in blocks: the answers must not depend on where
+// the string lies in memory, nor on brackets, pattern bytes and the NUL falling at a block's
+// first or last byte.
+TEST(AnalysisStrings, WalksAnswerAlikeAtEveryAlignment) {
+  const std::string group =
+      "(-SFR:(-DSF:(-SAMmeiznamenitost<1a2>[3]{4;5})),(-VEZa:(-x)),(-DSF:(-SAMmzrobotika<2>[/12,"
+      "7]),(-PRVx[/])))tail";
+  const int sam = static_cast<int>(group.find("(-SAMm", 8));
+  const int second_sam = static_cast<int>(group.find("SAMmz"));
+  const int slash = static_cast<int>(group.find("[/]"));
+  const int closed = static_cast<int>(group.find(")tail")) + 1;
+  std::vector<char> buffer(group.size() + 64);
+  for (std::size_t offset = 0; offset < 32; ++offset) {
+    for (std::size_t cut : {group.size(), static_cast<std::size_t>(closed - 1)}) {
+      std::fill(buffer.begin(), buffer.end(), 'Q');
+      std::copy_n(group.begin(), cut, buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+      buffer[offset + cut] = '\0';
+      const char* g = buffer.data() + offset;
+      const bool whole = cut == group.size();
+      SCOPED_TRACE(testing::Message() << "offset " << offset << ", " << cut << " bytes");
+      EXPECT_EQ(TagGroupLength(g, 0), whole ? closed : static_cast<int>(cut));
+      // "[/12,7]" counts as one byte; "[3]" and "[/]" hold one already.
+      EXPECT_EQ(TagGroupLength(g, 1), (whole ? closed : static_cast<int>(cut)) - 4);
+      EXPECT_EQ(FindTagInGroup(g, "(-SAMm", nullptr, nullptr, nullptr), sam);
+      EXPECT_EQ(FindTagInGroup(g, "SAMmz", nullptr, nullptr, nullptr), second_sam);
+      EXPECT_EQ(FindTagInGroup(g, "[/]", nullptr, nullptr, nullptr), slash);
+      EXPECT_EQ(FindTagInGroup(g, "[/]", "DSF", nullptr, nullptr), 0);
+      EXPECT_EQ(FindTagInGroup(g, "", nullptr, nullptr, nullptr), 1);
+      EXPECT_EQ(FindTagInGroup(g, "tail", nullptr, nullptr, nullptr), 0);
+      EXPECT_EQ(FindTagInGroup2(g, "SAMmz", "VEZ", nullptr, nullptr), second_sam);
+      EXPECT_EQ(FindTagInGroup2(g, "tail", nullptr, nullptr, nullptr),
+                whole ? static_cast<int>(group.find("tail")) : 0);
+      std::vector<int> values(10, -7);
+      EXPECT_EQ(ParseTagNumbers(g, values.data(), 10, 0, nullptr), 3);
+      EXPECT_EQ(std::vector<int>(values.begin(), values.begin() + 3), (std::vector<int>{3, 7, 12}));
+      EXPECT_EQ(ParseTagNumbers(g, values.data(), 10, 0, "DSF:(-SAMmz"), 1);
+    }
+  }
+  // The head of a phrase is found past groups that are none.
+  const std::string phrase = "(-DSF:(-PDOx:(-PRIslovenskih[4])),(-NOZxemd:(-y)))";
+  for (std::size_t offset = 0; offset < 32; ++offset) {
+    std::fill(buffer.begin(), buffer.end(), 'Q');
+    std::copy(phrase.begin(), phrase.end(), buffer.begin() + static_cast<std::ptrdiff_t>(offset));
+    buffer[offset + phrase.size()] = '\0';
+    char code[kPositionalCodeSize];
+    EXPECT_EQ(PhraseTagToPositional(buffer.data() + offset, code, nullptr, nullptr, 0, 0, 0),
+              static_cast<int>(phrase.size()))
+        << offset;
+    EXPECT_STREQ(code, "dem--od-e-") << offset;
+  }
 }
 
 TEST(AnalysisStrings, ParseTagNumbers) {
