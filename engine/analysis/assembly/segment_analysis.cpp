@@ -222,11 +222,16 @@ void PrAnaliza1::RemoveLongPhraseInsides() {
   if (longest == 0) return;
   const ChartItem& l = chart_items[at(longest)];
   if (l.end - l.start <= long_phrase) return;
+  bool changed = false;
   for (int i = 1; i < chart_item_count; ++i) {
     ChartItem& it = chart_items[at(i)];
-    if (it.state == 0 && (it.itemFlags & 0x02) != 0 && it.start > l.start && it.end < l.end)
+    if (it.state == 0 && (it.itemFlags & 0x02) != 0 && it.start > l.start && it.end < l.end) {
       it.state = analysis::state_deleted;
+      changed = true;
+    }
   }
+  // What was worked out from the chart (item groups, node codes) is stale now.
+  if (changed) ++chart_version;
 }
 
 void PrAnaliza1::AddFallbackCandidate(int p) {

@@ -310,6 +310,22 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
                                c.igKind != 'e';
       if (!passed_over) attach(i);
     } else if ((it.itemFlags & 4) != 0 && item_zero.Usable()) {
+      // The group's text depends on the chart alone (a taken leader admits all its members),
+      // so it is kept with the position's index until the chart changes.
+      record_items* kept = nullptr;
+      if (position >= 0 && position < analysis::segment_descriptor::positions &&
+          !items_by_record.empty()) {
+        record_items& x = items_by_record[at(position)];
+        if (x.version == chart_version && x.count == chart_item_count) kept = &x;
+      }
+      if (kept != nullptr) {
+        for (const auto& [leader, text] : kept->groups) {
+          if (leader != i) continue;
+          item_zero.Lend(it, text);
+          attach(0);
+          return overflow == 0 && cancelled == 0;
+        }
+      }
       std::array<char, group_room> text;
       analysis::item_group_text group(text.data(), group_room, i);
       int members = 0;
@@ -323,7 +339,9 @@ void PrAnaliza1::AttachChartItems(int start, int position, ClauseCandidate& c, i
         if (!group.Add(j)) break;
         ++members;
       }
-      item_zero.Lend(it, std::string_view(text.data(), group.Close()));
+      const std::string_view written(text.data(), group.Close());
+      if (kept != nullptr) kept->groups.emplace_back(i, std::string(written));
+      item_zero.Lend(it, written);
       attach(0);
     }
     return overflow == 0 && cancelled == 0;
@@ -371,6 +389,7 @@ const PrAnaliza1::record_items& PrAnaliza1::ItemsByRecord(int position) {
     return index;
   index.by_record.clear();
   index.any_record.clear();
+  index.groups.clear();
   for (int i = first; i > 0 && i < chart_item_count && chart_items[at(i)].start == position; ++i) {
     const ChartItem& it = chart_items[at(i)];
     const int record = FirstCellRecord(it);

@@ -10,6 +10,7 @@
 // segment analysis in engine/analysis/assembly, the scorer in engine/analysis/scorer.
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <span>
 #include <string>
@@ -193,6 +194,8 @@ class PrAnaliza1 : public PrAnaliza {
     int count = 0;
     std::vector<std::pair<int, int>> by_record;  // (record, item), ascending
     std::vector<int> any_record;                 // IGR items without a record, ascending
+    // (leader item, group text) as lent; a deque, so that a text stays put while it is lent
+    std::deque<std::pair<int, std::string>> groups;
   };
   // The chart phase of combination at `position`: attaches the usable chart items that begin
   // with phrase record `record` (a group of interchangeable items through chart item 0).
