@@ -220,7 +220,7 @@ bool StringRules(clauses::evaluation& e) {
     std::size_t from = elided;
     if (w.compare(elided, 5, "(0PDO") == 0)
       if (const std::size_t gpo = w.find("(*PVD:(-GPO"); gpo != std::string::npos) from = gpo;
-    std::vector<int> words(2000);
+    std::array<int, 2000> words;  // filled up to the count: not cleared first
     const int count =
         std::max(0, ParseTagNumbers(w.c_str() + from, words.data(), 2000, 0, nullptr));
     std::string letters = "---";

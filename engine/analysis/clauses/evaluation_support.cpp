@@ -201,7 +201,7 @@ int PrAnaliza1::MatchFrameElement(const char* p, const PrFrame& frame, int k) {
 
 void PrAnaliza1::MarkReferencedReadings(const char* s) {
   if (s == nullptr || input == nullptr) return;
-  std::vector<int> numbers(2000);
+  std::array<int, 2000> numbers;  // filled up to the count: not cleared first
   const int count = ParseTagNumbers(s, numbers.data(), 2000, 0, nullptr);
   if (count <= 0 || clause_result_count < 0 ||
       static_cast<std::size_t>(clause_result_count) >= clause_results.size())

@@ -25,9 +25,10 @@ struct node_kind {
   bool wide = false;  // may stay without an item
 };
 
-bool Label(std::string_view node, const char* label) {
-  const std::size_t n = std::strlen(label);
-  return node.size() >= 2 + n && node.compare(2, n, label) == 0;
+// (The label as a view: the walk asks this some ten times per node, and a literal's length is
+// known where it is written.)
+bool Label(std::string_view node, std::string_view label) {
+  return node.size() >= 2 + label.size() && node.substr(2, label.size()) == label;
 }
 
 // Whether the frame takes a subject; a verb without one ("Dežuje.") heads a subjectless clause.

@@ -268,7 +268,10 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   char* copy = clause_copy_.data();
   std::size_t cut = std::string::npos;
   char part_marker = 0;
-  const int dst = FindTagInGroup2(copy, "DST", "ORI", "PLO", "IGR");
+  // Most clauses hold no "DST" at all: a plain search answers them before the node walk.
+  const int dst = copy[0] == '\0' || std::strstr(copy + 1, "DST") == nullptr
+                      ? 0
+                      : FindTagInGroup2(copy, "DST", "ORI", "PLO", "IGR");
   if (dst >= 3 && copy[dst - 2] == '(') {
     cut = static_cast<std::size_t>(dst - 2);
     part_marker = copy[dst - 1];
