@@ -248,6 +248,8 @@ bool StringRules(clauses::evaluation& e) {
 
 // Step 4 item 6: costs of unusual orders of the top-level nodes.
 void OrderCosts(clauses::evaluation& e) {
+  // Both orders end in a "LOC" node: without one there is nothing to cost.
+  if (e.work.find("LOC") == std::string::npos) return;
   std::vector<std::string> labels;
   clauses::ForEachTopNode(e.work, [&](std::size_t p, std::size_t) {
     labels.push_back(e.work.substr(p, 7));

@@ -640,6 +640,7 @@ bool EndOfWalk(evaluation& e, int pass, walk_state& state) {
   }
   // A non-finite predicate that found no item of its kind without code.
   bool ok = true;
+  if (pass > 0 || e.work.find("(-GN") == std::string::npos) return ok;
   ForEachTopNode(e.work, [&](std::size_t p, std::size_t end) {
     const std::string_view node(e.work.c_str() + p, end - p);
     const int pk = PredicateKind(node);

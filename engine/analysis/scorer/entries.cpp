@@ -598,6 +598,13 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
 void PrAnalizaOcenjevalnik::entry_walk::run(const char* s, char marker) {
   const char* p = s;
   while (!stopped() && p != nullptr) {
+    // Letters, digits and most marks are passed over in one run: nothing of the walk changes
+    // there, so the link table is tested once after it.
+    if (static_cast<unsigned char>(*p) > ')') {
+      while (static_cast<unsigned char>(*p) > ')') ++p;
+      if (sc_.link_count >= link_capacity) fail(stop::links_full);
+      continue;
+    }
     const char* start = stack_.empty() || stack_.back().text == nullptr ? s : stack_.back().text;
     const char c = *p;
     if (c == '\0') {

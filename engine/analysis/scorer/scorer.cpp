@@ -68,10 +68,11 @@ PrAnalizaOcenjevalnik::PrAnalizaOcenjevalnik(PrAnaliza1* analysis) : analysis_(a
 PrAnalizaOcenjevalnik::~PrAnalizaOcenjevalnik() = default;
 
 void PrAnalizaOcenjevalnik::Reset() {
+  // Only registered entries hold a position: a registration starts its entry afresh.
+  for (int i = 0; i < entry_count; ++i) entries[at(i)].position = nullptr;
   entry_count = code_count = link_count = code_score_count = group_count = group_member_fill = 0;
   pairs.clear();
   slot_entry = {-1, -1, -1};
-  for (word_entry& e : entries) e.position = nullptr;
   accumulator = 0;
   blocks.clear();
   blocks.emplace_back();
