@@ -19,6 +19,7 @@ struct evaluation {
   int split_nodes = 0;          // split nodes closed after the clause
   int variant = -1;             // relative-pronoun variant number
   PrFrame frame{};              // private copy of the chosen frame
+  std::string node_copy{};      // a node read on its own (kept to reuse its storage)
 };
 
 // Steps of the frame walk: 1 when the clause stays, 0 when it is rejected.

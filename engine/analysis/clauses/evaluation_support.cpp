@@ -1,5 +1,6 @@
 // Small operations of the clause evaluation on analysis strings, chart items, frame records
 // and readings.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
@@ -43,8 +44,15 @@ bool IsConjunctionNode(const char* s) {
 int PrAnaliza1::HasListedEntry(const char* s) {
   if (s == nullptr) return 0;
   bool conjunction_seen = false;
+  // The codes the test accepts, read from the collection at the first code list.
+  std::array<std::uint32_t, listed_fixed_codes.size()> listed{};
+  std::uint32_t listed_apart = 0;
+  bool listed_read = false;
   const char* p = s;
   while (*p != '\0') {
+    // Only references, nodes and code lists count: the text between them is passed at once.
+    while (*p != '#' && *p != '(' && *p != '{' && *p != '\0') ++p;
+    if (*p == '\0') break;
     if (*p == '#') {
       int n = 0;
       const char* q = p + 1;
@@ -102,10 +110,14 @@ int PrAnaliza1::HasListedEntry(const char* s) {
           p = semicolon + 1;
           continue;
         }
-        for (const int i : listed_fixed_codes)
-          if (code == static_cast<std::uint32_t>(collection->FixedCode(i))) return 1;
-        if (code == static_cast<std::uint32_t>(collection->FixedCode(listed_apart_fixed_code)))
-          return 2;
+        if (!listed_read) {
+          for (std::size_t i = 0; i < listed.size(); ++i)
+            listed[i] = static_cast<std::uint32_t>(collection->FixedCode(listed_fixed_codes[i]));
+          listed_apart = static_cast<std::uint32_t>(collection->FixedCode(listed_apart_fixed_code));
+          listed_read = true;
+        }
+        if (std::find(listed.begin(), listed.end(), code) != listed.end()) return 1;
+        if (code == listed_apart) return 2;
       }
       if (conjunction_seen) return 0;
       ++p;

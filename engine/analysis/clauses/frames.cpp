@@ -27,8 +27,9 @@ struct node_kind {
 
 // (The label as a view: the walk asks this some ten times per node, and a literal's length is
 // known where it is written.)
-bool Label(std::string_view node, std::string_view label) {
-  return node.size() >= 2 + label.size() && node.substr(2, label.size()) == label;
+inline bool Label(std::string_view node, std::string_view label) {
+  return node.size() >= 2 + label.size() &&
+         std::memcmp(node.data() + 2, label.data(), label.size()) == 0;
 }
 
 // Whether the frame takes a subject; a verb without one ("Dežuje.") heads a subjectless clause.
@@ -519,8 +520,8 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     x.fill('-');
     if (!Label(node, "VPR")) {
       // The features are those of the phrase under the function label.
-      const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
-      x = a.EvaluationNodeCode(copy.c_str());
+      e.node_copy.assign(node.substr(std::min<std::size_t>(6, node.size())));
+      x = a.EvaluationNodeCode(e.node_copy.c_str());
     }
     int taken = -1;
     for (int k = 0; k < items && taken < 0; ++k) {

@@ -53,8 +53,18 @@ struct node_walk {
     bool subject = false;
     int osz_bits = 0;
     const char* first_dst = std::strstr(s, "DST");
+    // The pronoun subject the "OSB" nodes look for: a string without it anywhere spares the
+    // search inside each of them (known at the first "OSB" node).
+    static constexpr const char* pronoun_subject = "(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZp";
+    int has_pronoun_subject = -1;
     for (char* q = const_cast<char*>(s); *q != '\0';) {
       const char ch = *q;
+      if (ch != '(' && ch != ')' && ch != '[' && ch != ']' && ch != ',') {
+        // Text between the marks the walk counts.
+        ++q;
+        while (*q != '(' && *q != ')' && *q != '[' && *q != ']' && *q != ',' && *q != '\0') ++q;
+        continue;
+      }
       if (ch == '(') {
         const analysis_string::node n(q);
         const std::string_view label = n.label();
@@ -71,8 +81,9 @@ struct node_walk {
         }
         depth = d;
         if (label == "OSB") {
-          if (FindTagInGroup(q, "(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZp", "IGP", nullptr, nullptr) >
-              0)
+          if (has_pronoun_subject < 0) has_pronoun_subject = contains(s, pronoun_subject) ? 1 : 0;
+          if (has_pronoun_subject != 0 &&
+              FindTagInGroup(q, pronoun_subject, "IGP", nullptr, nullptr) > 0)
             score -= 10000000;
           subject = true;
         }

@@ -169,8 +169,9 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
     std::uint8_t* flags = &valence_flags[at((slot * slot_codes + i) * argument_positions)];
     std::fill_n(flags, argument_positions, 0);
     if (collection == nullptr) continue;
-    relation_codes.assign(300, 0);
-    relation_targets.assign(300, 0);
+    // The lists are read up to the count the lexicon gives: no clearing first.
+    relation_codes.resize(300);
+    relation_targets.resize(300);
     const int n = std::clamp(
         collection->LexemeCodeLists(code, relation_codes.data(), relation_targets.data(), 300), 0,
         300);
@@ -390,6 +391,12 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
   int depth = 0, list = 0;
   const char* impersonal_end = nullptr;
   for (const char* p = s; p != nullptr && *p != '\0';) {
+    // Text between the marks the sum counts is passed at once.
+    if (*p != '(' && *p != ')' && *p != '[' && *p != ']' && *p != ',') {
+      ++p;
+      while (*p != '(' && *p != ')' && *p != '[' && *p != ']' && *p != ',' && *p != '\0') ++p;
+      continue;
+    }
     if (impersonal_end != nullptr && p >= impersonal_end) impersonal_end = nullptr;
     const char c = *p;
     if (c == '[') {

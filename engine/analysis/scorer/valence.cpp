@@ -104,8 +104,8 @@ void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
       if (r.code == code) return r;
     relations_of r{code, {}, {}};
     if (collection != nullptr) {
-      relation_codes.assign(relation_capacity, 0);
-      relation_targets.assign(relation_capacity, 0);
+      relation_codes.resize(relation_capacity);  // read up to the count only: not cleared
+      relation_targets.resize(relation_capacity);
       const int n =
           std::clamp(collection->LexemeCodeLists(code, relation_codes.data(),
                                                  relation_targets.data(), relation_capacity),
