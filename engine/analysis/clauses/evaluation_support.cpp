@@ -9,6 +9,7 @@
 
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/byte_marks.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -31,6 +32,9 @@ constexpr std::array<int, 16> listed_fixed_codes{0, 1, 2,  3,  4,  5,  6,  7,
                                                  8, 9, 40, 54, 61, 69, 79, 88};
 constexpr int listed_apart_fixed_code = 50;
 
+// What the listed test reads: chart references, nodes and code lists.
+constexpr analysis::byte_marks listed_marks("#({");
+
 }  // namespace
 
 namespace clauses {
@@ -51,7 +55,7 @@ int PrAnaliza1::HasListedEntry(const char* s) {
   const char* p = s;
   while (*p != '\0') {
     // Only references, nodes and code lists count: the text between them is passed at once.
-    while (*p != '#' && *p != '(' && *p != '{' && *p != '\0') ++p;
+    p = listed_marks.next(p);
     if (*p == '\0') break;
     if (*p == '#') {
       int n = 0;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/byte_marks.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
@@ -37,6 +38,8 @@ constexpr std::uint8_t kind_complement = 80;
 constexpr std::uint8_t kind_preposition = 88;
 
 bool is_digit(char c) { return c >= '1' && c <= '9'; }
+
+constexpr analysis::byte_marks entry_marks("()#");  // where the entry walk acts
 
 // Where the walk stopped: not at all, at the full link table (the final link is still
 // made), or at a limit (no final link).
@@ -598,10 +601,10 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
 void PrAnalizaOcenjevalnik::entry_walk::run(const char* s, char marker) {
   const char* p = s;
   while (!stopped() && p != nullptr) {
-    // Letters, digits and most marks are passed over in one run: nothing of the walk changes
-    // there, so the link table is tested once after it.
-    if (static_cast<unsigned char>(*p) > ')') {
-      while (static_cast<unsigned char>(*p) > ')') ++p;
+    // The text between nodes and references is passed in one run: nothing of the walk
+    // changes there, so the link table is tested once after it.
+    if (!entry_marks.stops(*p)) {
+      p = entry_marks.next(p + 1);
       if (sc_.link_count >= link_capacity) fail(stop::links_full);
       continue;
     }

@@ -8,6 +8,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/rules/rule_support.hpp"
+#include "engine/analysis/scorer/byte_marks.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
@@ -41,6 +42,9 @@ bool comma_after_bare_subject(const char* s) {
   return false;
 }
 
+// The bytes the node walk acts at: the text between them is passed at once.
+constexpr analysis::byte_marks walk_marks("()[],");
+
 // The node walk of the score, over the whole string.
 struct node_walk {
   const char* s;
@@ -59,10 +63,8 @@ struct node_walk {
     int has_pronoun_subject = -1;
     for (char* q = const_cast<char*>(s); *q != '\0';) {
       const char ch = *q;
-      if (ch != '(' && ch != ')' && ch != '[' && ch != ']' && ch != ',') {
-        // Text between the marks the walk counts.
-        ++q;
-        while (*q != '(' && *q != ')' && *q != '[' && *q != ']' && *q != ',' && *q != '\0') ++q;
+      if (!walk_marks.stops(ch)) {
+        q = walk_marks.next(q + 1);
         continue;
       }
       if (ch == '(') {

@@ -9,6 +9,7 @@
 #include <string_view>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/byte_marks.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -16,6 +17,8 @@
 namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+constexpr analysis::byte_marks sum_marks("()[],");  // what the structural sum counts at
 
 std::string code_text(PrAnaliza1* analysis, int n) {
   const std::int32_t code = analysis != nullptr && analysis->collection != nullptr
@@ -392,9 +395,8 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
   const char* impersonal_end = nullptr;
   for (const char* p = s; p != nullptr && *p != '\0';) {
     // Text between the marks the sum counts is passed at once.
-    if (*p != '(' && *p != ')' && *p != '[' && *p != ']' && *p != ',') {
-      ++p;
-      while (*p != '(' && *p != ')' && *p != '[' && *p != ']' && *p != ',' && *p != '\0') ++p;
+    if (!sum_marks.stops(*p)) {
+      p = sum_marks.next(p + 1);
       continue;
     }
     if (impersonal_end != nullptr && p >= impersonal_end) impersonal_end = nullptr;
