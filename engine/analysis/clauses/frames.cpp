@@ -165,9 +165,34 @@ bool Compatible(const PrFrame& f, int item, int node) {
   }
 }
 
+// The feature letters of an argument node: those of the phrase under its function label,
+// read at the first letter a constraint asks for (most items ask none). A verb node "VPR"
+// keeps them open.
+class node_features {
+ public:
+  node_features(evaluation& e, std::string_view node) : e_(e), node_(node) {
+    letters_.fill('-');
+    read_ = Label(node, "VPR");
+  }
+  char operator[](std::size_t i) {
+    if (!read_) {
+      e_.node_copy.assign(node_.substr(std::min<std::size_t>(6, node_.size())));
+      letters_ = e_.analysis.EvaluationNodeCode(e_.node_copy.c_str());
+      read_ = true;
+    }
+    return letters_[i];
+  }
+
+ private:
+  evaluation& e_;
+  std::string_view node_;
+  std::array<char, 20> letters_;
+  bool read_ = false;
+};
+
 // Item constraints against the node's feature letters; false sends the scan on.
-bool MeetsConstraints(evaluation& e, std::string_view node, const std::array<char, 20>& x,
-                      std::uint32_t flags, int kind) {
+bool MeetsConstraints(evaluation& e, std::string_view node, node_features& x, std::uint32_t flags,
+                      int kind) {
   const auto bit = [flags](int b) { return Bit(flags, b); };
   if (bit(2) || bit(16)) return false;
   if (bit(1) && x[5] != 'o') return false;
@@ -516,13 +541,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     }
     if (Label(node, "VPRpt") && Bit(w, 16)) return ok = false;
     if (K == 21 && !PredicativeAgrees(e, node)) return ok = false;
-    std::array<char, 20> x{};
-    x.fill('-');
-    if (!Label(node, "VPR")) {
-      // The features are those of the phrase under the function label.
-      e.node_copy.assign(node.substr(std::min<std::size_t>(6, node.size())));
-      x = a.EvaluationNodeCode(e.node_copy.c_str());
-    }
+    node_features x(e, node);
     int taken = -1;
     for (int k = 0; k < items && taken < 0; ++k) {
       const auto i = static_cast<std::size_t>(k);

@@ -89,10 +89,14 @@ struct node_walk {
             score -= 10000000;
           subject = true;
         }
-        if (has_at(q, 2, "NPD:(-PFR:(-DPF:(-STV") || has_at(q, 2, "POD:(-PFR:(-DPF:(-STV"))
+        // (Each pattern test below starts with its node's label: the label, read once, rules
+        // most nodes out before the longer comparison.)
+        if ((label == "NPD" || label == "POD") &&
+            (has_at(q, 2, "NPD:(-PFR:(-DPF:(-STV") || has_at(q, 2, "POD:(-PFR:(-DPF:(-STV")))
           score -= 40000000;
-        if (has_at(q, 2, "PR4;")) score -= 10000000;
-        if (has_at(q, 2, "PR3:")) score -= 1;
+        const bool pr4 = label == "PR4";
+        if (pr4 && has_at(q, 2, "PR4;")) score -= 10000000;
+        if (label == "PR3" && has_at(q, 2, "PR3:")) score -= 1;
         const bool pdo_pzv = label == "PDO" && has_at(q, 9, "PZV");
         if (pdo_pzv && has_at(q, 15, "PRE")) {
           if (const char* j = std::strstr(q + 1, "JED"); j != nullptr && has_at(j, 6, "SAMd"))
@@ -100,11 +104,12 @@ struct node_walk {
         }
         if (label == "STS") score -= 20000000;
         if (label == "SFR" && sfr == 0) sfr = d;
-        if (!subject && has_at(q, 2, "PR4:(-SFR:(-DSF:(-JED:(-SAZ")) score -= 1;
+        if (!subject && pr4 && has_at(q, 2, "PR4:(-SFR:(-DSF:(-JED:(-SAZ")) score -= 1;
 
         const bool xle = label == "XLE" && n.letter(1) != 'b';
         if (marker == '-') {
-          if ((has_at(q, 1, "-PDO-:(-PRF:(-PRS") || has_at(q, 1, "-PDO-:(-PRF:(-PRM"))) {
+          if (label == "PDO" &&
+              (has_at(q, 1, "-PDO-:(-PRF:(-PRS") || has_at(q, 1, "-PDO-:(-PRF:(-PRM"))) {
             const char* semicolon = std::strlen(q) > 18 ? std::strchr(q + 18, ';') : nullptr;
             if (semicolon != nullptr && semicolon[1] == '}') score -= 1000000000;
           }
@@ -144,11 +149,11 @@ struct node_walk {
                     break;
                 }
               }
-            } else if (has_at(q, 2, "CLE:")) {
+            } else if (label == "CLE" && has_at(q, 2, "CLE:")) {
               score += 50000;
             } else if (label == "NOZ") {
               score -= at(q, 6) == 'd' ? 1500000 : 500000;
-            } else if (has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ=")) {
+            } else if (label == "SVP" && has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ=")) {
               score += 20;
             } else if (label == "VEZ" && n.letter(1) == 'n' && n.letter(2) == 'p') {
               score += 9000000;
@@ -162,7 +167,7 @@ struct node_walk {
               if (l8 == 'd' && l6 == 'm') osz_bits |= 4;
               if (l8 == 'd' && l6 == 'e') osz_bits |= 2;
             }
-            if (has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ")) {
+            if (label == "SVP" && has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ")) {
               if (at(q, 34) == ';') score -= 1;
               if (has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZnest")) score -= 10;
             }
@@ -175,13 +180,14 @@ struct node_walk {
           if (z == 0) z = d;
           l = 0;
           if (label == "PDL") score += 500000;
-          if (has_at(q, 1, "*PVD:(-GSE")) {
+          const bool pvd = label == "PVD";
+          if (pvd && has_at(q, 1, "*PVD:(-GSE")) {
             if (first_dst == nullptr)
               score += 510000;
             else if (first_dst > q)
               score += 600000;
           }
-          if (has_at(q, 1, "*PVD:(-GPT:")) score += 350000;
+          if (pvd && has_at(q, 1, "*PVD:(-GPT:")) score += 350000;
           if (label == "LOC" && n.letter(1) == 'y') score -= 400000;
         } else if (marker == '+') {
           if (p == 0) p = d;
@@ -197,11 +203,12 @@ struct node_walk {
           } else if (label == "DST") {
             score -= 100000;
           } else {
-            if (has_at(q, 2, "GOV:")) score += 1000000;
-            if (has_at(q, 2, "PDL:")) score += 300000;
+            if (label == "GOV" && has_at(q, 2, "GOV:")) score += 1000000;
+            if (label == "PDL" && has_at(q, 2, "PDL:")) score += 300000;
             if (label == "PDO" && n.letter(1) == 'a' && at(q, 6) == ':') score += 500000;
-            if (has_at(q, 2, "POD:") || has_at(q, 2, "NPD:")) score += 300000;
-            if (has_at(q, 2, "PR4;")) score -= 1000;
+            if ((label == "POD" && has_at(q, 2, "POD:")) || (label == "NPD" && has_at(q, 2, "NPD:")))
+              score += 300000;
+            if (pr4 && has_at(q, 2, "PR4;")) score -= 1000;
             if (marker == '1') {
               if (ones > 0) score += 100000;
               ++ones;
