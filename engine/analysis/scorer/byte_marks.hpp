@@ -3,6 +3,7 @@
 // string walks of the scorer and of the clause evaluation act only at node, list and code
 // marks; one table lookup per byte passes the letters between them.
 #include <array>
+#include <cstdint>
 #include <string_view>
 
 namespace analysis {
@@ -24,6 +25,27 @@ class byte_marks {
 
  private:
   std::array<bool, 256> stop_{};
+};
+
+}  // namespace analysis
+
+namespace analysis {
+
+// A node's three-letter label held as one number: the scorer's walks ask each node for many
+// labels, and a number compares in one step.
+class label_code {
+ public:
+  // An empty or short label matches none.
+  explicit label_code(std::string_view label)
+      : key_(label.size() == 3 ? key(label[0], label[1], label[2]) : 0) {}
+  bool operator==(const char (&label)[4]) const { return key_ == key(label[0], label[1], label[2]); }
+
+ private:
+  static constexpr std::uint32_t key(char a, char b, char c) {
+    return 1u << 24 | std::uint32_t{static_cast<unsigned char>(a)} << 16 |
+           std::uint32_t{static_cast<unsigned char>(b)} << 8 | static_cast<unsigned char>(c);
+  }
+  std::uint32_t key_;
 };
 
 }  // namespace analysis

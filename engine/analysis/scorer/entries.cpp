@@ -389,7 +389,7 @@ void PrAnalizaOcenjevalnik::entry_walk::item_end(const char*& p) {
 
 void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* start) {
   const analysis_string::node n(p);
-  const std::string_view label = n.label();
+  const analysis::label_code label(n.label());
   // Measured only where the walk jumps the node: measuring every node made the walk quadratic.
   const auto length = [&n] { return std::max<std::size_t>(n.length(), 1); };
   if (mode_ == 1 && depth_ + 1 == 2 && FindTagInGroup(p, "ORI;", nullptr, nullptr, nullptr) == 0) {
@@ -489,7 +489,7 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
     if (noun_context_ != 0) {
       const std::string_view c = child.label();
       int from = c == "VPR" || c == "SAZ" ? 15 : c == "SAM" || c == "IGS" ? 14 : 0;
-      const bool sts = child.is("STS");
+      const bool sts = c == "STS";  // the child is a node here: its label is all is() reads
       if (from != 0 || sts) {
         const auto take = [&]() {
           return sts ? register_builtin(child.letter(1) == 'v' ? sc_.builtin_code_56
@@ -502,8 +502,8 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
           noun_head(take(), child.text(), true);
         }
       }
-      if ((child.is("NOZ") || child.is("OSZ")) && prep_head_ < 0 && last_ < 0 && context_ != 0 &&
-          !svp_skip_ && has_slot()) {
+      if (prep_head_ < 0 && last_ < 0 && context_ != 0 && !svp_skip_ && has_slot() &&
+          (child.is("NOZ") || child.is("OSZ"))) {
         const char* after = child.text() + child.length();
         if (has_at(after, 0, ",(-ORI:")) {
           if (has_at(after, 7, "(-SFR:(-DSF:(-JED:")) {

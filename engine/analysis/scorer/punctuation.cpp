@@ -69,7 +69,7 @@ struct node_walk {
       }
       if (ch == '(') {
         const analysis_string::node n(q);
-        const std::string_view label = n.label();
+        const analysis::label_code label(n.label());
         const int d = depth + 1;
         const char marker = n.marker();
         if (label == "IGP") {

@@ -412,7 +412,7 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
       --depth;
     } else if (c == '(') {
       const analysis_string::node n(p);
-      const std::string_view label = n.label();
+      const analysis::label_code label(n.label());
       if ((label == "ORI" && analysis_string::at(p, 5) == ':') || (depth > 0 && label == "SFR")) {
         p += std::max<std::size_t>(n.length(), 1);
         continue;
