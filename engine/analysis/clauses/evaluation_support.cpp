@@ -9,7 +9,7 @@
 
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/core/analysis.hpp"
-#include "engine/analysis/scorer/byte_marks.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
-#include "engine/analysis/scorer/byte_marks.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"

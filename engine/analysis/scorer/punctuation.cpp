@@ -8,7 +8,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/rules/rule_support.hpp"
-#include "engine/analysis/scorer/byte_marks.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
@@ -206,7 +206,8 @@ struct node_walk {
             if (label == "GOV" && has_at(q, 2, "GOV:")) score += 1000000;
             if (label == "PDL" && has_at(q, 2, "PDL:")) score += 300000;
             if (label == "PDO" && n.letter(1) == 'a' && at(q, 6) == ':') score += 500000;
-            if ((label == "POD" && has_at(q, 2, "POD:")) || (label == "NPD" && has_at(q, 2, "NPD:")))
+            if ((label == "POD" && has_at(q, 2, "POD:")) ||
+                (label == "NPD" && has_at(q, 2, "NPD:")))
               score += 300000;
             if (pr4 && has_at(q, 2, "PR4;")) score -= 1000;
             if (marker == '1') {

@@ -9,7 +9,7 @@
 #include <string_view>
 
 #include "engine/analysis/core/analysis.hpp"
-#include "engine/analysis/scorer/byte_marks.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"

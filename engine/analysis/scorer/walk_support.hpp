@@ -1,13 +1,15 @@
 #pragma once
-// Passing over the text of an analysis string up to the next of a few mark bytes. The
-// string walks of the scorer and of the clause evaluation act only at node, list and code
-// marks; one table lookup per byte passes the letters between them.
+// Helpers of the string walks of the scorer and of the clause evaluation, which read long
+// analysis strings node by node: passing the text between the marks they act at, and
+// comparing node labels.
 #include <array>
 #include <cstdint>
 #include <string_view>
 
 namespace analysis {
 
+// The walks act only at node, list and code marks: one table lookup per byte passes the
+// letters between them.
 class byte_marks {
  public:
   // `marks`: the bytes to stop at; the string's NUL always stops.
@@ -38,7 +40,9 @@ class label_code {
   // An empty or short label matches none.
   explicit label_code(std::string_view label)
       : key_(label.size() == 3 ? key(label[0], label[1], label[2]) : 0) {}
-  bool operator==(const char (&label)[4]) const { return key_ == key(label[0], label[1], label[2]); }
+  bool operator==(const char (&label)[4]) const {
+    return key_ == key(label[0], label[1], label[2]);
+  }
 
  private:
   static constexpr std::uint32_t key(char a, char b, char c) {
