@@ -1,6 +1,7 @@
 #pragma once
 // The state of one clause evaluation, shared by the evaluation steps and the verb frame walk.
 #include <cstdint>
+#include <cstring>
 #include <string>
 
 #include "engine/analysis/core/analysis.hpp"
@@ -31,6 +32,14 @@ void ForEachTopNode(const std::string& s, F&& visit);
 
 bool Bit(std::uint32_t word, int bit);
 
+// The first `what` in `s` at or after `from`, or npos, as std::string::find answers: the C
+// library's search passes these long strings of brackets faster. The strings hold no NUL.
+std::size_t Find(const std::string& s, const char* what, std::size_t from = 0);
+// The last `what` in `s` that starts at or before `until`, or npos, as std::string::rfind
+// answers (found forwards: the patterns asked for are rare in the string).
+std::size_t FindLast(const std::string& s, const char* what,
+                     std::size_t until = std::string::npos);
+
 }  // namespace clauses
 
 #include "engine/analysis/strings/analysis_strings.hpp"
@@ -38,6 +47,20 @@ bool Bit(std::uint32_t word, int bit);
 namespace clauses {
 
 inline bool Bit(std::uint32_t word, int bit) { return (word >> bit & 1u) != 0; }
+
+inline std::size_t Find(const std::string& s, const char* what, std::size_t from) {
+  if (from > s.size()) return std::string::npos;
+  const char* at = std::strstr(s.c_str() + from, what);
+  return at == nullptr ? std::string::npos : static_cast<std::size_t>(at - s.c_str());
+}
+
+inline std::size_t FindLast(const std::string& s, const char* what, std::size_t until) {
+  std::size_t last = std::string::npos;
+  for (std::size_t at = Find(s, what); at != std::string::npos && at <= until;
+       at = Find(s, what, at + 1))
+    last = at;
+  return last;
+}
 
 // Whether a personal pronoun of a relative clause opened by a conjunction takes the relative's
 // role. "ki" read as the subject (coordination mode 3) leaves its clitics their own places: in

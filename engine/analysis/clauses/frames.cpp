@@ -615,7 +615,7 @@ bool EndOfWalk(evaluation& e, int pass, walk_state& state) {
     const int A = f.slotNumber[i];
     const int kind = f.slotCategory[i];
     const bool pdo_open =
-        e.work.find("PDOk:") != std::string::npos || e.work.find("PDO?:") != std::string::npos;
+        Find(e.work, "PDOk:") != std::string::npos || Find(e.work, "PDO?:") != std::string::npos;
     if (A != 0 && OneOf(kind, {5, 8, 28, 29, 30, 31, 39, 42}) && (t[9] == 'v' || pdo_open)) {
       if (e.work.find("PR1") != std::string::npos) return false;
       std::string elided = ",(0PR4:(-ZBR:()))";
@@ -660,7 +660,7 @@ bool EndOfWalk(evaluation& e, int pass, walk_state& state) {
   }
   // A non-finite predicate that found no item of its kind without code.
   bool ok = true;
-  if (pass > 0 || e.work.find("(-GN") == std::string::npos) return ok;
+  if (pass > 0 || Find(e.work, "(-GN") == std::string::npos) return ok;
   ForEachTopNode(e.work, [&](std::size_t p, std::size_t end) {
     const std::string_view node(e.work.c_str() + p, end - p);
     const int pk = PredicateKind(node);

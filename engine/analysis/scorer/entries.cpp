@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "engine/analysis/core/analysis.hpp"
-#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"

@@ -8,8 +8,8 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/rules/rule_support.hpp"
-#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/sgml_chars.hpp"
