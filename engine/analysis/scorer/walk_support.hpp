@@ -18,11 +18,16 @@ class byte_marks {
     for (const char c : marks) stop_[static_cast<unsigned char>(c)] = true;
   }
   bool stops(char c) const { return stop_[static_cast<unsigned char>(c)]; }
-  // The first mark or NUL at or after `p`.
+  // The first mark or NUL at or after `p`. (Four bytes a round: each is read only after the
+  // one before it proved not to be the NUL.)
   template <typename Char>
   Char* next(Char* p) const {
-    while (!stops(*p)) ++p;
-    return p;
+    for (;; p += 4) {
+      if (stops(p[0])) return p;
+      if (stops(p[1])) return p + 1;
+      if (stops(p[2])) return p + 2;
+      if (stops(p[3])) return p + 3;
+    }
   }
 
  private:
