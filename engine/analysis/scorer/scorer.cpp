@@ -3,6 +3,7 @@
 #include "engine/analysis/scorer/scorer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -57,8 +58,6 @@ PrAnalizaOcenjevalnik::PrAnalizaOcenjevalnik(PrAnaliza1* analysis) : analysis_(a
     pairs.reserve(pair_growth);
     blocks.reserve(100);
     valence_flags.resize(2 * slot_codes * argument_positions);
-    relation_codes.reserve(300);
-    relation_targets.reserve(300);
     ready_ = true;
   } catch (const std::bad_alloc&) {
     ready_ = false;
@@ -172,17 +171,12 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
     std::uint8_t* flags = &valence_flags[at((slot * slot_codes + i) * argument_positions)];
     std::fill_n(flags, argument_positions, 0);
     if (collection == nullptr) continue;
-    // The lists are read up to the count the lexicon gives: no clearing first.
-    relation_codes.resize(300);
-    relation_targets.resize(300);
-    const int n = std::clamp(
-        collection->LexemeCodeLists(code, relation_codes.data(), relation_targets.data(), 300), 0,
-        300);
-    for (int k = 0; k < n; ++k) {
-      const std::uint32_t r = relation_codes[at(k)];
+    const relation_list& relations = Relations(code);
+    for (std::size_t k = 0; k < relations.kinds.size(); ++k) {
+      const std::uint32_t r = relations.kinds[k];
       if (r < 96 || r >= 176) continue;
       const std::uint32_t position = (r - 96) / 8, sub = (r - 96) % 8;
-      const std::uint32_t target = relation_targets[at(k)];
+      const std::uint32_t target = relations.targets[k];
       const auto fixed = [collection](int c) {
         return static_cast<std::uint32_t>(collection->FixedCode(c));
       };
@@ -191,6 +185,25 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
       if (target == fixed(11)) flags[position] |= sub == 1 ? 0x02 : sub == 3 ? 0x08 : 0;
     }
   }
+}
+
+const PrAnalizaOcenjevalnik::relation_list& PrAnalizaOcenjevalnik::Relations(std::uint32_t code) {
+  constexpr int capacity = 300;
+  PrZbirka0* collection = analysis_ != nullptr ? analysis_->collection : nullptr;
+  if (collection != relations_source_) {
+    relations_.clear();
+    relations_source_ = collection;
+  }
+  if (const auto found = relations_.find(code); found != relations_.end()) return found->second;
+  relation_list list;
+  if (collection != nullptr) {
+    std::array<std::uint32_t, capacity> kinds, targets;  // filled up to the count
+    const auto n = static_cast<std::size_t>(std::clamp(
+        collection->LexemeCodeLists(code, kinds.data(), targets.data(), capacity), 0, capacity));
+    list.kinds.assign(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(n));
+    list.targets.assign(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  return relations_.emplace(code, std::move(list)).first->second;
 }
 
 std::int64_t PrAnalizaOcenjevalnik::ScorePhrase(char* node, const std::uint8_t** block,
