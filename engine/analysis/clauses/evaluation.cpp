@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/analysis/clauses/evaluation.hpp"
@@ -250,28 +251,33 @@ bool StringRules(clauses::evaluation& e) {
 
 // Step 4 item 6: costs of unusual orders of the top-level nodes.
 void OrderCosts(clauses::evaluation& e) {
-  // Both orders end in a "LOC" node: without one there is nothing to cost.
-  if (Find(e.work, "LOC") == std::string::npos) return;
-  std::vector<std::string> labels;
+  // Both orders end in a "LOCk" or "LOCy" node: without one there is nothing to cost.
+  if (Find(e.work, "LOCk") == std::string::npos && Find(e.work, "LOCy") == std::string::npos)
+    return;
+  // The first seven bytes of each top-level node.
+  std::vector<std::string_view> labels;
+  labels.reserve(64);
+  const std::string_view work(e.work);
   clauses::ForEachTopNode(e.work, [&](std::size_t p, std::size_t) {
-    labels.push_back(e.work.substr(p, 7));
+    labels.push_back(work.substr(p, 7));
     return true;
   });
-  const auto is = [](const std::string& n, const char* label) {
+  const auto is = [](std::string_view n, const char* label) {
     return n.compare(2, 3, label) == 0;
   };
-  const auto argument = [&](const std::string& n) {
+  const auto letter = [](std::string_view n) { return n.size() > 5 ? n[5] : '\0'; };
+  const auto argument = [&](std::string_view n) {
     return is(n, "OSB") || is(n, "PR1") || is(n, "PR2") || is(n, "PR3") || is(n, "PR4");
   };
   for (std::size_t i = 0; i + 3 < labels.size(); ++i) {
     if (labels[i].compare(0, 5, "(0PVD") == 0 && is(labels[i + 1], "PDO") &&
-        argument(labels[i + 2]) && is(labels[i + 3], "LOC") && labels[i + 3][5] == 'k')
+        argument(labels[i + 2]) && is(labels[i + 3], "LOC") && letter(labels[i + 3]) == 'k')
       e.adjustment -= 80'000;
   }
   for (std::size_t i = 0; i + 2 < labels.size(); ++i) {
     if ((is(labels[i], "OSB") || is(labels[i], "PR2") || is(labels[i], "PR3") ||
          is(labels[i], "PR4")) &&
-        is(labels[i + 1], "LOC") && labels[i + 1][5] == 'y' && argument(labels[i + 2]))
+        is(labels[i + 1], "LOC") && letter(labels[i + 1]) == 'y' && argument(labels[i + 2]))
       e.adjustment -= 80'000'000;
   }
 }

@@ -42,6 +42,7 @@ std::size_t FindLast(const std::string& s, const char* what,
 
 }  // namespace clauses
 
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace clauses {
@@ -69,13 +70,29 @@ inline bool RelativePronounRole(const ClauseCandidate& c) {
   return c.conjunctionType == 'r' && c.coordinationMode != 3;
 }
 
+// The end of the node that opens at s[p] (one past its ")", or the string's end), as
+// TagGroupLength measures it: a table passes the bytes between brackets.
+inline std::size_t NodeEnd(const std::string& s, std::size_t p) {
+  static constexpr analysis::byte_marks brackets("()");
+  const char* q = s.c_str() + p;
+  for (int depth = 0;; ++q) {
+    q = brackets.next(q);
+    if (*q == '\0') break;
+    if (*q == '(') {
+      ++depth;
+    } else if (--depth <= 0) {
+      ++q;
+      break;
+    }
+  }
+  return static_cast<std::size_t>(q - s.c_str());
+}
+
 template <typename F>
 void ForEachTopNode(const std::string& s, F&& visit) {
   std::size_t p = 0;
   while (p < s.size() && s[p] == '(') {
-    const int length = TagGroupLength(s.c_str() + p, 0);
-    if (length <= 0) return;
-    const std::size_t next = p + static_cast<std::size_t>(length);
+    const std::size_t next = NodeEnd(s, p);
     if (!visit(p, next)) return;
     p = next;
     if (p < s.size() && s[p] == ',') ++p;

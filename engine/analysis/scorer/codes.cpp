@@ -4,7 +4,7 @@
 // settled, and chart references brought to the chosen alternative or copied in.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -376,7 +376,10 @@ void PrAnalizaOcenjevalnik::FixEntryCode(int a, int k) {
 }
 
 std::string PrAnalizaOcenjevalnik::RewrittenList(const word_entry& e) const {
+  // Every code list a reference copies in is rewritten: short lists are ordered in place (as
+  // the stable sort orders them) and the codes written without a formatting call.
   std::vector<int> order;
+  order.reserve(at(std::max(e.codeCount, 0)));
   int chosen = -1;
   for (int k = 0; k < e.codeCount; ++k) {
     if (chosen < 0 && codes[at(e.firstCode + k)] == e.chosen)
@@ -384,18 +387,30 @@ std::string PrAnalizaOcenjevalnik::RewrittenList(const word_entry& e) const {
     else
       order.push_back(k);
   }
-  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+  const auto better = [&](int x, int y) {
     return code_scores[at(e.firstCode + x)] > code_scores[at(e.firstCode + y)];
-  });
+  };
+  if (order.size() <= 32) {
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      const int k = order[i];
+      std::size_t j = i;
+      for (; j > 0 && better(k, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = k;
+    }
+  } else {
+    std::stable_sort(order.begin(), order.end(), better);
+  }
   if (chosen >= 0) order.insert(order.begin(), chosen);
   std::string text;
-  char hex[16];
+  text.reserve(9 * order.size() + 1);
+  char hex[8];
   for (std::size_t i = 0; i < order.size(); ++i) {
-    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(codes[at(e.firstCode + order[i])]));
     if (i > 0) text += ',';
-    text += hex;
+    const auto written = std::to_chars(hex, hex + sizeof hex, codes[at(e.firstCode + order[i])], 16);
+    text.append(hex, written.ptr);
   }
-  return text + '}';
+  text += '}';
+  return text;
 }
 
 int PrAnalizaOcenjevalnik::ResolveCodes(char* s, int finish) {
@@ -680,7 +695,10 @@ int PrAnalizaOcenjevalnik::ResolveReferences(char* s, int finish) {
     }
   } else {
     reference r;
-    for (int round = 0; find_reference(work, 0, r); ++round) {
+    // The first reference is searched for again after each replacement, from where the
+    // replaced one stood: the text before it holds none (and is not changed), and a "#" just
+    // before it is tested again against the new text.
+    for (int round = 0; find_reference(work, r.open > 0 ? r.open - 1 : 0, r); ++round) {
       if (round >= static_cast<int>(string_limit)) return -1;  // a node that names itself
       int item = 0, from_entry = -1;
       for (int i = 0; i < entry_count && from_entry < 0; ++i) {
