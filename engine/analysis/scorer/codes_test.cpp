@@ -62,7 +62,7 @@ TEST(ChartReferences, FinishCopiesTheChosenItemIn) {
 // A copied node that refers on is resolved in turn, and so is every reference after it.
 TEST(ChartReferences, FinishResolvesNestedAndFollowingReferences) {
   scorer_over s(Nouns());
-  s.Item(1, "(-PDO-:(-#2))");
+  s.Item(1, "(-#2)");  // refers on at once
   s.Item(2, s.Text("(-SFR:(-DSF:(-JED:(-SAMd:{1;<a>}[3]))))"));
   s.Item(3, s.Text("(-SFR:(-DSF:(-JED:(-SAMd:{1;<b>}[4]))))"));
   std::string node = "(-PDO-:(-#1)),(-OSB:(-#3))";
