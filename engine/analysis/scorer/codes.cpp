@@ -178,6 +178,7 @@ void PrAnalizaOcenjevalnik::ScoreCodes() {
     if (sure) FixEntryCode(i, 0);
   }
   // Greedy steps.
+  std::vector<int> ends;  // the link ends an estimate counts
   for (;;) {
     bool any_open = false;
     for (int i = 0; i < entry_count; ++i) any_open = any_open || Open(i);
@@ -190,66 +191,68 @@ void PrAnalizaOcenjevalnik::ScoreCodes() {
       if (item != 0)
         for (int k = 0; k < e.codeCount; ++k) saved_code_scores[at(e.firstCode + k)] += item;
     }
-    // Link estimates.
-    for (int i = 0; i < entry_count; ++i) {
-      if (!Open(i)) continue;
+    // Link estimates: each link for the open entry at either end (once when both ends are the
+    // same entry). Estimates only add up, so one pass over the links gives the sums a pass per
+    // entry gave.
+    const auto estimate = [&](int i, int l, bool from_a) {
       const word_entry& a = entries[at(i)];
-      for (int l = 0; l < link_count; ++l) {
-        const link& ln = links[at(l)];
-        const bool from_a = static_cast<int>(ln.from) == i;
-        if (!from_a && static_cast<int>(ln.to) != i) continue;
-        const int o = static_cast<int>(from_a ? ln.to : ln.from);
-        if (o < 0 || o >= entry_count || !Open(o)) continue;
-        const word_entry& other = entries[at(o)];
-        if (other.chartItem != 0 && other.chartItem != other.alternativeSet) continue;
-        std::vector<int> ends{o};
-        if (other.chartItem != 0) {
-          for (int m = 0; m < link_count; ++m) {
-            const link& lm = links[at(m)];
-            if (m == l || lm.kind != ln.kind) continue;
-            const int b = static_cast<int>(from_a ? (static_cast<int>(lm.from) == i ? lm.to : -1)
-                                                  : (static_cast<int>(lm.to) == i ? lm.from : -1));
-            if (b < 0 || b >= entry_count || b == o) continue;
-            if (entries[at(b)].alternativeSet == other.alternativeSet &&
-                std::find(ends.begin(), ends.end(), b) == ends.end())
-              ends.push_back(b);
-          }
+      const link& ln = links[at(l)];
+      const int o = static_cast<int>(from_a ? ln.to : ln.from);
+      if (o < 0 || o >= entry_count || !Open(o)) return;
+      const word_entry& other = entries[at(o)];
+      if (other.chartItem != 0 && other.chartItem != other.alternativeSet) return;
+      ends.assign(1, o);
+      if (other.chartItem != 0) {
+        for (int m = 0; m < link_count; ++m) {
+          const link& lm = links[at(m)];
+          if (m == l || lm.kind != ln.kind) continue;
+          const int b = static_cast<int>(from_a ? (static_cast<int>(lm.from) == i ? lm.to : -1)
+                                                : (static_cast<int>(lm.to) == i ? lm.from : -1));
+          if (b < 0 || b >= entry_count || b == o) continue;
+          if (entries[at(b)].alternativeSet == other.alternativeSet &&
+              std::find(ends.begin(), ends.end(), b) == ends.end())
+            ends.push_back(b);
         }
-        int total = 0;
-        for (int b : ends) total += entries[at(b)].codeCount;
-        for (int k = 0; k < a.codeCount; ++k) {
-          const std::uint32_t x = codes[at(a.firstCode + k)];
-          int h = 0, conflict_second = 0, conflict_first = 0;
-          std::int64_t f = std::numeric_limits<std::int64_t>::min();
-          for (int b : ends) {
-            const word_entry& end = entries[at(b)];
-            for (const block_view& v : views_) {
-              for (const block_view::pair& q : v.pairs) {
-                if (q.kind != ln.kind) continue;
-                const std::uint32_t mine = from_a ? q.first : q.second;
-                const std::uint32_t theirs = from_a ? q.second : q.first;
-                if (mine != x) continue;
-                for (int c = 0; c < end.codeCount; ++c) {
-                  if (codes[at(end.firstCode + c)] != theirs) continue;
-                  ++h;
-                  f = std::max(f, q.value);
-                  if (b == o && q.value < 0) {
-                    if (c == 1) conflict_second = 1;
-                    if (c == 0) conflict_first = 3;
-                  }
-                  break;
+      }
+      int total = 0;
+      for (int b : ends) total += entries[at(b)].codeCount;
+      for (int k = 0; k < a.codeCount; ++k) {
+        const std::uint32_t x = codes[at(a.firstCode + k)];
+        int h = 0, conflict_second = 0, conflict_first = 0;
+        std::int64_t f = std::numeric_limits<std::int64_t>::min();
+        for (int b : ends) {
+          const word_entry& end = entries[at(b)];
+          for (const block_view& v : views_) {
+            for (const block_view::pair& q : v.pairs) {
+              if (q.kind != ln.kind) continue;
+              const std::uint32_t mine = from_a ? q.first : q.second;
+              const std::uint32_t theirs = from_a ? q.second : q.first;
+              if (mine != x) continue;
+              for (int c = 0; c < end.codeCount; ++c) {
+                if (codes[at(end.firstCode + c)] != theirs) continue;
+                ++h;
+                f = std::max(f, q.value);
+                if (b == o && q.value < 0) {
+                  if (c == 1) conflict_second = 1;
+                  if (c == 0) conflict_first = 3;
                 }
+                break;
               }
             }
           }
-          std::int64_t& saved = saved_code_scores[at(a.firstCode + k)];
-          saved -= conflict_second + conflict_first;
-          if (h > 0 && f > 0)
-            saved += 2 * f;
-          else if (h > 0 && f < 0 && h == total)
-            saved += f;
         }
+        std::int64_t& saved = saved_code_scores[at(a.firstCode + k)];
+        saved -= conflict_second + conflict_first;
+        if (h > 0 && f > 0)
+          saved += 2 * f;
+        else if (h > 0 && f < 0 && h == total)
+          saved += f;
       }
+    };
+    for (int l = 0; l < link_count; ++l) {
+      const int from = static_cast<int>(links[at(l)].from), to = static_cast<int>(links[at(l)].to);
+      if (from >= 0 && from < entry_count && Open(from)) estimate(from, l, true);
+      if (to != from && to >= 0 && to < entry_count && Open(to)) estimate(to, l, false);
     }
     // Groups of every block.
     for (const block_view& v : views_) {
