@@ -392,7 +392,8 @@ void MarkOpenClause(clauses::evaluation& e) {
 std::string WithoutNominalPredicates(const std::string& work) {
   std::string out;
   std::size_t from = 0;
-  for (std::size_t at = work.find("PR1:"); at != std::string::npos; at = work.find("PR1:", at + 1)) {
+  for (std::size_t at = Find(work, "PR1:"); at != std::string::npos;
+       at = Find(work, "PR1:", at + 1)) {
     if (at < 2 || at - 2 < from || work[at - 2] != '(') continue;
     const int length = TagGroupLength(work.c_str() + at - 2, 0);
     if (length <= 0) break;

@@ -56,7 +56,9 @@ struct node_walk {
     int depth = 0, c = 0, r = 0, e = 0, l = 0, x = 0, p = 0, z = 0, sfr = 0, ones = 0;
     bool subject = false;
     int osz_bits = 0;
-    const char* first_dst = std::strstr(s, "DST");
+    // The first "DST" of the string, looked for at the first "*PVD:(-GSE" node that asks.
+    const char* first_dst = nullptr;
+    bool dst_read = false;
     // The pronoun subject the "OSB" nodes look for: a string without it anywhere spares the
     // search inside each of them (known at the first "OSB" node).
     static constexpr const char* pronoun_subject = "(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZp";
@@ -182,6 +184,10 @@ struct node_walk {
           if (label == "PDL") score += 500000;
           const bool pvd = label == "PVD";
           if (pvd && has_at(q, 1, "*PVD:(-GSE")) {
+            if (!dst_read) {
+              first_dst = std::strstr(s, "DST");
+              dst_read = true;
+            }
             if (first_dst == nullptr)
               score += 510000;
             else if (first_dst > q)
