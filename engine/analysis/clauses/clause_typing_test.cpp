@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -632,6 +633,14 @@ TEST(EvaluationSearches, AnswerAsStringFindAndRfind) {
     EXPECT_EQ(clauses::Find(s, t.what, t.at), s.find(t.what, t.at));
     EXPECT_EQ(clauses::FindLast(s, t.what, t.at), s.rfind(t.what, t.at));
     EXPECT_EQ(clauses::FindLast(s, t.what), s.rfind(t.what));
+  }
+}
+
+// Codes read as strtoul reads them, whatever follows or precedes the digits.
+TEST(EvaluationSearches, HexCodesReadAsStrtoul) {
+  for (const char* s : {"1a2b}", "51,52}", "0}", "0x1f}", "0X1f", " 12", "-5", "+7", "ABC", "1aF",
+                        "fffffffff", "123456789abcdef0", "123456789abcdef01", "}", "", ";51"}) {
+    EXPECT_EQ(clauses::HexCode(s), static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16))) << s;
   }
 }
 

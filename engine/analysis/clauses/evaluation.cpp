@@ -375,8 +375,7 @@ void MarkOpenClause(clauses::evaluation& e) {
   const std::uint32_t c25 = static_cast<std::uint32_t>(e.analysis.collection->FixedCode(25));
   const std::uint32_t c26 = static_cast<std::uint32_t>(e.analysis.collection->FixedCode(26));
   for (std::size_t at = e.work.find('{'); at != std::string::npos; at = e.work.find('{', at + 1)) {
-    const std::uint32_t code =
-        static_cast<std::uint32_t>(std::strtoul(e.work.c_str() + at + 1, nullptr, 16));
+    const std::uint32_t code = clauses::HexCode(e.work.c_str() + at + 1);
     if (code == 0) continue;
     if (code == c25 || code == c26 || e.analysis.LexiconProperties(code).value1 == c25 ||
         e.analysis.LexiconProperties(code).value1 == c26) {

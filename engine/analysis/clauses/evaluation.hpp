@@ -1,6 +1,7 @@
 #pragma once
 // The state of one clause evaluation, shared by the evaluation steps and the verb frame walk.
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 
@@ -32,6 +33,11 @@ void ForEachTopNode(const std::string& s, F&& visit);
 
 bool Bit(std::uint32_t word, int bit);
 
+// The code strtoul(s, nullptr, 16) reads, as 32 bits. The codes of analysis strings are plain
+// lower-case digits, read here at once; anything else (spaces, a sign, "0x", a number too long
+// for 64 bits) is left to strtoul.
+std::uint32_t HexCode(const char* s);
+
 // The first `what` in `s` at or after `from`, or npos, as std::string::find answers: the C
 // library's search passes these long strings of brackets faster. The strings hold no NUL.
 std::size_t Find(const std::string& s, const char* what, std::size_t from = 0);
@@ -48,6 +54,21 @@ std::size_t FindLast(const std::string& s, const char* what,
 namespace clauses {
 
 inline bool Bit(std::uint32_t word, int bit) { return (word >> bit & 1u) != 0; }
+
+inline std::uint32_t HexCode(const char* s) {
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  if (digit(s[0]) < 0 || (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')))
+    return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16));
+  std::uint64_t value = 0;
+  int n = 0;
+  for (; n < 16 && digit(s[n]) >= 0; ++n)
+    value = value << 4 | static_cast<std::uint64_t>(digit(s[n]));
+  if (n == 16 || (s[n] >= 'A' && s[n] <= 'F'))
+    return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16));
+  return static_cast<std::uint32_t>(value);
+}
 
 inline std::size_t Find(const std::string& s, const char* what, std::size_t from) {
   if (from > s.size()) return std::string::npos;

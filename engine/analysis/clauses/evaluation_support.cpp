@@ -7,6 +7,7 @@
 #include <cstring>
 #include <vector>
 
+#include "engine/analysis/clauses/evaluation.hpp"
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/walk_support.hpp"
@@ -23,9 +24,7 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-std::uint32_t ReadHex(const char* s) {
-  return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16));
-}
+std::uint32_t ReadHex(const char* s) { return clauses::HexCode(s); }
 
 // Fixed-code indices whose entries the listed test accepts.
 constexpr std::array<int, 16> listed_fixed_codes{0, 1, 2,  3,  4,  5,  6,  7,
