@@ -105,6 +105,7 @@ void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
       const std::uint32_t y = codes[at(b.firstCode + yi)];
       const std::uint8_t Y = PropertyByte(ib, yi);
       const char y_letter = code_letters[at(b.firstCode + yi)];
+      const relation_list& r = Relations(y);  // asked once for all of x's codes
       for (int xi = 0; xi < a.codeCount; ++xi) {
         const std::uint32_t x = codes[at(a.firstCode + xi)];
         if (x == 0) continue;
@@ -119,7 +120,6 @@ void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
         // Relations of y that name x's lexeme.
         const std::uint32_t v3 = code_values3[at(a.firstCode + xi)];
         const std::uint32_t t = v3 != 0 ? v3 : x;
-        const relation_list& r = Relations(y);
         for (std::size_t j = 0; j < r.kinds.size(); ++j) {
           if (r.targets[j] != t) continue;
           const std::uint32_t rel = r.kinds[j];
