@@ -4,11 +4,13 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
 
+#include "engine/analysis/clauses/evaluation.hpp"
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
@@ -614,6 +616,32 @@ TEST_F(SupportOperations, HasListedEntryFollowsChartItemsOnceAndEndsCycles) {
   EXPECT_EQ(analysis.HasListedEntry("(-OSB:(-#3))"), 0);
   EXPECT_EQ(analysis.chart_items[3].listedMemo, 1);
   EXPECT_EQ(analysis.chart_items[4].listedMemo, 1);
+}
+
+// The evaluation's string searches answer as the std::string ones they stand for, at the
+// string's ends and past them too.
+TEST(EvaluationSearches, AnswerAsStringFindAndRfind) {
+  const std::string s = "(-OSB:[1]),(0PVD:(-GGL:[2])),(-OSB:[3])";
+  const struct {
+    const char* what;
+    std::size_t at;
+  } cases[] = {{"(-OSB:", 0},  {"(-OSB:", 1},  {"(-OSB:", 29}, {"(-OSB:", 30}, {"(0", 0},
+               {"[3])", 35},   {"[3])", 36},   {"x", 0},       {"(", 39},      {"(", 40},
+               {"(-OSB:", 41}, {"GGL", 17},    {")", 38}};
+  for (const auto& t : cases) {
+    SCOPED_TRACE(std::string(t.what) + " at " + std::to_string(t.at));
+    EXPECT_EQ(clauses::Find(s, t.what, t.at), s.find(t.what, t.at));
+    EXPECT_EQ(clauses::FindLast(s, t.what, t.at), s.rfind(t.what, t.at));
+    EXPECT_EQ(clauses::FindLast(s, t.what), s.rfind(t.what));
+  }
+}
+
+// Codes read as strtoul reads them, whatever follows or precedes the digits.
+TEST(EvaluationSearches, HexCodesReadAsStrtoul) {
+  for (const char* s : {"1a2b}", "51,52}", "0}", "0x1f}", "0X1f", " 12", "-5", "+7", "ABC", "1aF",
+                        "fffffffff", "123456789abcdef0", "123456789abcdef01", "}", "", ";51"}) {
+    EXPECT_EQ(clauses::HexCode(s), static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16))) << s;
+  }
 }
 
 TEST_F(SupportOperations, MatchFrameElement) {

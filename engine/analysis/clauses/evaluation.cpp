@@ -6,6 +6,7 @@
 #include <array>
 #include <cstring>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/analysis/clauses/evaluation.hpp"
@@ -18,6 +19,8 @@ namespace {
 
 using clauses::Bit;
 using clauses::Contains;
+using clauses::Find;
+using clauses::FindLast;
 
 constexpr std::string_view gender_letters = "-mzAsBCD";
 constexpr std::size_t buffer_size = 5000;
@@ -40,7 +43,7 @@ bool EntryGates(clauses::evaluation& e) {
       c.coordinationMode == 2)
     return false;
   if (Bit(f, 0) && Bit(f, 13) && c.coordinationMode == 0) return false;
-  if (Contains(text, "PDL") && !Bit(f, 1) && !Bit(f, 3)) return false;
+  if (!Bit(f, 1) && !Bit(f, 3) && Contains(text, "PDL")) return false;
   e.ls_clause = node[5] == 'l' && node[6] == 's';
   if (c.tenseLetter == 'x' || c.tenseLetter == 'y') {
     const bool perfect = Contains(text, "GPO:") || Contains(text, "POD:") || Contains(text, "NPD:");
@@ -173,9 +176,9 @@ void PrepareWorkString(clauses::evaluation& e) {
   std::string& w = e.work;
   if (e.type_node[10] == 'R') {
     e.type_node[10] = 'r';
-    if (const std::size_t at = w.find("(*PVD:(*GPO:"); at != std::string::npos) w[at + 11] = '!';
+    if (const std::size_t at = Find(w, "(*PVD:(*GPO:"); at != std::string::npos) w[at + 11] = '!';
   }
-  for (std::size_t at = w.find("(!"); at != std::string::npos; at = w.find("(!", at + 1)) {
+  for (std::size_t at = Find(w, "(!"); at != std::string::npos; at = Find(w, "(!", at + 1)) {
     w[at + 1] = '-';
     LiftOutOfCle(w, at);
   }
@@ -187,21 +190,21 @@ bool StringRules(clauses::evaluation& e) {
   std::string& w = e.work;
   const std::uint32_t f = c.presenceBits;
   if (c.elidedComplement != 0) {
-    const std::size_t gne = w.rfind("(*PVD:(-GNE");
+    const std::size_t gne = FindLast(w, "(*PVD:(-GNE");
     if (gne != std::string::npos && gne + TagGroupLength(w.c_str() + gne, 0) >= w.size()) {
-      const std::size_t ggl = w.rfind("(0PVD:(-GGL", gne);
+      const std::size_t ggl = FindLast(w, "(0PVD:(-GGL", gne);
       const bool preceded =
           ggl != std::string::npos && ggl + TagGroupLength(w.c_str() + ggl, 0) + 1 == gne;
       if (!preceded) e.adjustment -= 600'000'000;
     }
   }
   if (c.NumberLetter() == 'd' && c.clauseOrder != 0 && Bit(f, 28)) {
-    if (w.find("GPO") == std::string::npos) return false;
+    if (Find(w, "GPO") == std::string::npos) return false;
     e.adjustment -= c.openingCode == 4 ? 200'000'000 : 2000;
   }
   // Subject agreement letters.
   const char gender = GenderLetter(c.GenderSet());
-  if (const std::size_t osb = w.find("(-OSB:"); osb != std::string::npos) {
+  if (const std::size_t osb = Find(w, "(-OSB:"); osb != std::string::npos) {
     const std::size_t head = osb + 6;
     if (w.compare(head, 23, "(-SFR:(-DSF:(-JED:(-OSZ") == 0) {
       if (gender != '-' && head + 25 < w.size()) w[head + 25] = gender;
@@ -216,11 +219,11 @@ bool StringRules(clauses::evaluation& e) {
     }
   }
   // Implicit subject.
-  if (const std::size_t elided = w.find("(0"); elided != std::string::npos) {
+  if (const std::size_t elided = Find(w, "(0"); elided != std::string::npos) {
     std::size_t from = elided;
     if (w.compare(elided, 5, "(0PDO") == 0)
-      if (const std::size_t gpo = w.find("(*PVD:(-GPO"); gpo != std::string::npos) from = gpo;
-    std::vector<int> words(2000);
+      if (const std::size_t gpo = Find(w, "(*PVD:(-GPO"); gpo != std::string::npos) from = gpo;
+    std::array<int, 2000> words;  // filled up to the count: not cleared first
     const int count =
         std::max(0, ParseTagNumbers(w.c_str() + from, words.data(), 2000, 0, nullptr));
     std::string letters = "---";
@@ -248,26 +251,33 @@ bool StringRules(clauses::evaluation& e) {
 
 // Step 4 item 6: costs of unusual orders of the top-level nodes.
 void OrderCosts(clauses::evaluation& e) {
-  std::vector<std::string> labels;
+  // Both orders end in a "LOCk" or "LOCy" node: without one there is nothing to cost.
+  if (Find(e.work, "LOCk") == std::string::npos && Find(e.work, "LOCy") == std::string::npos)
+    return;
+  // The first seven bytes of each top-level node.
+  std::vector<std::string_view> labels;
+  labels.reserve(64);
+  const std::string_view work(e.work);
   clauses::ForEachTopNode(e.work, [&](std::size_t p, std::size_t) {
-    labels.push_back(e.work.substr(p, 7));
+    labels.push_back(work.substr(p, 7));
     return true;
   });
-  const auto is = [](const std::string& n, const char* label) {
+  const auto is = [](std::string_view n, const char* label) {
     return n.compare(2, 3, label) == 0;
   };
-  const auto argument = [&](const std::string& n) {
+  const auto letter = [](std::string_view n) { return n.size() > 5 ? n[5] : '\0'; };
+  const auto argument = [&](std::string_view n) {
     return is(n, "OSB") || is(n, "PR1") || is(n, "PR2") || is(n, "PR3") || is(n, "PR4");
   };
   for (std::size_t i = 0; i + 3 < labels.size(); ++i) {
     if (labels[i].compare(0, 5, "(0PVD") == 0 && is(labels[i + 1], "PDO") &&
-        argument(labels[i + 2]) && is(labels[i + 3], "LOC") && labels[i + 3][5] == 'k')
+        argument(labels[i + 2]) && is(labels[i + 3], "LOC") && letter(labels[i + 3]) == 'k')
       e.adjustment -= 80'000;
   }
   for (std::size_t i = 0; i + 2 < labels.size(); ++i) {
     if ((is(labels[i], "OSB") || is(labels[i], "PR2") || is(labels[i], "PR3") ||
          is(labels[i], "PR4")) &&
-        is(labels[i + 1], "LOC") && labels[i + 1][5] == 'y' && argument(labels[i + 2]))
+        is(labels[i + 1], "LOC") && letter(labels[i + 1]) == 'y' && argument(labels[i + 2]))
       e.adjustment -= 80'000'000;
   }
 }
@@ -365,8 +375,7 @@ void MarkOpenClause(clauses::evaluation& e) {
   const std::uint32_t c25 = static_cast<std::uint32_t>(e.analysis.collection->FixedCode(25));
   const std::uint32_t c26 = static_cast<std::uint32_t>(e.analysis.collection->FixedCode(26));
   for (std::size_t at = e.work.find('{'); at != std::string::npos; at = e.work.find('{', at + 1)) {
-    const std::uint32_t code =
-        static_cast<std::uint32_t>(std::strtoul(e.work.c_str() + at + 1, nullptr, 16));
+    const std::uint32_t code = clauses::HexCode(e.work.c_str() + at + 1);
     if (code == 0) continue;
     if (code == c25 || code == c26 || e.analysis.LexiconProperties(code).value1 == c25 ||
         e.analysis.LexiconProperties(code).value1 == c26) {
@@ -382,7 +391,8 @@ void MarkOpenClause(clauses::evaluation& e) {
 std::string WithoutNominalPredicates(const std::string& work) {
   std::string out;
   std::size_t from = 0;
-  for (std::size_t at = work.find("PR1:"); at != std::string::npos; at = work.find("PR1:", at + 1)) {
+  for (std::size_t at = Find(work, "PR1:"); at != std::string::npos;
+       at = Find(work, "PR1:", at + 1)) {
     if (at < 2 || at - 2 < from || work[at - 2] != '(') continue;
     const int length = TagGroupLength(work.c_str() + at - 2, 0);
     if (length <= 0) break;
@@ -446,13 +456,13 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
     e.result[7] = 'o';
   }
   if (e.result[5] == 'v') {
-    if (e.work.find("(*VPRa") != std::string::npos) {
+    if (Find(e.work, "(*VPRa") != std::string::npos) {
       e.result[7] = 'o';
       e.adjustment -= 2'001'000;
       if (e.work.find("[" + std::to_string(sentence_start) + "]") != std::string::npos)
         e.adjustment -= 5'000'000'000;
     } else if ((c.status[1] & 8) != 0) {
-      if (e.work.find("(*VPRv") != std::string::npos) {
+      if (Find(e.work, "(*VPRv") != std::string::npos) {
         e.adjustment -= 10'000'000;
       } else {
         e.result[7] = 'o';
@@ -481,9 +491,9 @@ int PrAnaliza1::EvaluateClause(ClauseCandidate* candidate, char* type_node, int 
     const int listed = HasListedEntry(
         e.result[13] == 't' ? WithoutNominalPredicates(e.work).c_str() : e.work.c_str());
     if (e.result[13] == 't' && listed > 0) {
-      if (e.work.find("(*LOCy") != std::string::npos) return 0;
+      if (Find(e.work, "(*LOCy") != std::string::npos) return 0;
       if (!has_frame) {
-        if (e.result[8] != '-' && e.work.find("(0") != std::string::npos)
+        if (e.result[8] != '-' && Find(e.work, "(0") != std::string::npos)
           e.adjustment -= 500'000'000;
       } else {
         e.adjustment -= e.result[8] == '-' ? 100'000'000 : 500'000'000;

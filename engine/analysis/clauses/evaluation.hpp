@@ -1,6 +1,8 @@
 #pragma once
 // The state of one clause evaluation, shared by the evaluation steps and the verb frame walk.
 #include <cstdint>
+#include <cstdlib>
+#include <cstring>
 #include <string>
 
 #include "engine/analysis/core/analysis.hpp"
@@ -19,6 +21,7 @@ struct evaluation {
   int split_nodes = 0;          // split nodes closed after the clause
   int variant = -1;             // relative-pronoun variant number
   PrFrame frame{};              // private copy of the chosen frame
+  std::string node_copy{};      // a node read on its own (kept to reuse its storage)
 };
 
 // Steps of the frame walk: 1 when the clause stays, 0 when it is rejected.
@@ -30,13 +33,56 @@ void ForEachTopNode(const std::string& s, F&& visit);
 
 bool Bit(std::uint32_t word, int bit);
 
+// The code strtoul(s, nullptr, 16) reads, as 32 bits. The codes of analysis strings are plain
+// lower-case digits, read here at once; anything else (spaces, a sign, "0x", a number too long
+// for 64 bits) is left to strtoul.
+std::uint32_t HexCode(const char* s);
+
+// The first `what` in `s` at or after `from`, or npos, as std::string::find answers: the C
+// library's search passes these long strings of brackets faster. The strings hold no NUL.
+std::size_t Find(const std::string& s, const char* what, std::size_t from = 0);
+// The last `what` in `s` that starts at or before `until`, or npos, as std::string::rfind
+// answers (found forwards: the patterns asked for are rare in the string).
+std::size_t FindLast(const std::string& s, const char* what,
+                     std::size_t until = std::string::npos);
+
 }  // namespace clauses
 
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace clauses {
 
 inline bool Bit(std::uint32_t word, int bit) { return (word >> bit & 1u) != 0; }
+
+inline std::uint32_t HexCode(const char* s) {
+  const auto digit = [](char c) {
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+  };
+  if (digit(s[0]) < 0 || (s[0] == '0' && (s[1] == 'x' || s[1] == 'X')))
+    return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16));
+  std::uint64_t value = 0;
+  int n = 0;
+  for (; n < 16 && digit(s[n]) >= 0; ++n)
+    value = value << 4 | static_cast<std::uint64_t>(digit(s[n]));
+  if (n == 16 || (s[n] >= 'A' && s[n] <= 'F'))
+    return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16));
+  return static_cast<std::uint32_t>(value);
+}
+
+inline std::size_t Find(const std::string& s, const char* what, std::size_t from) {
+  if (from > s.size()) return std::string::npos;
+  const char* at = std::strstr(s.c_str() + from, what);
+  return at == nullptr ? std::string::npos : static_cast<std::size_t>(at - s.c_str());
+}
+
+inline std::size_t FindLast(const std::string& s, const char* what, std::size_t until) {
+  std::size_t last = std::string::npos;
+  for (std::size_t at = Find(s, what); at != std::string::npos && at <= until;
+       at = Find(s, what, at + 1))
+    last = at;
+  return last;
+}
 
 // Whether a personal pronoun of a relative clause opened by a conjunction takes the relative's
 // role. "ki" read as the subject (coordination mode 3) leaves its clitics their own places: in
@@ -45,13 +91,29 @@ inline bool RelativePronounRole(const ClauseCandidate& c) {
   return c.conjunctionType == 'r' && c.coordinationMode != 3;
 }
 
+// The end of the node that opens at s[p] (one past its ")", or the string's end), as
+// TagGroupLength measures it: a table passes the bytes between brackets.
+inline std::size_t NodeEnd(const std::string& s, std::size_t p) {
+  static constexpr analysis::byte_marks brackets("()");
+  const char* q = s.c_str() + p;
+  for (int depth = 0;; ++q) {
+    q = brackets.next(q);
+    if (*q == '\0') break;
+    if (*q == '(') {
+      ++depth;
+    } else if (--depth <= 0) {
+      ++q;
+      break;
+    }
+  }
+  return static_cast<std::size_t>(q - s.c_str());
+}
+
 template <typename F>
 void ForEachTopNode(const std::string& s, F&& visit) {
   std::size_t p = 0;
   while (p < s.size() && s[p] == '(') {
-    const int length = TagGroupLength(s.c_str() + p, 0);
-    if (length <= 0) return;
-    const std::size_t next = p + static_cast<std::size_t>(length);
+    const std::size_t next = NodeEnd(s, p);
     if (!visit(p, next)) return;
     p = next;
     if (p < s.size() && s[p] == ',') ++p;

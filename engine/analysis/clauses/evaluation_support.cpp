@@ -1,13 +1,16 @@
 // Small operations of the clause evaluation on analysis strings, chart items, frame records
 // and readings.
+#include <algorithm>
 #include <array>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
 
+#include "engine/analysis/clauses/evaluation.hpp"
 #include "engine/analysis/clauses/typing.hpp"
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/text_data.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -21,14 +24,15 @@ bool StartsWith(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
-std::uint32_t ReadHex(const char* s) {
-  return static_cast<std::uint32_t>(std::strtoul(s, nullptr, 16));
-}
+std::uint32_t ReadHex(const char* s) { return clauses::HexCode(s); }
 
 // Fixed-code indices whose entries the listed test accepts.
 constexpr std::array<int, 16> listed_fixed_codes{0, 1, 2,  3,  4,  5,  6,  7,
                                                  8, 9, 40, 54, 61, 69, 79, 88};
 constexpr int listed_apart_fixed_code = 50;
+
+// What the listed test reads: chart references, nodes and code lists.
+constexpr analysis::byte_marks listed_marks("#({");
 
 }  // namespace
 
@@ -43,8 +47,15 @@ bool IsConjunctionNode(const char* s) {
 int PrAnaliza1::HasListedEntry(const char* s) {
   if (s == nullptr) return 0;
   bool conjunction_seen = false;
+  // The codes the test accepts, read from the collection at the first code list.
+  std::array<std::uint32_t, listed_fixed_codes.size()> listed{};
+  std::uint32_t listed_apart = 0;
+  bool listed_read = false;
   const char* p = s;
   while (*p != '\0') {
+    // Only references, nodes and code lists count: the text between them is passed at once.
+    p = listed_marks.next(p);
+    if (*p == '\0') break;
     if (*p == '#') {
       int n = 0;
       const char* q = p + 1;
@@ -102,10 +113,14 @@ int PrAnaliza1::HasListedEntry(const char* s) {
           p = semicolon + 1;
           continue;
         }
-        for (const int i : listed_fixed_codes)
-          if (code == static_cast<std::uint32_t>(collection->FixedCode(i))) return 1;
-        if (code == static_cast<std::uint32_t>(collection->FixedCode(listed_apart_fixed_code)))
-          return 2;
+        if (!listed_read) {
+          for (std::size_t i = 0; i < listed.size(); ++i)
+            listed[i] = static_cast<std::uint32_t>(collection->FixedCode(listed_fixed_codes[i]));
+          listed_apart = static_cast<std::uint32_t>(collection->FixedCode(listed_apart_fixed_code));
+          listed_read = true;
+        }
+        if (std::find(listed.begin(), listed.end(), code) != listed.end()) return 1;
+        if (code == listed_apart) return 2;
       }
       if (conjunction_seen) return 0;
       ++p;
@@ -201,7 +216,7 @@ int PrAnaliza1::MatchFrameElement(const char* p, const PrFrame& frame, int k) {
 
 void PrAnaliza1::MarkReferencedReadings(const char* s) {
   if (s == nullptr || input == nullptr) return;
-  std::vector<int> numbers(2000);
+  std::array<int, 2000> numbers;  // filled up to the count: not cleared first
   const int count = ParseTagNumbers(s, numbers.data(), 2000, 0, nullptr);
   if (count <= 0 || clause_result_count < 0 ||
       static_cast<std::size_t>(clause_result_count) >= clause_results.size())

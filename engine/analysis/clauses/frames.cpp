@@ -25,9 +25,11 @@ struct node_kind {
   bool wide = false;  // may stay without an item
 };
 
-bool Label(std::string_view node, const char* label) {
-  const std::size_t n = std::strlen(label);
-  return node.size() >= 2 + n && node.compare(2, n, label) == 0;
+// (The label as a view: the walk asks this some ten times per node, and a literal's length is
+// known where it is written.)
+inline bool Label(std::string_view node, std::string_view label) {
+  return node.size() >= 2 + label.size() &&
+         std::memcmp(node.data() + 2, label.data(), label.size()) == 0;
 }
 
 // Whether the frame takes a subject; a verb without one ("Dežuje.") heads a subjectless clause.
@@ -163,9 +165,34 @@ bool Compatible(const PrFrame& f, int item, int node) {
   }
 }
 
+// The feature letters of an argument node: those of the phrase under its function label,
+// read at the first letter a constraint asks for (most items ask none). A verb node "VPR"
+// keeps them open.
+class node_features {
+ public:
+  node_features(evaluation& e, std::string_view node) : e_(e), node_(node) {
+    letters_.fill('-');
+    read_ = Label(node, "VPR");
+  }
+  char operator[](std::size_t i) {
+    if (!read_) {
+      e_.node_copy.assign(node_.substr(std::min<std::size_t>(6, node_.size())));
+      letters_ = e_.analysis.EvaluationNodeCode(e_.node_copy.c_str());
+      read_ = true;
+    }
+    return letters_[i];
+  }
+
+ private:
+  evaluation& e_;
+  std::string_view node_;
+  std::array<char, 20> letters_;
+  bool read_ = false;
+};
+
 // Item constraints against the node's feature letters; false sends the scan on.
-bool MeetsConstraints(evaluation& e, std::string_view node, const std::array<char, 20>& x,
-                      std::uint32_t flags, int kind) {
+bool MeetsConstraints(evaluation& e, std::string_view node, node_features& x, std::uint32_t flags,
+                      int kind) {
   const auto bit = [flags](int b) { return Bit(flags, b); };
   if (bit(2) || bit(16)) return false;
   if (bit(1) && x[5] != 'o') return false;
@@ -514,13 +541,7 @@ bool Walk(evaluation& e, int pass, walk_state& state) {
     }
     if (Label(node, "VPRpt") && Bit(w, 16)) return ok = false;
     if (K == 21 && !PredicativeAgrees(e, node)) return ok = false;
-    std::array<char, 20> x{};
-    x.fill('-');
-    if (!Label(node, "VPR")) {
-      // The features are those of the phrase under the function label.
-      const std::string copy(node.substr(std::min<std::size_t>(6, node.size())));
-      x = a.EvaluationNodeCode(copy.c_str());
-    }
+    node_features x(e, node);
     int taken = -1;
     for (int k = 0; k < items && taken < 0; ++k) {
       const auto i = static_cast<std::size_t>(k);
@@ -594,7 +615,7 @@ bool EndOfWalk(evaluation& e, int pass, walk_state& state) {
     const int A = f.slotNumber[i];
     const int kind = f.slotCategory[i];
     const bool pdo_open =
-        e.work.find("PDOk:") != std::string::npos || e.work.find("PDO?:") != std::string::npos;
+        Find(e.work, "PDOk:") != std::string::npos || Find(e.work, "PDO?:") != std::string::npos;
     if (A != 0 && OneOf(kind, {5, 8, 28, 29, 30, 31, 39, 42}) && (t[9] == 'v' || pdo_open)) {
       if (e.work.find("PR1") != std::string::npos) return false;
       std::string elided = ",(0PR4:(-ZBR:()))";
@@ -639,6 +660,7 @@ bool EndOfWalk(evaluation& e, int pass, walk_state& state) {
   }
   // A non-finite predicate that found no item of its kind without code.
   bool ok = true;
+  if (pass > 0 || Find(e.work, "(-GN") == std::string::npos) return ok;
   ForEachTopNode(e.work, [&](std::size_t p, std::size_t end) {
     const std::string_view node(e.work.c_str() + p, end - p);
     const int pk = PredicateKind(node);

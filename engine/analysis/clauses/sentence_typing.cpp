@@ -14,9 +14,10 @@
 namespace clauses {
 
 // Whether "(-STC:" + clause + ")" fits the 5000-byte sentence buffer.
-bool SentenceFits(const char* clause) {
+bool SentenceFits(const char* clause, std::size_t at_most) {
   constexpr std::size_t buffer_size = 5000;
   constexpr std::size_t added = std::string_view("(-STC:)").size() + 1;  // and the NUL
+  if (at_most <= buffer_size - added) return true;
   return std::strlen(clause) + added <= buffer_size;
 }
 
@@ -113,7 +114,8 @@ int PrAnaliza1::TypeSentenceClause(ClauseCandidate* c) {
 
   // Main rules.
   // Most calls end before a rule reads the sentence string: it is made on first use.
-  if (!clauses::SentenceFits(text)) return 0;
+  // The typing ended the text at its length.
+  if (!clauses::SentenceFits(text, c->text != nullptr ? c->textLength : 0)) return 0;
   std::string sentence;
   const auto st = [&]() -> const char* {
     if (sentence.empty()) sentence = clauses::SentenceString(text);

@@ -44,8 +44,9 @@ std::string_view ElidedComplementTemplate(int opening_code);
 
 // "(-STC:" + clause + ")" for scoring as a sentence; empty when it does not fit 5000 bytes.
 std::string SentenceString(const char* clause);
-// Whether that string fits; a clause that does not is refused whole.
-bool SentenceFits(const char* clause);
+// Whether that string fits; a clause that does not is refused whole. `at_most`: a length the
+// clause cannot pass (its NUL is there or before), which spares measuring a short one.
+bool SentenceFits(const char* clause, std::size_t at_most = std::string_view::npos);
 
 // Whether s begins a conjunction node.
 bool IsConjunctionNode(const char* s);

@@ -4,7 +4,7 @@
 // settled, and chart references brought to the chosen alternative or copied in.
 #include <algorithm>
 #include <cctype>
-#include <cstdio>
+#include <charconv>
 #include <cstring>
 #include <limits>
 #include <string>
@@ -178,6 +178,7 @@ void PrAnalizaOcenjevalnik::ScoreCodes() {
     if (sure) FixEntryCode(i, 0);
   }
   // Greedy steps.
+  std::vector<int> ends;  // the link ends an estimate counts
   for (;;) {
     bool any_open = false;
     for (int i = 0; i < entry_count; ++i) any_open = any_open || Open(i);
@@ -190,66 +191,68 @@ void PrAnalizaOcenjevalnik::ScoreCodes() {
       if (item != 0)
         for (int k = 0; k < e.codeCount; ++k) saved_code_scores[at(e.firstCode + k)] += item;
     }
-    // Link estimates.
-    for (int i = 0; i < entry_count; ++i) {
-      if (!Open(i)) continue;
+    // Link estimates: each link for the open entry at either end (once when both ends are the
+    // same entry). Estimates only add up, so one pass over the links gives the sums a pass per
+    // entry gave.
+    const auto estimate = [&](int i, int l, bool from_a) {
       const word_entry& a = entries[at(i)];
-      for (int l = 0; l < link_count; ++l) {
-        const link& ln = links[at(l)];
-        const bool from_a = static_cast<int>(ln.from) == i;
-        if (!from_a && static_cast<int>(ln.to) != i) continue;
-        const int o = static_cast<int>(from_a ? ln.to : ln.from);
-        if (o < 0 || o >= entry_count || !Open(o)) continue;
-        const word_entry& other = entries[at(o)];
-        if (other.chartItem != 0 && other.chartItem != other.alternativeSet) continue;
-        std::vector<int> ends{o};
-        if (other.chartItem != 0) {
-          for (int m = 0; m < link_count; ++m) {
-            const link& lm = links[at(m)];
-            if (m == l || lm.kind != ln.kind) continue;
-            const int b = static_cast<int>(from_a ? (static_cast<int>(lm.from) == i ? lm.to : -1)
-                                                  : (static_cast<int>(lm.to) == i ? lm.from : -1));
-            if (b < 0 || b >= entry_count || b == o) continue;
-            if (entries[at(b)].alternativeSet == other.alternativeSet &&
-                std::find(ends.begin(), ends.end(), b) == ends.end())
-              ends.push_back(b);
-          }
+      const link& ln = links[at(l)];
+      const int o = static_cast<int>(from_a ? ln.to : ln.from);
+      if (o < 0 || o >= entry_count || !Open(o)) return;
+      const word_entry& other = entries[at(o)];
+      if (other.chartItem != 0 && other.chartItem != other.alternativeSet) return;
+      ends.assign(1, o);
+      if (other.chartItem != 0) {
+        for (int m = 0; m < link_count; ++m) {
+          const link& lm = links[at(m)];
+          if (m == l || lm.kind != ln.kind) continue;
+          const int b = static_cast<int>(from_a ? (static_cast<int>(lm.from) == i ? lm.to : -1)
+                                                : (static_cast<int>(lm.to) == i ? lm.from : -1));
+          if (b < 0 || b >= entry_count || b == o) continue;
+          if (entries[at(b)].alternativeSet == other.alternativeSet &&
+              std::find(ends.begin(), ends.end(), b) == ends.end())
+            ends.push_back(b);
         }
-        int total = 0;
-        for (int b : ends) total += entries[at(b)].codeCount;
-        for (int k = 0; k < a.codeCount; ++k) {
-          const std::uint32_t x = codes[at(a.firstCode + k)];
-          int h = 0, conflict_second = 0, conflict_first = 0;
-          std::int64_t f = std::numeric_limits<std::int64_t>::min();
-          for (int b : ends) {
-            const word_entry& end = entries[at(b)];
-            for (const block_view& v : views_) {
-              for (const block_view::pair& q : v.pairs) {
-                if (q.kind != ln.kind) continue;
-                const std::uint32_t mine = from_a ? q.first : q.second;
-                const std::uint32_t theirs = from_a ? q.second : q.first;
-                if (mine != x) continue;
-                for (int c = 0; c < end.codeCount; ++c) {
-                  if (codes[at(end.firstCode + c)] != theirs) continue;
-                  ++h;
-                  f = std::max(f, q.value);
-                  if (b == o && q.value < 0) {
-                    if (c == 1) conflict_second = 1;
-                    if (c == 0) conflict_first = 3;
-                  }
-                  break;
+      }
+      int total = 0;
+      for (int b : ends) total += entries[at(b)].codeCount;
+      for (int k = 0; k < a.codeCount; ++k) {
+        const std::uint32_t x = codes[at(a.firstCode + k)];
+        int h = 0, conflict_second = 0, conflict_first = 0;
+        std::int64_t f = std::numeric_limits<std::int64_t>::min();
+        for (int b : ends) {
+          const word_entry& end = entries[at(b)];
+          for (const block_view& v : views_) {
+            for (const block_view::pair& q : v.pairs) {
+              if (q.kind != ln.kind) continue;
+              const std::uint32_t mine = from_a ? q.first : q.second;
+              const std::uint32_t theirs = from_a ? q.second : q.first;
+              if (mine != x) continue;
+              for (int c = 0; c < end.codeCount; ++c) {
+                if (codes[at(end.firstCode + c)] != theirs) continue;
+                ++h;
+                f = std::max(f, q.value);
+                if (b == o && q.value < 0) {
+                  if (c == 1) conflict_second = 1;
+                  if (c == 0) conflict_first = 3;
                 }
+                break;
               }
             }
           }
-          std::int64_t& saved = saved_code_scores[at(a.firstCode + k)];
-          saved -= conflict_second + conflict_first;
-          if (h > 0 && f > 0)
-            saved += 2 * f;
-          else if (h > 0 && f < 0 && h == total)
-            saved += f;
         }
+        std::int64_t& saved = saved_code_scores[at(a.firstCode + k)];
+        saved -= conflict_second + conflict_first;
+        if (h > 0 && f > 0)
+          saved += 2 * f;
+        else if (h > 0 && f < 0 && h == total)
+          saved += f;
       }
+    };
+    for (int l = 0; l < link_count; ++l) {
+      const int from = static_cast<int>(links[at(l)].from), to = static_cast<int>(links[at(l)].to);
+      if (from >= 0 && from < entry_count && Open(from)) estimate(from, l, true);
+      if (to != from && to >= 0 && to < entry_count && Open(to)) estimate(to, l, false);
     }
     // Groups of every block.
     for (const block_view& v : views_) {
@@ -376,7 +379,10 @@ void PrAnalizaOcenjevalnik::FixEntryCode(int a, int k) {
 }
 
 std::string PrAnalizaOcenjevalnik::RewrittenList(const word_entry& e) const {
+  // Every code list a reference copies in is rewritten: short lists are ordered in place (as
+  // the stable sort orders them) and the codes written without a formatting call.
   std::vector<int> order;
+  order.reserve(at(std::max(e.codeCount, 0)));
   int chosen = -1;
   for (int k = 0; k < e.codeCount; ++k) {
     if (chosen < 0 && codes[at(e.firstCode + k)] == e.chosen)
@@ -384,18 +390,30 @@ std::string PrAnalizaOcenjevalnik::RewrittenList(const word_entry& e) const {
     else
       order.push_back(k);
   }
-  std::stable_sort(order.begin(), order.end(), [&](int x, int y) {
+  const auto better = [&](int x, int y) {
     return code_scores[at(e.firstCode + x)] > code_scores[at(e.firstCode + y)];
-  });
+  };
+  if (order.size() <= 32) {
+    for (std::size_t i = 1; i < order.size(); ++i) {
+      const int k = order[i];
+      std::size_t j = i;
+      for (; j > 0 && better(k, order[j - 1]); --j) order[j] = order[j - 1];
+      order[j] = k;
+    }
+  } else {
+    std::stable_sort(order.begin(), order.end(), better);
+  }
   if (chosen >= 0) order.insert(order.begin(), chosen);
   std::string text;
-  char hex[16];
+  text.reserve(9 * order.size() + 1);
+  char hex[8];
   for (std::size_t i = 0; i < order.size(); ++i) {
-    std::snprintf(hex, sizeof hex, "%x", static_cast<unsigned>(codes[at(e.firstCode + order[i])]));
     if (i > 0) text += ',';
-    text += hex;
+    const auto written = std::to_chars(hex, hex + sizeof hex, codes[at(e.firstCode + order[i])], 16);
+    text.append(hex, written.ptr);
   }
-  return text + '}';
+  text += '}';
+  return text;
 }
 
 int PrAnalizaOcenjevalnik::ResolveCodes(char* s, int finish) {
@@ -680,7 +698,10 @@ int PrAnalizaOcenjevalnik::ResolveReferences(char* s, int finish) {
     }
   } else {
     reference r;
-    for (int round = 0; find_reference(work, 0, r); ++round) {
+    // The first reference is searched for again after each replacement, from where the
+    // replaced one stood: the text before it holds none (and is not changed), and a "#" just
+    // before it is tested again against the new text.
+    for (int round = 0; find_reference(work, r.open > 0 ? r.open - 1 : 0, r); ++round) {
       if (round >= static_cast<int>(string_limit)) return -1;  // a node that names itself
       int item = 0, from_entry = -1;
       for (int i = 0; i < entry_count && from_entry < 0; ++i) {

@@ -59,6 +59,19 @@ TEST(ChartReferences, FinishCopiesTheChosenItemIn) {
   EXPECT_EQ(node.find('#'), std::string::npos);
 }
 
+// A copied node that refers on is resolved in turn, and so is every reference after it.
+TEST(ChartReferences, FinishResolvesNestedAndFollowingReferences) {
+  scorer_over s(Nouns());
+  s.Item(1, "(-#2)");  // refers on at once
+  s.Item(2, s.Text("(-SFR:(-DSF:(-JED:(-SAMd:{1;<a>}[3]))))"));
+  s.Item(3, s.Text("(-SFR:(-DSF:(-JED:(-SAMd:{1;<b>}[4]))))"));
+  std::string node = "(-PDO-:(-#1)),(-OSB:(-#3))";
+  ASSERT_NE(s.Phrase(node, 1), -1);
+  EXPECT_EQ(node.find('#'), std::string::npos) << node;
+  EXPECT_NE(node.find(s.Text("{1;<a>}[3]")), std::string::npos) << node;
+  EXPECT_GT(node.find(s.Text("{1;<b>}[4]")), node.find(s.Text("{1;<a>}[3]"))) << node;
+}
+
 TEST(ChartReferences, RefusedWhenTooLongOrNamingNoItem) {
   scorer_over s(Nouns());
   s.Item(1, "(-SFR:" + std::string(4990, 'x') + ")");

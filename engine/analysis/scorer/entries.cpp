@@ -11,6 +11,7 @@
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -37,6 +38,8 @@ constexpr std::uint8_t kind_complement = 80;
 constexpr std::uint8_t kind_preposition = 88;
 
 bool is_digit(char c) { return c >= '1' && c <= '9'; }
+
+constexpr analysis::byte_marks entry_marks("()#");  // where the entry walk acts
 
 // Where the walk stopped: not at all, at the full link table (the final link is still
 // made), or at a limit (no final link).
@@ -386,7 +389,7 @@ void PrAnalizaOcenjevalnik::entry_walk::item_end(const char*& p) {
 
 void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* start) {
   const analysis_string::node n(p);
-  const std::string_view label = n.label();
+  const analysis::label_code label(n.label());
   // Measured only where the walk jumps the node: measuring every node made the walk quadratic.
   const auto length = [&n] { return std::max<std::size_t>(n.length(), 1); };
   if (mode_ == 1 && depth_ + 1 == 2 && FindTagInGroup(p, "ORI;", nullptr, nullptr, nullptr) == 0) {
@@ -486,7 +489,7 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
     if (noun_context_ != 0) {
       const std::string_view c = child.label();
       int from = c == "VPR" || c == "SAZ" ? 15 : c == "SAM" || c == "IGS" ? 14 : 0;
-      const bool sts = child.is("STS");
+      const bool sts = c == "STS";  // the child is a node here: its label is all is() reads
       if (from != 0 || sts) {
         const auto take = [&]() {
           return sts ? register_builtin(child.letter(1) == 'v' ? sc_.builtin_code_56
@@ -499,8 +502,8 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
           noun_head(take(), child.text(), true);
         }
       }
-      if ((child.is("NOZ") || child.is("OSZ")) && prep_head_ < 0 && last_ < 0 && context_ != 0 &&
-          !svp_skip_ && has_slot()) {
+      if (prep_head_ < 0 && last_ < 0 && context_ != 0 && !svp_skip_ && has_slot() &&
+          (child.is("NOZ") || child.is("OSZ"))) {
         const char* after = child.text() + child.length();
         if (has_at(after, 0, ",(-ORI:")) {
           if (has_at(after, 7, "(-SFR:(-DSF:(-JED:")) {
@@ -598,6 +601,13 @@ void PrAnalizaOcenjevalnik::entry_walk::open_node(const char*& p, const char* st
 void PrAnalizaOcenjevalnik::entry_walk::run(const char* s, char marker) {
   const char* p = s;
   while (!stopped() && p != nullptr) {
+    // The text between nodes and references is passed in one run: nothing of the walk
+    // changes there, so the link table is tested once after it.
+    if (!entry_marks.stops(*p)) {
+      p = entry_marks.next(p + 1);
+      if (sc_.link_count >= link_capacity) fail(stop::links_full);
+      continue;
+    }
     const char* start = stack_.empty() || stack_.back().text == nullptr ? s : stack_.back().text;
     const char c = *p;
     if (c == '\0') {

@@ -9,6 +9,7 @@
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/rules/rule_support.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/frame/sgml_chars.hpp"
@@ -41,6 +42,9 @@ bool comma_after_bare_subject(const char* s) {
   return false;
 }
 
+// The bytes the node walk acts at: the text between them is passed at once.
+constexpr analysis::byte_marks walk_marks("()[],");
+
 // The node walk of the score, over the whole string.
 struct node_walk {
   const char* s;
@@ -52,12 +56,22 @@ struct node_walk {
     int depth = 0, c = 0, r = 0, e = 0, l = 0, x = 0, p = 0, z = 0, sfr = 0, ones = 0;
     bool subject = false;
     int osz_bits = 0;
-    const char* first_dst = std::strstr(s, "DST");
+    // The first "DST" of the string, looked for at the first "*PVD:(-GSE" node that asks.
+    const char* first_dst = nullptr;
+    bool dst_read = false;
+    // The pronoun subject the "OSB" nodes look for: a string without it anywhere spares the
+    // search inside each of them (known at the first "OSB" node).
+    static constexpr const char* pronoun_subject = "(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZp";
+    int has_pronoun_subject = -1;
     for (char* q = const_cast<char*>(s); *q != '\0';) {
       const char ch = *q;
+      if (!walk_marks.stops(ch)) {
+        q = walk_marks.next(q + 1);
+        continue;
+      }
       if (ch == '(') {
         const analysis_string::node n(q);
-        const std::string_view label = n.label();
+        const analysis::label_code label(n.label());
         const int d = depth + 1;
         const char marker = n.marker();
         if (label == "IGP") {
@@ -71,15 +85,20 @@ struct node_walk {
         }
         depth = d;
         if (label == "OSB") {
-          if (FindTagInGroup(q, "(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-OSZp", "IGP", nullptr, nullptr) >
-              0)
+          if (has_pronoun_subject < 0) has_pronoun_subject = contains(s, pronoun_subject) ? 1 : 0;
+          if (has_pronoun_subject != 0 &&
+              FindTagInGroup(q, pronoun_subject, "IGP", nullptr, nullptr) > 0)
             score -= 10000000;
           subject = true;
         }
-        if (has_at(q, 2, "NPD:(-PFR:(-DPF:(-STV") || has_at(q, 2, "POD:(-PFR:(-DPF:(-STV"))
+        // (Each pattern test below starts with its node's label: the label, read once, rules
+        // most nodes out before the longer comparison.)
+        if ((label == "NPD" || label == "POD") &&
+            (has_at(q, 2, "NPD:(-PFR:(-DPF:(-STV") || has_at(q, 2, "POD:(-PFR:(-DPF:(-STV")))
           score -= 40000000;
-        if (has_at(q, 2, "PR4;")) score -= 10000000;
-        if (has_at(q, 2, "PR3:")) score -= 1;
+        const bool pr4 = label == "PR4";
+        if (pr4 && has_at(q, 2, "PR4;")) score -= 10000000;
+        if (label == "PR3" && has_at(q, 2, "PR3:")) score -= 1;
         const bool pdo_pzv = label == "PDO" && has_at(q, 9, "PZV");
         if (pdo_pzv && has_at(q, 15, "PRE")) {
           if (const char* j = std::strstr(q + 1, "JED"); j != nullptr && has_at(j, 6, "SAMd"))
@@ -87,11 +106,12 @@ struct node_walk {
         }
         if (label == "STS") score -= 20000000;
         if (label == "SFR" && sfr == 0) sfr = d;
-        if (!subject && has_at(q, 2, "PR4:(-SFR:(-DSF:(-JED:(-SAZ")) score -= 1;
+        if (!subject && pr4 && has_at(q, 2, "PR4:(-SFR:(-DSF:(-JED:(-SAZ")) score -= 1;
 
         const bool xle = label == "XLE" && n.letter(1) != 'b';
         if (marker == '-') {
-          if ((has_at(q, 1, "-PDO-:(-PRF:(-PRS") || has_at(q, 1, "-PDO-:(-PRF:(-PRM"))) {
+          if (label == "PDO" &&
+              (has_at(q, 1, "-PDO-:(-PRF:(-PRS") || has_at(q, 1, "-PDO-:(-PRF:(-PRM"))) {
             const char* semicolon = std::strlen(q) > 18 ? std::strchr(q + 18, ';') : nullptr;
             if (semicolon != nullptr && semicolon[1] == '}') score -= 1000000000;
           }
@@ -131,11 +151,11 @@ struct node_walk {
                     break;
                 }
               }
-            } else if (has_at(q, 2, "CLE:")) {
+            } else if (label == "CLE" && has_at(q, 2, "CLE:")) {
               score += 50000;
             } else if (label == "NOZ") {
               score -= at(q, 6) == 'd' ? 1500000 : 500000;
-            } else if (has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ=")) {
+            } else if (label == "SVP" && has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ=")) {
               score += 20;
             } else if (label == "VEZ" && n.letter(1) == 'n' && n.letter(2) == 'p') {
               score += 9000000;
@@ -149,7 +169,7 @@ struct node_walk {
               if (l8 == 'd' && l6 == 'm') osz_bits |= 4;
               if (l8 == 'd' && l6 == 'e') osz_bits |= 2;
             }
-            if (has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ")) {
+            if (label == "SVP" && has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZ")) {
               if (at(q, 34) == ';') score -= 1;
               if (has_at(q, 1, "-SVPo:(-SFR:(-DSF:(-JED:(-OSZnest")) score -= 10;
             }
@@ -162,13 +182,18 @@ struct node_walk {
           if (z == 0) z = d;
           l = 0;
           if (label == "PDL") score += 500000;
-          if (has_at(q, 1, "*PVD:(-GSE")) {
+          const bool pvd = label == "PVD";
+          if (pvd && has_at(q, 1, "*PVD:(-GSE")) {
+            if (!dst_read) {
+              first_dst = std::strstr(s, "DST");
+              dst_read = true;
+            }
             if (first_dst == nullptr)
               score += 510000;
             else if (first_dst > q)
               score += 600000;
           }
-          if (has_at(q, 1, "*PVD:(-GPT:")) score += 350000;
+          if (pvd && has_at(q, 1, "*PVD:(-GPT:")) score += 350000;
           if (label == "LOC" && n.letter(1) == 'y') score -= 400000;
         } else if (marker == '+') {
           if (p == 0) p = d;
@@ -184,11 +209,13 @@ struct node_walk {
           } else if (label == "DST") {
             score -= 100000;
           } else {
-            if (has_at(q, 2, "GOV:")) score += 1000000;
-            if (has_at(q, 2, "PDL:")) score += 300000;
+            if (label == "GOV" && has_at(q, 2, "GOV:")) score += 1000000;
+            if (label == "PDL" && has_at(q, 2, "PDL:")) score += 300000;
             if (label == "PDO" && n.letter(1) == 'a' && at(q, 6) == ':') score += 500000;
-            if (has_at(q, 2, "POD:") || has_at(q, 2, "NPD:")) score += 300000;
-            if (has_at(q, 2, "PR4;")) score -= 1000;
+            if ((label == "POD" && has_at(q, 2, "POD:")) ||
+                (label == "NPD" && has_at(q, 2, "NPD:")))
+              score += 300000;
+            if (pr4 && has_at(q, 2, "PR4;")) score -= 1000;
             if (marker == '1') {
               if (ones > 0) score += 100000;
               ++ones;

@@ -3,12 +3,14 @@
 #include "engine/analysis/scorer/scorer.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cstdio>
 #include <cstring>
 #include <new>
 #include <string_view>
 
 #include "engine/analysis/core/analysis.hpp"
+#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 #include "engine/lexicon/collection/collection.hpp"
@@ -16,6 +18,8 @@
 namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
+
+constexpr analysis::byte_marks sum_marks("()[],");  // what the structural sum counts at
 
 std::string code_text(PrAnaliza1* analysis, int n) {
   const std::int32_t code = analysis != nullptr && analysis->collection != nullptr
@@ -54,8 +58,6 @@ PrAnalizaOcenjevalnik::PrAnalizaOcenjevalnik(PrAnaliza1* analysis) : analysis_(a
     pairs.reserve(pair_growth);
     blocks.reserve(100);
     valence_flags.resize(2 * slot_codes * argument_positions);
-    relation_codes.reserve(300);
-    relation_targets.reserve(300);
     ready_ = true;
   } catch (const std::bad_alloc&) {
     ready_ = false;
@@ -68,10 +70,11 @@ PrAnalizaOcenjevalnik::PrAnalizaOcenjevalnik(PrAnaliza1* analysis) : analysis_(a
 PrAnalizaOcenjevalnik::~PrAnalizaOcenjevalnik() = default;
 
 void PrAnalizaOcenjevalnik::Reset() {
+  // Only registered entries hold a position: a registration starts its entry afresh.
+  for (int i = 0; i < entry_count; ++i) entries[at(i)].position = nullptr;
   entry_count = code_count = link_count = code_score_count = group_count = group_member_fill = 0;
   pairs.clear();
   slot_entry = {-1, -1, -1};
-  for (word_entry& e : entries) e.position = nullptr;
   accumulator = 0;
   blocks.clear();
   blocks.emplace_back();
@@ -168,16 +171,12 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
     std::uint8_t* flags = &valence_flags[at((slot * slot_codes + i) * argument_positions)];
     std::fill_n(flags, argument_positions, 0);
     if (collection == nullptr) continue;
-    relation_codes.assign(300, 0);
-    relation_targets.assign(300, 0);
-    const int n = std::clamp(
-        collection->LexemeCodeLists(code, relation_codes.data(), relation_targets.data(), 300), 0,
-        300);
-    for (int k = 0; k < n; ++k) {
-      const std::uint32_t r = relation_codes[at(k)];
+    const relation_list& relations = Relations(code);
+    for (std::size_t k = 0; k < relations.kinds.size(); ++k) {
+      const std::uint32_t r = relations.kinds[k];
       if (r < 96 || r >= 176) continue;
       const std::uint32_t position = (r - 96) / 8, sub = (r - 96) % 8;
-      const std::uint32_t target = relation_targets[at(k)];
+      const std::uint32_t target = relations.targets[k];
       const auto fixed = [collection](int c) {
         return static_cast<std::uint32_t>(collection->FixedCode(c));
       };
@@ -186,6 +185,25 @@ void PrAnalizaOcenjevalnik::FillValenceFlags(int slot, int mode) {
       if (target == fixed(11)) flags[position] |= sub == 1 ? 0x02 : sub == 3 ? 0x08 : 0;
     }
   }
+}
+
+const PrAnalizaOcenjevalnik::relation_list& PrAnalizaOcenjevalnik::Relations(std::uint32_t code) {
+  constexpr int capacity = 300;
+  PrZbirka0* collection = analysis_ != nullptr ? analysis_->collection : nullptr;
+  if (collection != relations_source_) {
+    relations_.clear();
+    relations_source_ = collection;
+  }
+  if (const auto found = relations_.find(code); found != relations_.end()) return found->second;
+  relation_list list;
+  if (collection != nullptr) {
+    std::array<std::uint32_t, capacity> kinds, targets;  // filled up to the count
+    const auto n = static_cast<std::size_t>(std::clamp(
+        collection->LexemeCodeLists(code, kinds.data(), targets.data(), capacity), 0, capacity));
+    list.kinds.assign(kinds.begin(), kinds.begin() + static_cast<std::ptrdiff_t>(n));
+    list.targets.assign(targets.begin(), targets.begin() + static_cast<std::ptrdiff_t>(n));
+  }
+  return relations_.emplace(code, std::move(list)).first->second;
 }
 
 std::int64_t PrAnalizaOcenjevalnik::ScorePhrase(char* node, const std::uint8_t** block,
@@ -268,7 +286,10 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   char* copy = clause_copy_.data();
   std::size_t cut = std::string::npos;
   char part_marker = 0;
-  const int dst = FindTagInGroup2(copy, "DST", "ORI", "PLO", "IGR");
+  // Most clauses hold no "DST" at all: a plain search answers them before the node walk.
+  const int dst = copy[0] == '\0' || std::strstr(copy + 1, "DST") == nullptr
+                      ? 0
+                      : FindTagInGroup2(copy, "DST", "ORI", "PLO", "IGR");
   if (dst >= 3 && copy[dst - 2] == '(') {
     cut = static_cast<std::size_t>(dst - 2);
     part_marker = copy[dst - 1];
@@ -386,6 +407,11 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
   int depth = 0, list = 0;
   const char* impersonal_end = nullptr;
   for (const char* p = s; p != nullptr && *p != '\0';) {
+    // Text between the marks the sum counts is passed at once.
+    if (!sum_marks.stops(*p)) {
+      p = sum_marks.next(p + 1);
+      continue;
+    }
     if (impersonal_end != nullptr && p >= impersonal_end) impersonal_end = nullptr;
     const char c = *p;
     if (c == '[') {
@@ -399,7 +425,7 @@ std::int64_t PrAnalizaOcenjevalnik::StructuralSum(const char* s) {
       --depth;
     } else if (c == '(') {
       const analysis_string::node n(p);
-      const std::string_view label = n.label();
+      const analysis::label_code label(n.label());
       if ((label == "ORI" && analysis_string::at(p, 5) == ':') || (depth > 0 && label == "SFR")) {
         p += std::max<std::size_t>(n.length(), 1);
         continue;

@@ -7,9 +7,11 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 class PrAnaliza1;
+class PrZbirka0;
 struct ClauseCandidate;
 namespace analysis {
 struct ClauseResult;
@@ -114,6 +116,12 @@ class PrAnalizaOcenjevalnik {
   void AddPairScore(std::uint32_t first, std::uint32_t second, std::uint8_t kind,
                     std::int64_t value, std::int16_t tag);
   void FillValenceFlags(int slot, int mode);
+  // The lexicon's relations of a code: kinds and their target codes, in the lexicon's order
+  // (at most 300). Read once per code and kept: the lexicon does not change under the scorer.
+  struct relation_list {
+    std::vector<std::uint32_t> kinds, targets;
+  };
+  const relation_list& Relations(std::uint32_t code);
 
   // The score of a phrase node string (which code resolution may rewrite in place, within
   // the room the caller leaves after it). -1 when the budget is spent or the codes reject
@@ -187,8 +195,6 @@ class PrAnalizaOcenjevalnik {
   // Byte 2 and values 2, 3 and 4 of each code's lexeme properties (the valence pass).
   std::vector<char> code_letters;
   std::vector<std::uint32_t> code_values2, code_values3, code_values4;
-  std::vector<std::uint32_t> relation_codes;
-  std::vector<std::uint32_t> relation_targets;
   std::string builtin_code_56;
   std::string builtin_code_55;
 
@@ -226,4 +232,6 @@ class PrAnalizaOcenjevalnik {
       block_items_;  // the chart items whose blocks are taken  // the owned blocks, read back  // the last filed clause result advanced the count
   std::string clause_copy_;
   bool ready_ = false;
+  std::unordered_map<std::uint32_t, relation_list> relations_;  // of the collection below
+  const PrZbirka0* relations_source_ = nullptr;
 };

@@ -17,7 +17,6 @@ namespace {
 
 std::size_t at(int i) { return static_cast<std::size_t>(i); }
 
-constexpr int relation_capacity = 300;
 constexpr int related_lexeme_limit = 199;
 constexpr int tally_limit = 300;
 constexpr std::uint32_t lexeme_skipped = 0x2000000;
@@ -92,30 +91,6 @@ void PrAnalizaOcenjevalnik::ScoreArguments(const char* s, int slot) {
 }
 
 void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
-  PrZbirka0* collection = analysis_->collection;
-  // The relations of the codes at the link ends, looked up once per code.
-  struct relations_of {
-    std::uint32_t code;
-    std::vector<std::uint32_t> kinds, targets;
-  };
-  std::vector<relations_of> known;
-  const auto relations = [&](std::uint32_t code) -> const relations_of& {
-    for (const relations_of& r : known)
-      if (r.code == code) return r;
-    relations_of r{code, {}, {}};
-    if (collection != nullptr) {
-      relation_codes.assign(relation_capacity, 0);
-      relation_targets.assign(relation_capacity, 0);
-      const int n =
-          std::clamp(collection->LexemeCodeLists(code, relation_codes.data(),
-                                                 relation_targets.data(), relation_capacity),
-                     0, relation_capacity);
-      r.kinds.assign(relation_codes.begin(), relation_codes.begin() + n);
-      r.targets.assign(relation_targets.begin(), relation_targets.begin() + n);
-    }
-    known.push_back(std::move(r));
-    return known.back();
-  };
   const bool pr3 = s != nullptr && std::strstr(s, ":(1PR3") != nullptr;
   for (int l = 0; l < link_count; ++l) {
     const link ln = links[at(l)];
@@ -130,6 +105,7 @@ void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
       const std::uint32_t y = codes[at(b.firstCode + yi)];
       const std::uint8_t Y = PropertyByte(ib, yi);
       const char y_letter = code_letters[at(b.firstCode + yi)];
+      const relation_list& r = Relations(y);  // asked once for all of x's codes
       for (int xi = 0; xi < a.codeCount; ++xi) {
         const std::uint32_t x = codes[at(a.firstCode + xi)];
         if (x == 0) continue;
@@ -144,7 +120,6 @@ void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
         // Relations of y that name x's lexeme.
         const std::uint32_t v3 = code_values3[at(a.firstCode + xi)];
         const std::uint32_t t = v3 != 0 ? v3 : x;
-        const relations_of& r = relations(y);
         for (std::size_t j = 0; j < r.kinds.size(); ++j) {
           if (r.targets[j] != t) continue;
           const std::uint32_t rel = r.kinds[j];

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 #include "engine/analysis/scorer/scorer_test_support.hpp"
 
@@ -46,6 +47,22 @@ TEST(LexicalPairs, RelationsOfTheLinkKindScoreThePair) {
     // Both words are fixed: the pair counts once for each end.
     EXPECT_EQ(score - PrAnalizaOcenjevalnik::StructuralSum(node.c_str()), 2 * r.pair) << r.pair;
   }
+}
+
+// A code's relations are read from the lexicon once and kept; an analysis that reads another
+// collection has them read again.
+TEST(LexicalPairs, RelationsAreKeptPerCollection) {
+  scorer_over s({{"mod", 'p'}, {"noun", 'n', 0, {{32, "mod"}, {36, "mod"}}}});
+  const std::uint32_t noun = s.Code("noun");
+  EXPECT_EQ(s.scorer.Relations(noun).kinds, (std::vector<std::uint32_t>{32, 36}));
+  EXPECT_EQ(s.scorer.Relations(noun).targets.size(), 2u);
+  EXPECT_TRUE(s.scorer.Relations(s.Code("mod")).kinds.empty());
+  scorer_over other({{"mod", 'p'}, {"noun", 'n', 0, {{38, "mod"}}}});
+  ASSERT_EQ(other.Code("noun"), noun);
+  s.analysis.collection = other.collection.operator->();
+  EXPECT_EQ(s.scorer.Relations(noun).kinds, (std::vector<std::uint32_t>{38}));
+  s.analysis.collection = s.collection.operator->();
+  EXPECT_EQ(s.scorer.Relations(noun).kinds, (std::vector<std::uint32_t>{32, 36}));
 }
 
 TEST(LexicalPairs, WeakReadingsLoseWhenTheyHaveRivals) {
