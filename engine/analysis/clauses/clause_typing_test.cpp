@@ -636,6 +636,15 @@ TEST(EvaluationSearches, AnswerAsStringFindAndRfind) {
   }
 }
 
+// A NUL ends the searched text, as it does for strstr; what lies before it is found.
+TEST(EvaluationSearches, NulEndsTheSearch) {
+  std::string s = "(-OSB:[1]),(-PDO:[2])";
+  s[10] = '\0';
+  EXPECT_EQ(clauses::Find(s, "(-PDO"), std::string::npos);
+  EXPECT_EQ(clauses::Find(s, "(-OSB"), 0U);
+  EXPECT_EQ(clauses::Find(s, "(-PDO", 11), 11U);
+}
+
 // Codes read as strtoul reads them, whatever follows or precedes the digits.
 TEST(EvaluationSearches, HexCodesReadAsStrtoul) {
   for (const char* s : {"1a2b}", "51,52}", "0}", "0x1f}", "0X1f", " 12", "-5", "+7", "ABC", "1aF",

@@ -38,8 +38,8 @@ bool Bit(std::uint32_t word, int bit);
 // for 64 bits) is left to strtoul.
 std::uint32_t HexCode(const char* s);
 
-// The first `what` in `s` at or after `from`, or npos, as std::string::find answers: the C
-// library's search passes these long strings of brackets faster. The strings hold no NUL.
+// The first `what` in `s` at or after `from`, or npos, as strstr answers (the strings hold no
+// NUL, so as std::string::find does too). The search goes by the pattern's rarest letter.
 std::size_t Find(const std::string& s, const char* what, std::size_t from = 0);
 // The last `what` in `s` that starts at or before `until`, or npos, as std::string::rfind
 // answers (found forwards: the patterns asked for are rare in the string).
@@ -48,6 +48,7 @@ std::size_t FindLast(const std::string& s, const char* what,
 
 }  // namespace clauses
 
+#include "engine/analysis/clauses/text_find.hpp"
 #include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 
@@ -72,8 +73,12 @@ inline std::uint32_t HexCode(const char* s) {
 
 inline std::size_t Find(const std::string& s, const char* what, std::size_t from) {
   if (from > s.size()) return std::string::npos;
-  const char* at = std::strstr(s.c_str() + from, what);
-  return at == nullptr ? std::string::npos : static_cast<std::size_t>(at - s.c_str());
+  const std::string_view rest = std::string_view(s).substr(from);
+  const std::size_t at = analysis::Find(rest, std::string_view(what));
+  // strstr's answer: a NUL ends the string.
+  if (at == std::string_view::npos || std::memchr(rest.data(), '\0', at) != nullptr)
+    return std::string::npos;
+  return from + at;
 }
 
 inline std::size_t FindLast(const std::string& s, const char* what, std::size_t until) {
