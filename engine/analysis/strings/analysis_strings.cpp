@@ -778,12 +778,14 @@ const char* FindText(const char* text, std::string_view pattern) {
     const char* q = scan.next();
     if (*q == '\0') return nullptr;
     if (static_cast<std::size_t>(q - text) < k) continue;
-    // After the key, bytes are compared one at a time: the NUL ends the comparison there.
-    std::size_t i = k + 1;
-    while (i < pattern.size() && q[i - k] == pattern[i]) ++i;
-    if (i < pattern.size()) continue;
+    // Bytes before the key lie in the string; after it they are compared in order, so the
+    // NUL ends the comparison there.
     const char* from = q - k;
-    if (std::equal(pattern.begin(), pattern.begin() + static_cast<std::ptrdiff_t>(k), from))
-      return from;
+    std::size_t i = k;
+    while (i > 0 && from[i - 1] == pattern[i - 1]) --i;
+    if (i > 0) continue;
+    i = k + 1;
+    while (i < pattern.size() && from[i] == pattern[i]) ++i;
+    if (i == pattern.size()) return from;
   }
 }
