@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <string>
+#include <string_view>
 
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
@@ -36,7 +37,7 @@ unsigned char bits(char c) { return static_cast<unsigned char>(c); }
 
 bool plain_number(char c) { return c == 0 || c == 'e' || c == '-'; }
 
-bool contains(const char* s, const char* part) { return std::strstr(s, part) != nullptr; }
+bool contains(const char* s, std::string_view part) { return FindText(s, part) != nullptr; }
 
 bool begins(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;

@@ -1,5 +1,6 @@
 #include "engine/analysis/rules/lexical_weights.hpp"
 
+#include <algorithm>
 #include <array>
 
 #include "engine/analysis/core/analysis.hpp"
@@ -114,6 +115,7 @@ void lexical_weight_list::Read(std::string_view text, PrZbirka0* collection) {
   entries_.clear();
   weights_.clear();
   flags_.clear();
+  by_entry_.clear();
   while (!text.empty() && entries_.size() < capacity) {
     const std::size_t end = text.find('\n');
     std::string_view line = text.substr(0, end);
@@ -129,6 +131,9 @@ void lexical_weight_list::Read(std::string_view text, PrZbirka0* collection) {
     weights_.push_back(row.weight);
     flags_.push_back(row.flags);
   }
+  for (std::size_t row = 0; row < entries_.size(); ++row)
+    if (entries_[row] != 0) by_entry_.emplace_back(entries_[row], static_cast<std::uint32_t>(row));
+  std::sort(by_entry_.begin(), by_entry_.end());
 }
 
 void lexical_weight_list::Read(PrZbirka0* collection) {
@@ -137,16 +142,24 @@ void lexical_weight_list::Read(PrZbirka0* collection) {
 
 std::int64_t lexical_weight_list::Weight(std::int32_t entry, const char* msd) const {
   const auto code = static_cast<std::uint32_t>(entry);
-  for (std::size_t row = 0; row < entries_.size(); ++row) {
-    if (entries_[row] != code || code == 0) continue;
+  if (code == 0) return 0;
+  for (auto it = std::lower_bound(by_entry_.begin(), by_entry_.end(), std::pair{code, 0u});
+       it != by_entry_.end() && it->first == code; ++it) {
+    const std::size_t row = it->second;
     if (flags_[row] == 0 || (msd != nullptr && admits(flags_[row], msd))) return weights_[row];
   }
   return 0;
 }
 
+bool lexical_weight_list::Lists(std::int32_t entry) const {
+  const auto code = static_cast<std::uint32_t>(entry);
+  const auto it = std::lower_bound(by_entry_.begin(), by_entry_.end(), std::pair{code, 0u});
+  return code != 0 && it != by_entry_.end() && it->first == code;
+}
+
 }  // namespace analysis
 
 std::int64_t PrAnaliza1::LexicalWeight(std::int32_t entry, lxt::msd_code msd) const {
-  if (collection == nullptr) return 0;
+  if (collection == nullptr || !lexical_weights.Lists(entry)) return 0;
   return lexical_weights.Weight(entry, collection->MsdString(msd & lxt::msd_offset_mask));
 }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 class PrZbirka0;
@@ -40,6 +41,9 @@ class lexical_weight_list {
   // The weight of the first row of the entry whose flags admit a reading with this MSD
   // string; 0 when none does.
   std::int64_t Weight(std::int32_t entry, const char* msd) const;
+  // Whether a row names the entry (a weight is asked for every reading: most entries have
+  // none, and need no MSD string).
+  bool Lists(std::int32_t entry) const;
 
   std::size_t size() const { return entries_.size(); }
   std::uint32_t entry(std::size_t row) const { return entries_[row]; }
@@ -50,6 +54,8 @@ class lexical_weight_list {
   std::vector<std::uint32_t> entries_;
   std::vector<std::int32_t> weights_;
   std::vector<std::uint8_t> flags_;
+  // (entry code, row) of the rows with a known entry, by code and then row.
+  std::vector<std::pair<std::uint32_t, std::uint32_t>> by_entry_;
 };
 
 }  // namespace analysis

@@ -122,6 +122,25 @@ TEST(LexicalWeights, FlagsRestrictTheReadings) {
   EXPECT_EQ(weight("Ppnsei-----m"), 50000);
 }
 
+// An entry's rows need not stand together: the first row in the list that admits the
+// reading wins, whatever rows of other entries lie between.
+TEST(LexicalWeights, RowsOfOneEntryApartKeepTheirOrder) {
+  lxt::engine_settings settings;
+  known_entries collection(&settings);
+  lexical_weight_list list;
+  list.Read("!m+akolika+S*\n+bdobro+S*\n+ckolika+S*\n-dkolika+S*\n-wneznan+S*\n", &collection);
+  const auto weight = [&](std::int32_t entry, const char* msd) {
+    return list.Weight(entry, collection.MsdString(collection.MsdCode(msd)));
+  };
+  EXPECT_EQ(weight(7, "Sozmi---m"), 1);
+  EXPECT_EQ(weight(7, "Sozei---e"), 1000);
+  EXPECT_EQ(weight(8, "Sozei---e"), 100);
+  EXPECT_TRUE(list.Lists(7));
+  EXPECT_TRUE(list.Lists(8));
+  EXPECT_FALSE(list.Lists(9));
+  EXPECT_FALSE(list.Lists(0));  // the unknown lemma's row names no entry
+}
+
 struct LexicalWeightsOnCoreData : core_data_test::CoreData {};
 
 TEST_F(LexicalWeightsOnCoreData, TheConjunctionDaIsFavoured) {

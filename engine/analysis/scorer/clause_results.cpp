@@ -25,7 +25,7 @@ constexpr int last_current_record = 1498;
 constexpr int stored_result_limit = 2999;
 constexpr std::int64_t lowest_score = -2000000000;
 
-bool contains(const char* s, const char* t) { return std::strstr(s, t) != nullptr; }
+bool contains(const char* s, std::string_view t) { return FindText(s, t) != nullptr; }
 bool one_of(char c, const char* letters) { return c != '\0' && std::strchr(letters, c) != nullptr; }
 
 std::size_t at_index(int i) { return static_cast<std::size_t>(i); }
@@ -210,8 +210,8 @@ int PrAnalizaOcenjevalnik::AddClauseResult(const char* s, std::int64_t score, in
     r.score += 500000000;
   // 10. The case of a preposition from its first code.
   char* text = r.text.data();
-  for (char* p = std::strstr(text, "(-PDOn:(-PZV:(-PRE:"); p != nullptr;
-       p = std::strstr(p + 1, "(-PDOn:(-PZV:(-PRE:")) {
+  for (char* p = FindText(text, "(-PDOn:(-PZV:(-PRE:"); p != nullptr;
+       p = FindText(p + 1, "(-PDOn:(-PZV:(-PRE:")) {
     const char* semicolon = std::strchr(p, ';');
     if (semicolon == nullptr) break;
     std::uint32_t code = 0;
@@ -232,7 +232,7 @@ int PrAnalizaOcenjevalnik::AddClauseResult(const char* s, std::int64_t score, in
     r.type = at(text, 5);
     r.flags = {at(text, 6), at(text, 9), at(text, 10)};
     if (r.type == 'r') {
-      if (const char* z = std::strstr(text, "(-PRZ"); z != nullptr) {
+      if (const char* z = FindText(text, "(-PRZ"); z != nullptr) {
         if (at(z, 6) == 'z') r.flags[1] = static_cast<char>(r.flags[1] | 0x80);
         if (at(z, 6) == 's') r.flags[2] = static_cast<char>(r.flags[2] | 0x80);
       }

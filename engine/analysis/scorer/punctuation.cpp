@@ -19,7 +19,7 @@ namespace {
 using analysis_string::at;
 using analysis_string::has_at;
 
-bool contains(const char* s, const char* t) { return std::strstr(s, t) != nullptr; }
+bool contains(const char* s, std::string_view t) { return FindText(s, t) != nullptr; }
 
 // Whether a comma stands last in the nominative phrase (subject or predicative) that opens the
 // clause, right after its head ("Moj brat, je odšel"): a comma that closes a phrase closes
@@ -30,8 +30,8 @@ bool comma_after_bare_subject(const char* s) {
   if (!has_at(s, subject + 2, "OSB") && !has_at(s, subject + 2, "PR1")) return false;
   const char* end = s + subject + TagGroupLength(s + subject, 0);
   constexpr const char* comma = ",(-LOCvv:";
-  for (const char* p = std::strstr(s + subject, comma); p != nullptr && p < end;
-       p = std::strstr(p + 1, comma)) {
+  for (const char* p = FindText(s + subject, comma); p != nullptr && p < end;
+       p = FindText(p + 1, comma)) {
     if (p[-1] != ')') continue;
     const int pos = static_cast<int>(p - 1 - s);
     const int back = TagGroupStart(s, pos);
@@ -101,7 +101,7 @@ struct node_walk {
         if (label == "PR3" && has_at(q, 2, "PR3:")) score -= 1;
         const bool pdo_pzv = label == "PDO" && has_at(q, 9, "PZV");
         if (pdo_pzv && has_at(q, 15, "PRE")) {
-          if (const char* j = std::strstr(q + 1, "JED"); j != nullptr && has_at(j, 6, "SAMd"))
+          if (const char* j = FindText(q + 1, "JED"); j != nullptr && has_at(j, 6, "SAMd"))
             score -= 10000000;
         }
         if (label == "STS") score -= 20000000;
@@ -185,7 +185,7 @@ struct node_walk {
           const bool pvd = label == "PVD";
           if (pvd && has_at(q, 1, "*PVD:(-GSE")) {
             if (!dst_read) {
-              first_dst = std::strstr(s, "DST");
+              first_dst = FindText(s, "DST");
               dst_read = true;
             }
             if (first_dst == nullptr)
@@ -336,11 +336,11 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
         g -= 1000000000;
       } else if (!w_question && !contains(s, "(0PVD:(-GPR")) {
         bool noz = false;
-        for (const char* n = std::strstr(s, "(-NOZ"); n != nullptr; n = std::strstr(n + 1, "(-NOZ"))
+        for (const char* n = FindText(s, "(-NOZ"); n != nullptr; n = FindText(n + 1, "(-NOZ"))
           if (at(n, 7) == 'm' && at(n, 8) == 'v') noz = true;
         if (noz) {
           bool exception = false;
-          if (const char* elided = std::strstr(s, "(0"); elided != nullptr) {
+          if (const char* elided = FindText(s, "(0"); elided != nullptr) {
             int numbers[64];
             const int count = std::min(ParseTagNumbers(elided, numbers, 64, 0, nullptr), 64);
             const bool loc = contains(s, ":(-LOCx-") || contains(s, ":(-LOCza");

@@ -38,12 +38,6 @@ void put(std::vector<std::uint8_t>& out, T value) {
 
 }  // namespace
 
-int PrAnalizaOcenjevalnik::HexValue(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
 
 PrAnalizaOcenjevalnik::PrAnalizaOcenjevalnik(PrAnaliza1* analysis) : analysis_(analysis) {
   try {
@@ -110,7 +104,7 @@ int PrAnalizaOcenjevalnik::RegisterEntry(const char* position, int depth, const 
   if (position != nullptr) {
     for (const char* p = position; *p != '\0' && *p != '}';) {
       std::uint32_t code = 0;
-      while (HexValue(*p) >= 0) code = code * 16 + static_cast<std::uint32_t>(HexValue(*p++));
+      for (int v; (v = HexValue(*p)) >= 0; ++p) code = code * 16 + static_cast<std::uint32_t>(v);
       if (!add(code)) return -1;
       any = true;
       if (*p == '\0' || *p == '}') break;
@@ -224,7 +218,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePhrase(char* node, const std::uint8_t**
   Reset();
 
   char marker = 0;
-  if (const char* m = std::strstr(node, "(-PFR:(-DPF:(-IGP"); m != nullptr) {
+  if (const char* m = FindText(node, "(-PFR:(-DPF:(-IGP"); m != nullptr) {
     const char letter = analysis_string::at(m, 19);
     if (letter != '\0' && letter != '-') {
       const char* group = m + 12;
@@ -287,7 +281,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   std::size_t cut = std::string::npos;
   char part_marker = 0;
   // Most clauses hold no "DST" at all: a plain search answers them before the node walk.
-  const int dst = copy[0] == '\0' || std::strstr(copy + 1, "DST") == nullptr
+  const int dst = copy[0] == '\0' || FindText(copy + 1, "DST") == nullptr
                       ? 0
                       : FindTagInGroup2(copy, "DST", "ORI", "PLO", "IGR");
   if (dst >= 3 && copy[dst - 2] == '(') {
@@ -305,7 +299,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
       part = copy + cut;
     }
     for (const char* form : {"(0PVD:", "(0POD:", "(0PDO", "(0NPD:"}) {
-      const char* elided = std::strstr(part, form);
+      const char* elided = FindText(part, form);
       if (elided == nullptr) continue;
       const char* brace = std::strchr(elided, '{');
       const char* close = std::strchr(elided, ')');
@@ -324,7 +318,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
     FillValenceFlags(turn, mode);
     if (slot_entry[at(turn)] >= 0 && entries[at(slot_entry[at(turn)])].codeCount > 0 && mode == 0 &&
         analysis_ != nullptr) {
-      if (const char* vocative = std::strstr(part, "(-ZVA"); vocative != nullptr) {
+      if (const char* vocative = FindText(part, "(-ZVA"); vocative != nullptr) {
         const char* target = analysis_string::at(vocative, 6) == '(' ? vocative + 6 : vocative;
         if (analysis_string::at(target, 2) == '#' || analysis_string::node(target).is("SFR")) {
           char code[kPositionalCodeSize] = {};
@@ -342,7 +336,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
   if (cut != std::string::npos && candidate != nullptr && slot_entry[1] >= 0 &&
       SubjectFromSecondPart(candidate)) {
     const char* p = copy + cut;
-    while ((p = std::strstr(p + 1, "OSB")) != nullptr) {
+    while ((p = FindText(p + 1, "OSB")) != nullptr) {
       const char d = p[-1];
       if (d < '0' || d > '9') continue;
       if (d == '0') break;
@@ -370,7 +364,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScoreClause(const char* clause, std::int64_t
     const int p = part_marker - '1';
     if ((argument_state[0][at(p)] & 0x04) == 0) {
       argument_state[0][at(p)] = 0x07;
-      const char* elided = std::strstr(copy + cut, "(0PVD:");
+      const char* elided = FindText(copy + cut, "(0PVD:");
       argument_node[0][at(p)] = elided != nullptr ? elided : copy + cut;
       if (link_count < link_capacity) {
         links[at(link_count++)] = {static_cast<std::uint32_t>(slot_entry[0]),

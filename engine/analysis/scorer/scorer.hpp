@@ -157,8 +157,9 @@ class PrAnalizaOcenjevalnik {
   // multi-word reading, 3 its score is too low.
   int AddClauseResult(const char* s, std::int64_t score, int store, ClauseCandidate* candidate,
                       int punctuation);
-  // The value of a hexadecimal digit, -1 for another character.
-  static int HexValue(char c);
+  // The value of a hexadecimal digit, -1 for another character. (A table: the entry
+  // registration reads every code digit of every reading.)
+  static int HexValue(char c) { return hex_values_[static_cast<unsigned char>(c)]; }
   // The type and punctuation score; rewrites the "w" letter of "-PDOw:" nodes to "p".
   std::int64_t ScorePunctuation(char* s, int segment, int flag);
   // What an impersonal "-PDOc" node at `t` (its marker) adds; `with_stv_ga` also counts
@@ -199,6 +200,17 @@ class PrAnalizaOcenjevalnik {
   std::string builtin_code_55;
 
  private:
+  static constexpr std::array<std::int8_t, 256> hex_values_ = [] {
+    std::array<std::int8_t, 256> values{};
+    values.fill(-1);
+    for (int i = 0; i < 10; ++i)
+      values[static_cast<std::size_t>('0' + i)] = static_cast<std::int8_t>(i);
+    for (int i = 0; i < 6; ++i) {
+      values[static_cast<std::size_t>('a' + i)] = static_cast<std::int8_t>(10 + i);
+      values[static_cast<std::size_t>('A' + i)] = static_cast<std::int8_t>(10 + i);
+    }
+    return values;
+  }();
   class entry_walk;
   friend class entry_walk;
   // Copies the block of a referenced chart item among the owned blocks (once per string).

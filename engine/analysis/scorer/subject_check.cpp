@@ -8,6 +8,7 @@
 #include "engine/analysis/core/analysis.hpp"
 #include "engine/analysis/scorer/scorer.hpp"
 #include "engine/analysis/strings/analysis_string.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace {
 
@@ -48,13 +49,13 @@ bool has_letters(const char* z) {
 
 int PrAnalizaOcenjevalnik::CheckSubject(char* s, ClauseCandidate* candidate, const char* type_text,
                                         std::int64_t* score, int /*strict*/) {
-  if (s == nullptr || std::strstr(s, "(-OSZ") == nullptr) return 0;
+  if (s == nullptr || FindText(s, "(-OSZ") == nullptr) return 0;
   const ClauseCandidate none;
   const ClauseCandidate& c = candidate != nullptr ? *candidate : none;
   const char P = c.PersonLetter(), N = c.NumberLetter();
   const int G = static_cast<unsigned char>(c.GenderSet()) & 7;
 
-  const char* osb = std::strstr(s, "OSB:(");
+  const char* osb = FindText(s, "OSB:(");
   bool nominative = false;
   extent subject;
   if (osb != nullptr) {
@@ -68,14 +69,14 @@ int PrAnalizaOcenjevalnik::CheckSubject(char* s, ClauseCandidate* candidate, con
     }
     subject = node_at_label(s, osb);
   }
-  const char* object = std::strstr(s, "POD:(");
-  if (object == nullptr) object = std::strstr(s, "NPD:(");
+  const char* object = FindText(s, "POD:(");
+  if (object == nullptr) object = FindText(s, "NPD:(");
   const extent object_clause = node_at_label(s, object);
-  const extent plo = node_at_label(s, std::strstr(s, "PLO"));
-  const bool noz_subject = std::strstr(s, "OSB:(-SFR:(-DSF:(-JED:(-NOZ") != nullptr &&
+  const extent plo = node_at_label(s, FindText(s, "PLO"));
+  const bool noz_subject = FindText(s, "OSB:(-SFR:(-DSF:(-JED:(-NOZ") != nullptr &&
                            type_text != nullptr && at(type_text, 9) == 'g';
 
-  for (char* z = std::strstr(s, "(-OSZ"); z != nullptr; z = std::strstr(z + 1, "(-OSZ")) {
+  for (char* z = FindText(s, "(-OSZ"); z != nullptr; z = FindText(z + 1, "(-OSZ")) {
     if (!has_letters(z)) continue;
     const char l5 = z[5], l6 = z[6], l7 = z[7], l8 = z[8];
     if (l5 == 'n') {
@@ -93,7 +94,7 @@ int PrAnalizaOcenjevalnik::CheckSubject(char* s, ClauseCandidate* candidate, con
         if (l6 == 'm' && l8 == 'p') *score -= 200000;
       }
     } else if (l5 == 'p') {
-      if (c.coordinationMode == 0 && c.openingCode != 0 && std::strstr(s, "OSB") == nullptr &&
+      if (c.coordinationMode == 0 && c.openingCode != 0 && FindText(s, "OSB") == nullptr &&
           score != nullptr)
         *score -= 600000000;
       if (P == 'v')

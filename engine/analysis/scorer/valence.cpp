@@ -91,7 +91,7 @@ void PrAnalizaOcenjevalnik::ScoreArguments(const char* s, int slot) {
 }
 
 void PrAnalizaOcenjevalnik::ScoreLinks(const char* s) {
-  const bool pr3 = s != nullptr && std::strstr(s, ":(1PR3") != nullptr;
+  const bool pr3 = s != nullptr && FindText(s, ":(1PR3") != nullptr;
   for (int l = 0; l < link_count; ++l) {
     const link ln = links[at(l)];
     const int ia = static_cast<int>(ln.from), ib = static_cast<int>(ln.to);

@@ -22,15 +22,16 @@ class byte_scan {
  public:
   byte_scan(char a, char b, char c)
 #if defined(__SSE2__)
-      : a_(_mm_set1_epi8(a)), b_(_mm_set1_epi8(b)), c_(_mm_set1_epi8(c)) {
-  }
+      : a_(_mm_set1_epi8(a)),
+        b_(_mm_set1_epi8(b)),
+        c_(_mm_set1_epi8(c)){}
 #else
       : a_(a), b_(b), c_(c) {
   }
 #endif
 
-  // next() gives the bytes of the set from p on. p lies at or before the string's NUL.
-  void start(const char* p) {
+        // next() gives the bytes of the set from p on. p lies at or before the string's NUL.
+        void start(const char* p) {
 #if defined(__SSE2__)
     const auto address = reinterpret_cast<std::uintptr_t>(p);
     block_ = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});
@@ -74,6 +75,8 @@ class byte_scan {
   const char* p_ = nullptr;
 #endif
 };
+
+bool IsLetter(char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 constexpr char kUnset = '-';
 
@@ -756,4 +759,33 @@ int VprTagToPositional(const char* group, char* code, PrZbirka0* collection,
     return 1;
   }
   return TagToPositional(group, code, collection, analysis, written_number, type, lexeme_switch);
+}
+
+const char* FindText(const char* text, std::string_view pattern) {
+  if (pattern.empty()) return text;
+  // The last letter stands for the pattern: brackets, markers and colons are everywhere.
+  std::size_t k = pattern.size() - 1;
+  for (std::size_t i = pattern.size(); i-- > 0;) {
+    if (IsLetter(pattern[i])) {
+      k = i;
+      break;
+    }
+  }
+  const char key = pattern[k];
+  byte_scan scan(key, key, key);
+  scan.start(text);
+  for (;;) {
+    const char* q = scan.next();
+    if (*q == '\0') return nullptr;
+    if (static_cast<std::size_t>(q - text) < k) continue;
+    // Bytes before the key lie in the string; after it they are compared in order, so the
+    // NUL ends the comparison there.
+    const char* from = q - k;
+    std::size_t i = k;
+    while (i > 0 && from[i - 1] == pattern[i - 1]) --i;
+    if (i > 0) continue;
+    i = k + 1;
+    while (i < pattern.size() && from[i] == pattern[i]) ++i;
+    if (i == pattern.size()) return from;
+  }
 }

@@ -11,6 +11,7 @@
 //   8 number as written, 9 "d" after an STV group with "g".
 
 #include <cstddef>
+#include <string_view>
 
 class PrZbirka0;
 
@@ -28,6 +29,15 @@ class PrNodeFeatures {
  protected:
   ~PrNodeFeatures() = default;
 };
+
+// The first place where pattern begins in the NUL-terminated text, as strstr gives it (null
+// when there is none). The analysis strings are full of "(-" and ":(", which a search keyed on
+// a pattern's first bytes meets at every node: this one looks for the pattern's last letter,
+// 16 bytes at a time, and compares only there. The pattern holds no NUL.
+const char* FindText(const char* text, std::string_view pattern);
+inline char* FindText(char* text, std::string_view pattern) {
+  return const_cast<char*>(FindText(static_cast<const char*>(text), pattern));
+}
 
 // Bytes of the group at group[0] up to and including its closing ")" (or up to the NUL). With
 // flag set, each "[...]" whose content has n > 1 bytes counts as one byte.

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <string>
 #include <vector>
@@ -53,6 +54,36 @@ class FakeCollection : public collection_test::stub_collection {
   }
   lxt::msd_table table_;
 };
+
+// The search gives what strstr gives: the first place, at any alignment and block boundary,
+// with matches at the very start and end and patterns cut off by the NUL.
+TEST(AnalysisStrings, FindTextAgreesWithStrstr) {
+  const char* texts[] = {
+      "(-OSZ",
+      "(-JED:(-OSZnmed;),(-OSZ",
+      "(*PVD:(-GSE:(-OSB:(-SFR:(-DSF:(-JED:(-NOZmei[3]<1a>{2;x}))),(0PVD:(-GPR",
+      "(-OS",
+      "OSZOSZ(-OSZ(-O",
+      "",
+  };
+  const char* patterns[] = {"(-OSZ", "OSB:(", "(0", "JED", "Z", "(-", ":(-LOCx-", "(-O", "xyz"};
+  for (const char* text : texts) {
+    for (std::size_t shift = 0; shift < 40; ++shift) {
+      // Every alignment of the text, and its end near and across a 16-byte block boundary.
+      std::vector<char> buffer(shift, 'q');
+      buffer.insert(buffer.end(), text, text + std::strlen(text) + 1);
+      const char* s = buffer.data();
+      for (const char* pattern : patterns) {
+        EXPECT_EQ(FindText(s, pattern), std::strstr(s, pattern))
+            << "text " << s << " pattern " << pattern;
+        EXPECT_EQ(FindText(s + shift, pattern), std::strstr(s + shift, pattern))
+            << "text " << text << " pattern " << pattern;
+      }
+    }
+  }
+  char text[] = "(-OSZ";
+  EXPECT_EQ(FindText(text, ""), text);
+}
 
 TEST(AnalysisStrings, TagGroupLength) {
   struct length_case {
