@@ -5,7 +5,7 @@
 #include "engine/analysis/clauses/combination_seams.hpp"
 
 #include "engine/analysis/clauses/clause_state_table.hpp"
-#include "engine/analysis/clauses/text_find.hpp"
+#include "engine/analysis/strings/text_find.hpp"
 
 namespace clauses {
 namespace {

@@ -8,7 +8,7 @@
 #include <string_view>
 
 #include "engine/analysis/clauses/constituent_attachment.hpp"
-#include "engine/analysis/clauses/text_find.hpp"
+#include "engine/analysis/strings/text_find.hpp"
 #include "engine/analysis/phrases/chart.hpp"
 
 namespace analysis {

@@ -48,7 +48,7 @@ std::size_t FindLast(const std::string& s, const char* what,
 
 }  // namespace clauses
 
-#include "engine/analysis/clauses/text_find.hpp"
+#include "engine/analysis/strings/text_find.hpp"
 #include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 

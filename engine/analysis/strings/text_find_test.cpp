@@ -1,6 +1,6 @@
 // The node-text search against string_view::find and strstr, on texts where the letter the
 // search goes by repeats, sits at either end, or lies past a NUL.
-#include "engine/analysis/clauses/text_find.hpp"
+#include "engine/analysis/strings/text_find.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,8 @@
 #pragma once
-// Substring search in clause and node texts. They are full of "(", "-", ":" and capitals,
-// where a search for the first letter (and strstr's for the first two) keeps stopping.
+// Substring search in clause and node texts of known length. They are full of "(", "-", ":"
+// and capitals, where a search for the first letter (and strstr's for the first two) keeps
+// stopping. For NUL-terminated texts whose length is not known, FindText
+// (analysis_strings.hpp) gives strstr's answer the same way.
 #include <array>
 #include <cstdint>
 #include <cstring>
