@@ -5,7 +5,7 @@
 #include "engine/analysis/clauses/combination_seams.hpp"
 
 #include "engine/analysis/clauses/clause_state_table.hpp"
-#include "engine/analysis/strings/text_find.hpp"
+#include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace clauses {
 namespace {
@@ -142,7 +142,7 @@ void Terminate(const ClauseCandidate& c) { c.text[std::min(c.textLength, text_li
 
 bool TextHas(const ClauseCandidate& c, const char* literal) {
   Terminate(c);
-  return analysis::CStringHolds(c.text, std::min(c.textLength, text_limit), literal);
+  return HasText(c.text, literal);
 }
 
 const PrReading* HeadReading(const PrAnaliza1& a, const PhraseRecord& r, int word) {

@@ -2,7 +2,6 @@
 // The state of one clause evaluation, shared by the evaluation steps and the verb frame walk.
 #include <cstdint>
 #include <cstdlib>
-#include <cstring>
 #include <string>
 
 #include "engine/analysis/core/analysis.hpp"
@@ -48,8 +47,6 @@ std::size_t FindLast(const std::string& s, const char* what,
 
 }  // namespace clauses
 
-#include "engine/analysis/strings/text_find.hpp"
-#include "engine/analysis/scorer/walk_support.hpp"
 #include "engine/analysis/strings/analysis_strings.hpp"
 
 namespace clauses {
@@ -73,12 +70,8 @@ inline std::uint32_t HexCode(const char* s) {
 
 inline std::size_t Find(const std::string& s, const char* what, std::size_t from) {
   if (from > s.size()) return std::string::npos;
-  const std::string_view rest = std::string_view(s).substr(from);
-  const std::size_t at = analysis::Find(rest, std::string_view(what));
-  // strstr's answer: a NUL ends the string.
-  if (at == std::string_view::npos || std::memchr(rest.data(), '\0', at) != nullptr)
-    return std::string::npos;
-  return from + at;
+  const char* at = FindText(s.c_str() + from, what);
+  return at == nullptr ? std::string::npos : static_cast<std::size_t>(at - s.c_str());
 }
 
 inline std::size_t FindLast(const std::string& s, const char* what, std::size_t until) {
@@ -96,29 +89,11 @@ inline bool RelativePronounRole(const ClauseCandidate& c) {
   return c.conjunctionType == 'r' && c.coordinationMode != 3;
 }
 
-// The end of the node that opens at s[p] (one past its ")", or the string's end), as
-// TagGroupLength measures it: a table passes the bytes between brackets.
-inline std::size_t NodeEnd(const std::string& s, std::size_t p) {
-  static constexpr analysis::byte_marks brackets("()");
-  const char* q = s.c_str() + p;
-  for (int depth = 0;; ++q) {
-    q = brackets.next(q);
-    if (*q == '\0') break;
-    if (*q == '(') {
-      ++depth;
-    } else if (--depth <= 0) {
-      ++q;
-      break;
-    }
-  }
-  return static_cast<std::size_t>(q - s.c_str());
-}
-
 template <typename F>
 void ForEachTopNode(const std::string& s, F&& visit) {
   std::size_t p = 0;
   while (p < s.size() && s[p] == '(') {
-    const std::size_t next = NodeEnd(s, p);
+    const std::size_t next = p + static_cast<std::size_t>(TagGroupLength(s.c_str() + p, 0));
     if (!visit(p, next)) return;
     p = next;
     if (p < s.size() && s[p] == ',') ++p;

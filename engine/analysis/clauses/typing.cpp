@@ -11,7 +11,7 @@
 namespace clauses {
 
 bool Contains(const char* s, const char* what) {
-  return s != nullptr && std::strstr(s, what) != nullptr;
+  return s != nullptr && HasText(s, what);
 }
 
 void SetSpeechLetter(type_node& node, const ClauseCandidate& c) {

@@ -37,16 +37,15 @@ unsigned char bits(char c) { return static_cast<unsigned char>(c); }
 
 bool plain_number(char c) { return c == 0 || c == 'e' || c == '-'; }
 
-bool contains(const char* s, std::string_view part) { return FindText(s, part) != nullptr; }
 
 bool begins(const char* s, const char* prefix) {
   return std::strncmp(s, prefix, std::strlen(prefix)) == 0;
 }
 
 bool coordinatable_node(const char* node, std::uint16_t flag_word, std::uint16_t frame_word) {
-  if ((flag_word & 0x4020) != 0 && contains(node, "(-VEZna")) return false;
-  if (contains(node, "(-PLO:(-STA") ||
-      contains(node, ",(-PFR:(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-PRZ"))
+  if ((flag_word & 0x4020) != 0 && HasText(node, "(-VEZna")) return false;
+  if (HasText(node, "(-PLO:(-STA") ||
+      HasText(node, ",(-PFR:(-DPF:(-SVPo:(-SFR:(-DSF:(-JED:(-PRZ"))
     return false;
   for (const char* prefix :
        {"(-GOV", "(-SFR:(-DSF:(-JED:(-OSZ", "(-SFR:(-DSF:(-JED:(-PRZ", "(-SFR:(-DSF:(-JED:(-SAZe",
@@ -56,7 +55,7 @@ bool coordinatable_node(const char* node, std::uint16_t flag_word, std::uint16_t
     if (begins(node, prefix)) return false;
   }
   if (begins(node, "(-SFR:(-DSF:(-CLE") &&
-      (contains(node, "(-VPR") || contains(node, "(-JED:(-OSZ")))
+      (HasText(node, "(-VPR") || HasText(node, "(-JED:(-OSZ")))
     return false;
   return (frame_word & 0x100) == 0;
 }
@@ -108,8 +107,8 @@ int PrAnaliza1::CompletePhrase(int start, int end, const Constituent& c, int rec
     CompletePhrase(start, end, *v, record, list, b, mark);
   }
   if ((c.variantFlags & 0x80) != 0 && plain_number(c.features[1]) && plain_number(c.features[5]) &&
-      (c.features[2] == 0 || (bits(c.features[2]) & 1) != 0) && contains(c.node.data(), "PFR") &&
-      !contains(c.node.data(), "IMP")) {
+      (c.features[2] == 0 || (bits(c.features[2]) & 1) != 0) && HasText(c.node.data(), "PFR") &&
+      !HasText(c.node.data(), "IMP")) {
     if (c.nodeLength + 7 > analysis::node_capacity - 1) {
       overflow = 1;
     } else {
@@ -315,9 +314,9 @@ int PrAnaliza1::StoreChartItem(int start, int end, const Constituent& c, int rec
           n = n * 10 + (*p - '0');
         looked = ChartNode(n);
       }
-      bool clause_like = contains(looked, "(-CLN") || begins(looked, "(-SFR:(-DSF:(-CLE") ||
-                         contains(looked, "(-SAZ") || contains(looked, "(-IGS") ||
-                         contains(looked, "(-PFR;");
+      bool clause_like = HasText(looked, "(-CLN") || begins(looked, "(-SFR:(-DSF:(-CLE") ||
+                         HasText(looked, "(-SAZ") || HasText(looked, "(-IGS") ||
+                         HasText(looked, "(-PFR;");
       if (!clause_like && !reference && analysis_string::node(looked).is("SFR") &&
           (item.flagWord & 0x80) != 0) {
         char code[kPositionalCodeSize] = {};

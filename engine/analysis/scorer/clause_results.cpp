@@ -25,7 +25,6 @@ constexpr int last_current_record = 1498;
 constexpr int stored_result_limit = 2999;
 constexpr std::int64_t lowest_score = -2000000000;
 
-bool contains(const char* s, std::string_view t) { return FindText(s, t) != nullptr; }
 bool one_of(char c, const char* letters) { return c != '\0' && std::strchr(letters, c) != nullptr; }
 
 std::size_t at_index(int i) { return static_cast<std::size_t>(i); }
@@ -40,7 +39,7 @@ std::int64_t boundary_penalty(const char* s, int S, int E, bool forced) {
   };
   if (either({7, 9})) return -1500000000;
   if (either({1, 4, 5}))
-    return contains(s, "(-VEZoq") || contains(s, "(-VEZor") ? -500000000 : -600000000;
+    return HasText(s, "(-VEZoq") || HasText(s, "(-VEZor") ? -500000000 : -600000000;
   if (either({2})) return -500000000;
   if (either({3})) return -1000;
   if (either({8})) return -300000000;
@@ -60,7 +59,7 @@ bool PrAnalizaOcenjevalnik::FitsBoundaries(const char* s, int S, int E, int end)
   const char l5 = at(s, 5);
   if ((E == 0 || E == 10) && S == 0) return true;
   if (at(s, 4) == 'C') {
-    if (!contains(s, "(-VPR") || S != 2) return false;
+    if (!HasText(s, "(-VPR") || S != 2) return false;
     mark(d.start) = 2;
   } else {
     if (at(s, 8) == 'b' && S != 10) return false;
@@ -70,10 +69,10 @@ bool PrAnalizaOcenjevalnik::FitsBoundaries(const char* s, int S, int E, int end)
     if (S == 8) {
       if (l5 != 'g') return false;
     } else if (S == 3) {
-      if (l5 != 'g' || !contains(s, "(-VEZp")) return false;
+      if (l5 != 'g' || !HasText(s, "(-VEZp")) return false;
     } else if (S == 2) {
       const bool accepted =
-          one_of(l5, "djorv") || ((l5 == 'a' || l5 == 'g') && contains(s, "VPR")) ||
+          one_of(l5, "djorv") || ((l5 == 'a' || l5 == 'g') && HasText(s, "VPR")) ||
           (l5 == 'l' && at(s, 6) == 'n') ||
           (std::strlen(s) > 22 && FindTagInGroup(s + 22, "ODV", nullptr, nullptr, nullptr) > 0);
       if (!accepted) return false;
@@ -128,7 +127,7 @@ bool PrAnalizaOcenjevalnik::SplitsMultiwordReading(const analysis::ClauseResult&
         continue;
       char reference[24];
       std::snprintf(reference, sizeof reference, "[%d,", token);
-      if (contains(r.text.data(), reference) && !lemma_text.starts_with("#")) return true;
+      if (HasText(r.text.data(), reference) && !lemma_text.starts_with("#")) return true;
     }
     p += std::max<int>(record.tokenCount, 1);
   }
@@ -181,9 +180,9 @@ int PrAnalizaOcenjevalnik::AddClauseResult(const char* s, std::int64_t score, in
     a.overflow = 1;
     return result_refused;
   }
-  if (at(s, 4) == 'C' && contains(s, "(-LOCwv")) {
+  if (at(s, 4) == 'C' && HasText(s, "(-LOCwv")) {
     for (const char* other : {"(-OSB", "(-PR4", "(-PR3", "(-PR2", "(-PR1", "(-PRD", "(-ZVA"})
-      if (contains(s, other)) return result_refused;
+      if (HasText(s, other)) return result_refused;
   }
   const std::size_t length = std::strlen(s);
   if (length >= analysis::clause_text_size - 1) return result_refused;
@@ -237,7 +236,7 @@ int PrAnalizaOcenjevalnik::AddClauseResult(const char* s, std::int64_t score, in
         if (at(z, 6) == 's') r.flags[2] = static_cast<char>(r.flags[2] | 0x80);
       }
     }
-    if (r.type == 'g' && contains(text, "(-VPR")) r.type = 'v';
+    if (r.type == 'g' && HasText(text, "(-VPR")) r.type = 'v';
   }
   // 12. Punctuation.
   const int opened =

@@ -19,7 +19,6 @@ namespace {
 using analysis_string::at;
 using analysis_string::has_at;
 
-bool contains(const char* s, std::string_view t) { return FindText(s, t) != nullptr; }
 
 // Whether a comma stands last in the nominative phrase (subject or predicative) that opens the
 // clause, right after its head ("Moj brat, je odšel"): a comma that closes a phrase closes
@@ -85,7 +84,7 @@ struct node_walk {
         }
         depth = d;
         if (label == "OSB") {
-          if (has_pronoun_subject < 0) has_pronoun_subject = contains(s, pronoun_subject) ? 1 : 0;
+          if (has_pronoun_subject < 0) has_pronoun_subject = HasText(s, pronoun_subject) ? 1 : 0;
           if (has_pronoun_subject != 0 &&
               FindTagInGroup(q, pronoun_subject, "IGP", nullptr, nullptr) > 0)
             score -= 10000000;
@@ -312,7 +311,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
   if (L(1) == '-') {
     f = 10000000;
   } else {
-    if (contains(s, "(*PVD:(-GSE")) f = -800000;
+    if (HasText(s, "(*PVD:(-GSE")) f = -800000;
     if (L(1) == '=' && L(12) == 't') f -= 600000;
   }
   // 4. and 5. Clause kinds against the final mark.
@@ -320,21 +319,21 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
   bool handled = false;
   if (clause) {
     if (L(5) == 'd' && (L(6) == 'q' || L(6) == 'y')) f -= 1010000000;
-    if (L(5) == 'r') f -= contains(s, "(-PRZ") ? 1000 : 100000000;
+    if (L(5) == 'r') f -= HasText(s, "(-PRZ") ? 1000 : 100000000;
     if (L(9) == 'v' && !t.is(a.segment_desc.start, "prosimo") &&
         !t.is(a.segment_desc.start, "pravi")) {
       handled = true;
       if (w_exclaim || (option1 && !w_stop && !w_question)) {
         g = f + (option1 ? 10000100 : 10000000);
-        if (contains(s, "(-ZVA")) g += 1000000;
+        if (HasText(s, "(-ZVA")) g += 1000000;
       } else {
-        g = f - (L(12) == 't' && contains(s, "(*PVD:(-GSEe") ? 20000000 : 10000000);
+        g = f - (L(12) == 't' && HasText(s, "(*PVD:(-GSEe") ? 20000000 : 10000000);
       }
       if (std::strchr("djopr", L(5)) != nullptr && L(5) != '\0') {
         g -= 1000000000;
       } else if (L(7) == 'o') {
         g -= 1000000000;
-      } else if (!w_question && !contains(s, "(0PVD:(-GPR")) {
+      } else if (!w_question && !HasText(s, "(0PVD:(-GPR")) {
         bool noz = false;
         for (const char* n = FindText(s, "(-NOZ"); n != nullptr; n = FindText(n + 1, "(-NOZ"))
           if (at(n, 7) == 'm' && at(n, 8) == 'v') noz = true;
@@ -343,7 +342,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
           if (const char* elided = FindText(s, "(0"); elided != nullptr) {
             int numbers[64];
             const int count = std::min(ParseTagNumbers(elided, numbers, 64, 0, nullptr), 64);
-            const bool loc = contains(s, ":(-LOCx-") || contains(s, ":(-LOCza");
+            const bool loc = HasText(s, ":(-LOCx-") || HasText(s, ":(-LOCza");
             for (int i = 0; i < count; ++i) {
               const int n = numbers[i] - a.sentence_start;
               if (t.is(n, "dobite")) exception = true;
@@ -358,19 +357,19 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
     }
   }
   if (!handled) {
-    if (contains(s, "(-LOCkk") && contains(s, "(*LOCyv")) f -= 115000000;
+    if (HasText(s, "(-LOCkk") && HasText(s, "(*LOCyv")) f -= 115000000;
     g = f;
   }
   // 6. Head rules.
   std::int64_t score = 0;
-  if (clause && L(7) == 'n' && (L(5) == 'v' || contains(s, "(-VPR"))) {
+  if (clause && L(7) == 'n' && (L(5) == 'v' || HasText(s, "(-VPR"))) {
     const bool gpo =
-        contains(s, "(*PVD:(-GPO") && !contains(s, ":(*PVD:(-GPO") && !contains(s, "(-VPR");
+        HasText(s, "(*PVD:(-GPO") && !HasText(s, ":(*PVD:(-GPO") && !HasText(s, "(-VPR");
     if (w_question || (option0 && !w_stop && !w_exclaim && !gpo) ||
         (has_next && !w_stop && next_asks)) {
-      if (has_at(s, 24, "OSB") || contains(s, "(-VPRs"))
+      if (has_at(s, 24, "OSB") || HasText(s, "(-VPRs"))
         g += 20000000;
-      else if (contains(s, "(-VPRp"))
+      else if (HasText(s, "(-VPRp"))
         g += 10100000;
       else
         g += 10000000;
@@ -378,7 +377,7 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
       g -= 10000000;
     }
   }
-  if (sentence && contains(s, "(-VPR")) {
+  if (sentence && HasText(s, "(-VPR")) {
     if (w_question)
       score = g + 10000000;
     else if (has_next && !w_stop && next_asks)
@@ -387,29 +386,29 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
       score = g - 10000;
   } else {
     score = g;
-    if (contains(s, "(-LOCkr") && contains(s, "(*LOCyv")) score -= 110000000;
+    if (HasText(s, "(-LOCkr") && HasText(s, "(*LOCyv")) score -= 110000000;
   }
   // 7. Type letters.
   if (clause) {
     if (L(5) == 'r') score += 1;
     if (L(9) == 'p') {
       if (L(8) == 'b' && L(10) == 'p' && L(11) == 's' && L(13) == 't' && L(12) == 't') score -= 10;
-      if (L(8) == 'b' && contains(s, "(*LOCyv")) score -= 1000000;
+      if (L(8) == 'b' && HasText(s, "(*LOCyv")) score -= 1000000;
       if (L(8) == 'b' && L(10) == 'p' && L(11) == 'd' && L(13) == 't' && L(12) == 't' &&
-          contains(s, "(-PDOn:(-ODVd"))
+          HasText(s, "(-PDOn:(-ODVd"))
         score -= 10000000;
     }
-    if (L(12) == 't' && contains(s, "(*PVD:(-GSE")) score -= 500000;
+    if (L(12) == 't' && HasText(s, "(*PVD:(-GSE")) score -= 500000;
     if (L(20) == 'n') score -= 100000;
     if (L(5) == 'l') score -= 25000000;
-    if (L(8) == 'b' && contains(s, "(0POD") && (!contains(s, "OSB") || contains(s, "NOZ")))
+    if (L(8) == 'b' && HasText(s, "(0POD") && (!HasText(s, "OSB") || HasText(s, "NOZ")))
       score -= 20000000;
     if (L(5) == 'd' && L(6) != 'n' && L(8) == 'b' && L(9) == 'p' && L(10) == 'p' && L(11) == 'd' &&
         L(13) == 't' && L(12) == 't')
       score -= 40000000;
     if (L(21) == ';') score -= 1000;
     if (comma_after_bare_subject(s)) score -= 50000000;
-    if (L(8) == 'b' && has_at(s, 24, "OSB") && contains(s, "(*LOCyv")) score -= 2000000000;
+    if (L(8) == 'b' && has_at(s, 24, "OSB") && HasText(s, "(*LOCyv")) score -= 2000000000;
     if (L(5) != '\0' && std::strchr("djopr", L(5)) != nullptr && L(8) == 'b' &&
         !(L(5) == 'd' && L(6) == 'n'))
       score -= 10000000;
@@ -419,16 +418,16 @@ std::int64_t PrAnalizaOcenjevalnik::ScorePunctuation(char* s, int segment, int f
     } else {
       score += a.input != nullptr && a.input->token_count == 1 ? 20000000 : 13000000;
     }
-    if ((has_at(s, 8, "LOC") && contains(s, "MED")) || has_at(s, 8, "MED"))
+    if ((has_at(s, 8, "LOC") && HasText(s, "MED")) || has_at(s, 8, "MED"))
       score += w_exclaim ? 30000000 : 10000000;
     walk.igp_mark = true;
     if (has_at(s, 8, "ZVA")) {
-      if (contains(s, "(-PLO") || contains(s, "(-IGP")) score -= 100000000;
+      if (HasText(s, "(-PLO") || HasText(s, "(-IGP")) score -= 100000000;
     }
     if (has_at(s, 8, "OSB")) {
-      if (contains(s, "(-PLO"))
+      if (HasText(s, "(-PLO"))
         score -= 50000;
-      else if (contains(s, "(-IGP"))
+      else if (HasText(s, "(-IGP"))
         score -= 250000;
     }
   }

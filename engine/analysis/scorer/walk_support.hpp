@@ -34,10 +34,6 @@ class byte_marks {
   std::array<bool, 256> stop_{};
 };
 
-}  // namespace analysis
-
-namespace analysis {
-
 // A node's three-letter label held as one number: the scorer's walks ask each node for many
 // labels, and a number compares in one step.
 class label_code {

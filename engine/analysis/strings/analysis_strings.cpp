@@ -20,18 +20,15 @@ namespace {
 // (the address sanitizer is told). Nothing is read once the NUL has been given.
 class byte_scan {
  public:
-  byte_scan(char a, char b, char c)
 #if defined(__SSE2__)
-      : a_(_mm_set1_epi8(a)),
-        b_(_mm_set1_epi8(b)),
-        c_(_mm_set1_epi8(c)){}
+  byte_scan(char a, char b, char c)
+      : a_(_mm_set1_epi8(a)), b_(_mm_set1_epi8(b)), c_(_mm_set1_epi8(c)) {}
 #else
-      : a_(a), b_(b), c_(c) {
-  }
+  byte_scan(char a, char b, char c) : a_(a), b_(b), c_(c) {}
 #endif
 
-        // next() gives the bytes of the set from p on. p lies at or before the string's NUL.
-        void start(const char* p) {
+  // next() gives the bytes of the set from p on. p lies at or before the string's NUL.
+  void start(const char* p) {
 #if defined(__SSE2__)
     const auto address = reinterpret_cast<std::uintptr_t>(p);
     block_ = reinterpret_cast<const char*>(address & ~std::uintptr_t{15});

@@ -38,6 +38,9 @@ const char* FindText(const char* text, std::string_view pattern);
 inline char* FindText(char* text, std::string_view pattern) {
   return const_cast<char*>(FindText(static_cast<const char*>(text), pattern));
 }
+inline bool HasText(const char* text, std::string_view pattern) {
+  return FindText(text, pattern) != nullptr;
+}
 
 // Bytes of the group at group[0] up to and including its closing ")" (or up to the NUL). With
 // flag set, each "[...]" whose content has n > 1 bytes counts as one byte.

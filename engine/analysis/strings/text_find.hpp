@@ -1,8 +1,8 @@
 #pragma once
 // Substring search in clause and node texts of known length. They are full of "(", "-", ":"
 // and capitals, where a search for the first letter (and strstr's for the first two) keeps
-// stopping. For NUL-terminated texts whose length is not known, FindText
-// (analysis_strings.hpp) gives strstr's answer the same way.
+// stopping. NUL-terminated texts are searched with FindText (analysis_strings.hpp), which
+// gives strstr's answer.
 #include <array>
 #include <cstdint>
 #include <cstring>
@@ -54,13 +54,6 @@ inline std::size_t Find(std::string_view text, std::string_view part) {
 }
 inline bool Holds(std::string_view text, std::string_view part) {
   return Find(text, part) != std::string_view::npos;
-}
-
-// strstr's answer for the first `length` characters of `text`: a NUL among them ends the
-// string early.
-inline bool CStringHolds(const char* text, std::size_t length, std::string_view part) {
-  const std::size_t at = Find({text, length}, part);
-  return at != std::string_view::npos && std::memchr(text, '\0', at) == nullptr;
 }
 
 }  // namespace analysis

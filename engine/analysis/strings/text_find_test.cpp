@@ -7,6 +7,8 @@
 #include <cstring>
 #include <string>
 
+#include "engine/analysis/strings/analysis_strings.hpp"
+
 namespace {
 
 struct find_case {
@@ -35,13 +37,14 @@ TEST(TextFind, AnswersAsStringViewFind) {
         << f.text << " / " << f.part;
 }
 
+// The NUL-terminated search on the same texts, cut short by a NUL anywhere.
 TEST(TextFind, CStringAnswerStopsAtNul) {
   for (const find_case& f : find_cases) {
     if (f.part.empty()) continue;
     for (std::size_t nul = 0; nul <= f.text.size(); ++nul) {
       std::string text = f.text;
       if (nul < text.size()) text[nul] = '\0';
-      EXPECT_EQ(analysis::CStringHolds(text.data(), text.size(), f.part),
+      EXPECT_EQ(HasText(text.c_str(), f.part),
                 std::strstr(text.c_str(), f.part.c_str()) != nullptr)
           << f.text << " / " << f.part << " NUL at " << nul;
     }
